@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs what is needed, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs all tests (drawing tests on a private Xvfb server), then the fuzz targets briefly.
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 4)
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+
+# A private X server for the window and drawing tests, with Mesa's software OpenGL.
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+display_no=$((90 + $$ % 100))
+Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+export LIBGL_ALWAYS_SOFTWARE=1
+i=0
+while [ ! -e "/tmp/.X11-unix/X$display_no" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+if [ -x scripts/fuzz.sh ]; then
+  scripts/fuzz.sh
+fi
+echo "All tests passed."
