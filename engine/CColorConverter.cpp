@@ -1,0 +1,421 @@
+#include "engine/CColorConverter.h"
+
+#include <cstring>
+
+namespace eng {
+namespace video {
+
+namespace {
+
+inline u32 load16(const u8* p)
+{
+    u16 v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline u32 load32(const u8* p)
+{
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void store16(u8* p, u32 v)
+{
+    const u16 w = static_cast<u16>(v);
+    std::memcpy(p, &w, 2);
+}
+
+inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+
+inline u32 paletteTo1555(u32 p)
+{
+    return 0x8000u | ((p >> 9) & 0x7C00u) | ((p >> 6) & 0x03E0u) | ((p >> 3) & 0x001Fu);
+}
+
+// Walks the target rows of an image converter: forward, or from the end backward for flip.
+class RowCursor {
+public:
+    RowCursor(u8* out, size_t rowBytes, s32 height, bool flip)
+        : m_row(flip ? out + rowBytes * static_cast<size_t>(height) : out), m_rowBytes(rowBytes), m_flip(flip)
+    {
+    }
+
+    // The target row to write next.
+    u8* next()
+    {
+        if (m_flip) {
+            m_row -= m_rowBytes;
+            return m_row;
+        }
+        u8* row = m_row;
+        m_row += m_rowBytes;
+        return row;
+    }
+
+private:
+    u8* m_row;
+    size_t m_rowBytes;
+    bool m_flip;
+};
+
+} // namespace
+
+void CColorConverter::convert1BitTo16Bit(const u8* in, s16* out, s32 width, s32 height, s32 linepad, bool flip)
+{
+    if (!in || !out || width <= 0 || height <= 0)
+        return;
+    RowCursor rows(reinterpret_cast<u8*>(out), static_cast<size_t>(width) * 2, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        u8* dst = rows.next();
+        int shift = 7;
+        for (s32 x = 0; x < width; ++x) {
+            store16(dst + x * 2, ((*in >> shift) & 1) ? 0xFFFFu : 0x8000u);
+            if (--shift < 0) {
+                shift = 7;
+                ++in;
+            }
+        }
+        if (shift != 7)
+            ++in; // a partly used last byte counts as whole
+        in += linepad;
+    }
+}
+
+void CColorConverter::convert4BitTo16Bit(const u8* in, s16* out, s32 width, s32 height, const s32* palette,
+                                         s32 linepad, bool flip)
+{
+    if (!in || !out || !palette || width <= 0 || height <= 0)
+        return;
+    RowCursor rows(reinterpret_cast<u8*>(out), static_cast<size_t>(width) * 2, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        u8* dst = rows.next();
+        int shift = 4;
+        for (s32 x = 0; x < width; ++x) {
+            const u32 index = (*in >> shift) & 0xFu;
+            store16(dst + x * 2, paletteTo1555(static_cast<u32>(palette[index])));
+            if (shift == 0) {
+                shift = 4;
+                ++in;
+            } else {
+                shift = 0;
+            }
+        }
+        if (shift == 0)
+            ++in;
+        in += linepad;
+    }
+}
+
+void CColorConverter::convert8BitTo16Bit(const u8* in, s16* out, s32 width, s32 height, const s32* palette,
+                                         s32 linepad, bool flip)
+{
+    if (!in || !out || !palette || width <= 0 || height <= 0)
+        return;
+    RowCursor rows(reinterpret_cast<u8*>(out), static_cast<size_t>(width) * 2, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        u8* dst = rows.next();
+        for (s32 x = 0; x < width; ++x)
+            store16(dst + x * 2, paletteTo1555(static_cast<u32>(palette[in[x]])));
+        in += width + linepad;
+    }
+}
+
+void CColorConverter::convert16BitTo16Bit(const s16* in, s16* out, s32 width, s32 height, s32 linepad, bool flip)
+{
+    if (!in || !out || width <= 0 || height <= 0)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * 2;
+    const u8* src = reinterpret_cast<const u8*>(in);
+    RowCursor rows(reinterpret_cast<u8*>(out), rowBytes, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        std::memcpy(rows.next(), src, rowBytes);
+        src += rowBytes + linepad;
+    }
+}
+
+void CColorConverter::convert24BitTo24Bit(const u8* in, u8* out, s32 width, s32 height, s32 linepad, bool flip,
+                                          bool bgr)
+{
+    if (!in || !out || width <= 0 || height <= 0)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    RowCursor rows(out, rowBytes, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        u8* dst = rows.next();
+        if (bgr) {
+            for (size_t x = 0; x < rowBytes; x += 3) {
+                dst[x] = in[x + 2];
+                dst[x + 1] = in[x + 1];
+                dst[x + 2] = in[x];
+            }
+        } else {
+            std::memcpy(dst, in, rowBytes);
+        }
+        in += rowBytes + linepad;
+    }
+}
+
+void CColorConverter::convert32BitTo32Bit(const s32* in, s32* out, s32 width, s32 height, s32 linepad, bool flip)
+{
+    if (!in || !out || width <= 0 || height <= 0)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const u8* src = reinterpret_cast<const u8*>(in);
+    RowCursor rows(reinterpret_cast<u8*>(out), rowBytes, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        std::memcpy(rows.next(), src, rowBytes);
+        src += rowBytes + linepad;
+    }
+}
+
+void CColorConverter::convert16bitToA8R8G8B8andResize(const s16* in, s32* out, s32 newWidth, s32 newHeight,
+                                                      s32 currentWidth, s32 currentHeight)
+{
+    if (!in || !out || newWidth <= 0 || newHeight <= 0 || currentWidth <= 0 || currentHeight <= 0)
+        return;
+    const double xStep = static_cast<double>(currentWidth) / newWidth;
+    const double yStep = static_cast<double>(currentHeight) / newHeight;
+    const u8* src = reinterpret_cast<const u8*>(in);
+    u8* dst = reinterpret_cast<u8*>(out);
+    for (s32 x = 0; x < newWidth; ++x) {
+        double sy = 0.0;
+        for (s32 y = 0; y < newHeight; ++y) {
+            const long long index = static_cast<long long>(x * xStep + static_cast<long long>(sy) * currentWidth);
+            const u32 t = load16(src + index * 2);
+            u32 c = ((t & 0x001Fu) << 3) | ((t & 0x03E0u) << 6) | ((t & 0x7C00u) << 9);
+            if (t & 0x8000u)
+                c |= 0x80000000u;
+            store32(dst + (static_cast<size_t>(y) * newWidth + x) * 4, c);
+            sy += yStep;
+        }
+    }
+}
+
+void CColorConverter::convert_A1R5G5B5toR8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+        const u32 p = load16(s);
+        d[0] = static_cast<u8>((p & 0x001Fu) << 3);
+        d[1] = static_cast<u8>((p & 0x03E0u) >> 2);
+        d[2] = static_cast<u8>((p & 0x7C00u) >> 7);
+    }
+}
+
+void CColorConverter::convert_A1R5G5B5toB8G8R8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+        const u32 p = load16(s);
+        d[0] = static_cast<u8>((p & 0x7C00u) >> 7);
+        d[1] = static_cast<u8>((p & 0x03E0u) >> 2);
+        d[2] = static_cast<u8>((p & 0x001Fu) << 3);
+    }
+}
+
+void CColorConverter::convert_A1R5G5B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 4) {
+        const u32 p = load16(s);
+        store32(d, ((p & 0x8000u) ? 0xFF000000u : 0u) | (p & 0x7C00u) << 9 | (p & 0x03E0u) << 6 | (p & 0x001Fu) << 3);
+    }
+}
+
+void CColorConverter::convert_A1R5G5B5toA1R5G5B5(const void* sP, s32 sN, void* dP)
+{
+    if (sN > 0)
+        std::memcpy(dP, sP, static_cast<size_t>(sN) * 2);
+}
+
+void CColorConverter::convert_A1R5G5B5toR5G6B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 2) {
+        const u32 p = load16(s);
+        store16(d, ((p & 0x7FE0u) << 1) | (p & 0x001Fu));
+    }
+}
+
+void CColorConverter::convert_A8R8G8B8toR8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
+void CColorConverter::convert_A8R8G8B8toB8G8R8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+void CColorConverter::convert_A8R8G8B8toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    if (sN > 0)
+        std::memcpy(dP, sP, static_cast<size_t>(sN) * 4);
+}
+
+void CColorConverter::convert_A8R8G8B8toA1R5G5B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, d += 2) {
+        const u32 c = load32(s);
+        store16(d, ((c >> 16) & 0x8000u) | ((c >> 9) & 0x7C00u) | ((c >> 6) & 0x03E0u) | ((c >> 3) & 0x001Fu));
+    }
+}
+
+void CColorConverter::convert_A8R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, d += 2) {
+        const u32 c = load32(s);
+        store16(d, ((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu));
+    }
+}
+
+void CColorConverter::convert_A8R8G8B8toR3G3B2(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, ++d)
+        *d = static_cast<u8>((s[2] & 0xE0u) | ((s[1] & 0xE0u) >> 3) | (s[0] >> 6));
+}
+
+void CColorConverter::convert_R8G8B8toR8G8B8(const void* sP, s32 sN, void* dP)
+{
+    if (sN > 0)
+        std::memcpy(dP, sP, static_cast<size_t>(sN) * 3);
+}
+
+void CColorConverter::convert_R8G8B8toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 3, d += 4)
+        store32(d, 0xFF000000u | static_cast<u32>(s[0]) << 16 | static_cast<u32>(s[1]) << 8 | s[2]);
+}
+
+void CColorConverter::convert_R8G8B8toA1R5G5B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 3, d += 2)
+        store16(d, 0x8000u | static_cast<u32>(s[0] >> 3) << 10 | static_cast<u32>(s[1] >> 3) << 5 | (s[2] >> 3));
+}
+
+void CColorConverter::convert_R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 3, d += 2)
+        store16(d, static_cast<u32>(s[0] >> 3) << 11 | static_cast<u32>(s[1] >> 2) << 5 | (s[2] >> 3));
+}
+
+void CColorConverter::convert_B8G8R8toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 3, d += 4)
+        store32(d, 0xFF000000u | static_cast<u32>(s[2]) << 16 | static_cast<u32>(s[1]) << 8 | s[0]);
+}
+
+void CColorConverter::convert_B8G8R8A8toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 4, d += 4) {
+        const u8 b0 = s[0], b1 = s[1], b2 = s[2], b3 = s[3];
+        d[0] = b3;
+        d[1] = b2;
+        d[2] = b1;
+        d[3] = b0;
+    }
+}
+
+void CColorConverter::convert_R5G6B5toR5G6B5(const void* sP, s32 sN, void* dP)
+{
+    if (sN > 0)
+        std::memcpy(dP, sP, static_cast<size_t>(sN) * 2);
+}
+
+void CColorConverter::convert_R5G6B5toR8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+        const u32 p = load16(s);
+        d[0] = static_cast<u8>((p & 0xF800u) >> 8);
+        d[1] = static_cast<u8>((p & 0x07E0u) >> 3);
+        d[2] = static_cast<u8>((p & 0x001Fu) << 3);
+    }
+}
+
+void CColorConverter::convert_R5G6B5toB8G8R8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+        const u32 p = load16(s);
+        d[0] = static_cast<u8>((p & 0x001Fu) << 3);
+        d[1] = static_cast<u8>((p & 0x07E0u) >> 3);
+        d[2] = static_cast<u8>((p & 0xF800u) >> 8);
+    }
+}
+
+void CColorConverter::convert_R5G6B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 4) {
+        const u32 p = load16(s);
+        store32(d, 0xFF000000u | (p & 0xF800u) << 8 | (p & 0x07E0u) << 5 | (p & 0x001Fu) << 3);
+    }
+}
+
+void CColorConverter::convert_R5G6B5toA1R5G5B5(const void* sP, s32 sN, void* dP)
+{
+    const u8* s = static_cast<const u8*>(sP);
+    u8* d = static_cast<u8*>(dP);
+    for (s32 i = 0; i < sN; ++i, s += 2, d += 2) {
+        const u32 p = load16(s);
+        store16(d, 0x8000u | ((p & 0xFFC0u) >> 1) | (p & 0x001Fu));
+    }
+}
+
+void CColorConverter::convert_viaFormat(const void* sP, ECOLOR_FORMAT sF, s32 sN, void* dP, ECOLOR_FORMAT dF)
+{
+    typedef void (*Row)(const void*, s32, void*);
+    static const Row table[4][4] = {
+        {convert_A1R5G5B5toA1R5G5B5, convert_A1R5G5B5toR5G6B5, convert_A1R5G5B5toR8G8B8,
+         convert_A1R5G5B5toA8R8G8B8},
+        {convert_R5G6B5toA1R5G5B5, convert_R5G6B5toR5G6B5, convert_R5G6B5toR8G8B8, convert_R5G6B5toA8R8G8B8},
+        {convert_R8G8B8toA1R5G5B5, convert_R8G8B8toR5G6B5, convert_R8G8B8toR8G8B8, convert_R8G8B8toA8R8G8B8},
+        {convert_A8R8G8B8toA1R5G5B5, convert_A8R8G8B8toR5G6B5, convert_A8R8G8B8toR8G8B8,
+         convert_A8R8G8B8toA8R8G8B8},
+    };
+    const unsigned s = static_cast<unsigned>(sF), d = static_cast<unsigned>(dF);
+    if (s > 3 || d > 3 || !sP || !dP)
+        return;
+    table[s][d](sP, sN, dP);
+}
+
+} // namespace video
+} // namespace eng
