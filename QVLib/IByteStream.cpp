@@ -1,0 +1,34 @@
+#include "QVLib/IByteStream.h"
+
+namespace qv {
+
+void IByteStream::Serialize()
+{
+    const uint32_t n = static_cast<uint32_t>(m_Bytes.size());
+    Reserve(n + 4);
+    SerializeAddress(&n, 4);
+    if (n)
+        SerializeAddress(m_Bytes.data(), n);
+    ISerializable::Serialize();
+}
+
+void IByteStream::Deserialize()
+{
+    uint32_t n = 0;
+    if (GetBytesLeft() < 4) {
+        MarkShortRead();
+    } else {
+        DeserializeAddress(&n, 4);
+        if (n > GetBytesLeft()) {
+            // A count beyond the data: keep the bytes, flag the stream.
+            MarkShortRead();
+        } else {
+            m_Bytes.resize(n);
+            if (n)
+                DeserializeAddress(m_Bytes.data(), n);
+        }
+    }
+    ISerializable::Deserialize();
+}
+
+} // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+
+// A growable array of bytes that can be saved: a 32-bit count, then the bytes.
+// The position is a read cursor for the owner; the stream's own operations
+// neither save nor move it. ISerializable is a virtual base, so records that
+// derive from several saved classes share one.
+
+#include "QVLib/Serialization.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+class IByteStream : public virtual ISerializable {
+public:
+    IByteStream() = default;
+    ~IByteStream() override = default;
+
+    void Deserialize() override;
+    virtual void Serialize();
+    using ISerializable::Serialize;
+
+    uint32_t m_Position = 0;
+    std::vector<unsigned char> m_Bytes;
+};
+
+} // namespace qv

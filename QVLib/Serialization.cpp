@@ -1,0 +1,240 @@
+#include "QVLib/Serialization.h"
+
+#include "QVLib/CException.h"
+#include "QVLib/CLogger.h"
+#include "QVLib/FileNames.h"
+#include "QVLib/Files.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+uint32_t ISerializable::m_ObjCount = 0;
+uint32_t ISerializable::m_SerializedCount = 0;
+uint32_t ISerializable::m_Capacity = 0;
+uint32_t ISerializable::m_Size = 0;
+uint32_t ISerializable::m_Pos = 0;
+unsigned char* ISerializable::m_SerialBuffer = nullptr;
+bool ISerializable::m_ShortRead = false;
+
+namespace {
+
+const qvchar* const kSource = L"Serialization";
+
+[[noreturn]] void Fail(const qvchar* message, int line, const char* function)
+{
+    throw CException(message, line, kSource, StrToUnicode(function), true);
+}
+
+} // namespace
+
+ISerializable::ISerializable() { ++m_ObjCount; }
+ISerializable::ISerializable(const ISerializable&) { ++m_ObjCount; }
+ISerializable::~ISerializable() { --m_ObjCount; }
+
+void ISerializable::Serialize() const { ++m_SerializedCount; }
+void ISerializable::Deserialize() { ++m_SerializedCount; }
+
+void ISerializable::Start()
+{
+    delete[] m_SerialBuffer;
+    m_SerialBuffer = nullptr;
+    m_SerializedCount = 0;
+    m_Capacity = 0;
+    m_Size = 0;
+    m_Pos = 0;
+    m_ShortRead = false;
+}
+
+void ISerializable::End() { Start(); }
+
+namespace {
+void Regrow(unsigned char*& buffer, uint32_t size, uint32_t& capacity, uint64_t wanted)
+{
+    if (wanted > UINT32_MAX)
+        wanted = UINT32_MAX;
+    unsigned char* fresh = new unsigned char[static_cast<size_t>(wanted)];
+    if (size)
+        std::memcpy(fresh, buffer, size);
+    delete[] buffer;
+    buffer = fresh;
+    capacity = static_cast<uint32_t>(wanted);
+}
+} // namespace
+
+void ISerializable::Reserve(uint32_t n)
+{
+    // Grows only when the room is missing, at least doubling, so that a save
+    // whose every record reserves stays linear.
+    const uint64_t needed = static_cast<uint64_t>(m_Size) + n;
+    if (needed <= m_Capacity)
+        return;
+    if (needed > UINT32_MAX)
+        Fail(L"Out of memory.", __LINE__, "Reserve");
+    uint64_t wanted = static_cast<uint64_t>(m_Capacity) * 2u;
+    if (wanted < needed)
+        wanted = needed;
+    Regrow(m_SerialBuffer, m_Size, m_Capacity, wanted);
+}
+
+void ISerializable::SetStream(unsigned char* buffer, uint32_t n)
+{
+    m_SerialBuffer = buffer;
+    m_Capacity = n;
+    m_Size = n;
+    m_ShortRead = false;
+}
+
+void ISerializable::Append(const void* source, uint32_t n)
+{
+    const uint64_t needed = static_cast<uint64_t>(m_Size) + n;
+    if (needed > UINT32_MAX)
+        Fail(L"Out of memory.", __LINE__, "SerializeAddress");
+    if (needed > m_Capacity)
+        Regrow(m_SerialBuffer, m_Size, m_Capacity, static_cast<uint64_t>(m_Capacity) + 2u * needed);
+    if (n)
+        std::memcpy(m_SerialBuffer + m_Size, source, n);
+    m_Size += n;
+}
+
+void ISerializable::FillBufferInternal(const void* source, uint32_t n) { Append(source, n); }
+
+void ISerializable::SerializeAddress(const void* address, uint32_t n) const { Append(address, n); }
+
+void ISerializable::SerializeBlock(const void* first, const void* last) const
+{
+    const unsigned char* a = static_cast<const unsigned char*>(first);
+    const unsigned char* b = static_cast<const unsigned char*>(last);
+    Append(a, static_cast<uint32_t>(b - a));
+}
+
+void ISerializable::DeserializeAddress(void* address, uint32_t n)
+{
+    if (n > m_Size - m_Pos) {
+        m_ShortRead = true;
+        return;
+    }
+    if (n)
+        std::memcpy(address, m_SerialBuffer + m_Pos, n);
+    m_Pos += n;
+}
+
+void ISerializable::DeserializeBlock(void* first, void* last)
+{
+    unsigned char* a = static_cast<unsigned char*>(first);
+    unsigned char* b = static_cast<unsigned char*>(last);
+    DeserializeAddress(a, static_cast<uint32_t>(b - a));
+}
+
+void ISerializable::SerializeString(const qvstring& text, ECharEncoding encoding) const
+{
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    Append(&n, 4);
+    if (n == 0)
+        return;
+    switch (encoding) {
+    case CE_ANSI:
+    case CE_UTF8:
+    case CE_NONE:
+        return;
+    case CE_UTF16: {
+        std::vector<uint16_t> units(n);
+        static_assert(sizeof(qvchar) == 4, "wide characters are 32-bit");
+        UTF32toUTF16(reinterpret_cast<const int32_t*>(text.data()), units.data(), n);
+        Append(units.data(), n * 2u);
+        return;
+    }
+    default:
+        Fail(L"Unknown encoding!", __LINE__, "SerializeString");
+    }
+}
+
+void ISerializable::DeserializeString(qvstring& text, ECharEncoding encoding)
+{
+    if (GetBytesLeft() < 4) {
+        m_ShortRead = true;
+        return;
+    }
+    uint32_t n = 0;
+    DeserializeAddress(&n, 4);
+    if (n == 0) {
+        text.clear();
+        return;
+    }
+    switch (encoding) {
+    case CE_ANSI:
+    case CE_UTF8:
+    case CE_NONE:
+        return;
+    case CE_UTF16: {
+        if (n > GetBytesLeft() / 2u) {
+            m_ShortRead = true;
+            return;
+        }
+        std::vector<uint16_t> units(n);
+        DeserializeAddress(units.data(), n * 2u);
+        UTF16toUTF32(units.data(), text, n);
+        return;
+    }
+    default:
+        Fail(L"Unknown encoding!", __LINE__, "DeserializeString");
+    }
+}
+
+void ISerializable::ThrowIfShortRead(const qvstring& fileName)
+{
+    if (m_ShortRead)
+        throw CFileException(fileName, FET_INVALID_CONTENT, L"Unexpected end of data.", __LINE__, kSource,
+                             L"ThrowIfShortRead", true);
+}
+
+void ISerializable::Perform(EMode mode, ISerializable* object, const qvstring& fileName, CLogger* logger,
+                            uint32_t bufferSize)
+{
+    std::unique_ptr<CVirtualFileBase> file;
+    if (mode == M_SAVE)
+        file.reset(new CVirtualFileWrite(false, 0));
+    else if (mode == M_LOAD)
+        file.reset(new CVirtualFileRead(false, bufferSize));
+    else
+        return;
+
+    try {
+        file->Open(fileName);
+    } catch (const CFileException&) {
+        if (logger)
+            logger->Print(L"ISerializable::Perform file open error: " + fileName, true);
+        throw;
+    }
+    Start();
+    try {
+        if (mode == M_SAVE) {
+            if (object)
+                object->Serialize();
+            CVirtualFileWrite* writer = static_cast<CVirtualFileWrite*>(file.get());
+            if (m_Size)
+                writer->Write(m_SerialBuffer, m_Size);
+            writer->Close();
+        } else {
+            const uint32_t n = FileSize(fileName.c_str());
+            if (n != 0) {
+                unsigned char* buffer = new unsigned char[n];
+                const uint32_t got = static_cast<CVirtualFileRead*>(file.get())->Read(buffer, n);
+                delete[] m_SerialBuffer;
+                SetStream(buffer, got);
+                m_Pos = 0;
+                if (object)
+                    object->Deserialize();
+            }
+            file->Close();
+        }
+    } catch (...) {
+        End();
+        throw;
+    }
+    End();
+}
+
+} // namespace qv
