@@ -58,11 +58,12 @@ void CLogger::Print(const qvstring& text, bool stamp)
         std::fflush(stdout);
         return;
     case LO_STDERR:
-        // stderr may already be byte-oriented; wide output would then be lost.
-        if (std::fwide(stderr, 0) < 0)
-            std::fputs(UnicodeToStr(line).c_str(), stderr);
-        else
+        // Wide output only on a stream that is wide already: it would make
+        // stderr wide for good, and every later narrow write would be lost.
+        if (std::fwide(stderr, 0) > 0)
             std::fputws(line.c_str(), stderr);
+        else
+            std::fprintf(stderr, "%ls", line.c_str());
         return;
     case LO_FILE:
         break;
