@@ -1,6 +1,8 @@
 #include "QVLib/StringSettings.h"
 #include "QVLib/qvstring.h"
 
+#include "Latin1Locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,41 +10,9 @@
 
 namespace {
 
-// An 8-bit locale without installed locale data: bytes are ISO 8859-1 code points.
-class Latin1Codecvt : public std::codecvt<wchar_t, char, std::mbstate_t> {
-protected:
-    result do_out(state_type&, const wchar_t* from, const wchar_t* fromEnd, const wchar_t*& fromNext, char* to,
-                  char* toEnd, char*& toNext) const override
-    {
-        for (; from != fromEnd && to != toEnd; ++from, ++to) {
-            if (static_cast<unsigned>(*from) > 0xFF) {
-                fromNext = from;
-                toNext = to;
-                return error;
-            }
-            *to = static_cast<char>(*from);
-        }
-        fromNext = from;
-        toNext = to;
-        return from == fromEnd ? ok : partial;
-    }
-    result do_in(state_type&, const char* from, const char* fromEnd, const char*& fromNext, wchar_t* to,
-                 wchar_t* toEnd, wchar_t*& toNext) const override
-    {
-        for (; from != fromEnd && to != toEnd; ++from, ++to)
-            *to = static_cast<unsigned char>(*from);
-        fromNext = from;
-        toNext = to;
-        return from == fromEnd ? ok : partial;
-    }
-    bool do_always_noconv() const noexcept override { return false; }
-    int do_encoding() const noexcept override { return 1; }
-    int do_max_length() const noexcept override { return 1; }
-};
-
 class StringTest : public ::testing::Test {
 protected:
-    void UseLatin1() { qv::StringSettings::Instance.SetLocale(std::locale(std::locale::classic(), new Latin1Codecvt)); }
+    void UseLatin1() { qv::StringSettings::Instance.SetLocale(ktest::Latin1Locale()); }
     void TearDown() override { qv::StringSettings::Instance.SetLocale(); }
 };
 
