@@ -11,15 +11,16 @@
 
 namespace qv {
 
-uint32_t ISerializable::m_ObjCount = 0;
-uint32_t ISerializable::m_SerializedCount = 0;
-uint32_t ISerializable::m_Capacity = 0;
-uint32_t ISerializable::m_Size = 0;
-uint32_t ISerializable::m_Pos = 0;
-unsigned char* ISerializable::m_SerialBuffer = nullptr;
-bool ISerializable::m_ShortRead = false;
-
 namespace {
+
+// The one stream of the process.
+uint32_t m_ObjCount = 0;
+uint32_t m_SerializedCount = 0;
+uint32_t m_Capacity = 0;
+uint32_t m_Size = 0;
+uint32_t m_Pos = 0;
+unsigned char* m_SerialBuffer = nullptr;
+bool m_ShortRead = false; // a read found too few bytes
 
 const qvchar* const kSource = L"Serialization";
 
@@ -29,6 +30,16 @@ const qvchar* const kSource = L"Serialization";
 }
 
 } // namespace
+
+unsigned char* ISerializable::GetStream() { return m_SerialBuffer; }
+uint32_t ISerializable::GetStreamSize() { return m_Size; }
+uint32_t ISerializable::GetStreamCapacity() { return m_Capacity; }
+uint32_t ISerializable::GetObjectCount() { return m_ObjCount; }
+uint32_t ISerializable::GetSerializedCount() { return m_SerializedCount; }
+uint32_t ISerializable::GetStreamPos() { return m_Pos; }
+uint32_t ISerializable::GetBytesLeft() { return m_Size - m_Pos; }
+bool ISerializable::HadShortRead() { return m_ShortRead; }
+void ISerializable::MarkShortRead() { m_ShortRead = true; }
 
 ISerializable::ISerializable() { ++m_ObjCount; }
 ISerializable::ISerializable(const ISerializable&) { ++m_ObjCount; }

@@ -40,23 +40,23 @@ public:
     static void End();
     // Makes room for n more bytes beyond the bytes held.
     static void Reserve(uint32_t n);
-    static unsigned char* GetStream() { return m_SerialBuffer; }
-    static uint32_t GetStreamSize() { return m_Size; }
-    static uint32_t GetStreamCapacity() { return m_Capacity; }
+    static unsigned char* GetStream();
+    static uint32_t GetStreamSize();
+    static uint32_t GetStreamCapacity();
     // Adopts a buffer from array new (End releases it); Start() comes first.
     static void SetStream(unsigned char* buffer, uint32_t n);
-    static uint32_t GetObjectCount() { return m_ObjCount; }
-    static uint32_t GetSerializedCount() { return m_SerializedCount; }
+    static uint32_t GetObjectCount();
+    static uint32_t GetSerializedCount();
     static void FillBufferInternal(const void* source, uint32_t n);
     // Saves or loads one object through a disk file.
     static void Perform(EMode mode, ISerializable* object, const qvstring& fileName, CLogger* logger,
                         uint32_t bufferSize);
 
     // Read position and bytes left after it.
-    static uint32_t GetStreamPos() { return m_Pos; }
-    static uint32_t GetBytesLeft() { return m_Size - m_Pos; }
+    static uint32_t GetStreamPos();
+    static uint32_t GetBytesLeft();
     // True when a read since Start() or SetStream() found too few bytes.
-    static bool HadShortRead() { return m_ShortRead; }
+    static bool HadShortRead();
     // Throws CFileException kind 5 (invalid content) for fileName after a short read.
     static void ThrowIfShortRead(const qvstring& fileName);
 
@@ -75,12 +75,12 @@ public:
     {
         uint32_t n = 0;
         if (GetBytesLeft() < 4) {
-            m_ShortRead = true;
+            MarkShortRead();
             return;
         }
         DeserializeAddress(&n, 4);
         if (n > GetBytesLeft()) {
-            m_ShortRead = true;
+            MarkShortRead();
             return;
         }
         v.resize(n);
@@ -91,16 +91,9 @@ public:
 protected:
     static void Append(const void* source, uint32_t n);
     // For readers that reject a count the bytes left cannot hold.
-    static void MarkShortRead() { m_ShortRead = true; }
-
-private:
-    static uint32_t m_ObjCount;
-    static uint32_t m_SerializedCount;
-    static uint32_t m_Capacity;
-    static uint32_t m_Size;
-    static uint32_t m_Pos;
-    static unsigned char* m_SerialBuffer;
-    static bool m_ShortRead;
+    static void MarkShortRead();
+    // The class-wide state (counters, buffer, position) lives in
+    // Serialization.cpp, so that its names stay out of derived classes.
 };
 
 } // namespace qv
