@@ -22,6 +22,18 @@ uint32_t m_Pos = 0;
 unsigned char* m_SerialBuffer = nullptr;
 bool m_ShortRead = false; // a read found too few bytes
 
+// Records write many 1-, 2- and 4-byte fields; fixed-size copies avoid a library call each.
+inline void CopyBytes(unsigned char* dst, const unsigned char* src, uint32_t n)
+{
+    switch (n) {
+    case 1: *dst = *src; return;
+    case 2: std::memcpy(dst, src, 2); return;
+    case 4: std::memcpy(dst, src, 4); return;
+    case 8: std::memcpy(dst, src, 8); return;
+    default: std::memcpy(dst, src, n); return;
+    }
+}
+
 const qvchar* const kSource = L"Serialization";
 
 [[noreturn]] void Fail(const qvchar* message, int line, const char* function)
@@ -106,7 +118,7 @@ void ISerializable::Append(const void* source, uint32_t n)
     if (needed > m_Capacity)
         Regrow(m_SerialBuffer, m_Size, m_Capacity, static_cast<uint64_t>(m_Capacity) + 2u * needed);
     if (n)
-        std::memcpy(m_SerialBuffer + m_Size, source, n);
+        CopyBytes(m_SerialBuffer + m_Size, static_cast<const unsigned char*>(source), n);
     m_Size += n;
 }
 
@@ -128,7 +140,7 @@ void ISerializable::DeserializeAddress(void* address, uint32_t n)
         return;
     }
     if (n)
-        std::memcpy(address, m_SerialBuffer + m_Pos, n);
+        CopyBytes(static_cast<unsigned char*>(address), m_SerialBuffer + m_Pos, n);
     m_Pos += n;
 }
 
