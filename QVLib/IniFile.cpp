@@ -1,0 +1,283 @@
+#include "QVLib/IniFile.h"
+
+#include <cwctype>
+
+#include "QVLib/CConfig.h"
+#include "QVLib/CException.h"
+#include "QVLib/CVariant.h"
+#include "QVLib/Files.h"
+
+namespace qv {
+
+namespace {
+
+constexpr qvchar kQuote = qvT('"');
+
+[[noreturn]] void Fail(const qvstring& message, int line, const qvchar* function)
+{
+    throw CException(message, line, qvT("IniFile"), function, true);
+}
+
+bool IsBlank(qvchar c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+
+bool IsLineEnd(qvchar c) { return c == qvT('\r') || c == qvT('\n'); }
+
+// A key reads back only when it is non-empty and holds nothing the parser
+// treats specially before the "=".
+bool IsWritableKey(const qvstring& key)
+{
+    if (key.empty())
+        return false;
+    for (qvchar c : key) {
+        if (IsBlank(c) || c == qvT('=') || c == qvT(';') || c == qvT('[') || IsLineEnd(c))
+            return false;
+    }
+    return true;
+}
+
+// A quoted text reads back only without quotation marks, comment starts,
+// header starts, "=" and line ends.
+bool IsWritableText(const qvstring& text)
+{
+    for (qvchar c : text) {
+        if (c == kQuote || c == qvT(';') || c == qvT('[') || c == qvT('=') || IsLineEnd(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CIniFile::CIniFile(unsigned int sectionReserve, unsigned int expressionReserve)
+    : m_SectionReserve(sectionReserve), m_ExpressionReserve(expressionReserve)
+{
+}
+
+void CIniFile::Load(const qvstring& fileName, ECharEncoding encoding, bool bom)
+{
+    CVirtualFileRead file(false, 16384);
+    file.Open(fileName);
+    file.ReadText(m_Buffer, encoding, encoding == 0 ? true : bom);
+    file.Close();
+    Parse();
+}
+
+void CIniFile::Parse()
+{
+    if (m_Buffer.empty())
+        Fail(qvT("Buffer not ready"), __LINE__, qvT("Parse"));
+
+    m_Sections.reserve(m_SectionReserve);
+    m_Buffer += qvT("\n[");
+
+    bool inComment = false;
+    bool inHeader = false;
+    qvstring sectionName;
+    std::vector<TExpression> expressions;
+    qvstring key;
+    qvstring value;
+    m_Line.clear();
+
+    for (qvchar c : m_Buffer) {
+        if (c == qvT(';')) {
+            inComment = true;
+        } else if (c == qvT('[')) {
+            if (inComment)
+                continue;
+            if (inHeader)
+                Fail(qvT("Invalid header, double '[' found!"), __LINE__, qvT("Parse"));
+            m_Line.clear();
+            m_Sections.push_back(TSection{expressions, sectionName});
+            expressions.reserve(m_ExpressionReserve);
+            inHeader = true;
+        } else if (inHeader && !inComment) {
+            if (c == qvT(']')) {
+                sectionName = m_Line;
+                expressions.clear();
+                m_Line.clear();
+                inHeader = false;
+            } else if (std::iswalnum(static_cast<wint_t>(c))) {
+                m_Line += c;
+            } else {
+                Fail(qvT("Invalid section header"), __LINE__, qvT("Parse"));
+            }
+        } else if (IsLineEnd(c)) {
+            if (!m_Line.empty()) {
+                if (!GetExpression(m_Line, key, value))
+                    Fail(qvT("Invalid expression found in section: ") + sectionName, __LINE__, qvT("Parse"));
+                expressions.push_back(TExpression{key, value});
+                m_Line.clear();
+            }
+            inComment = false;
+        } else if (!inComment) {
+            if (sectionName.empty())
+                Fail(qvT("Orphan value"), __LINE__, qvT("Parse"));
+            m_Line += c;
+        }
+    }
+
+    if (m_Sections.empty())
+        Fail(qvT("No sections"), __LINE__, qvT("Parse"));
+    m_Buffer.clear();
+}
+
+bool CIniFile::GetExpression(const qvstring& line, qvstring& key, qvstring& value)
+{
+    key.clear();
+    value.clear();
+    bool pastEquals = false;
+    bool quoteOpen = false;
+    bool quoteClosed = false;
+
+    for (qvchar c : line) {
+        if (c == qvT('=')) {
+            if (pastEquals)
+                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+            pastEquals = true;
+            continue;
+        }
+        if (!pastEquals) {
+            if (!IsBlank(c))
+                key += c;
+            continue;
+        }
+        if (quoteOpen && !quoteClosed) {
+            value += c;
+            if (c == kQuote)
+                quoteClosed = true;
+            continue;
+        }
+        if (IsBlank(c))
+            continue;
+        if (!quoteOpen) {
+            if (c == kQuote) {
+                if (!value.empty())
+                    Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+                quoteOpen = true;
+            }
+            value += c;
+        } else {
+            if (c != kQuote)
+                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+            value += c;
+        }
+    }
+    return !key.empty() && !value.empty();
+}
+
+void CIniFile::GetString(const qvstring& raw, qvstring& text, unsigned int& pos)
+{
+    text.clear();
+    text.reserve(128);
+    bool open = false;
+    while (pos < raw.size()) {
+        const qvchar c = raw[pos++];
+        if (c == kQuote) {
+            if (open)
+                return;
+            open = true;
+        } else if (open) {
+            text += c;
+        } else if (c != qvT(' ') && c != qvT('\t')) {
+            Fail(qvT("Quotation mark expected"), __LINE__, qvT("GetString"));
+        }
+    }
+}
+
+void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& raw, const qvstring& defaultRaw)
+{
+    if (m_Sections.empty())
+        Fail(qvT("Buffer not parsed"), __LINE__, qvT("GetValue"));
+
+    m_LastSection = -1;
+    for (size_t i = 0; i < m_Sections.size(); ++i) {
+        if (equals(m_Sections[i].name, section, false)) {
+            m_LastSection = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    if (m_LastSection < 0)
+        Fail(qvT("Section not found: ") + section, __LINE__, qvT("GetValue"));
+
+    for (const TExpression& e : m_Sections[static_cast<size_t>(m_LastSection)].expressions) {
+        if (equals(e.name, key, false)) {
+            raw = e.value;
+            return;
+        }
+    }
+    raw = defaultRaw;
+}
+
+qvstring CIniFile::GetValue(const qvstring& key, const qvstring& section, const qvstring& defaultText)
+{
+    qvstring raw;
+    GetValue(key, section, raw, defaultText);
+    if (raw == defaultText)
+        return defaultText;
+    qvstring text;
+    unsigned int pos = 0;
+    GetString(raw, text, pos);
+    return text;
+}
+
+qvstring CIniFile::GetValue(const qvstring& key, const qvstring& section, const qvchar* defaultText)
+{
+    return GetValue(key, section, qvstring(defaultText ? defaultText : qvT("")));
+}
+
+void CIniFile::WriteSection(const qvstring& name)
+{
+    // A header holds letters and digits only.
+    bool valid = !name.empty();
+    for (qvchar c : name)
+        valid = valid && std::iswalnum(static_cast<wint_t>(c));
+    if (!valid)
+        Fail(qvT("Section name cannot be written: ") + name, __LINE__, qvT("WriteSection"));
+    m_Output.clear();
+    m_Output += qvT("[");
+    m_Output += name;
+    m_Output += qvT("]\r\n");
+}
+
+void CIniFile::WriteValue(const qvstring& key, const CVariant& value)
+{
+    if (!IsWritableKey(key))
+        Fail(qvT("Key cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+
+    qvstring text;
+    if (value.GetType() == 0 || value.GetType() == 1) {
+        text = value.ToString();
+        if (!IsWritableText(text))
+            Fail(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+        text = kQuote + text + kQuote;
+    } else {
+        text = value.ConvertToString();
+        if (text.empty() || !IsWritableText(text))
+            Fail(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+    }
+    m_Output += key;
+    m_Output += qvT(" = ");
+    m_Output += text;
+    m_Output += qvT("\r\n");
+}
+
+void CIniFile::Save(const qvstring& fileName, ECharEncoding encoding, bool bom)
+{
+    CVirtualFileWrite file(false, 16384);
+    file.Open(fileName);
+    file.WriteText(m_Output, encoding, bom);
+    file.Close();
+    m_Output.clear();
+}
+
+void CIniFile::ImportValues(std::vector<SConfigValue>& values)
+{
+    values.clear();
+    values.reserve(m_Sections.size());
+    for (const TSection& section : m_Sections) {
+        for (const TExpression& e : section.expressions)
+            values.push_back(SConfigValue{e.name, CVariant(), CVariant(e.value)});
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,243 @@
+// The typed readers of CIniFile: every reader turns its default into text
+// first, so a missing key goes through the same checks as a stored value.
+
+#include "QVLib/IniFile.h"
+
+#include <cwchar>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+#include "QVLib/CException.h"
+#include "QVLib/CVariant.h"
+#include "QVLib/StringSettings.h"
+
+namespace qv {
+
+namespace {
+
+[[noreturn]] void FailType(const qvstring& key, const qvchar* rangeText, const qvchar* function = qvT("GetValue"))
+{
+    qvstring message = qvT("Invalid type: ") + key;
+    if (rangeText)
+        message += rangeText;
+    throw CException(message, __LINE__, qvT("IniFile"), function, true);
+}
+
+constexpr const qvchar* kTooHighUChar = qvT(" (too high numeric value for unsigned char variable");
+constexpr const qvchar* kTooHighUShort = qvT(" (too high numeric value for unsigned short variable");
+constexpr const qvchar* kTooHighUInt = qvT(" (too high numeric value for unsigned int variable");
+constexpr const qvchar* kTooHighInt = qvT(" (too high numeric value for signed int variable");
+constexpr const qvchar* kTooLowInt = qvT(" (too low numeric value for signed int variable");
+
+bool IsDigit(qvchar c) { return c >= qvT('0') && c <= qvT('9'); }
+
+// Digits only, or digits and "|" with flags.
+bool IsUnsignedText(const qvstring& text, bool flags)
+{
+    for (qvchar c : text) {
+        if (!IsDigit(c) && !(flags && c == qvT('|')))
+            return false;
+    }
+    return true;
+}
+
+// Digits, saturating well above every 32-bit bound.
+uint64_t ParseDigits(const qvstring& text, size_t from)
+{
+    uint64_t n = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        n = n * 10u + static_cast<uint64_t>(text[i] - qvT('0'));
+        if (n > (uint64_t(1) << 40))
+            return uint64_t(1) << 40;
+    }
+    return n;
+}
+
+// Numbers are always written with "." as the decimal point.
+qvstring FormatFloat(float value)
+{
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << value;
+    return out.str();
+}
+
+template <typename T> qvstring FormatUnsigned(T value)
+{
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    out << static_cast<unsigned long long>(value);
+    return out.str();
+}
+
+} // namespace
+
+template <typename T>
+T CIniFile::ReadUnsigned(const qvstring& key, const qvstring& section, T defaultValue, bool flags, uint64_t bound,
+                         const qvchar* rangeText)
+{
+    qvstring raw;
+    GetValue(key, section, raw, FormatUnsigned(defaultValue));
+    if (!IsUnsignedText(raw, flags))
+        FailType(key, nullptr);
+    const uint64_t n = flags ? GetFlagsValue(raw) : (bound ? val(raw.c_str()) : val64(raw.c_str()));
+    if (bound && n >= bound)
+        FailType(key, rangeText);
+    return static_cast<T>(n);
+}
+
+bool CIniFile::GetValue(const qvstring& key, const qvstring& section, bool defaultValue)
+{
+    qvstring raw;
+    GetValue(key, section, raw, defaultValue ? qvT("1") : qvT("0"));
+    if (raw == qvT("1"))
+        return true;
+    if (raw == qvT("0"))
+        return false;
+    FailType(key, nullptr);
+}
+
+unsigned char CIniFile::GetValue(const qvstring& key, const qvstring& section, unsigned char defaultValue, bool flags)
+{
+    return ReadUnsigned(key, section, defaultValue, flags, 255u, kTooHighUChar);
+}
+
+unsigned short CIniFile::GetValue(const qvstring& key, const qvstring& section, unsigned short defaultValue,
+                                  bool flags)
+{
+    return ReadUnsigned(key, section, defaultValue, flags, 65535u, kTooHighUShort);
+}
+
+unsigned int CIniFile::GetValue(const qvstring& key, const qvstring& section, unsigned int defaultValue, bool flags)
+{
+    return ReadUnsigned(key, section, defaultValue, flags, 4294967295u, kTooHighUInt);
+}
+
+unsigned long long CIniFile::GetValue(const qvstring& key, const qvstring& section, unsigned long long defaultValue,
+                                      bool flags)
+{
+    // The plain form reads the full 64-bit range; there is no range test.
+    return ReadUnsigned(key, section, defaultValue, flags, 0u, nullptr);
+}
+
+int CIniFile::GetValue(const qvstring& key, const qvstring& section, int defaultValue, bool flags)
+{
+    std::wostringstream def;
+    def.imbue(std::locale::classic());
+    def << defaultValue;
+    qvstring raw;
+    GetValue(key, section, raw, def.str());
+
+    int64_t n = 0;
+    if (flags) {
+        if (!IsUnsignedText(raw, true))
+            FailType(key, nullptr);
+        const uint64_t sum = GetFlagsValue(raw);
+        n = sum >= 2147483647u ? int64_t(2147483647) : static_cast<int64_t>(sum);
+    } else {
+        const bool negative = !raw.empty() && raw[0] == qvT('-');
+        for (size_t i = negative ? 1 : 0; i < raw.size(); ++i) {
+            if (!IsDigit(raw[i]))
+                FailType(key, nullptr);
+        }
+        const int64_t magnitude = static_cast<int64_t>(ParseDigits(raw, negative ? 1 : 0));
+        n = negative ? -magnitude : magnitude;
+    }
+    if (n >= 2147483647)
+        FailType(key, kTooHighInt);
+    if (n <= -2147483647 - int64_t(1))
+        FailType(key, kTooLowInt);
+    return static_cast<int>(n);
+}
+
+float CIniFile::GetValue(const qvstring& key, const qvstring& section, float defaultValue, bool localePoint)
+{
+    qvstring raw;
+    GetValue(key, section, raw, FormatFloat(defaultValue));
+
+    qvchar point = qvT('.');
+    if (localePoint)
+        point = std::use_facet<std::moneypunct<qvchar>>(StringSettings::Get().GetLocale()).decimal_point();
+
+    qvstring text = raw;
+    for (qvchar& c : text) {
+        if (IsDigit(c))
+            continue;
+        const bool allowed = localePoint ? c == point : (c == qvT('.') || c == qvT(','));
+        if (!allowed)
+            FailType(key, nullptr);
+        c = qvT('.');
+    }
+    return _qvwtof(text.c_str());
+}
+
+unsigned int CIniFile::GetHexColorValue(const qvstring& key, const qvstring& section, unsigned int defaultValue)
+{
+    std::wostringstream def;
+    def.imbue(std::locale::classic());
+    def << qvT('#') << std::hex << defaultValue;
+    qvstring raw;
+    GetValue(key, section, raw, def.str());
+
+    unsigned long n = 0;
+    if (!raw.empty() && raw[0] == qvT('#'))
+        n = std::wcstoul(raw.c_str() + 1, nullptr, 16);
+    else
+        n = std::wcstoul(raw.c_str(), nullptr, 10);
+    if (n >= 4294967295ul)
+        FailType(key, kTooHighUInt, qvT("GetHexColorValue"));
+    return static_cast<unsigned int>(n);
+}
+
+uint64_t CIniFile::GetFlagsValue(const qvstring& text)
+{
+    uint64_t sum = 0;
+    bool first = true;
+    uint64_t previous = 0;
+    for (const qvstring& piece : divide_string(text, qvT('|'))) {
+        const uint64_t n = val64(piece.c_str());
+        if (first || n != previous)
+            sum += n;
+        previous = n;
+        first = false;
+    }
+    return sum;
+}
+
+void CIniFile::ReadValue(const qvstring& key, const qvstring& section, CVariant& value, bool flags)
+{
+    switch (value.GetType()) {
+    case 0:
+    case 1:
+        value = CVariant(GetValue(key, section, value.ToString()));
+        break;
+    case 2:
+        value = CVariant(GetValue(key, section, value.ToBool()));
+        break;
+    case 3:
+        value = CVariant(GetValue(key, section, value.ToInt(), flags));
+        break;
+    case 4:
+        value = CVariant(GetValue(key, section, value.ToUChar(), flags));
+        break;
+    case 5:
+        value = CVariant(GetValue(key, section, value.ToWord(), flags));
+        break;
+    case 6:
+        value = CVariant(GetValue(key, section, value.ToDWord(), flags));
+        break;
+    case 7:
+        value = CVariant(GetValue(key, section, static_cast<unsigned long long>(value.ToDWord64()), flags));
+        break;
+    case 8:
+        value = CVariant(GetValue(key, section, value.ToFloat(), false));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace qv
