@@ -61,7 +61,8 @@ TEST(EngStringTest, AssignmentKeepsCapacity)
 TEST(EngStringTest, SelfAssignmentAndOwnText)
 {
     S s("abcdef");
-    s = s;
+    const S& self = s;
+    s = self;
     EXPECT_TRUE(s == "abcdef");
     s = s.c_str();
     EXPECT_TRUE(s == "abcdef");
