@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "QVLib/IByteStream.h"
 #include "QVLib/Map2D"
 
 namespace {
@@ -246,6 +247,36 @@ TEST_F(CMapTest, RecordCellsAreMadeAndDestroyedOnce)
     }
     EXPECT_EQ(TCountedCell::s_Made, 17);
     EXPECT_EQ(TCountedCell::s_Destroyed, 17);
+    EXPECT_EQ(ISerializable::GetObjectCount(), liveBefore);
+}
+
+// A record shaped like the location's special objects: its extra data in a byte stream.
+struct TByteRecord : public qv::IByteStream {
+    uint8_t m_Present = 0;
+};
+
+TEST_F(CMapTest, ByteStreamRecordsAndItemListsLiveAndDieWithTheirCells)
+{
+    const uint32_t liveBefore = ISerializable::GetObjectCount();
+    {
+        CMap<TByteRecord> special;
+        special.Resize(3, 2);
+        EXPECT_EQ(ISerializable::GetObjectCount(), liveBefore + 1 + 6);
+        EXPECT_TRUE(special.At(2, 1).m_Bytes.empty());
+        EXPECT_EQ(special.At(2, 1).m_Position, 0u);
+        special.At(0, 0).m_Bytes = {1, 2, 3};
+
+        TCountedCell::s_Made = TCountedCell::s_Destroyed = 0;
+        CMap<std::vector<TCountedCell>> items;
+        items.Resize(2, 2);
+        items.At(1, 0).resize(2);
+        items.At(0, 1).resize(1);
+        const int made = TCountedCell::s_Made;
+        EXPECT_EQ(made, 3);
+        items.Resize(1, 1);
+        EXPECT_EQ(TCountedCell::s_Destroyed, made);
+        EXPECT_TRUE(items.At(0, 0).empty());
+    }
     EXPECT_EQ(ISerializable::GetObjectCount(), liveBefore);
 }
 
