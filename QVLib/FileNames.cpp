@@ -120,11 +120,15 @@ uint32_t FileSize(const qvchar* name)
     std::FILE* f = std::fopen(UnicodeToStr(name ? name : L"").c_str(), "rb");
     if (!f)
         return 0;
+    // A directory opens too, and its end lies at LONG_MAX: only plain files have a size.
+    struct stat st;
     long size = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0)
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
     std::fclose(f);
-    return size > 0 ? static_cast<uint32_t>(size) : 0u;
+    if (size <= 0)
+        return 0;
+    return static_cast<unsigned long>(size) > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
 bool FileExists(const qvchar* name)

@@ -23,7 +23,8 @@ qvstring NormalizePath(const qvstring& path);
 qvstring NormalizeFileName(const qvstring& name);
 bool IsValidFileName(const qvstring& name);
 
-// Size in bytes; 0 when the file cannot be opened.
+// Size in bytes; 0 when the file cannot be opened or is not a plain file
+// (a directory); sizes beyond 32 bits give 4294967295.
 uint32_t FileSize(const qvchar* name);
 bool FileExists(const qvchar* name);
 bool RemoveFile(const qvchar* name);

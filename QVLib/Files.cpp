@@ -209,6 +209,15 @@ void CVirtualFileRead::ReadText(qvstring& text, ECharEncoding encoding, bool mar
     if (m_MemoryOnly)
         Fail(L"This method does not support virtual files", __LINE__, "ReadText");
     RequireStream("ReadText");
+    try {
+        ReadWholeText(text, encoding, mark);
+    } catch (const std::bad_alloc&) {
+        Fail(L"Out of memory.", __LINE__, "ReadText");
+    }
+}
+
+void CVirtualFileRead::ReadWholeText(qvstring& text, ECharEncoding encoding, bool mark)
+{
     uint32_t size = FileSize(m_Name.c_str());
 
     enum { NARROW, UTF8, WIDE, NOTHING } form = NOTHING;

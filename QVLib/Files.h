@@ -107,6 +107,7 @@ public:
 
 private:
     void ReadAll(void* destination, uint32_t n);
+    void ReadWholeText(qvstring& text, ECharEncoding encoding, bool mark);
 };
 
 class CVirtualFileWrite : public CVirtualFileBase {

@@ -55,6 +55,10 @@ TEST(FileNamesTest, DiskQueries)
     EXPECT_TRUE(qv::FileExists(L"five.bin"));
     EXPECT_TRUE(qv::RemoveFile(L"five.bin"));
     EXPECT_FALSE(qv::FileExists(L"five.bin"));
+
+    // A directory opens for reading but has no size.
+    ASSERT_EQ(0, mkdir("sub", 0755));
+    EXPECT_EQ(0u, qv::FileSize(L"sub"));
 }
 
 TEST(FileNamesTest, ListDirAppliesThePatternToFiles)

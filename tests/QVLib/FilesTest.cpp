@@ -126,6 +126,17 @@ TEST(FilesTest, ReadText)
     qv::StringSettings::Instance.SetLocale();
 }
 
+TEST(FilesTest, ReadTextOfADirectoryIsEmpty)
+{
+    ktest::ScratchDir dir;
+    ASSERT_EQ(0, mkdir("sub", 0755));
+    qv::CVirtualFileRead f;
+    f.Open(L"sub");
+    qvstring text = L"old";
+    f.ReadText(text, qv::CE_ANSI, false);
+    EXPECT_EQ(L"", text);
+}
+
 TEST(FilesTest, WriteText)
 {
     struct Row {
