@@ -1,0 +1,283 @@
+#include "engine/CImageLoaderBMP.h"
+
+#include "engine/CColorConverter.h"
+#include "engine/CImage.h"
+#include "engine/IReadFile.h"
+#include "engine/os.h"
+
+#include <cstring>
+#include <vector>
+
+namespace eng {
+namespace video {
+
+namespace {
+
+const u32 kHeaderSize = 54;
+// Largest picture accepted, in pixels per side and in total; anything larger is taken as a
+// lying header (a run-length file could otherwise ask for gigabytes from a few bytes).
+const u64 kMaxSide = 1u << 16;
+const u64 kMaxPixels = 1u << 26;
+
+inline u32 le16(const u8* p) { return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8; }
+inline u32 le32(const u8* p)
+{
+    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16
+         | static_cast<u32>(p[3]) << 24;
+}
+
+struct SBMPHeader {
+    u32 Id, FileSize, BitmapDataOffset, Width, Height, BPP, Compression, BitmapDataSize;
+};
+
+// Writes pixel nibbles into a run-length output of 4-bit rows.
+class NibbleWriter {
+public:
+    NibbleWriter(u8* out, u64 size) : m_out(out), m_size(size) {}
+    bool inside(u64 pixel) const { return pixel / 2 < m_size; }
+    void put(u64 pixel, u32 value)
+    {
+        u8& b = m_out[pixel / 2];
+        if (pixel & 1)
+            b = static_cast<u8>((b & 0xF0u) | (value & 0x0Fu));
+        else
+            b = static_cast<u8>((b & 0x0Fu) | (value & 0x0Fu) << 4);
+    }
+
+private:
+    u8* m_out;
+    u64 m_size;
+};
+
+} // namespace
+
+bool CImageLoaderBMP::hasBmpExtension(const core::string<char>& filename)
+{
+    const s32 dot = filename.findLastOf('.');
+    if (dot < 0)
+        return false;
+    const char* ext = filename.c_str() + dot + 1;
+    if (!*ext)
+        return true;
+    const char* bmp = "bmp";
+    for (int i = 0; i < 3; ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+        if (c != bmp[i])
+            return false;
+    }
+    return ext[3] == 0;
+}
+
+bool CImageLoaderBMP::isALoadableFileExtension(const core::string<char>& filename) const
+{
+    return hasBmpExtension(filename);
+}
+
+bool CImageLoaderBMP::isALoadableFileFormat(io::IReadFile* file) const
+{
+    u8 id[2];
+    return file && file->read(id, 2) == 2 && id[0] == 'B' && id[1] == 'M';
+}
+
+void CImageLoaderBMP::decompress8BitRLE(const u8* in, u32 inSize, u8* out, u32 stride, u32 height)
+{
+    const u64 outSize = static_cast<u64>(stride) * height;
+    u64 rowStart = 0, pos = 0;
+    u32 i = 0;
+    while (i + 2 <= inSize && pos < outSize) {
+        const u32 n = in[i], value = in[i + 1];
+        i += 2;
+        if (n > 0) {
+            for (u32 k = 0; k < n && pos < outSize; ++k)
+                out[pos++] = static_cast<u8>(value);
+            continue;
+        }
+        if (value == 0) { // end of row
+            rowStart += stride;
+            pos = rowStart;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta
+            if (i + 2 > inSize)
+                break;
+            const u64 dy = static_cast<u64>(in[i + 1]) * stride;
+            pos += in[i] + dy;
+            rowStart += dy;
+            i += 2;
+        } else { // absolute run
+            for (u32 k = 0; k < value && i < inSize && pos < outSize; ++k)
+                out[pos++] = in[i++];
+            if (value & 1)
+                ++i;
+        }
+    }
+}
+
+void CImageLoaderBMP::decompress4BitRLE(const u8* in, u32 inSize, u8* out, u32 stride, u32 height)
+{
+    const u64 outSize = static_cast<u64>(stride) * height;
+    NibbleWriter w(out, outSize);
+    const u64 rowPixels = static_cast<u64>(stride) * 2;
+    u64 rowStart = 0, pixel = 0; // pixel positions
+    u32 i = 0;
+    while (i + 2 <= inSize && w.inside(pixel)) {
+        const u32 n = in[i], value = in[i + 1];
+        i += 2;
+        if (n > 0) {
+            for (u32 k = 0; k < n && w.inside(pixel); ++k)
+                w.put(pixel++, (k & 1) ? value : value >> 4);
+            continue;
+        }
+        if (value == 0) { // end of row
+            rowStart += rowPixels;
+            pixel = rowStart;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta
+            if (i + 2 > inSize)
+                break;
+            const u64 dy = static_cast<u64>(in[i + 1]) * rowPixels;
+            pixel += in[i] + dy;
+            rowStart += dy;
+            i += 2;
+        } else { // absolute run: (n + 1) / 2 bytes, padded to an even count
+            u32 bytes = (value + 1) / 2;
+            bytes += bytes & 1u;
+            for (u32 k = 0; k < value && w.inside(pixel); ++k) {
+                const u32 at = i + k / 2;
+                if (at >= inSize)
+                    break;
+                w.put(pixel++, (k & 1) ? in[at] : in[at] >> 4);
+            }
+            i = (static_cast<u64>(i) + bytes > inSize) ? inSize : i + bytes;
+        }
+    }
+}
+
+IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
+{
+    if (!file)
+        return nullptr;
+    u8 raw[kHeaderSize];
+    if (file->read(raw, kHeaderSize) != static_cast<s32>(kHeaderSize))
+        return nullptr;
+    SBMPHeader h;
+    h.Id = le16(raw);
+    h.FileSize = le32(raw + 2);
+    h.BitmapDataOffset = le32(raw + 10);
+    h.Width = le32(raw + 18);
+    h.Height = le32(raw + 22);
+    h.BPP = le16(raw + 28);
+    h.Compression = le32(raw + 30);
+    h.BitmapDataSize = le32(raw + 34);
+
+    if (h.Id != 0x4D42)
+        return nullptr;
+    if (h.Compression > 2 || (h.Compression == 1 && h.BPP != 8) || (h.Compression == 2 && h.BPP != 4)) {
+        os::Printer::log("Compression mode not supported.", LL_ERROR);
+        return nullptr;
+    }
+    if (h.BPP != 1 && h.BPP != 4 && h.BPP != 8 && h.BPP != 16 && h.BPP != 24 && h.BPP != 32)
+        return nullptr;
+    if (h.Width > kMaxSide || h.Height > kMaxSide || static_cast<u64>(h.Width) * h.Height > kMaxPixels)
+        return nullptr;
+
+    // The pixel data start inside the file.
+    const long fileSize = file->getSize();
+    const long afterHeader = file->getPos();
+    if (fileSize < 0 || h.BitmapDataOffset > static_cast<u64>(fileSize))
+        return nullptr;
+    const u64 available = static_cast<u64>(fileSize) - h.BitmapDataOffset;
+
+    u64 dataSize = (static_cast<u64>(h.BitmapDataSize) + 3) & ~static_cast<u64>(3);
+
+    // Palette up to the pixel data; an offset inside the header means none. Only the first
+    // 256 entries can be indexed; unread entries stay black.
+    s32 palette[256] = {};
+    if (static_cast<u64>(h.BitmapDataOffset) > static_cast<u64>(afterHeader)) {
+        const u64 entries = (h.BitmapDataOffset - static_cast<u64>(afterHeader)) / 4;
+        const u32 wanted = static_cast<u32>(entries < 256 ? entries : 256);
+        u8 bytes[256 * 4];
+        const s32 got = file->read(bytes, wanted * 4);
+        for (s32 k = 0; k + 4 <= got; k += 4)
+            palette[k / 4] = static_cast<s32>(le32(bytes + k) & 0x00FFFFFFu);
+    }
+
+    if (h.BitmapDataSize == 0)
+        dataSize = available;
+
+    const u64 rowBytes = (static_cast<u64>(h.Width) * h.BPP + 7) / 8;
+    const u32 pad = static_cast<u32>((4 - rowBytes % 4) % 4);
+    const u64 stride = rowBytes + pad;
+    // Uncompressed rows read up to the last row's end; take them even when the size field
+    // says less, but never more than the file holds.
+    const u64 needed = h.Height ? stride * (h.Height - 1) + rowBytes : 0;
+    if (h.Compression == 0 && dataSize < needed)
+        dataSize = needed;
+    if (dataSize > available)
+        dataSize = available;
+    if (h.Compression == 0 && dataSize < needed)
+        return nullptr; // rows missing
+
+    if (!file->seek(static_cast<long>(h.BitmapDataOffset)))
+        return nullptr;
+    std::vector<u8> data(static_cast<size_t>(dataSize));
+    const s32 read = dataSize ? file->read(data.data(), static_cast<u32>(dataSize)) : 0;
+    if (read < 0 || static_cast<u64>(read) < (h.Compression == 0 ? needed : 0))
+        return nullptr;
+    data.resize(static_cast<size_t>(read));
+
+    if (h.Compression != 0) {
+        std::vector<u8> decoded(static_cast<size_t>(stride * h.Height), 0);
+        if (h.Compression == 1)
+            decompress8BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(), static_cast<u32>(stride),
+                              h.Height);
+        else
+            decompress4BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(), static_cast<u32>(stride),
+                              h.Height);
+        data.swap(decoded);
+    }
+
+    const core::dimension2d<u32> size(h.Width, h.Height);
+    const s32 w = static_cast<s32>(h.Width), ht = static_cast<s32>(h.Height), lp = static_cast<s32>(pad);
+    const u8* in = data.empty() ? nullptr : data.data();
+    CImage* image = nullptr;
+    switch (h.BPP) {
+    case 1:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert1BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, lp, true);
+        break;
+    case 4:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert4BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
+        break;
+    case 8:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert8BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
+        break;
+    case 16:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert16BitTo16Bit(reinterpret_cast<const s16*>(in), static_cast<s16*>(image->lock()), w,
+                                             ht, lp, true);
+        break;
+    case 24:
+        image = new CImage(CF_R8G8B8, size);
+        CColorConverter::convert24BitTo24Bit(in, static_cast<u8*>(image->lock()), w, ht, lp, true, true);
+        break;
+    case 32:
+        image = new CImage(CF_A8R8G8B8, size);
+        CColorConverter::convert32BitTo32Bit(reinterpret_cast<const s32*>(in), static_cast<s32*>(image->lock()), w,
+                                             ht, lp, true);
+        break;
+    }
+    if (image)
+        image->unlock();
+    return image;
+}
+
+IImageLoader* createImageLoaderBMP() { return new CImageLoaderBMP(); }
+
+} // namespace video
+} // namespace eng
