@@ -36,12 +36,13 @@ enum ELOG_LEVEL : u32 {
 };
 
 // A Windows virtual-key number (13 Enter, 27 Escape, 37-40 arrows, ...); the X11 key map
-// gives the numbers the device produces.
+// gives the numbers the device produces. Values are cast from those numbers.
 enum EVIRTUAL_KEY : u32;
 
 namespace gui {
 class IGUIElement;
-// What a GUI element reports, 0 to 24; the GUI layer names the values.
+// What a GUI element reports, 0 to 24. The GUI layer names the values in a definition with
+// the same underlying type: enum EGUI_EVENT_CODE : u32 { ... }.
 enum EGUI_EVENT_CODE : u32;
 } // namespace gui
 
