@@ -1,0 +1,3 @@
+#include "game/KestruneDefs.h"
+
+CGame* Game = nullptr;

@@ -1,0 +1,348 @@
+#include "script/CScriptBase.h"
+
+#include "QVLib/CRnd.h"
+#include "QVLib/qvstring.h"
+#include "script/CScriptException.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+const wchar_t* const kSource = L"K_ScriptBase";
+}
+
+CScriptBase::CScriptBase(const std::wstring& fileName)
+{
+    std::memset(m_Tape, 0, sizeof m_Tape);
+    if (!fileName.empty())
+        LoadFile(fileName);
+    m_BlockCommands = {CMD_IF, CMD_ELSE, CMD_FUNCTION, CMD_FOR};
+    AddFunctionInfo(L"Rnd", 0, L"nn", CLASS_OTHER, SPT_NONE, nullptr);
+    AddFunctionInfo(L"Chance", 1, L"nn", CLASS_OTHER, SPT_NONE, nullptr);
+}
+
+CScriptBase::CScriptBase(const CScriptBase& other)
+    : qv::ISerializable(other), CParserCore(other), m_Results(other.m_Results), m_TapePos(other.m_TapePos),
+      m_LocalVars(other.m_LocalVars), m_BuiltInVars(other.m_BuiltInVars), m_CallStack(other.m_CallStack),
+      m_Blocks(other.m_Blocks), m_Args(other.m_Args), m_UserArgs(other.m_UserArgs), m_Functions(other.m_Functions),
+      m_ParamNames(other.m_ParamNames), m_Extends(other.m_Extends), m_ReturnValue(other.m_ReturnValue),
+      m_BlockCommands(other.m_BlockCommands), m_ParseDepth(other.m_ParseDepth), m_CmdIndex(other.m_CmdIndex),
+      m_SystemAllowed(other.m_SystemAllowed)
+{
+    std::memcpy(m_Tape, other.m_Tape, sizeof m_Tape);
+}
+
+CScriptBase::~CScriptBase() = default;
+
+void CScriptBase::PointAt(int commandIndex)
+{
+    if (commandIndex >= 0 && commandIndex < static_cast<int>(m_Results.m_Commands.size()))
+        m_TokenStart = static_cast<unsigned>(m_Results.m_Commands[commandIndex].m_CharPos);
+}
+
+void CScriptBase::Fail(int code, const std::wstring& detail, const wchar_t* function, long line)
+{
+    throw CScriptException(code, detail, kSource, function, line, this);
+}
+
+void CScriptBase::InitParser()
+{
+    m_ParseDepth = 0;
+    m_Extends = false;
+    m_BuiltInVars.clear();
+    std::vector<TFunctionInfo> kept;
+    for (const TFunctionInfo& f : m_Functions)
+        if (f.m_Id >= 0)
+            kept.push_back(f);
+    m_Functions.swap(kept);
+    m_ParamNames.clear();
+}
+
+void CScriptBase::InitExecution()
+{
+    m_CmdIndex = 0;
+    std::memset(m_Tape, 0, sizeof m_Tape);
+    m_TapePos = 0;
+    m_LocalVars.clear();
+    m_CallStack.clear();
+    m_Blocks = std::stack<int>();
+    m_Args = std::stack<std::wstring>();
+    m_ReturnValue = 0;
+    m_CallDepth = 0;
+    m_Exit = false;
+}
+
+void CScriptBase::Clear()
+{
+    CParserCore::Clear();
+    std::memset(m_Tape, 0, sizeof m_Tape);
+    m_TapePos = 0;
+    m_Results.Clear();
+    InitParser();
+    InitExecution();
+}
+
+void CScriptBase::EnterBlock()
+{
+    m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+}
+
+void CScriptBase::LeaveBlock()
+{
+    UpdateLocalVars();
+}
+
+int CScriptBase::FindRightBracket(int index, int depth, bool setPosition, bool mustExist)
+{
+    const int count = static_cast<int>(m_Results.m_Commands.size());
+    if (index >= 0 && index < count) {
+        if (setPosition)
+            PointAt(index);
+        for (int i = index + 1; i < count; ++i) {
+            const TCommand& c = m_Results.m_Commands[i];
+            if (c.m_Type == CMD_RBRACKET && c.m_Depth == depth)
+                return i;
+        }
+    }
+    if (mustExist)
+        Fail(1, L"- block not closed", L"FindRightBracket", __LINE__);
+    return -1;
+}
+
+int CScriptBase::FindRightBracket(int index, ECmdType kind)
+{
+    const int count = static_cast<int>(m_Results.m_Commands.size());
+    if (index < 0 || index >= count)
+        return -1;
+    PointAt(index);
+    const int depth = m_Results.m_Commands[index].m_Depth;
+    for (int i = index + 1; i < count; ++i) {
+        const TCommand& c = m_Results.m_Commands[i];
+        if (c.m_Type == CMD_RBRACKET && c.m_Param1 == kind && c.m_Depth == depth)
+            return i;
+    }
+    return -1;
+}
+
+void CScriptBase::AddFunctionInfo(const std::wstring& name, int id, const std::wstring& signature, EClassID classId,
+                                  ESimpleProcType procType, void (IObject::*proc)())
+{
+    TFunctionInfo info;
+    info.m_Name = name;
+    info.m_Id = id;
+    info.m_Signature = signature;
+    info.m_Proc = proc;
+    info.m_Class = classId;
+    info.m_ProcType = procType;
+    m_Functions.push_back(info);
+}
+
+int CScriptBase::GetFunctionIdx(const std::wstring& name) const
+{
+    for (size_t i = 0; i < m_Functions.size(); ++i)
+        if (qv::equals(m_Functions[i].m_Name, name, false))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CScriptBase::PopIntArg(std::stack<std::wstring>& args)
+{
+    if (args.empty())
+        return 0;
+    const int v = static_cast<int>(qv::val(args.top().c_str()));
+    args.pop();
+    return v;
+}
+
+float CScriptBase::PopFloatArg(std::stack<std::wstring>& args)
+{
+    if (args.empty())
+        return 0.0f;
+    const float v = qv::_qvwtof(args.top().c_str());
+    args.pop();
+    return v;
+}
+
+std::wstring CScriptBase::PopStrArg(std::stack<std::wstring>& args)
+{
+    if (args.empty())
+        return std::wstring();
+    std::wstring v = args.top();
+    args.pop();
+    return v;
+}
+
+namespace {
+
+// Uniform in a .. b (a <= b) also when the range does not fit a 32-bit count.
+int RollRange(int a, int b)
+{
+    const long long span = static_cast<long long>(b) - a;
+    if (span < INT_MAX)
+        return qv::CRnd::Rand(a, b);
+    const int r = qv::CRnd::Rand(0, INT_MAX - 1);
+    return static_cast<int>(a + span * r / (INT_MAX - 1));
+}
+
+} // namespace
+
+int CScriptBase::ExecuteFunction(int index)
+{
+    switch (index) {
+    case 0: {
+        const int b = PopIntArg(m_Args);
+        const int a = PopIntArg(m_Args);
+        return b < a ? b : RollRange(a, b);
+    }
+    case 1: {
+        const int b = PopIntArg(m_Args);
+        const int a = PopIntArg(m_Args);
+        if (b < a || a <= 0 || b <= 0)
+            return 0;
+        return qv::CRnd::Chance(static_cast<unsigned>(a), static_cast<unsigned>(b)) ? 1 : 0;
+    }
+    default:
+        Fail(33, qv::strf(L"ID: %li", static_cast<long>(index)), L"ExecuteFunction", __LINE__);
+    }
+}
+
+void CScriptBase::ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target)
+{
+    const int result = ExecuteFunction(GetFunctionIdx(name));
+    if (assign)
+        VariableAssign(target, static_cast<long long>(result), true);
+}
+
+CVariable* CScriptBase::GetVariable(const std::wstring& name, bool localOnly)
+{
+    if (name.empty())
+        return nullptr;
+    for (CVariable& v : m_LocalVars)
+        if (v.NameEqualTo(name))
+            return &v;
+    if (localOnly)
+        return nullptr;
+    for (CVariable& v : m_Results.m_Variables)
+        if (v.NameEqualTo(name))
+            return &v;
+    return nullptr;
+}
+
+void CScriptBase::VariableAssign(const std::wstring& name, long long value, bool fromCall)
+{
+    CVariable* v = GetVariable(name, false);
+    if (!v)
+        Fail(32, L" - '" + name + L"'", L"VariableAssign", __LINE__);
+    if (value < 0)
+        Fail(2, L": Negative values are not allowed.", L"VariableAssign", __LINE__);
+    if (fromCall) {
+        const int count = static_cast<int>(m_Results.m_Commands.size());
+        const bool isCall = m_CmdIndex >= 0 && m_CmdIndex < count &&
+                            (m_Results.m_Commands[m_CmdIndex].m_Type == CMD_CALL ||
+                             m_Results.m_Commands[m_CmdIndex].m_Type == CMD_USERCALL);
+        if (!isCall)
+            Fail(2, L": Function call expected.", L"VariableAssign", __LINE__);
+    }
+    v->SetValue(static_cast<unsigned long long>(value));
+}
+
+void CScriptBase::AddGlobalVariable(const std::wstring& name, unsigned long long value)
+{
+    if (GetVariable(name, false))
+        Fail(2, L"Variable '" + name + L"' already exists.", L"AddGlobalVariable", __LINE__);
+    m_Results.m_Variables.emplace_back(name, value, CVariable::VT_32);
+}
+
+void CScriptBase::BackupVariables(std::vector<CVariable>& out) const
+{
+    out = m_Results.m_Variables;
+}
+
+void CScriptBase::RestoreVariables(const std::vector<CVariable>& in)
+{
+    m_Results.m_Variables = in;
+}
+
+void CScriptBase::DetermineVariableScope(CVariable* variable, int depth, int index, bool opening)
+{
+    if (!variable || depth < 0)
+        return;
+    if (depth == 0) {
+        variable->SetScope(CScope());
+        return;
+    }
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
+    if (opening) {
+        const int from = std::min(index, count - 1);
+        if (from < 0)
+            return;
+        for (int i = from; i >= 0; --i) {
+            if (!m_BlockCommands.count(static_cast<ECmdType>(cmds[i].m_Type)))
+                continue;
+            int close = -1;
+            for (int j = i + 1; j < count; ++j) {
+                if (cmds[j].m_Type == CMD_RBRACKET && cmds[j].m_Depth == cmds[i].m_Depth) {
+                    close = j;
+                    break;
+                }
+            }
+            if (close >= 0 && close < index)
+                continue;
+            variable->SetScope(CScope(i, -1));
+            return;
+        }
+        Fail(1, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
+    }
+    if (index < 0 || index >= count)
+        return;
+    for (int j = index + 1; j < count; ++j) {
+        if (cmds[j].m_Type == CMD_RBRACKET && cmds[j].m_Depth == cmds[index].m_Depth) {
+            variable->SetScope(CScope(index, j));
+            return;
+        }
+    }
+    Fail(1, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
+}
+
+void CScriptBase::UseVariable(CVariable& variable, const CScope& scope)
+{
+    if (!scope.IsIn(variable))
+        Fail(35, L" - '" + variable.GetName() + L"'", L"UseVariable", __LINE__);
+    for (auto it = m_UnusedVars.begin(); it != m_UnusedVars.end(); ++it) {
+        if ((*it)->NameEqualTo(variable.GetName())) {
+            m_UnusedVars.erase(it);
+            break;
+        }
+    }
+}
+
+void CScriptBase::UpdateLocalVars()
+{
+    // Leaving a block drops the locals created inside it: back to the count at entry.
+    if (m_Blocks.empty())
+        return;
+    const int entry = m_Blocks.top();
+    m_Blocks.pop();
+    if (entry < 0 || entry > static_cast<int>(m_LocalVars.size()))
+        Fail(2, L"Local variable count inconsistency.", L"UpdateLocalVars", __LINE__);
+    m_LocalVars.resize(static_cast<size_t>(entry));
+}
+
+int CScriptBase::GetBuiltInVarIndex(const std::wstring& name)
+{
+    for (size_t i = 0; i < m_BuiltInVars.size(); ++i)
+        if (m_BuiltInVars[i].NameEqualTo(name))
+            return static_cast<int>(i);
+    Fail(32, L" - '" + name + L"'", L"GetBuiltInVarIndex", __LINE__);
+}
+
+void CScriptBase::Serialize()
+{
+    m_Results.Serialize();
+}
+
+void CScriptBase::Deserialize()
+{
+    m_Results.Deserialize();
+}

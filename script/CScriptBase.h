@@ -1,0 +1,164 @@
+#pragma once
+
+// One script of the game's own script language: its text and lexer (the CParserCore
+// base), its parsed program (CParseResults) and the whole state of the interpreter
+// that runs it. The game's script class derives from it and adds dialog statements,
+// game built-ins and script types. Lifecycle: constructed (loaded when a file name
+// is given) -> Parse -> one or more runs, each prepared by InitExecution -> Clear and
+// reload when the game reparses. Every failure is thrown as CScriptException.
+//
+// Parts of the implementation: CScriptBase.cpp (object, blocks, variables,
+// built-ins, saving), ScriptParser.cpp (statements and program checks),
+// ScriptExpression.cpp (conditions), ScriptExecutor.cpp (running and user calls).
+
+#include "QVLib/Serialization.h"
+#include "script/CParseResults.h"
+#include "script/CParserCore.h"
+#include "script/TFunctionInfo.h"
+
+#include <deque>
+#include <list>
+#include <set>
+#include <stack>
+#include <string>
+#include <vector>
+
+class IObject;
+struct TNodeTmp;
+
+// One running user-function call.
+struct TCallInfo {
+    std::wstring m_Name;        // "function " + the function's name
+    int m_ReturnIndex = 0;      // command index the caller resumes from
+    int m_Reserved = 0;
+    unsigned char m_Assign = 0; // the result goes to m_Target
+    std::wstring m_Target;
+    std::stack<int> m_Blocks;   // the caller's block stack
+};
+
+class CScriptBase : public qv::ISerializable, public CParserCore {
+public:
+    static constexpr int TAPE_SIZE = 30000;
+    // Nesting limit of user-function calls (and of extends); deeper raises code 2.
+    static constexpr int MAX_CALL_DEPTH = 200;
+    static constexpr int MAX_EXTENDS_DEPTH = 16;
+
+    explicit CScriptBase(const std::wstring& fileName);
+    CScriptBase(const CScriptBase& other);
+    CScriptBase& operator=(const CScriptBase&) = delete;
+    ~CScriptBase() override;
+
+    // Virtual operations, in slot order.
+    using qv::ISerializable::Serialize;
+    void Deserialize() override;
+    virtual int FindRightBracket(int index, int depth, bool setPosition, bool mustExist);
+    virtual int FindRightBracket(int index, ECmdType kind);
+    virtual void EnterBlock();
+    virtual void LeaveBlock();
+    virtual void AddFunctionInfo(const std::wstring& name, int id, const std::wstring& signature, EClassID classId,
+                                 ESimpleProcType procType, void (IObject::*proc)());
+    virtual int ExecuteFunction(int index);
+    virtual void InitParser();
+    virtual void InitExecution();
+    void Clear() override;
+    virtual void Parse();
+    virtual void ParseUnit(bool& more, TCommand& command);
+    virtual void ParseLogicalExpr();
+    virtual void Execute();
+    virtual bool ExecuteUnit();
+    virtual unsigned long long ExecuteLogExpr(std::vector<TNode>& nodes);
+    virtual void PushUserArg(const std::wstring& name, unsigned long long value);
+    virtual bool ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target,
+                                     bool overridden, bool mustExist);
+    virtual void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target);
+    virtual CVariable* GetVariable(const std::wstring& name, bool localOnly);
+    virtual void Serialize();
+
+    // Variables.
+    void VariableAssign(const std::wstring& name, long long value, bool fromCall);
+    void AddGlobalVariable(const std::wstring& name, unsigned long long value);
+    CParseResults& GetResults() { return m_Results; }
+    void BackupVariables(std::vector<CVariable>& out) const;
+    void RestoreVariables(const std::vector<CVariable>& in);
+    void DetermineVariableScope(CVariable* variable, int depth, int index, bool opening);
+    void UseVariable(CVariable& variable, const CScope& scope);
+    void UpdateLocalVars();
+    int GetBuiltInVarIndex(const std::wstring& name);
+
+    // Functions.
+    int GetFunctionIdx(const std::wstring& name) const;
+    int FindUserFunction(const std::wstring& name);
+    bool ParseFunctionCall(TCommand& command, bool assign, bool keepCommand);
+    void PushCallStack(const std::wstring& name, bool assign, const std::wstring& target);
+    void Return();
+    static int PopIntArg(std::stack<std::wstring>& args);
+    static float PopFloatArg(std::stack<std::wstring>& args);
+    static std::wstring PopStrArg(std::stack<std::wstring>& args);
+
+    // Condition tokenizer helpers.
+    static bool IsOperatorSymbol(wchar_t c);
+    void AddOperator(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
+    void AddVariable(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
+    void AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
+
+    // The system statement runs only when the script was explicitly started from the
+    // command line; every script the game loads refuses it (code 2). Off by default.
+    void SetSystemAllowed(bool allowed) { m_SystemAllowed = allowed; }
+    bool IsSystemAllowed() const { return m_SystemAllowed; }
+
+    // Run state, for the game's script class and the tools.
+    int GetCommandIndex() const { return m_CmdIndex; }
+    void SetCommandIndex(int index) { m_CmdIndex = index; }
+    int GetReturnValue() const { return m_ReturnValue; }
+    int GetParseDepth() const { return m_ParseDepth; }
+    bool HasExtends() const { return m_Extends; }
+    const std::vector<TFunctionInfo>& GetFunctions() const { return m_Functions; }
+    const std::vector<std::wstring>& GetParamNames() const { return m_ParamNames; }
+    const std::vector<CVariable>& GetLocalVars() const { return m_LocalVars; }
+    std::stack<std::wstring>& GetArgStack() { return m_Args; }
+    const std::deque<TCallInfo>& GetCallStack() const { return m_CallStack; }
+    const std::stack<int>& GetBlockStack() const { return m_Blocks; }
+    unsigned char GetTapeCell(int index) const { return m_Tape[index]; }
+    int GetTapePos() const { return m_TapePos; }
+
+protected:
+    // Sets the lexer's token start to the command's source position (for error lines).
+    void PointAt(int commandIndex);
+    [[noreturn]] void Fail(int code, const std::wstring& detail, const wchar_t* function, long line);
+
+    CParseResults m_Results;
+    unsigned char m_Tape[TAPE_SIZE];
+    int m_TapePos = 0;
+    std::vector<CVariable> m_LocalVars;
+    std::vector<CVariable> m_BuiltInVars;
+    std::deque<TCallInfo> m_CallStack;
+    std::stack<int> m_Blocks;
+    std::stack<std::wstring> m_Args;
+    std::deque<CVariable> m_UserArgs;
+    std::vector<TFunctionInfo> m_Functions;
+    std::vector<std::wstring> m_ParamNames;
+    bool m_Extends = false;
+    int m_ReturnValue = 0;
+    std::set<ECmdType> m_BlockCommands;
+    std::vector<CVariable*> m_UnusedVars;
+    int m_ParseDepth = 0;
+    int m_CmdIndex = 0;
+    bool m_SystemAllowed = false;
+    int m_CallDepth = 0;    // nested ExecuteUserFunction runs
+    int m_ExtendsDepth = 0; // nested parses through extends
+    bool m_Exit = false;    // set by exit: the whole run ends
+
+private:
+    void RunProgramChecks();
+    void BindLoopJumps(int index);
+    void ParseVar();
+    void ParseFor(TCommand& command);
+    void ParseFunction(TCommand& command);
+    void ParseIf(TCommand& command);
+    void ParseExtends();
+    void ParseAssignment(bool& more, TCommand& command);
+    bool RunClosingBrace();
+    void UnwindLoop(int braceIndex, bool leave);
+    bool RunIf();
+    int FindFunctionCommand(const std::wstring& name, bool overridden) const;
+};

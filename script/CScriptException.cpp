@@ -1,0 +1,46 @@
+#include "script/CScriptException.h"
+
+#include "QVLib/CSystem.h"
+#include "QVLib/qvassert.h"
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/qvstring.h"
+#include "game/CStringResource.h"
+#include "script/CParserCore.h"
+
+#include <iostream>
+
+CScriptException::CScriptException(int code, const std::wstring& detail, const std::wstring& engineFile,
+                                   const std::wstring& engineFunction, long engineLine, const CParserCore* lexer)
+    : m_Code(code), m_EngineLine(engineLine), m_EngineFile(engineFile), m_EngineFunction(engineFunction)
+{
+    CStringResource& strings = CStringResource::Game();
+    const int base = strings.GetIntID(L"ERR_SCRIPT_FILE_OPEN");
+    m_Message = strings.GetString(base + code) + L" " + detail;
+    if (lexer) {
+        m_ScriptLine = lexer->GetCurrentLineNumber();
+        m_ScriptFile = lexer->GetFileName();
+    }
+}
+
+void CScriptException::Handle() const
+{
+    const std::wstring text = qv::strf(L"Error in script file '%s'. Press Abort to terminate the program, Retry to "
+                                       L"debug the script engine or Ignore to continue.\n\n%s",
+                                       m_ScriptFile, m_Message);
+    const int answer = qv::CSystem::Message(text, L"Script Error");
+    if (answer == 1)
+        qv::qvterminate();
+    else if (answer == 2)
+        qv::qvdebugbreak();
+}
+
+std::wstring CScriptException::GetShortMessage() const
+{
+    return m_ScriptFile + L" (" + std::to_wstring(m_ScriptLine) + L"): " + m_Message;
+}
+
+void CScriptException::HandleInConsole() const
+{
+    std::wcout << qv::strf(L"%u: error %04i: ", m_ScriptLine, m_Code) << m_Message << qv::eendl;
+    std::wcout << qv::eendl << qv::eendl;
+}

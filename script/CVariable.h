@@ -1,0 +1,58 @@
+#pragma once
+
+// A script variable: a named unsigned 64-bit number, either held by the variable
+// itself or bound to a game value in memory whose width the type gives. Names
+// compare without regard to case. Values are copied freely; a bound variable does
+// not own the game value it points at.
+
+#include "QVLib/Serialization.h"
+#include "script/CScope.h"
+
+#include <string>
+
+class CVariable : public qv::ISerializable {
+public:
+    // Width of a bound game value.
+    enum EType : int { VT_8 = 0, VT_16 = 1, VT_32 = 2, VT_64 = 3 };
+
+    CVariable();
+    CVariable(const std::wstring& name, unsigned long long value, EType type);
+    CVariable(const std::wstring& name, unsigned long long* address, EType type);
+    CVariable(const CVariable& other) = default;
+    CVariable& operator=(const CVariable& other) = default;
+    ~CVariable() override = default;
+
+    unsigned long long GetValue() const;
+    void SetValue(unsigned long long value);
+    void SetAddress(unsigned long long* address);
+    bool IsBound() const { return m_Bound != 0; }
+
+    const std::wstring& GetName() const { return m_Name; }
+    const wchar_t* GetNameCstr() const { return m_Name.c_str(); }
+    void SetName(const std::wstring& name) { m_Name = name; }
+    EType GetType() const { return m_Type; }
+    void SetType(EType type) { m_Type = type; }
+    CScope GetScope() const { return m_Scope; }
+    void SetScope(const CScope& scope) { m_Scope = scope; }
+    int GetDeclPos() const { return m_DeclPos; }
+    void SetDeclPos(int pos) { m_DeclPos = pos; }
+
+    // Resets everything but the scope.
+    void Clear();
+    bool NameEqualTo(std::wstring name) const;
+
+    using qv::ISerializable::Serialize;
+    // A loaded record never binds: a bound record from a file keeps its stored
+    // number as a plain value (an address from another run means nothing).
+    void Deserialize() override;
+    virtual void Serialize();
+
+private:
+    std::wstring m_Name;
+    EType m_Type = VT_64;
+    unsigned char m_Bound = 0;
+    unsigned long long m_Value = 0;
+    unsigned short m_Reserved = 0xFFFF;
+    int m_DeclPos = 0;
+    CScope m_Scope;
+};

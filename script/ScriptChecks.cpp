@@ -1,0 +1,246 @@
+// Program checks that CScriptBase::Parse runs over the whole command list.
+
+#include "script/CScriptBase.h"
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/FileNames.h"
+#include "QVLib/qvstring.h"
+#include "script/CScriptException.h"
+
+#include <iostream>
+
+namespace {
+
+bool IsDigits(const std::wstring& s, bool points)
+{
+    for (wchar_t c : s)
+        if (!(c >= L'0' && c <= L'9') && !(points && c == L'.'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The innermost for loop whose body holds command index; -1 when a function body
+// or the top level is reached first.
+static int FindEnclosingLoop(const std::vector<TCommand>& cmds, int index, bool stopAtFunction, ECmdType wanted)
+{
+    int depth = cmds[index].m_Depth;
+    for (int j = index - 1; j >= 0 && depth > 0; --j) {
+        const TCommand& c = cmds[j];
+        if (c.m_Depth >= depth)
+            continue;
+        // c opens a block that encloses index (its brace, at c's depth, comes later).
+        depth = c.m_Depth;
+        if (c.m_Type == wanted)
+            return j;
+        if (stopAtFunction && c.m_Type == CMD_FUNCTION)
+            return -1;
+    }
+    return -1;
+}
+
+void CScriptBase::BindLoopJumps(int index)
+{
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    TCommand& cmd = cmds[index];
+    const int loop = FindEnclosingLoop(cmds, index, true, CMD_FOR);
+    PointAt(index);
+    if (loop < 0)
+        Fail(cmd.m_Type == CMD_BREAK ? 49 : 50, L"", L"Parse", __LINE__);
+    const int brace = FindRightBracket(loop, cmds[loop].m_Depth, false, false);
+    if (brace < 0) {
+        PointAt(loop);
+        Fail(1, L"- block not closed", L"Parse", __LINE__);
+    }
+    cmd.m_Param1 = brace;
+}
+
+void CScriptBase::RunProgramChecks()
+{
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    std::vector<CVariable>& vars = m_Results.m_Variables;
+    const int count = static_cast<int>(cmds.size());
+
+    // 1. Scopes of block variables end at their block's closing brace.
+    for (CVariable& v : vars) {
+        if (v.GetScope().IsGlobal())
+            continue;
+        m_TokenStart = static_cast<unsigned>(v.GetDeclPos());
+        DetermineVariableScope(&v, 1, v.GetScope().m_First, false);
+    }
+
+    // 2. Loop braces learn their loop; break and continue learn the brace.
+    for (int i = 0; i < count; ++i) {
+        TCommand& c = cmds[i];
+        if (c.m_Type == CMD_FOR) {
+            const int brace = FindRightBracket(i, c.m_Depth, true, true);
+            CVariable* v = GetVariable(c.m_Name, false);
+            if (v && !v->GetScope().IsGlobal()) {
+                PointAt(i);
+                Fail(38, L" - '" + c.m_Name + L"'", L"Parse", __LINE__);
+            }
+            cmds[brace].m_Param1 = CMD_FOR;
+            cmds[brace].m_Param2 = i;
+        } else if (c.m_Type == CMD_BREAK || c.m_Type == CMD_CONTINUE) {
+            BindLoopJumps(i);
+        }
+    }
+
+    // 3. Uses of declared variables: scope check and unused-variable warnings.
+    m_UnusedVars.clear();
+    if (!qv::equals(qv::GetFileTitleExt(m_FileName), L"_global.k", false))
+        for (CVariable& v : vars)
+            m_UnusedVars.push_back(&v);
+    auto use = [&](const std::wstring& name, int index) {
+        if (name.empty())
+            return;
+        for (CVariable& v : vars) {
+            if (v.NameEqualTo(name)) {
+                PointAt(index);
+                UseVariable(v, CScope(index, index));
+                return;
+            }
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const TCommand& c = cmds[i];
+        switch (c.m_Type) {
+        case CMD_ASSIGN:
+        case CMD_INPUT:
+        case CMD_INCR:
+        case CMD_DECR:
+            use(c.m_Assignee, i);
+            break;
+        case CMD_IF:
+            if (c.m_Param1 >= 0 && c.m_Param1 < static_cast<int>(m_Results.m_Expressions.size()))
+                for (const TNode& n : m_Results.m_Expressions[c.m_Param1])
+                    if (n.m_Kind == TOK_VARIABLE)
+                        use(n.m_Name, i);
+            break;
+        case CMD_FOR:
+            use(c.m_Name, i);
+            break;
+        case CMD_PRINTLN:
+        case CMD_PRINT:
+            if (c.m_Param1 == 1)
+                use(c.m_Name, i);
+            break;
+        default:
+            break;
+        }
+    }
+    for (CVariable* v : m_UnusedVars)
+        std::wcout << qv::yellow << L"Warning: unused variable '" << v->GetName() << L"'" << qv::eendl;
+    m_UnusedVars.clear();
+
+    // 4. Every block has its closing brace.
+    for (int i = 0; i < count; ++i) {
+        const TCommand& c = cmds[i];
+        if (!m_BlockCommands.count(static_cast<ECmdType>(c.m_Type)))
+            continue;
+        if (c.m_Type == CMD_ELSE && c.m_Param1 == 1 && i + 1 < count && cmds[i + 1].m_Type == CMD_IF)
+            continue;
+        if (FindRightBracket(i, static_cast<ECmdType>(c.m_Type)) < 0)
+            Fail(30, L"", L"Parse", __LINE__);
+    }
+
+    // 5. Functions defined twice; overriding functions keep the signature.
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type != CMD_FUNCTION)
+            continue;
+        for (int j = i + 1; j < count; ++j) {
+            if (cmds[j].m_Type != CMD_FUNCTION || !qv::equals(cmds[i].m_Name, cmds[j].m_Name, false))
+                continue;
+            PointAt(j);
+            if (cmds[i].m_Overridden == cmds[j].m_Overridden)
+                Fail(37, cmds[i].m_Name, L"Parse", __LINE__);
+            const TFunctionInfo* first = nullptr;
+            for (const TFunctionInfo& f : m_Functions) {
+                if (!qv::equals(f.m_Name, cmds[i].m_Name, false))
+                    continue;
+                if (!first)
+                    first = &f;
+                else if (f.m_Signature != first->m_Signature)
+                    Fail(48, L" Function: " + cmds[i].m_Name, L"Parse", __LINE__);
+            }
+        }
+    }
+
+    // 6. super only inside a function body.
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type == CMD_SUPER && FindEnclosingLoop(cmds, i, false, CMD_FUNCTION) < 0) {
+            PointAt(i);
+            Fail(47, L"", L"Parse", __LINE__);
+        }
+    }
+
+    // 7. Calls of known functions: argument count and numeric arguments.
+    for (int i = 0; i < count; ++i) {
+        TCommand& c = cmds[i];
+        if (c.m_Type != CMD_CALL && c.m_Type != CMD_USERCALL)
+            continue;
+        const int idx = GetFunctionIdx(c.m_Name);
+        if (idx < 0)
+            continue;
+        // A function defined after its first call is still a user function.
+        if (m_Functions[idx].m_Id == -1)
+            c.m_Type = CMD_USERCALL;
+        PointAt(i);
+        std::stack<std::wstring> args;
+        ExtractArgs(args, c.m_ArgText, false);
+        const std::wstring& sig = m_Functions[idx].m_Signature;
+        if (args.size() != sig.size())
+            Fail(42, L", function: " + c.m_Name, L"Parse", __LINE__);
+        for (size_t k = sig.size(); k-- > 0;) {
+            const std::wstring arg = args.top();
+            args.pop();
+            const bool ok = arg.empty() || (sig[k] == L'f' && IsDigits(arg, true)) ||
+                            (sig[k] == L'n' && IsDigits(arg, false)) || (sig[k] != L'f' && sig[k] != L'n');
+            if (!ok)
+                Fail(43, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
+        }
+    }
+
+    // 8. and 9. Variable names and duplicates.
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const std::wstring& name = vars[i].GetName();
+        m_TokenStart = static_cast<unsigned>(vars[i].GetDeclPos());
+        if (name.empty() || !qv::isalpha(name[0]))
+            Fail(40, name + L" (first character must be a letter)", L"Parse", __LINE__);
+        for (wchar_t ch : name)
+            if (!qv::isalnum(ch) && ch != L'_')
+                Fail(40, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
+    }
+    for (size_t i = 0; i < vars.size(); ++i) {
+        for (size_t j = i + 1; j < vars.size(); ++j) {
+            if (vars[i].NameEqualTo(vars[j].GetName())) {
+                m_TokenStart = static_cast<unsigned>(vars[j].GetDeclPos());
+                Fail(38, vars[j].GetName(), L"Parse", __LINE__);
+            }
+        }
+    }
+
+    // 10. and 11. Labels.
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type != CMD_GOTO)
+            continue;
+        bool found = false;
+        for (int j = 0; j < count && !found; ++j)
+            found = cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false);
+        if (!found) {
+            PointAt(i);
+            Fail(31, cmds[i].m_Name, L"Parse", __LINE__);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type != CMD_LABEL)
+            continue;
+        for (int j = i + 1; j < count; ++j) {
+            if (cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false)) {
+                PointAt(j);
+                Fail(39, cmds[i].m_Name, L"Parse", __LINE__);
+            }
+        }
+    }
+}

@@ -1,0 +1,448 @@
+// Statement executor, user-function calls and the call stack of CScriptBase.
+
+#include "script/CScriptBase.h"
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/qvstring.h"
+#include "script/CScriptException.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+void CScriptBase::Execute()
+{
+    if (!m_Parsed)
+        Fail(2, L"script not parsed", L"Execute", __LINE__);
+    m_Exit = false;
+    while (!m_Exit && m_CmdIndex < static_cast<int>(m_Results.m_Commands.size())) {
+        if (m_CmdIndex < 0)
+            Fail(2, L": invalid command index", L"Execute", __LINE__);
+        if (ExecuteUnit())
+            ++m_CmdIndex;
+    }
+}
+
+void CScriptBase::UnwindLoop(int braceIndex, bool leave)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    if (braceIndex < 0 || braceIndex >= static_cast<int>(cmds.size()))
+        return;
+    const int loop = cmds[braceIndex].m_Param2;
+    if (loop < 0 || loop >= static_cast<int>(cmds.size()))
+        return;
+    // The loop's block was entered with the count that is now its counter's index.
+    int counter = -1;
+    for (int k = static_cast<int>(m_LocalVars.size()) - 1; k >= 0; --k) {
+        if (m_LocalVars[k].NameEqualTo(cmds[loop].m_Name)) {
+            counter = k;
+            break;
+        }
+    }
+    if (counter < 0)
+        return;
+    while (!m_Blocks.empty() && m_Blocks.top() > counter)
+        m_Blocks.pop();
+    if (leave && !m_Blocks.empty() && m_Blocks.top() == counter) {
+        m_Blocks.pop();
+        m_LocalVars.resize(static_cast<size_t>(counter));
+    } else {
+        m_LocalVars.resize(static_cast<size_t>(counter) + 1);
+    }
+}
+
+bool CScriptBase::RunIf()
+{
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
+    TCommand& cmd = cmds[m_CmdIndex];
+    if (cmd.m_Param1 < 0 || cmd.m_Param1 >= static_cast<int>(m_Results.m_Expressions.size()))
+        Fail(2, L": invalid condition", L"ExecuteUnit", __LINE__);
+    // Own brace and the end of the else chain; found once, then kept in the third number.
+    int own = -1;
+    int end = -1;
+    if (cmd.m_Param3 > 0 && cmd.m_Param3 - 1 < count) {
+        end = cmd.m_Param3 - 1;
+        own = cmd.m_Param2;
+    } else {
+        for (int i = m_CmdIndex + 1; i < count; ++i) {
+            if (cmds[i].m_Type != CMD_RBRACKET || cmds[i].m_Depth != cmd.m_Depth)
+                continue;
+            if (own < 0)
+                own = i;
+            if (i + 1 < count && cmds[i + 1].m_Type == CMD_ELSE)
+                continue;
+            end = i;
+            break;
+        }
+        if (own < 0 || end < 0)
+            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+        cmds[own].m_Param1 = CMD_IF;
+        cmds[own].m_Param2 = end;
+        cmd.m_Param2 = own;
+        cmd.m_Param3 = end + 1;
+    }
+    const int index = m_CmdIndex;
+    const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[cmd.m_Param1]);
+    if (m_Exit)
+        return true;
+    m_CmdIndex = index;
+    if (value)
+        EnterBlock();
+    else
+        m_CmdIndex = own;
+    return true;
+}
+
+bool CScriptBase::RunClosingBrace()
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
+    const TCommand& cmd = cmds[m_CmdIndex];
+    switch (cmd.m_Param1) {
+    case CMD_IF:
+        LeaveBlock();
+        if (cmd.m_Param2 > m_CmdIndex && cmd.m_Param2 < count)
+            m_CmdIndex = cmd.m_Param2;
+        return true;
+    case CMD_FUNCTION:
+        m_ReturnValue = 0;
+        Return();
+        return false;
+    case CMD_FOR: {
+        const int loop = cmd.m_Param2;
+        if (loop < 0 || loop >= count || cmds[loop].m_Type != CMD_FOR)
+            Fail(2, L"Invalid loop", L"ExecuteUnit", __LINE__);
+        CVariable* counter = GetVariable(cmds[loop].m_Name, true);
+        if (!counter)
+            Fail(2, L"Loop counter not found", L"ExecuteUnit", __LINE__);
+        const unsigned long long next = counter->GetValue() + 1;
+        counter->SetValue(next);
+        if (cmds[loop].m_Param2 >= static_cast<int>(static_cast<unsigned>(next)))
+            m_CmdIndex = loop;
+        else
+            LeaveBlock();
+        return true;
+    }
+    default:
+        LeaveBlock();
+        return true;
+    }
+}
+
+bool CScriptBase::ExecuteUnit()
+{
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
+    if (m_CmdIndex < 0 || m_CmdIndex >= count)
+        Fail(2, L": invalid command index", L"ExecuteUnit", __LINE__);
+    TCommand& cmd = cmds[m_CmdIndex];
+    m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
+    switch (cmd.m_Type) {
+    case CMD_ASSIGN:
+        if (cmd.m_Param1 != 0x7FFFFFFF)
+            VariableAssign(cmd.m_Assignee, static_cast<long long>(cmd.m_Param1), false);
+        return true;
+    case CMD_RBRACKET:
+        return RunClosingBrace();
+    case CMD_IF:
+        return RunIf();
+    case CMD_ELSE:
+        // "else if" opens no block of its own: the if that follows does.
+        if (cmd.m_Param1 == 0)
+            EnterBlock();
+        return true;
+    case CMD_LABEL:
+        return true;
+    case CMD_GOTO:
+        for (int i = 0; i < count; ++i) {
+            if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
+                m_CmdIndex = i;
+                m_CallStack.clear();
+                return false;
+            }
+        }
+        Fail(31, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+    case CMD_RETURN:
+        m_ReturnValue = cmd.m_Param1;
+        Return();
+        return false;
+    case CMD_FUNCTION: {
+        const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
+        if (brace < 0)
+            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+        m_CmdIndex = brace;
+        return true;
+    }
+    case CMD_FOR:
+        EnterBlock();
+        m_LocalVars.emplace_back(cmd.m_Name,
+                                 static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
+                                 CVariable::VT_64);
+        return true;
+    case CMD_BREAK:
+        UnwindLoop(cmd.m_Param1, true);
+        m_CmdIndex = cmd.m_Param1;
+        return true;
+    case CMD_CONTINUE:
+        UnwindLoop(cmd.m_Param1, false);
+        m_CmdIndex = cmd.m_Param1 - 1;
+        return true;
+    case CMD_EXIT:
+        m_CmdIndex = count - 1;
+        m_Exit = true;
+        return true;
+    case CMD_PRINTLN:
+    case CMD_PRINT:
+        if (cmd.m_Param1 == 1) {
+            CVariable* v = GetVariable(cmd.m_Name, false);
+            if (!v)
+                Fail(32, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
+            std::wcout << v->GetValue();
+        } else {
+            std::wcout << cmd.m_Name;
+        }
+        if (cmd.m_Type == CMD_PRINTLN)
+            std::wcout << qv::eendl;
+        else
+            std::wcout.flush();
+        return true;
+    case CMD_INPUT: {
+        CVariable* v = GetVariable(cmd.m_Assignee, false);
+        if (!v)
+            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        // Input without a number stores 0.
+        unsigned value = 0;
+        if (std::scanf("%u", &value) != 1)
+            value = 0;
+        v->SetValue(value);
+        return true;
+    }
+    case CMD_ISHR:
+        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
+        return true;
+    case CMD_ISHL:
+        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
+        return true;
+    case CMD_IADD:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
+        return true;
+    case CMD_ISUB:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
+        return true;
+    case CMD_IIN: {
+        const int c = std::getc(stdin);
+        m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
+        return true;
+    }
+    case CMD_IOUT:
+        std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
+        return true;
+    case CMD_ICMP: {
+        if (m_Tape[m_TapePos] != 0)
+            return true;
+        // The matching iloop is found once and kept in the third number (+1; -1 none).
+        if (cmd.m_Param3 == 0) {
+            int depth = 0;
+            cmd.m_Param3 = -1;
+            for (int i = m_CmdIndex + 1; i < count; ++i) {
+                if (cmds[i].m_Type == CMD_ICMP) {
+                    ++depth;
+                } else if (cmds[i].m_Type == CMD_ILOOP) {
+                    if (depth == 0) {
+                        cmd.m_Param3 = i + 1;
+                        break;
+                    }
+                    --depth;
+                }
+            }
+        }
+        if (cmd.m_Param3 > 0)
+            m_CmdIndex = cmd.m_Param3 - 1;
+        return true;
+    }
+    case CMD_ILOOP: {
+        if (cmd.m_Param3 == 0) {
+            int depth = 0;
+            cmd.m_Param3 = -1;
+            for (int i = m_CmdIndex - 1; i >= 0; --i) {
+                if (cmds[i].m_Type == CMD_ILOOP) {
+                    ++depth;
+                } else if (cmds[i].m_Type == CMD_ICMP) {
+                    if (depth == 0) {
+                        cmd.m_Param3 = i + 1;
+                        break;
+                    }
+                    --depth;
+                }
+            }
+        }
+        if (cmd.m_Param3 > 0) {
+            m_CmdIndex = cmd.m_Param3 - 1;
+            return false;
+        }
+        return true;
+    }
+    case CMD_SYSTEM: {
+        // Scripts that come with the game's data never reach the shell.
+        if (!m_SystemAllowed)
+            Fail(2, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
+        const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
+        (void)rc;
+        return true;
+    }
+    case CMD_CALL:
+    case CMD_USERCALL: {
+        const bool assign = cmd.m_Param1 == 1;
+        const std::wstring target = assign && m_CmdIndex > 0 ? cmds[m_CmdIndex - 1].m_Assignee : std::wstring();
+        const std::wstring name = cmd.m_Name;
+        ExtractArgs(m_Args, cmd.m_ArgText, false);
+        if (cmd.m_Type == CMD_CALL)
+            ExecuteFunction(name, assign, target);
+        else
+            ExecuteUserFunction(name, assign, target, true, true);
+        return true;
+    }
+    case CMD_INCR:
+    case CMD_DECR: {
+        CVariable* v = GetVariable(cmd.m_Assignee, false);
+        if (!v)
+            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        const unsigned long long value = v->GetValue();
+        if (cmd.m_Type == CMD_INCR) {
+            if (value <= 0xFFFFFFFEULL)
+                v->SetValue(value + 1);
+        } else if (value != 0) {
+            v->SetValue(value - 1);
+        }
+        return true;
+    }
+    case CMD_SUPER: {
+        if (m_CallStack.empty())
+            Fail(2, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
+        // The parent's version only computes; the overriding call stores the result.
+        const std::wstring name = cmd.m_Name;
+        if (GetFunctionIdx(name) >= 0)
+            ExecuteUserFunction(name, false, L"", false, true);
+        return true;
+    }
+    case CMD_END:
+        return true;
+    default:
+        Fail(51, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
+    }
+}
+
+int CScriptBase::FindFunctionCommand(const std::wstring& name, bool overridden) const
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    int plain = -1;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
+        const TCommand& c = cmds[i];
+        if (c.m_Type != CMD_FUNCTION || !qv::equals(c.m_Name, name, false))
+            continue;
+        if (overridden) {
+            if (c.m_Overridden)
+                return i;
+            plain = i;
+        } else if (!c.m_Overridden) {
+            return i;
+        }
+    }
+    return plain;
+}
+
+int CScriptBase::FindUserFunction(const std::wstring& name)
+{
+    const int idx = GetFunctionIdx(name);
+    if (idx < 0)
+        Fail(33, L" - " + name, L"FindUserFunction", __LINE__);
+    return idx;
+}
+
+bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target,
+                                      bool overridden, bool mustExist)
+{
+    const int f = FindFunctionCommand(name, overridden);
+    if (f < 0) {
+        if (mustExist)
+            Fail(33, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
+        return false;
+    }
+    const TCommand& def = m_Results.m_Commands[f];
+    const int end = FindRightBracket(f, def.m_Depth, false, false);
+    if (end < 0)
+        Fail(2, L": block not closed", L"ExecuteUserFunction", __LINE__);
+    if (m_CallDepth >= MAX_CALL_DEPTH)
+        Fail(2, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_CallDepth);
+
+    const int paramCount = def.m_Param3;
+    const int paramFirst = def.m_Param2;
+    PushCallStack(L"function " + name, assign, target);
+    const size_t level = m_CallStack.size();
+    m_CmdIndex = f + 1;
+    EnterBlock();
+    while (!m_UserArgs.empty()) {
+        m_LocalVars.push_back(m_UserArgs.back());
+        m_UserArgs.pop_back();
+    }
+    // Arguments given by position become locals named by the parameters (stored
+    // last parameter first, as the argument stack pops them).
+    if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && paramFirst >= 0 &&
+        paramFirst + paramCount <= static_cast<int>(m_ParamNames.size())) {
+        for (int k = 0; k < paramCount; ++k) {
+            const long long value = PopIntArg(m_Args);
+            m_LocalVars.emplace_back(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value),
+                                     CVariable::VT_32);
+        }
+    }
+    while (!m_Exit && m_CallStack.size() >= level && m_CmdIndex >= 0 && m_CmdIndex < end) {
+        if (ExecuteUnit())
+            ++m_CmdIndex;
+    }
+    // A body that ends without return returns 0 at its closing brace.
+    if (!m_Exit && m_CallStack.size() >= level && m_CmdIndex == end) {
+        m_TokenStart = static_cast<unsigned>(m_Results.m_Commands[end].m_CharPos);
+        m_ReturnValue = 0;
+        Return();
+    }
+    return true;
+}
+
+void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std::wstring& target)
+{
+    TCallInfo info;
+    info.m_Name = name;
+    info.m_ReturnIndex = m_CmdIndex;
+    info.m_Assign = assign ? 1 : 0;
+    info.m_Target = target;
+    info.m_Blocks = m_Blocks;
+    m_CallStack.push_back(std::move(info));
+}
+
+void CScriptBase::Return()
+{
+    if (m_CallStack.empty())
+        Fail(34, L"", L"Return", __LINE__);
+    TCallInfo info = std::move(m_CallStack.back());
+    m_CallStack.pop_back();
+    // The caller resumes at its call command, which then moves on.
+    m_CmdIndex = info.m_ReturnIndex;
+    if (info.m_Assign)
+        VariableAssign(info.m_Target, static_cast<long long>(static_cast<unsigned>(m_ReturnValue)), true);
+    while (m_Blocks.size() > info.m_Blocks.size() + 1)
+        m_Blocks.pop();
+    if (m_Blocks.size() == info.m_Blocks.size() + 1)
+        UpdateLocalVars();
+    m_Blocks = std::move(info.m_Blocks);
+}
+
+void CScriptBase::PushUserArg(const std::wstring& name, unsigned long long value)
+{
+    m_UserArgs.emplace_back(name, value, CVariable::VT_32);
+}

@@ -1,0 +1,406 @@
+// Statement parser and program checks of CScriptBase.
+
+#include "script/CScriptBase.h"
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/FileNames.h"
+#include "QVLib/Files.h"
+#include "QVLib/qvstring.h"
+#include "game/KestruneDefs.h"
+#include "script/CScriptException.h"
+
+#include <iostream>
+
+namespace {
+
+bool Is(const std::wstring& word, const wchar_t* keyword)
+{
+    return qv::equals(word, keyword, false);
+}
+
+
+} // namespace
+
+void CScriptBase::Parse()
+{
+    std::wcout << L"Parsing " << m_FileName << qv::eendl;
+    m_Parsed = false;
+    if (!m_Loaded)
+        Fail(1, L"script not loaded", L"Parse", __LINE__);
+    m_ReadPos = 0;
+    InitParser();
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    int lastDepth = 0;
+    long long lastStart = -1;
+    while (GetToken(GTP_DEFAULT)) {
+        // Every statement must begin after the one before; a statement that steps
+        // back over its own first word would be read forever.
+        if (static_cast<long long>(m_TokenStart) <= lastStart)
+            Fail(7, L" - '" + m_Token + L"'", L"Parse", __LINE__);
+        lastStart = m_TokenStart;
+        TCommand cmd;
+        cmd.Clear();
+        bool more = true;
+        ParseUnit(more, cmd);
+        const int count = static_cast<int>(cmds.size());
+        switch (cmd.m_Type) {
+        case CMD_ELSE: {
+            if (count < 2)
+                Fail(36, L"", L"Parse", __LINE__);
+            for (int i = count - 1; i >= 0; --i) {
+                if (cmds[i].m_Depth != lastDepth)
+                    continue;
+                if (cmds[i].m_Type == CMD_ELSE) {
+                    if (i + 1 >= count || cmds[i + 1].m_Type != CMD_IF)
+                        Fail(36, L"", L"Parse", __LINE__);
+                    break;
+                }
+                if (cmds[i].m_Type == CMD_IF)
+                    break;
+            }
+            break;
+        }
+        case CMD_IF:
+            if (count > 0 && cmds.back().m_Type == CMD_ELSE && cmds.back().m_Param1 == 1 &&
+                m_ParseDepth == cmds.back().m_Depth + 1)
+                m_ParseDepth = cmds.back().m_Depth;
+            break;
+        case CMD_RBRACKET:
+            for (int i = count - 1; i >= 0; --i) {
+                if (cmds[i].m_Depth != m_ParseDepth - 1)
+                    continue;
+                cmd.m_Param1 = cmds[i].m_Type;
+                if (cmds[i].m_Type == CMD_IF)
+                    cmds[i].m_Param2 = count;
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        if (more) {
+            cmd.m_CharPos = static_cast<int>(m_TokenStart);
+            if (cmd.m_Type == CMD_RBRACKET) {
+                --m_ParseDepth;
+                cmd.m_Depth = m_ParseDepth;
+            } else {
+                cmd.m_Depth = m_ParseDepth;
+                if (m_BlockCommands.count(static_cast<ECmdType>(cmd.m_Type)))
+                    ++m_ParseDepth;
+            }
+            lastDepth = cmd.m_Depth;
+            cmds.push_back(cmd);
+        }
+        if (!(m_ReadPos < static_cast<int>(m_Text.size()) - 1))
+            break;
+    }
+    TCommand end;
+    end.Clear();
+    end.m_Type = CMD_END;
+    cmds.push_back(end);
+    RunProgramChecks();
+    m_Parsed = true;
+}
+
+void CScriptBase::ParseUnit(bool& more, TCommand& command)
+{
+    const std::wstring word = m_Token;
+    if (Is(word, L"println") || Is(word, L"print")) {
+        command.m_Type = Is(word, L"println") ? CMD_PRINTLN : CMD_PRINT;
+        if (GetString()) {
+            command.m_Param1 = -1;
+        } else if (GetToken(GTP_DEFAULT)) {
+            command.m_Param1 = 1;
+        } else {
+            Fail(1, L" - unexpected end of file", L"ParseUnit", __LINE__);
+        }
+        command.m_Name = m_Token;
+    } else if (Is(word, L"input") || Is(word, L"incr") || Is(word, L"decr")) {
+        command.m_Type = Is(word, L"input") ? CMD_INPUT : Is(word, L"incr") ? CMD_INCR : CMD_DECR;
+        if (!GetToken(GTP_DEFAULT))
+            Fail(4, L"", L"ParseUnit", __LINE__);
+        command.m_Assignee = m_Token;
+    } else if (Is(word, L"system")) {
+        command.m_Type = CMD_SYSTEM;
+        if (!GetString())
+            Fail(5, L"", L"ParseUnit", __LINE__);
+        command.m_Name = m_Token;
+    } else if (Is(word, L"var")) {
+        more = false;
+        ParseVar();
+    } else if (Is(word, L"for")) {
+        ParseFor(command);
+    } else if (Is(word, L"goto")) {
+        command.m_Type = CMD_GOTO;
+        if (!GetToken(GTP_DEFAULT))
+            Fail(12, L"", L"ParseUnit", __LINE__);
+        command.m_Name = m_Token;
+    } else if (word == L"}") {
+        command.m_Type = CMD_RBRACKET;
+    } else if (Is(word, L"function")) {
+        ParseFunction(command);
+    } else if (Is(word, L"return")) {
+        command.m_Type = CMD_RETURN;
+        if (GetParam())
+            command.m_Param1 = m_Param;
+        else
+            PrevToken();
+    } else if (Is(word, L"if")) {
+        ParseIf(command);
+    } else if (Is(word, L"else")) {
+        command.m_Type = CMD_ELSE;
+        if (!GetToken(GTP_DEFAULT))
+            Fail(11, L"", L"ParseUnit", __LINE__);
+        if (m_Token == L"{") {
+            command.m_Param1 = 0;
+        } else if (Is(m_Token, L"if")) {
+            command.m_Param1 = 1;
+            PrevToken();
+        } else {
+            Fail(11, L"", L"ParseUnit", __LINE__);
+        }
+    } else if (Is(word, L"break")) {
+        command.m_Type = CMD_BREAK;
+    } else if (Is(word, L"continue")) {
+        command.m_Type = CMD_CONTINUE;
+    } else if (Is(word, L"extends")) {
+        more = false;
+        ParseExtends();
+    } else if (Is(word, L"overridden")) {
+        if (!GetToken(GTP_DEFAULT))
+            Fail(46, L"- 'function' expected", L"ParseUnit", __LINE__);
+        if (!Is(m_Token, L"function") || !m_Extends)
+            Fail(46, L"", L"ParseUnit", __LINE__);
+        TCommand inner;
+        inner.Clear();
+        bool innerMore = true;
+        ParseUnit(innerMore, inner);
+        if (inner.m_Type != CMD_FUNCTION)
+            Fail(46, L"", L"ParseUnit", __LINE__);
+        command = inner;
+        command.m_Overridden = 1;
+    } else if (Is(word, L"super")) {
+        command.m_Type = CMD_SUPER;
+        for (auto it = m_Results.m_Commands.rbegin(); it != m_Results.m_Commands.rend(); ++it) {
+            if (it->m_Type == CMD_FUNCTION) {
+                command.m_Name = it->m_Name;
+                break;
+            }
+        }
+    } else if (Is(word, L"exit")) {
+        command.m_Type = CMD_EXIT;
+    } else if (Is(word, L"ishl")) {
+        command.m_Type = CMD_ISHL;
+    } else if (Is(word, L"ishr")) {
+        command.m_Type = CMD_ISHR;
+    } else if (Is(word, L"i+") || Is(word, L"iadd")) {
+        command.m_Type = CMD_IADD;
+    } else if (Is(word, L"i-") || Is(word, L"isub")) {
+        command.m_Type = CMD_ISUB;
+    } else if (Is(word, L"iin")) {
+        command.m_Type = CMD_IIN;
+    } else if (Is(word, L"iout")) {
+        command.m_Type = CMD_IOUT;
+    } else if (Is(word, L"icmp")) {
+        command.m_Type = CMD_ICMP;
+    } else if (Is(word, L"iloop")) {
+        command.m_Type = CMD_ILOOP;
+    } else if (!word.empty() && word.back() == L':') {
+        more = false;
+        command.m_Type = CMD_LABEL;
+        command.m_Name = word.substr(0, word.size() - 1);
+        command.m_Depth = m_ParseDepth;
+        command.m_CharPos = static_cast<int>(m_TokenStart);
+        m_Results.m_Commands.push_back(command);
+    } else if (ParseFunctionCall(command, false, false)) {
+        more = false;
+    } else {
+        ParseAssignment(more, command);
+    }
+}
+
+void CScriptBase::ParseVar()
+{
+    if (!GetToken(GTP_DEFAULT))
+        Fail(4, L"", L"ParseUnit", __LINE__);
+    CVariable variable;
+    variable.SetName(m_Token);
+    if (!GetToken(GTP_DEFAULT))
+        Fail(6, L"", L"ParseUnit", __LINE__);
+    if (m_Token != L"=")
+        PrevToken();
+    if (!GetParam())
+        Fail(6, L"", L"ParseUnit", __LINE__);
+    variable.SetValue(static_cast<unsigned long long>(static_cast<long long>(m_Param)));
+    variable.SetDeclPos(static_cast<int>(m_TokenStart));
+    DetermineVariableScope(&variable, m_ParseDepth, static_cast<int>(m_Results.m_Commands.size()), true);
+    m_Results.m_Variables.push_back(variable);
+}
+
+void CScriptBase::ParseFor(TCommand& command)
+{
+    command.m_Type = CMD_FOR;
+    if (!GetToken(GTP_DEFAULT))
+        Fail(4, L"", L"ParseUnit", __LINE__);
+    command.m_Name = m_Token;
+    if (!GetToken(GTP_DEFAULT))
+        Fail(7, L"", L"ParseUnit", __LINE__);
+    if (!GetParam())
+        Fail(9, L"", L"ParseUnit", __LINE__);
+    command.m_Param1 = m_Param;
+    if (!GetToken(GTP_DEFAULT))
+        Fail(8, L"", L"ParseUnit", __LINE__);
+    if (!GetParam())
+        Fail(10, L"", L"ParseUnit", __LINE__);
+    command.m_Param2 = m_Param;
+    command.m_Param3 = 0;
+    if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
+        Fail(11, L"", L"ParseUnit", __LINE__);
+    if (command.m_Param1 < 0 || command.m_Param2 < 0 || command.m_Param2 < command.m_Param1)
+        Fail(29, L"", L"ParseUnit", __LINE__);
+}
+
+void CScriptBase::ParseFunction(TCommand& command)
+{
+    command.m_Type = CMD_FUNCTION;
+    if (!GetToken(GTP_DEFAULT))
+        Fail(13, L"", L"ParseUnit", __LINE__);
+    command.m_Name = m_Token;
+    if (!GetBracketedExpr())
+        Fail(15, L"(function)", L"ParseUnit", __LINE__);
+    std::stack<std::wstring> params;
+    ExtractArgs(params, m_Token, true);
+    command.m_Param3 = static_cast<int>(params.size());
+    if (!params.empty())
+        command.m_Param2 = static_cast<int>(m_ParamNames.size());
+    command.m_Param1 = static_cast<int>(m_Functions.size());
+    AddFunctionInfo(command.m_Name, -1, std::wstring(params.size(), L'n'), CLASS_OTHER, SPT_NONE, nullptr);
+    while (!params.empty()) {
+        m_ParamNames.push_back(params.top());
+        params.pop();
+    }
+    if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
+        Fail(11, L"", L"ParseUnit", __LINE__);
+}
+
+void CScriptBase::ParseIf(TCommand& command)
+{
+    command.m_Type = CMD_IF;
+    if (!GetBracketedExpr())
+        Fail(14, L"", L"ParseUnit", __LINE__);
+    const size_t before = m_Results.m_Expressions.size();
+    ParseLogicalExpr();
+    if (m_Results.m_Expressions.size() <= before)
+        Fail(14, L"", L"ParseUnit", __LINE__);
+    // An empty condition has nothing to evaluate.
+    if (m_Results.m_Expressions.back().empty()) {
+        m_Results.m_Expressions.pop_back();
+        Fail(14, L"", L"ParseUnit", __LINE__);
+    }
+    command.m_Param1 = static_cast<int>(m_Results.m_Expressions.size()) - 1;
+    command.m_Param2 = -1;
+    if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
+        Fail(11, L"", L"ParseUnit", __LINE__);
+}
+
+void CScriptBase::ParseExtends()
+{
+    if (!m_Results.m_Commands.empty())
+        Fail(45, L"", L"ParseUnit", __LINE__);
+    if (!GetString())
+        Fail(3, L"", L"ParseUnit", __LINE__);
+    const std::wstring name = m_Token;
+    // The parent is always a script of the game's script folder.
+    const bool absolute = !name.empty() && (name[0] == L'/' || name[0] == L'\\' ||
+                                            (name.size() > 1 && name[1] == L':'));
+    if (name.empty() || absolute || name.find(L"..") != std::wstring::npos)
+        Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+    if (m_ExtendsDepth >= MAX_EXTENDS_DEPTH)
+        Fail(45, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+    const std::wstring path = std::wstring(Dir_Scripts) + name;
+    if (!qv::FileExists(path.c_str()))
+        Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+
+    const std::wstring savedText = m_Text;
+    const std::wstring savedName = m_FileName;
+    const int savedPos = m_ReadPos;
+    struct Restore {
+        CScriptBase& s;
+        const std::wstring& text;
+        const std::wstring& fileName;
+        int pos;
+        ~Restore()
+        {
+            --s.m_ExtendsDepth;
+            s.m_Text = text;
+            s.m_FileName = fileName;
+            s.m_ReadPos = pos;
+        }
+    };
+    ++m_ExtendsDepth;
+    {
+        m_Text.clear();
+        try {
+            LoadFile(path);
+        } catch (const qv::CException&) {
+            m_Text = savedText;
+            m_FileName = savedName;
+            m_ReadPos = savedPos;
+            --m_ExtendsDepth;
+            Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+        }
+        Restore restore{*this, savedText, savedName, savedPos};
+        Parse();
+    }
+    for (TCommand& c : m_Results.m_Commands)
+        c.m_Overridden = 0;
+    m_Parsed = false;
+    m_Extends = true;
+}
+
+void CScriptBase::ParseAssignment(bool& more, TCommand& command)
+{
+    command.m_Type = CMD_ASSIGN;
+    command.m_Assignee = m_Token;
+    if (!GetToken(GTP_DEFAULT) || m_Token.empty() || m_Token[0] != L'=')
+        Fail(7, L"", L"ParseUnit", __LINE__);
+    if (!GetToken(GTP_DEFAULT))
+        Fail(6, L"", L"ParseUnit", __LINE__);
+    command.m_Param1 = 0x7FFFFFFF;
+    command.m_Depth = m_ParseDepth;
+    command.m_CharPos = static_cast<int>(m_TokenStart);
+    if (ParseFunctionCall(command, true, true)) {
+        more = false;
+        return;
+    }
+    PrevToken();
+    if (!GetParam())
+        Fail(6, L"", L"ParseUnit", __LINE__);
+    command.m_Param1 = m_Param;
+}
+
+bool CScriptBase::ParseFunctionCall(TCommand& command, bool assign, bool keepCommand)
+{
+    const std::wstring name = m_Token;
+    const int idx = GetFunctionIdx(name);
+    const bool user = idx >= 0 && m_Functions[idx].m_Id == -1;
+    const int savedPos = m_ReadPos;
+    const unsigned nameStart = m_TokenStart;
+    const std::wstring next = QuickTest();
+    if (next.empty() || next[0] != L'(' || !GetBracketedExpr()) {
+        m_ReadPos = savedPos;
+        m_TokenStart = nameStart;
+        return false;
+    }
+    if (keepCommand)
+        m_Results.m_Commands.push_back(command);
+    command.Clear();
+    command.m_Type = user ? CMD_USERCALL : CMD_CALL;
+    command.m_Param1 = assign ? 1 : 0;
+    command.m_Name = name;
+    command.m_ArgText = m_Token;
+    command.m_CharPos = static_cast<int>(nameStart);
+    command.m_Depth = m_ParseDepth;
+    m_Results.m_Commands.push_back(command);
+    return true;
+}

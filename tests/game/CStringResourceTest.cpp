@@ -1,0 +1,156 @@
+#include "game/CStringResource.h"
+
+#include "QVLib/Files.h"
+#include "common/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+class CaptureOut {
+public:
+    CaptureOut() : m_Old(std::wcout.rdbuf(m_Buffer.rdbuf())) {}
+    ~CaptureOut() { std::wcout.rdbuf(m_Old); }
+    std::wstring Text() const { return m_Buffer.str(); }
+
+private:
+    std::wostringstream m_Buffer;
+    std::wstreambuf* m_Old;
+};
+
+CStringResource Load(const std::string& bytes, const wchar_t* stop = nullptr)
+{
+    ktest::ScratchDir dir;
+    EXPECT_TRUE(ktest::WriteBytes("s.txt", bytes));
+    CStringResource r;
+    r.LoadFile(L"s.txt", stop);
+    return r;
+}
+
+TEST(CStringResourceTest, FileFormat)
+{
+    struct {
+        const char* bytes;
+        std::vector<std::pair<std::wstring, std::wstring>> entries; // id, text in number order
+    } rows[] = {
+        {"A one\nB two\nlonely\n", {{L"A", L"one"}, {L"B", L"two"}}},
+        {"A x\\ny\n", {{L"A", L"x\r\ny"}}},
+        {"A one\nB t\\\\wo\nC three\n", {{L"A", L"one"}}},
+        {"A  two blanks\r\nB\ttab", {{L"A", L" two blanks"}, {L"B\ttab", L""}}},
+        {"\nA \n B c\nI\\nD text", {{L"", L"B c"}, {L"InD", L"text"}}},
+        {"A \xC5\x82\xC3\xB3" "d\\q", {{L"A", L"\x142\xF3" L"dq"}}},
+        {"\xEF\xBB\xBF" "A x", {{L"\xFEFF" L"A", L"x"}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        CStringResource s = Load(r.bytes);
+        std::vector<std::pair<std::wstring, std::wstring>> expected;
+        for (const auto& e : r.entries)
+            if (!e.second.empty())
+                expected.push_back(e);
+        ASSERT_EQ(s.GetStrings().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(s.GetString(static_cast<int>(i)), expected[i].second);
+            EXPECT_EQ(s.GetIntID(expected[i].first), static_cast<int>(i));
+        }
+    }
+}
+
+TEST(CStringResourceTest, NumberingRunsAcrossFilesAndStopIdEndsReading)
+{
+    ktest::ScratchDir dir;
+    ASSERT_TRUE(ktest::WriteBytes("e.txt", "E1 a\nE2 b\n"));
+    ASSERT_TRUE(ktest::WriteBytes("s.txt", "S1 c\nSTOP d\nS3 e\n"));
+    CStringResource r;
+    r.LoadFile(L"e.txt", nullptr);
+    r.LoadFile(L"s.txt", L"stop");
+    EXPECT_EQ(r.GetIntID(L"S1"), 2);
+    EXPECT_EQ(r.GetIntID(L"STOP"), 3);
+    EXPECT_FALSE(r.IsValidID(L"S3"));
+    EXPECT_THROW(r.LoadFile(L"missing.txt", nullptr), qv::CFileException);
+    EXPECT_EQ(r.GetStrings().size(), 4u);
+}
+
+TEST(CStringResourceTest, DuplicateIdKeepsFirstText)
+{
+    CStringResource r;
+    r.AddString(L"first", L"X");
+    r.AddString(L"second", L"X");
+    EXPECT_EQ(r.GetString(L"X"), L"first");
+    EXPECT_EQ(r.GetString(1), L"second");
+}
+
+TEST(CStringResourceTest, FailedLookups)
+{
+    CStringResource r;
+    r.AddString(L"a", L"A");
+    {
+        CaptureOut out;
+        EXPECT_EQ(r.GetString(L"NOPE"), L"NOPE");
+        EXPECT_EQ(r.GetString(-1), L"#-1");
+        EXPECT_EQ(r.GetIntID(L"NOPE"), 0);
+        EXPECT_EQ(out.Text(), L"Error - tag not found: NOPE\nError - tag not found: #-1\n"
+                              L"Error - tag not found: NOPE\n");
+    }
+    r.SetQuiet(true);
+    CaptureOut out;
+    EXPECT_EQ(r.GetString(L"NOPE"), L"");
+    EXPECT_EQ(r.GetString(5), L"");
+    EXPECT_EQ(r.GetLocName(L"k"), L"");
+    EXPECT_EQ(out.Text(), L"Warning: No name assigned to location k\n");
+}
+
+TEST(CStringResourceTest, RemoveAndDebugInfo)
+{
+    CStringResource r;
+    EXPECT_EQ(r.GetDebugInfo(), L"No entries in the resource.");
+    r.AddString(L"a", L"B");
+    r.AddString(L"b", L"A");
+    r.AddString(L"c", L"C");
+    EXPECT_EQ(r.GetDebugInfo(), L"3 entries, first one: id=A (1), last=C (2)");
+    r.Remove(1);
+    EXPECT_FALSE(r.IsValidID(L"A"));
+    EXPECT_EQ(r.GetStrings().size(), 2u);
+    // Number 1 is in range again but empty; it then holds an empty entry.
+    EXPECT_EQ(r.GetString(1), L"");
+    try {
+        r.Remove(7);
+        FAIL();
+    } catch (const qv::CException& e) {
+        EXPECT_EQ(e.GetShortMessage(), L"Couldn't find string 7");
+    }
+}
+
+TEST(CStringResourceTest, LocationNames)
+{
+    CStringResource r;
+    std::map<std::wstring, std::wstring> names{{L"town", L"Town"}};
+    r.SetLocNames(names);
+    EXPECT_EQ(r.GetLocName(L"town"), L"Town");
+}
+
+TEST(CStringResourceTest, GameTableOwner)
+{
+    CStringResource own;
+    EXPECT_NE(&CStringResource::Game(), &own);
+    CStringResource::SetGame(&own);
+    EXPECT_EQ(&CStringResource::Game(), &own);
+    CStringResource::SetGame(nullptr);
+    EXPECT_NE(&CStringResource::Game(), &own);
+}
+
+TEST(CStringResourceTest, ShippedErrorTextsCoverEveryScriptCode)
+{
+    CStringResource r;
+    r.LoadFile(L"" KESTRUNE_CONTENT_DIR "/Data/errors.txt", nullptr);
+    const int base = r.GetIntID(L"ERR_SCRIPT_FILE_OPEN");
+    ASSERT_TRUE(r.IsValidID(L"ERR_SCRIPT_FILE_OPEN"));
+    ASSERT_GE(static_cast<int>(r.GetStrings().size()), base + 72);
+    for (int code = 1; code <= 71; ++code)
+        EXPECT_FALSE(r.GetString(base + code).empty()) << code;
+}
+
+} // namespace
