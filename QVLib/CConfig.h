@@ -6,6 +6,7 @@
 // loads; Save writes every current value. Lookups by name ignore case and the
 // first match wins.
 
+#include <cstdint>
 #include <vector>
 
 #include "QVLib/CVariant.h"
@@ -14,7 +15,7 @@
 
 namespace qv {
 
-enum EConfigType {
+enum EConfigType : int32_t {
     CT_INI = 0,
     CT_XML = 1,
 };

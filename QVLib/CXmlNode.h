@@ -4,6 +4,7 @@
 // node owns its children and attributes; its parent (not owned) holds it in
 // its child list, and a deleted node first unlinks itself from that parent.
 
+#include <cstdint>
 #include <vector>
 
 #include "QVLib/qvstring.h"
@@ -13,7 +14,7 @@ namespace qv {
 class CXmlAttribute;
 class CXmlDocument;
 
-enum EXmlNodeType {
+enum EXmlNodeType : int32_t {
     XNT_NONE = 0,
     XNT_ELEMENT = 1,
 };
