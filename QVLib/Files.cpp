@@ -261,8 +261,10 @@ void CVirtualFileRead::ReadWholeText(qvstring& text, ECharEncoding encoding, boo
             // A file shorter than its mark was refused by the validator.
             size = size >= 3 ? size - 3 : 0;
             if (!markConsumed) {
-                unsigned char skip[3];
+                unsigned char skip[3] = {0, 0, 0};
                 ReadAll(skip, 3);
+                if (skip[0] != 0xEF || skip[1] != 0xBB || skip[2] != 0xBF)
+                    FailFile(m_Name, FET_INVALID_CONTENT, L"Invalid BOM", __LINE__, "ReadText");
             }
         }
         std::vector<char> bytes(static_cast<size_t>(size) + 1, 0);
@@ -274,8 +276,10 @@ void CVirtualFileRead::ReadWholeText(qvstring& text, ECharEncoding encoding, boo
     if (mark) {
         size = size >= 2 ? size - 2 : 0;
         if (!markConsumed) {
-            unsigned char skip[2];
+            unsigned char skip[2] = {0, 0};
             ReadAll(skip, 2);
+            if (skip[0] != 0xFF || skip[1] != 0xFE)
+                FailFile(m_Name, FET_INVALID_CONTENT, L"Invalid BOM", __LINE__, "ReadText");
         }
     }
     std::vector<unsigned char> bytes(size);

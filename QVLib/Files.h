@@ -102,7 +102,9 @@ public:
     void Rewind();
     // Memory readers: the buffer becomes a copy of n bytes, read from the start.
     void FillBuffer(const void* source, uint32_t n);
-    // Reads the whole open disk file as text in the encoding.
+    // Reads the whole open disk file as text in the encoding. With the mark
+    // flag, UTF-8 and wide text must start with their mark, else
+    // CFileException kind 5 "Invalid BOM".
     void ReadText(qvstring& text, ECharEncoding encoding, bool mark);
 
 private:

@@ -175,6 +175,8 @@ bool SameCharNoCase(qvchar a, qvchar b)
 
 bool begins_with(const qvstring& s, const qvchar* prefix)
 {
+    if (!prefix)
+        return true;
     const size_t n = std::wcslen(prefix);
     if (s.size() < n)
         return false;
@@ -186,6 +188,8 @@ bool begins_with(const qvstring& s, const qvchar* prefix)
 
 bool ends_with(const qvstring& s, const qvchar* suffix)
 {
+    if (!suffix)
+        return true;
     const size_t n = std::wcslen(suffix);
     if (s.size() < n)
         return false;

@@ -67,7 +67,7 @@ bool differs(const qvchar* a, const qvchar* b, bool caseSensitive);
 // working locale. An empty needle is always found.
 bool contains(const qvstring& haystack, const qvstring& needle, bool caseSensitive);
 bool contains(const qvstring& haystack, const qvchar* needle, bool caseSensitive);
-// Case-insensitive prefix and suffix tests.
+// Case-insensitive prefix and suffix tests; a null C string counts as "".
 bool begins_with(const qvstring& s, const qvchar* prefix);
 bool ends_with(const qvstring& s, const qvchar* suffix);
 

@@ -108,6 +108,9 @@ TEST(FilesTest, ReadText)
         {"utf16 without mark", abWide, qv::CE_UTF16, false, L"", L"", L"Invalid file content (t.txt)"},
         {"detect without mark", abWide, qv::CE_DETECT, false, L"", L"", L"Invalid file content (t.txt)"},
         {"utf16 of one byte", "a", qv::CE_UTF16, true, L"", L"", L"Invalid file content (t.txt)"},
+        {"utf8 wrong mark", "abcd", qv::CE_UTF8, true, L"", L"", L"Invalid file content (t.txt)"},
+        {"utf16 wrong mark", Bytes({0xFE, 0xFF, 'a', 0, 0, 0}), qv::CE_UTF16, true, L"", L"",
+         L"Invalid file content (t.txt)"},
     };
     ktest::ScratchDir dir;
     qv::StringSettings::Instance.SetLocale(ktest::Latin1Locale());
