@@ -8,9 +8,9 @@
 
 namespace qv {
 // Readable failure output.
-void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
-void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.x << "," << r.y << "," << r.width << "x" << r.height << ")"; }
-void PrintTo(const CSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+static void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+static void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.x << "," << r.y << "," << r.width << "x" << r.height << ")"; }
+static void PrintTo(const CSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 } // namespace qv
 
 namespace {
