@@ -49,11 +49,12 @@ TEST_F(TimerTest, StopFreezesAndNests)
     EXPECT_TRUE(Timer::isStopped());
     Timer::tick();
     EXPECT_EQ(Timer::getTime(), frozen);
+    const eng::u32 restart = Timer::getRealTime();
     Timer::startTimer();
     EXPECT_FALSE(Timer::isStopped());
     // The stopped interval is not counted.
     Timer::tick();
-    EXPECT_LT(Timer::getTime() - frozen, 15u);
+    EXPECT_LE(Timer::getTime() - frozen, Timer::getRealTime() - restart);
 }
 
 TEST_F(TimerTest, SpeedScalesWithoutJump)
@@ -62,15 +63,15 @@ TEST_F(TimerTest, SpeedScalesWithoutJump)
     usleep(10000);
     Timer::tick();
     const eng::u32 before = Timer::getTime();
+    const eng::u32 realStart = Timer::getRealTime();
     Timer::setSpeed(2.0f);
     EXPECT_EQ(Timer::getTime(), before);
-    const eng::u32 realStart = Timer::getRealTime();
     usleep(30000);
     Timer::tick();
     const eng::u32 real = Timer::getRealTime() - realStart;
     const eng::u32 advance = Timer::getTime() - before;
     EXPECT_GE(advance, 2 * 29u);
-    EXPECT_LE(advance, 2 * real + 2);
+    EXPECT_LE(advance, 2 * real);
 
     Timer::setSpeed(-1.0f);
     EXPECT_EQ(Timer::getSpeed(), 0.0f);
