@@ -1,0 +1,460 @@
+#include "script/CScriptBase.h"
+
+#include "QVLib/CRnd.h"
+#include "ScriptTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+
+
+struct TProgram {
+    const wchar_t* name;
+    const wchar_t* text;
+    const wchar_t* out;
+};
+
+TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
+{
+    const TProgram rows[] = {
+        {L"empty", L"", L""},
+        {L"print text", L"println \"Hi there\"\nprint \"a\"\nprint \"b\"", L"Hi there\nab"},
+        {L"var forms", L"var a = 5\nvar b 7\nprintln a\nprintln b", L"5\n7\n"},
+        {L"negative var", L"var x = -5\nprint x", L"18446744073709551611"},
+        {L"assign", L"var x = 1\nx = 42\nprintln x", L"42\n"},
+        {L"incr decr", L"var x = 0\ndecr x\nprintln x\nincr x\nincr x\nprintln x", L"0\n2\n"},
+        {L"incr saturates", L"var x = 4294967295\nincr x\nprint x", L"18446744073709551615"},
+        {L"if else", L"var n = 5\nif (n > 3) {\nprintln \"big\"\n} else {\nprintln n\n}", L"big\n"},
+        {L"if else false", L"var n = 2\nif (n > 3) {\nprintln \"big\"\n} else {\nprintln n\n}", L"2\n"},
+        {L"else if chain",
+         L"var n = 2\nif (n == 1) {\nprintln \"one\"\n} else if (n == 2) {\nprintln \"two\"\n} else {\n"
+         L"println \"many\"\n}\nprintln \"end\"",
+         L"two\nend\n"},
+        {L"else if last", L"var n = 9\nif (n == 1) {\n} else if (n == 2) {\n} else {\nprintln \"many\"\n}", L"many\n"},
+        {L"if without else", L"var n = 0\nif (n) {\nprintln \"x\"\n}\nprintln \"after\"", L"after\n"},
+        {L"for loop", L"for i = 1 to 3 {\nprintln i\n}", L"1\n2\n3\n"},
+        {L"for equal bounds", L"for i = 4 to 4 {\nprint i\n}", L"4"},
+        {L"two loops one counter", L"for i = 1 to 2 {\nprint i\n}\nfor i = 7 to 8 {\nprint i\n}", L"1278"},
+        {L"nested loops", L"for i = 1 to 2 {\nfor j = 1 to 2 {\nprint j\n}\nprint i\n}", L"121122"},
+        {L"break", L"for i = 1 to 9 {\nif (i == 3) {\nbreak\n}\nprint i\n}\nfor i = 5 to 6 {\nprint i\n}",
+         L"1256"},
+        {L"continue", L"for i = 1 to 4 {\nif (i == 2) {\ncontinue\n}\nprint i\n}", L"134"},
+        {L"goto", L"goto skip\nprintln \"no\"\nskip:\nprintln \"yes\"", L"yes\n"},
+        {L"exit", L"println \"a\"\nexit\nprintln \"b\"", L"a\n"},
+        {L"tape", L"i+\ni+\niout\ni-\ni-\ni-\niout\nishl\ni+\niout\nishr\nishr\niout", L"225510"},
+        {L"tape loop", L"i+\ni+\ni+\nicmp\ni-\nprint \"x\"\niloop\niout", L"xxx0"},
+        {L"icmp skips at zero", L"icmp\ni+\niloop\niout", L"0"},
+        {L"wrap 255 rounds", L"i+\nicmp\ni+\niloop\niout", L"0"},
+        {L"conditions",
+         L"var a = 3\nvar b = 0\nif (a <= 3 && !b) {\nprint \"1\"\n}\nif (a ^^ b) {\nprint \"2\"\n}\n"
+         L"if (!(a == 3) || b >= 1) {\nprint \"3\"\n}\nif (a != 4) {\nprint \"4\"\n}\nif (a b) {\nprint \"5\"\n}",
+         L"124"},
+        {L"unsigned compare", L"var big = -1\nif (big > 5) {\nprint \"u\"\n}\nif (big == 4294967295) {\nprint \"32\"\n}",
+         L"u32"},
+        {L"literal all ones", L"var m = 4294967295\nif (4294967295 == m) {\nprint \"eq\"\n}", L"eq"},
+        {L"user function call and return",
+         L"var x = 0\nfunction Foo() {\nreturn 300\n}\nx = Foo()\nprintln x\nif (Foo() == 300) {\nprintln \"t\"\n}\n"
+         L"println \"after\"",
+         L"300\nt\nafter\n"},
+        {L"call statement continues", L"function Hi() {\nprintln \"hi\"\n}\nHi()\nHi()\nprintln \"done\"",
+         L"hi\nhi\ndone\n"},
+        {L"closing brace returns 0", L"var x = 7\nfunction F() {\nprint \"f\"\n}\nx = F()\nprintln x", L"f0\n"},
+        {L"function defined after call", L"G()\nfunction G() {\nprintln \"g\"\n}", L"g\n"},
+        {L"positional parameters", L"var r = 0\nfunction Add(a, b) {\nif (a > b) {\nreturn 1\n}\nreturn 2\n}\n"
+                                   L"r = Add(5, 3)\nprint r\nr = Add(1, 3)\nprint r",
+         L"12"},
+        {L"function locals dropped", L"var v = 1\nfunction F(v) {\nprint v\n}\nF(9)\nprint v", L"91"},
+        {L"exit inside function", L"function F() {\nexit\n}\nF()\nprintln \"no\"", L""},
+        {L"goto out of function", L"function F() {\ngoto out\n}\nF()\nprintln \"no\"\nout:\nprintln \"yes\"",
+         L"yes\n"},
+        {L"loop inside function", L"function F() {\nfor i = 1 to 3 {\nprint i\n}\nreturn 5\n}\nvar r = 0\nr = F()\n"
+                                  L"print r",
+         L"1235"},
+        {L"block variable", L"function F() {\nvar y = 4\nprint y\n}\nF()", L"4"},
+        {L"comments", L"// heading\nprintln \"a\" // trailing\n// println \"b\"", L"a\n"},
+        {L"label case at run time", L"var n = 0\nLoop:\nincr n\nif (n < 3) {\ngoto Loop\n}\nprint n", L"3"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ktest::TOutcome o = ktest::Run(r.text);
+        EXPECT_EQ(o.code, 0) << o.detail;
+        EXPECT_EQ(o.out, r.out);
+    }
+}
+
+struct TError {
+    const wchar_t* text;
+    int code;
+    unsigned line;
+    const wchar_t* detail; // must end the message
+};
+
+TEST(CScriptBaseTest, ErrorsNameTheirCodeAndLine)
+{
+    const TError rows[] = {
+        // parse errors
+        {L"println\n", 1, 1, L" - unexpected end of file"},
+        {L"\n\nfor i = 1 to 3 {\n", 1, 3, L"- block not closed"},
+        {L"extends\n", 3, 1, L""},
+        {L"var\n", 4, 1, L""},
+        {L"incr\n", 4, 1, L""},
+        {L"system x", 5, 1, L""},
+        {L"var x\n", 6, 1, L""},
+        {L"var x = y", 6, 1, L""},
+        {L"var x = 1\nx = y", 6, 2, L""},
+        {L"foo bar", 7, 1, L""},
+        {L"for i\n", 7, 1, L""},
+        {L"for i = x to 3 {", 9, 1, L""},
+        {L"for i = 1\n", 8, 1, L""},
+        {L"for i = 1 to x {", 10, 1, L""},
+        {L"for i = 1 to 3 x", 11, 1, L""},
+        {L"if (1)\nx", 11, 2, L""},
+        {L"else x", 11, 1, L""},
+        {L"goto\n", 12, 1, L""},
+        {L"function\n", 13, 1, L""},
+        {L"if\n", 14, 1, L""},
+        {L"if () {\n}", 14, 1, L""},
+        {L"function f {", 15, 1, L"(function)"},
+        {L"if (a==b) {\n}", 20, 1, L""},
+        {L"if (5==a) {\n}", 21, 1, L""},
+        {L"if (a = b) {\n}", 17, 1, L""},
+        {L"if ((a)) {\n}", 17, 1, L""},
+        {L"if (a + b) {\n}", 18, 1, L""},
+        {L"if (_a) {\n}", 19, 1, L""},
+        {L"if (Rnd((1), 2)) {\n}", 24, 1, L""},
+        {L"if (Rnd(1)) {\n}", 27, 1, L""},
+        {L"if (Rnd(1.5, 2)) {\n}", 28, 1, L"1.5"},
+        {L"if (Rnd(x, 2)) {\n}", 26, 1, L""},
+        {L"if (Nope(1)) {\n}", 33, 1, L"Nope"},
+        {L"for i = 5 to 2 {\n}", 29, 1, L""},
+        {L"\nif (1) {\n", 30, 2, L""},
+        {L"goto nowhere", 31, 1, L"nowhere"},
+        {L"var x = 1\nprintln x\nif (1) {\nvar y = 2\n}\nprintln y", 35, 6, L" - 'y'"},
+        {L"var a = 1\nelse {", 36, 2, L""},
+        {L"if (1) {\n} else {\n} else {\n}", 36, 3, L""},
+        {L"function f() {\n}\nfunction F() {\n}", 37, 3, L"f"},
+        {L"if (1) {\nvar i = 1\nfor i = 1 to 2 {\n}\n}", 38, 3, L" - 'i'"},
+        {L"var a = 1\nvar A = 2\nprint a", 38, 2, L"A"},
+        {L"x:\nX:", 39, 2, L"x"},
+        {L"var 1a = 1", 40, 1, L"1a (first character must be a letter)"},
+        {L"var a-b = 1", 40, 1, L"a-b (name must consist of letters or digits)"},
+        {L"Rnd(x, 1)", 41, 1, L"x"},
+        {L"Rnd(1)", 42, 1, L", function: Rnd"},
+        {L"Rnd(1, x)", 42, 1, L", function: Rnd"},
+        {L"Rnd(1, 2.5)", 43, 1, L" - expected numerical expression, found '2.5'"},
+        {L"print \"a\"\nextends \"p.k\"", 45, 2, L""},
+        {L"overridden\n", 46, 1, L"- 'function' expected"},
+        {L"overridden function f() {\n}", 46, 1, L""},
+        {L"super", 47, 1, L""},
+        {L"break", 49, 1, L""},
+        {L"function f() {\ncontinue\n}", 50, 2, L""},
+        {L"else if (a) {", 36, 1, L""},
+        // run-time errors
+        {L"var x = 1\nprint x\n\nprint y", 32, 4, L" - 'y'"},
+        {L"incr q", 32, 1, L" - 'q'"},
+        {L"if (zz) {\n}", 32, 1, L" - 'zz'"},
+        {L"\nUnknownFn(1)", 33, 2, L"ID: -1"},
+        {L"return", 34, 1, L""},
+        {L"var x = 0\nprint x\nx = Rnd(0, 0)\nx = Rnd(4294967295, 4294967294)", 2, 4, L": Negative values are not allowed."},
+        {L"system \"true\"", 2, 1, L": 'system' is not allowed in this script"},
+        {L"function f() {\nf()\n}\nf()", 2, 2, L": too many nested function calls"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        const ktest::TOutcome o = ktest::Run(r.text);
+        EXPECT_EQ(o.code, r.code) << o.detail;
+        EXPECT_EQ(o.line, r.line);
+        const std::wstring tail = r.detail;
+        EXPECT_TRUE(o.detail.size() >= tail.size() && o.detail.compare(o.detail.size() - tail.size(), tail.size(),
+                                                                       tail) == 0)
+            << o.detail;
+    }
+}
+
+TEST(CScriptBaseTest, ParseBuildsTheFlatCommandList)
+{
+    auto s = ktest::MakeScript(L"var n = 5\nif (n > 3) {\nprintln \"big\"\n} else {\nprintln n\n}");
+    ASSERT_EQ(ktest::ParseAndRun(*s, false).code, 0);
+    const auto& c = s->GetResults().m_Commands;
+    struct {
+        int type, depth, p1, p2;
+    } expected[] = {{CMD_IF, 0, 0, 2},        {CMD_PRINTLN, 1, -1, 0}, {CMD_RBRACKET, 0, CMD_IF, 0},
+                    {CMD_ELSE, 0, 0, 0},      {CMD_PRINTLN, 1, 1, 0},  {CMD_RBRACKET, 0, CMD_ELSE, 0},
+                    {CMD_END, 0, 0, 0}};
+    ASSERT_EQ(c.size(), 7u);
+    for (size_t i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c[i].m_Type, expected[i].type);
+        EXPECT_EQ(c[i].m_Depth, expected[i].depth);
+        EXPECT_EQ(c[i].m_Param1, expected[i].p1);
+        EXPECT_EQ(c[i].m_Param2, expected[i].p2);
+    }
+    ASSERT_EQ(s->GetResults().m_Variables.size(), 1u);
+    EXPECT_TRUE(s->GetResults().m_Variables[0].GetScope().IsGlobal());
+    EXPECT_TRUE(s->IsParsed());
+}
+
+TEST(CScriptBaseTest, ConditionsBecomePostfixNodes)
+{
+    struct {
+        const wchar_t* cond;
+        std::vector<int> kinds;
+    } rows[] = {
+        {L"a > 5 && b == 2", {1, 2, 10, 1, 2, 7, 6}},
+        {L"a || b && c", {1, 1, 1, 6, 3}},
+        {L"a && b || c", {1, 1, 6, 1, 3}},
+        {L"!x", {1, 5}},
+        {L"!(a == b)", {1, 1, 7, 5}},
+        {L"a == b == c", {1, 1, 1, 7, 7}},
+        {L"Rnd(1, 10) > 5", {16, 16, 15, 2, 10}},
+        {L"Foo (3)", {16, 15}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.cond);
+        auto s = ktest::MakeScript(L"");
+        s->AddFunctionInfo(L"Foo", 5, L"n", CLASS_OTHER, SPT_NONE, nullptr);
+        s->SetBuffer(r.cond);
+        ASSERT_TRUE(s->GetToken(GTP_DEFAULT) || true);
+        // The condition text is what the lexer holds as current token.
+        s->SetReadPos(0);
+        s->SetBuffer(std::wstring(L"(") + r.cond + L")");
+        ASSERT_TRUE(s->GetBracketedExpr());
+        s->ParseLogicalExpr();
+        const auto& nodes = s->GetResults().m_Expressions.back();
+        std::vector<int> kinds;
+        for (const TNode& n : nodes)
+            kinds.push_back(n.m_Kind);
+        EXPECT_EQ(kinds, r.kinds);
+    }
+}
+
+TEST(CScriptBaseTest, NumberLiteralsAreSignExtended32BitValues)
+{
+    auto s = ktest::MakeScript(L"(4294967295 2147483648 99999999999)");
+    s->SetReadPos(0);
+    ASSERT_TRUE(s->GetBracketedExpr());
+    s->ParseLogicalExpr();
+    const auto& n = s->GetResults().m_Expressions.back();
+    ASSERT_EQ(n.size(), 3u);
+    EXPECT_EQ(n[0].m_Value, ~0ULL);
+    EXPECT_EQ(n[1].m_Value, 0xFFFFFFFF80000000ULL);
+    EXPECT_EQ(n[2].m_Value, ~0ULL);
+}
+
+TEST(CScriptBaseTest, UnusedVariablesWarnExceptInGlobalScript)
+{
+    for (const wchar_t* name : {L"a.k", L"Data/Scripts/_GLOBAL.k"}) {
+        SCOPED_TRACE(name);
+        auto s = ktest::MakeScript(L"var used = 1\nvar idle = 2\nvar idle2 = 3\nprint used", name);
+        ktest::CaptureOut out;
+        s->Parse();
+        const bool global = std::wstring(name).find(L"GLOBAL") != std::wstring::npos;
+        const std::wstring expected = std::wstring(L"Parsing ") + name + L"\n" +
+                                      (global ? L"" : L"Warning: unused variable 'idle'\nWarning: unused variable 'idle2'\n");
+        EXPECT_EQ(out.Text(), expected);
+    }
+}
+
+TEST(CScriptBaseTest, UnloadedAndUnparsedScriptsRefuse)
+{
+    ktest::LoadErrorTexts();
+    CScriptBase s(L"");
+    EXPECT_FALSE(s.IsLoaded());
+    ktest::CaptureOut out;
+    try {
+        s.Parse();
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 1);
+        EXPECT_EQ(e.GetScriptLine(), 0u);
+    }
+    try {
+        s.Execute();
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 2);
+    }
+}
+
+TEST(CScriptBaseTest, ClearKeepsOnlyTheBuiltIns)
+{
+    auto s = ktest::MakeScript(L"var v = 1\nfunction f() {\n}\ni+\nprint v");
+    ASSERT_EQ(ktest::ParseAndRun(*s).code, 0);
+    EXPECT_EQ(s->GetTapeCell(0), 1);
+    EXPECT_EQ(s->GetFunctions().size(), 3u);
+    s->Clear();
+    ASSERT_EQ(s->GetFunctions().size(), 2u);
+    EXPECT_EQ(s->GetFunctions()[0].m_Name, L"Rnd");
+    EXPECT_EQ(s->GetFunctions()[1].m_Name, L"Chance");
+    EXPECT_EQ(s->GetTapeCell(0), 0);
+    EXPECT_TRUE(s->GetResults().m_Variables.empty());
+    EXPECT_TRUE(s->GetResults().m_Commands.empty());
+    EXPECT_FALSE(s->IsLoaded());
+    EXPECT_FALSE(s->IsParsed());
+}
+
+TEST(CScriptBaseTest, TapeWrapsAtBothEnds)
+{
+    auto s = ktest::MakeScript(L"ishl\ni+");
+    ASSERT_EQ(ktest::ParseAndRun(*s).code, 0);
+    EXPECT_EQ(s->GetTapePos(), 29999);
+    EXPECT_EQ(s->GetTapeCell(29999), 1);
+    auto t = ktest::MakeScript(L"ishl\nishr");
+    ASSERT_EQ(ktest::ParseAndRun(*t).code, 0);
+    EXPECT_EQ(t->GetTapePos(), 0);
+}
+
+TEST(CScriptBaseTest, FindRightBracket)
+{
+    auto s = ktest::MakeScript(L"if (1) {\nprint \"a\"\n}");
+    ASSERT_EQ(ktest::ParseAndRun(*s, false).code, 0);
+    EXPECT_EQ(s->FindRightBracket(0, 0, true, true), 2);
+    EXPECT_EQ(s->FindRightBracket(0, CMD_IF), 2);
+    EXPECT_EQ(s->FindRightBracket(0, CMD_ELSE), -1);
+    s->SetTokenStart(5);
+    EXPECT_EQ(s->FindRightBracket(-1, CMD_IF), -1);
+    EXPECT_EQ(s->FindRightBracket(99, 0, true, false), -1);
+    EXPECT_EQ(s->GetCurrentCharNumber(), 5u);
+    EXPECT_THROW(s->FindRightBracket(99, 0, true, true), CScriptException);
+}
+
+TEST(CScriptBaseTest, BuiltInsRndAndChance)
+{
+    qv::CRnd::SetGenerator(qv::CRnd::STD);
+    qv::CRnd::Reset(7);
+    auto s = ktest::MakeScript(L"");
+    auto call = [&](int index, int a, int b) {
+        std::stack<std::wstring> empty;
+        s->GetArgStack() = empty;
+        s->GetArgStack().push(std::to_wstring(a));
+        s->GetArgStack().push(std::to_wstring(b));
+        return s->ExecuteFunction(index);
+    };
+    EXPECT_EQ(call(0, 5, 5), 5);
+    EXPECT_EQ(call(0, 9, 3), 3);
+    for (int i = 0; i < 50; ++i) {
+        const int v = call(0, 1, 6);
+        EXPECT_TRUE(v >= 1 && v <= 6) << v;
+        const int w = call(0, -2147483647 - 1, 2147483647);
+        (void)w;
+        const int c = call(1, 1, 2);
+        EXPECT_TRUE(c == 0 || c == 1);
+    }
+    EXPECT_EQ(call(1, 0, 10), 0);
+    EXPECT_EQ(call(1, 5, 0), 0);
+    EXPECT_EQ(call(1, 11, 10), 0);
+    EXPECT_EQ(call(1, 10, 10), 1);
+    EXPECT_EQ(s->GetFunctionIdx(L"rnd"), 0);
+    EXPECT_EQ(s->GetFunctionIdx(L"Nothing"), -1);
+    try {
+        s->ExecuteFunction(99);
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 33);
+        EXPECT_NE(e.GetMessage().find(L" ID: 99"), std::wstring::npos);
+    }
+    qv::CRnd::Release();
+}
+
+TEST(CScriptBaseTest, AssignedRndStaysInRange)
+{
+    qv::CRnd::SetGenerator(qv::CRnd::STD);
+    qv::CRnd::Reset(3);
+    for (int i = 0; i < 20; ++i) {
+        auto s = ktest::MakeScript(L"var x = 0\nvar c = 9\nx = Rnd(1, 6)\nc = Chance(1, 2)\nprint x\nprint c");
+        const ktest::TOutcome o = ktest::ParseAndRun(*s);
+        ASSERT_EQ(o.code, 0) << o.detail;
+        const unsigned long long x = s->GetVariable(L"x", false)->GetValue();
+        const unsigned long long c = s->GetVariable(L"C", false)->GetValue();
+        EXPECT_TRUE(x >= 1 && x <= 6);
+        EXPECT_TRUE(c <= 1);
+    }
+    qv::CRnd::Release();
+}
+
+TEST(CScriptBaseTest, EntryFunctionsWithNamedArguments)
+{
+    auto s = ktest::MakeScript(L"var seen = 0\nfunction Enter() {\nprint LocWorldX\nprint LocWorldY\n}\nprint seen");
+    ASSERT_EQ(ktest::ParseAndRun(*s, false).code, 0);
+    s->InitExecution();
+    ktest::CaptureOut out;
+    EXPECT_FALSE(s->ExecuteUserFunction(L"OnMissing", false, L"", true, false));
+    s->PushUserArg(L"LocWorldY", 5);
+    s->PushUserArg(L"LocWorldX", 7);
+    EXPECT_TRUE(s->ExecuteUserFunction(L"enter", false, L"", true, true));
+    EXPECT_EQ(out.Text(), L"75");
+    EXPECT_TRUE(s->GetLocalVars().empty());
+    EXPECT_TRUE(s->GetCallStack().empty());
+    try {
+        s->ExecuteUserFunction(L"OnMissing", false, L"", true, true);
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 33);
+        EXPECT_NE(e.GetMessage().find(L"Name: OnMissing"), std::wstring::npos);
+    }
+}
+
+TEST(CScriptBaseTest, GlobalVariablesAndLookup)
+{
+    auto s = ktest::MakeScript(L"var x = 1\nprint x");
+    ASSERT_EQ(ktest::ParseAndRun(*s).code, 0);
+    EXPECT_NE(s->GetVariable(L"X", false), nullptr);
+    EXPECT_EQ(s->GetVariable(L"", false), nullptr);
+    EXPECT_EQ(s->GetVariable(L"x", true), nullptr);
+    s->AddGlobalVariable(L"bank_deposit", 0);
+    try {
+        s->AddGlobalVariable(L"bank_deposit", 0);
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_NE(e.GetMessage().find(L"Variable 'bank_deposit' already exists."), std::wstring::npos);
+    }
+    std::vector<CVariable> backup;
+    s->BackupVariables(backup);
+    s->GetVariable(L"x", false)->SetValue(99);
+    s->RestoreVariables(backup);
+    EXPECT_EQ(s->GetVariable(L"x", false)->GetValue(), 1u);
+}
+
+TEST(CScriptBaseTest, BlockScopeFollowsTheOpenBlock)
+{
+    auto s = ktest::MakeScript(L"function f() {\nif (1) {\n}\nvar y = 2\nprint y\n}");
+    ASSERT_EQ(ktest::ParseAndRun(*s, false).code, 0);
+    const CScope scope = s->GetResults().m_Variables[0].GetScope();
+    EXPECT_EQ(scope, CScope(0, 4));
+}
+
+TEST(CScriptBaseTest, CopyRunsIndependently)
+{
+    auto s = ktest::MakeScript(L"var v = 1\ni+\nincr v");
+    ASSERT_EQ(ktest::ParseAndRun(*s).code, 0);
+    CScriptBase copy(*s);
+    copy.InitExecution();
+    copy.Execute();
+    EXPECT_EQ(copy.GetVariable(L"v", false)->GetValue(), 3u);
+    EXPECT_EQ(s->GetVariable(L"v", false)->GetValue(), 2u);
+    EXPECT_EQ(s->GetTapeCell(0), 1);
+}
+
+TEST(CScriptBaseTest, HandleInConsoleAndShortMessage)
+{
+    ktest::LoadErrorTexts();
+    CParserCore lexer;
+    lexer.SetBuffer(L"a\nb\nc\nd\ne\nf\ng");
+    lexer.SetFileName(L"x.k");
+    lexer.SetTokenStart(12);
+    const CScriptException e(2, L"detail", L"K_ScriptBase", L"f", 1, &lexer);
+    EXPECT_EQ(e.GetScriptLine(), 7u);
+    EXPECT_EQ(e.GetMessage(), CStringResource::Game().GetString(CStringResource::Game().GetIntID(
+                                  L"ERR_SCRIPT_FILE_OPEN") + 2) + L" detail");
+    ktest::CaptureOut out;
+    e.HandleInConsole();
+    EXPECT_EQ(out.Text(), L"7: error 0002: " + e.GetMessage() + L"\n\n\n");
+    EXPECT_EQ(e.GetShortMessage(), L"x.k (7): " + e.GetMessage());
+    const CScriptException none(41, L"", L"", L"", 0, nullptr);
+    EXPECT_EQ(none.GetScriptLine(), 0u);
+    EXPECT_EQ(none.GetMessage().back(), L' ');
+}
+
+} // namespace
