@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 
 #include "QVLib/CException.h"
 #include "QVLib/CVariant.h"
@@ -372,18 +373,38 @@ TEST(CIniFileTest, SaveAndLoadRoundTripInEveryEncoding)
     EXPECT_THROW(both.Load(qvT("missing.ini"), qv::CE_ANSI, false), qv::CFileException);
 }
 
+// Selects a numeric locale with a decimal comma, building one into the build
+// tree when none is installed; false when that is not possible.
+bool SelectCommaLocale()
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE"))
+        return true;
+    const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/locales";
+    const std::string command =
+        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(CIniFileTest, FloatsUseThePointInAnyNumericLocale)
 {
     const char* saved = std::setlocale(LC_NUMERIC, nullptr);
     const std::string previous = saved ? saved : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!SelectCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma available";
     CIniFile ini = WithValue(qvT("1.25"));
     const float missing = ini.GetValue(qvT("missing"), qvT("s"), 0.5f);
     const float stored = ini.GetValue(qvT("k"), qvT("s"), 0.0f);
+    CIniFile out(5, 20);
+    out.WriteSection(qvT("s"));
+    out.WriteValue(qvT("f"), CVariant(2.5f));
+    const qvstring written = out.GetOutput();
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_FLOAT_EQ(missing, 0.5f);
     EXPECT_FLOAT_EQ(stored, 1.25f);
+    EXPECT_EQ(written, qvT("[s]\r\nf = 2.50\r\n"));
 }
 
 } // namespace
