@@ -101,11 +101,14 @@ void CSuite::Report(bool breakOnFailure) const
         passed += suite->GetNumPassed();
         failed += suite->GetNumFailed();
     }
-    std::wostream& out = *m_pStream;
-    const qvstring rule = Rule(m_Name);
-    out << rule << qvT("\n") << rule << qvT("\n");
-    out << qvT("All Suites Total:\n");
-    out << (failed != 0 ? red : green) << qvT("\tPassed: ") << passed << qvT("\tFailed: ") << failed << eendl;
+    // A suite without a stream prints no total of its own.
+    if (m_pStream) {
+        std::wostream& out = *m_pStream;
+        const qvstring rule = Rule(m_Name);
+        out << rule << qvT("\n") << rule << qvT("\n");
+        out << qvT("All Suites Total:\n");
+        out << (failed != 0 ? red : green) << qvT("\tPassed: ") << passed << qvT("\tFailed: ") << failed << eendl;
+    }
     if (breakOnFailure && failed > 0)
         qvdebugbreak();
 }

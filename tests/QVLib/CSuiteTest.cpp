@@ -99,7 +99,11 @@ TEST(CSuiteTest, EmptySuiteAndStreamlessSuites)
     quiet.AddTest(new CCountingTest("T", nullptr, 1, 2));
     quiet.Run();
     EXPECT_EQ(quiet.ReportInternal(), 2);
-    quiet.Free();
+    // Reporting without a stream prints nothing and does not crash.
+    CSuite quietTop("QuietTop", nullptr);
+    quietTop.AddSuite(&quiet);
+    quietTop.Report(false);
+    quietTop.Free();
 }
 
 TEST(CSuiteTest, StreamsCountsAndReruns)
