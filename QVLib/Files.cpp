@@ -130,7 +130,7 @@ void CVirtualFileBase::ReallocBuffer(uint32_t size)
 {
     if (m_Limit >= size)
         return;
-    unsigned char* fresh = new (std::nothrow) unsigned char[size];
+    unsigned char* fresh = new (std::nothrow) unsigned char[size](); // never-filled bytes read as 0
     if (!fresh)
         Fail(L"Out of memory.", __LINE__, "ReallocBuffer");
     if (m_Buffer && m_FillCount)
