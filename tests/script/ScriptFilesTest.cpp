@@ -1,0 +1,112 @@
+// Scripts read from files: extends with overridden functions and super, and the
+// path rules of extends. Each test works in a scratch directory holding Data/Scripts/.
+
+#include "script/CScriptBase.h"
+
+#include "ScriptTestUtil.h"
+#include "common/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ScriptFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ktest::LoadErrorTexts();
+        mkdir("Data", 0755);
+        mkdir("Data/Scripts", 0755);
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/" + name, text));
+    }
+    ktest::TOutcome RunFile(const std::string& name)
+    {
+        CScriptBase s(L"Data/Scripts/" + std::wstring(name.begin(), name.end()));
+        return ktest::ParseAndRun(s);
+    }
+    ktest::ScratchDir m_Dir;
+};
+
+TEST_F(ScriptFilesTest, ChildOverridesAndCallsSuper)
+{
+    Write("parent.k", "function Foo() {\nprintln \"parent\"\n}\nfunction Bar() {\nprintln \"bar\"\n}\n");
+    Write("child.k", "extends \"parent.k\"\noverridden function Foo() {\nsuper\nprintln \"child\"\n}\nFoo()\nBar()\n");
+    const ktest::TOutcome o = RunFile("child.k");
+    EXPECT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(o.out, L"parent\nchild\nbar\n");
+}
+
+TEST_F(ScriptFilesTest, ExtendsErrors)
+{
+    Write("parent.k", "function Foo(a) {\n}\n");
+    Write("self.k", "extends \"self.k\"\n");
+    struct {
+        const char* text;
+        int code;
+        unsigned line;
+    } rows[] = {
+        {"extends \"parent.k\"\noverridden function Foo(a, b) {\n}\n", 48, 2},
+        {"extends \"parent.k\"\nfunction Foo(a) {\n}\n", 37, 2},
+        {"extends \"missing.k\"\n", 3, 1},
+        {"extends \"../parent.k\"\n", 3, 1},
+        {"extends \"/etc/passwd\"\n", 3, 1},
+        {"extends \"self.k\"\n", 45, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        Write("child.k", r.text);
+        const ktest::TOutcome o = RunFile("child.k");
+        EXPECT_EQ(o.code, r.code) << o.detail;
+        EXPECT_EQ(o.line, r.line);
+    }
+}
+
+// Commands keep only a text position, so a run-time error in an inherited
+// command names the child's file (the lexer's text at run time).
+TEST_F(ScriptFilesTest, RunTimeErrorsNameTheLexersFile)
+{
+    Write("parent.k", "\n\nprint x\n");
+    Write("child.k", "extends \"parent.k\"\n");
+    CScriptBase s(L"Data/Scripts/child.k");
+    ktest::CaptureOut out;
+    try {
+        s.Parse();
+        s.InitExecution();
+        s.Execute();
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 32);
+        EXPECT_EQ(e.GetScriptFile(), L"Data/Scripts/child.k");
+    }
+}
+
+TEST_F(ScriptFilesTest, SystemRunsOnlyWhenAllowed)
+{
+    Write("sys.k", "system \"echo ok > marker.txt\"\n");
+    CScriptBase s(L"Data/Scripts/sys.k");
+    EXPECT_FALSE(s.IsSystemAllowed());
+    EXPECT_EQ(ktest::ParseAndRun(s).code, 2);
+    EXPECT_TRUE(ktest::ReadBytes("marker.txt").empty());
+    s.SetSystemAllowed(true);
+    s.InitExecution();
+    s.Execute();
+    EXPECT_EQ(ktest::ReadBytes("marker.txt"), "ok\n");
+}
+
+TEST_F(ScriptFilesTest, ConsoleInput)
+{
+    Write("in.k", "var n = 0\ninput n\nprintln n\niin\niout\niin\niout\niin\niout\n");
+    ASSERT_TRUE(ktest::WriteBytes("stdin.txt", "42\nA"));
+    ASSERT_NE(std::freopen("stdin.txt", "r", stdin), nullptr);
+    const ktest::TOutcome o = RunFile("in.k");
+    EXPECT_EQ(o.code, 0) << o.detail;
+    // After the number come the line break, 'A' and the end of input.
+    EXPECT_EQ(o.out, L"42\n1065255");
+}
+
+} // namespace
