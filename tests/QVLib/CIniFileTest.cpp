@@ -154,7 +154,7 @@ TEST(CIniFileTest, LookupErrorsAndStringDefaults)
     }
 }
 
-enum EKind { UCHAR, USHORT, UINT, UINT64, INT, BOOL, FLOAT, COLOR };
+enum EKind { UCHAR, USHORT, UINT, UINT64, INT, BOOL, FLOAT, FLOAT_LOCALE, COLOR };
 
 struct TypedRow {
     EKind kind;
@@ -185,6 +185,9 @@ long long ReadTyped(CIniFile& ini, const TypedRow& row)
     case FLOAT: // hundredths
         return static_cast<long long>(
             ini.GetValue(key, qvT("s"), static_cast<float>(row.defaultValue) / 10000.0f) * 100.0f + 0.5f);
+    case FLOAT_LOCALE: // the working locale here writes "." as its decimal point
+        return static_cast<long long>(
+            ini.GetValue(key, qvT("s"), static_cast<float>(row.defaultValue) / 10000.0f, true) * 100.0f + 0.5f);
     case COLOR:
         return ini.GetHexColorValue(key, qvT("s"), static_cast<unsigned int>(row.defaultValue));
     }
@@ -238,6 +241,8 @@ TEST(CIniFileTest, TypedReadersCheckCharactersAndRanges)
         {FLOAT, qvT("-1.0"), false, 0, 0, badType},
         {FLOAT, qvT("1e3"), false, 0, 0, badType},
         {FLOAT, nullptr, false, 3333, 33, nullptr},
+        {FLOAT_LOCALE, qvT("2.5"), false, 0, 250, nullptr},
+        {FLOAT_LOCALE, qvT("2,5"), false, 0, 0, badType},
         {COLOR, qvT("#ff8000"), false, 0, 0xFF8000, nullptr},
         {COLOR, qvT("255"), false, 0, 255, nullptr},
         {COLOR, qvT("red"), false, 0, 0, nullptr},
