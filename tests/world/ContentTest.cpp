@@ -1,0 +1,353 @@
+// Loads the shipped content/Data through the real loaders, as start-up does,
+// so that the data set and the code that reads it cannot drift apart.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QVLib/CException.h"
+#include "QVLib/IniFile.h"
+#include "game/CStringResource.h"
+#include "world/GameStruct.h"
+
+namespace {
+
+const qvstring Data = qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/");
+
+struct TTables {
+    std::vector<TMonsterInfo> monsters;
+    std::vector<TItemInfo> items;
+    std::vector<TTerrainInfo> terrains;
+    std::vector<TObjectInfo> objects;
+    std::vector<TSpellInfo> spells;
+    std::vector<TMatInfo> materials;
+    std::vector<TEncounterInfo> encounters;
+    std::vector<THeroInfo> heroes;
+};
+
+// Full load in the script language, hero kinds, then the overlay when the interface language differs.
+void LoadLikeStartUp(TTables& t, const qvstring& langScript, const qvstring& lang)
+{
+    GetMonsterInfo(Data, langScript, t.monsters, false);
+    GetItemInfo(Data, langScript, t.items, false);
+    GetTerrainInfo(Data, langScript, t.terrains, false);
+    GetObjectInfo(Data, langScript, t.objects, false);
+    GetSpellInfo(Data, langScript, t.spells, false);
+    GetMatInfo(Data, langScript, t.materials, false);
+    GetEncounterInfo(Data, langScript, t.encounters, false);
+    GetHeroInfo(Data, t.heroes);
+    if (qv::equals(lang, langScript, false))
+        return;
+    GetMonsterInfo(Data, lang, t.monsters, true);
+    GetItemInfo(Data, lang, t.items, true);
+    GetTerrainInfo(Data, lang, t.terrains, true);
+    GetObjectInfo(Data, lang, t.objects, true);
+    GetSpellInfo(Data, lang, t.spells, true);
+    GetMatInfo(Data, lang, t.materials, true);
+    GetEncounterInfo(Data, lang, t.encounters, true);
+}
+
+void ExpectShippedCounts(const TTables& t)
+{
+    EXPECT_EQ(t.monsters.size(), 37u);
+    EXPECT_EQ(t.items.size(), 206u);
+    EXPECT_EQ(t.terrains.size(), 27u);
+    EXPECT_EQ(t.objects.size(), 222u);
+    EXPECT_EQ(t.spells.size(), 17u);
+    EXPECT_EQ(t.materials.size(), 10u);
+    EXPECT_EQ(t.encounters.size(), 2u);
+    EXPECT_EQ(t.heroes.size(), 2u);
+}
+
+TEST(ContentTest, LoadsAsConfigured)
+{
+    qv::CIniFile config(5, 20);
+    config.Load(Data + L"game.ini", qv::CE_DETECT, true);
+    const qvstring lang = config.GetValue(L"lang", L"config", L"en");
+    const qvstring langScript = config.GetValue(L"lang_script", L"config", L"pl");
+    EXPECT_GE(config.GetValue(L"fps_limit", L"config", static_cast<unsigned short>(30)), 1);
+    EXPECT_EQ(config.GetValue(L"all_available_langs", L"config", L"pl|en"), L"pl|en");
+    TTables t;
+    try {
+        LoadLikeStartUp(t, langScript, lang);
+    } catch (qv::CException& e) {
+        FAIL() << qv::UnicodeToStr(e.GetMesage());
+    }
+    ExpectShippedCounts(t);
+}
+
+// Each language laid over the other keeps the numbers of the script language and shows the other's names.
+TEST(ContentTest, EachLanguageOverTheOther)
+{
+    struct Row {
+        const wchar_t *script, *lang;
+        const wchar_t *monster0, *item50, *spell0, *terrain21, *object104, *material5;
+    };
+    const Row rows[] = {
+        {L"en", L"pl", L"ropucha mroczna", L"posrebrzany nóż", L"Wybuch Żaru", L"morze", L"otwarta brama wieży", L"brąz"},
+        {L"pl", L"en", L"gloam toad", L"silvered knife", L"Cinder Burst", L"sea", L"open tower gate", L"bronze"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(qv::UnicodeToStr(r.lang));
+        TTables mixed, plain;
+        try {
+            LoadLikeStartUp(mixed, r.script, r.lang);
+            LoadLikeStartUp(plain, r.script, r.script);
+        } catch (qv::CException& e) {
+            FAIL() << qv::UnicodeToStr(e.GetMesage());
+        }
+        ExpectShippedCounts(mixed);
+        EXPECT_EQ(mixed.monsters[0].name, r.monster0);
+        EXPECT_EQ(mixed.items[50].name, r.item50);
+        EXPECT_EQ(mixed.spells[0].name, r.spell0);
+        EXPECT_EQ(mixed.terrains[21].name, r.terrain21);
+        EXPECT_EQ(mixed.objects[104].name, r.object104);
+        EXPECT_EQ(mixed.materials[5].name, r.material5);
+        for (size_t i = 0; i < mixed.monsters.size(); ++i) {
+            EXPECT_EQ(mixed.monsters[i].hp, plain.monsters[i].hp) << i;
+            EXPECT_EQ(mixed.monsters[i].brain, plain.monsters[i].brain) << i;
+            EXPECT_EQ(mixed.monsters[i].description, plain.monsters[i].description) << i;
+        }
+        for (size_t i = 0; i < mixed.items.size(); ++i) {
+            EXPECT_EQ(mixed.items[i].category, plain.items[i].category) << i;
+            EXPECT_EQ(mixed.items[i].value, plain.items[i].value) << i;
+        }
+    }
+}
+
+class ShippedTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            LoadLikeStartUp(m_T, L"en", L"en");
+        } catch (qv::CException& e) {
+            FAIL() << qv::UnicodeToStr(e.GetMesage());
+        }
+    }
+    TTables m_T;
+};
+
+TEST_F(ShippedTables, NamedRecords)
+{
+    const auto& m = m_T.monsters;
+    EXPECT_EQ(m[3].name, L"gloaming bat");
+    EXPECT_EQ(m[4].name, L"bramble hound");
+    EXPECT_TRUE(m[4].flags & 0x10);
+    EXPECT_EQ(m[22].name, L"loom spider");
+    EXPECT_EQ(m[24].name, L"fen adder");
+    EXPECT_EQ(m[31].name, L"mud slug");
+    EXPECT_EQ(m[36].name, L"Tull");
+    EXPECT_EQ(m[36].brain, L"npcwander.k");
+    const auto& it = m_T.items;
+    EXPECT_EQ(it[7].name, L"Iron Vault Key");
+    EXPECT_EQ(it[9].name, L"gold coin");
+    EXPECT_EQ(it[37].name, L"tallow loaf");
+    EXPECT_EQ(it[163].name, L"Heron's Eye");
+    EXPECT_EQ(it[163].flags, 1);
+    EXPECT_EQ(it[163].data, 5u);
+    EXPECT_EQ(it[162].name, L"Reeve's Seal");
+    EXPECT_EQ(it[161].flags & 8, 8);
+    EXPECT_EQ(it[84].flags, 0x20);
+    EXPECT_EQ(it[85].flags, 0x40);
+    EXPECT_EQ(it[143].flags & 0x80, 0x80);
+    EXPECT_EQ(m_T.heroes[0].gender, 0);
+    EXPECT_NE(m_T.heroes[1].gender, 0);
+    std::vector<uint16_t> families;
+    GetTerrainList(families, m_T.terrains);
+    EXPECT_EQ(families, (std::vector<uint16_t>{0, 3, 6, 9, 12, 15, 18, 21, 24}));
+}
+
+TEST_F(ShippedTables, MonsterRules)
+{
+    std::set<qvstring> npcIdentities;
+    for (size_t i = 0; i < m_T.monsters.size(); ++i) {
+        const TMonsterInfo& m = m_T.monsters[i];
+        SCOPED_TRACE(qv::UnicodeToStr(m.name));
+        EXPECT_GE(m.hp, 1);
+        EXPECT_LE(m.dmg1, m.dmg2);
+        EXPECT_GE(m.weight, 1);
+        EXPECT_LE(m.dexterity, 92);
+        EXPECT_GE(m.picindex, 1);
+        EXPECT_NE(m.picindex, 255);
+        EXPECT_EQ(m.flags & 2, 0) << "no large types until the block is checked against the map edge";
+        for (const qvstring* n : {&m.name, &m.named, &m.nameb, &m.namem, &m.namemd})
+            EXPECT_NE(n->find_first_not_of(L' '), qvstring::npos);
+        if (i < 32) {
+            EXPECT_NE(m.family, 255);
+        } else {
+            EXPECT_EQ(m.family, 255);
+            EXPECT_NE(m.flags & (4 | 8), 0);
+            EXPECT_TRUE(npcIdentities.insert(m.name + L" " + m.description).second);
+        }
+    }
+    EXPECT_EQ(m_T.monsters[2].family, 2);
+    EXPECT_EQ(m_T.monsters[11].family, 2);
+}
+
+TEST_F(ShippedTables, ItemRules)
+{
+    float smallestParam = 1e9f;
+    for (const TMatInfo& mat : m_T.materials) {
+        EXPECT_GT(mat.diffmod, 0.0f);
+        EXPECT_GT(mat.weighmod, 0.0f);
+        smallestParam = std::min(smallestParam, mat.parammod);
+    }
+    EXPECT_FLOAT_EQ(m_T.materials[0].diffmod, 1.0f);
+    for (size_t i = 0; i < m_T.items.size(); ++i) {
+        const TItemInfo& it = m_T.items[i];
+        SCOPED_TRACE(qv::UnicodeToStr(it.name) + " #" + std::to_string(i));
+        EXPECT_LE(it.dmg1, it.dmg2 * 0.8f * smallestParam);
+        EXPECT_NE(it.invpicindex, 12) << "cell 11 is the heap picture";
+        EXPECT_GE(it.invpicindex, 1);
+        EXPECT_GE(it.durab, 1);
+        if ((it.category == 14 || it.category == 15) && it.data != 0) {
+            EXPECT_GE(it.data, 1u);
+            EXPECT_LE(it.data, 17u);
+        }
+        if (it.name == L"???") {
+            EXPECT_EQ(it.occurrence, 0);
+        }
+    }
+    for (int drink : {35, 47, 48, 57, 58, 95, 96, 133})
+        EXPECT_EQ(m_T.items[drink].category, IT_POTION) << drink;
+    for (int notFood : {8, 46, 54})
+        EXPECT_NE(m_T.items[notFood].category, IT_FOOD) << notFood;
+    EXPECT_EQ(m_T.items[50].category, IT_WPN_KNIFE);
+    EXPECT_EQ(m_T.items[49].category, IT_FOOD);
+}
+
+TEST_F(ShippedTables, ObjectsSpellsAndTerrainRules)
+{
+    const std::pair<int, int> fixedFlags[] = {{0, 0x21}, {1, 0x20}, {2, 0x20}, {18, 1}, {19, 1}, {35, 1}, {36, 1},
+                                              {30, 0x40}, {31, 0x40}, {32, 0x41}, {33, 0x41}, {163, 0x40},
+                                              {164, 0x40}, {165, 0x41}, {166, 0x41}, {104, 1}, {95, 1},
+                                              {96, 1}, {114, 1}, {152, 1}, {220, 0}, {221, 0}};
+    for (const auto& f : fixedFlags)
+        EXPECT_EQ(m_T.objects[f.first].flags, f.second) << f.first;
+    for (int sea : {53, 54, 55})
+        EXPECT_EQ(m_T.objects[sea].flags & 1, 0);
+    for (int lode = 199; lode <= 219; ++lode)
+        EXPECT_EQ(m_T.objects[lode].flags & 1, 1);
+    for (size_t i = 0; i < m_T.objects.size(); ++i) {
+        EXPECT_NE(m_T.objects[i].picindex, 94) << i;
+        EXPECT_NE(m_T.objects[i].picindex, 95) << i;
+    }
+    for (size_t i = 0; i < m_T.spells.size(); ++i)
+        EXPECT_EQ(m_T.spells[i].needaim, i != 3 && i != 10) << i;
+    for (int outdoor : {0, 6, 12, 15, 18, 21})
+        EXPECT_NE(m_T.terrains[outdoor].name, L"???");
+}
+
+// A string file in load order: ids and texts by entry number.
+std::vector<std::pair<qvstring, qvstring>> Entries(CStringResource& r)
+{
+    std::vector<std::pair<qvstring, qvstring>> out(r.GetStrings().size());
+    for (const auto& id : r.GetIds())
+        out[id.second] = {id.first, r.GetString(id.second)};
+    return out;
+}
+
+// The printf conversions of a text, flags and widths dropped ("%02u" counts as "%u").
+std::vector<std::string> Conversions(const qvstring& text)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'%')
+            continue;
+        size_t j = i + 1;
+        while (j < text.size() && (text[j] == L'-' || text[j] == L'.' || (text[j] >= L'0' && text[j] <= L'9')))
+            ++j;
+        std::string conv = "%";
+        while (j < text.size() && (text[j] == L'h' || text[j] == L'l'))
+            conv += static_cast<char>(text[j++]);
+        if (j < text.size())
+            conv += static_cast<char>(text[j++]);
+        out.push_back(conv);
+        i = j - 1;
+    }
+    return out;
+}
+
+TEST(ContentStrings, BothLanguagesHoldEveryIdInTheSameOrder)
+{
+    std::vector<qvstring> required;
+    std::ifstream list(KESTRUNE_TEST_DATA "/strings/required-ids.txt");
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty())
+            required.push_back(qv::StrToUnicode(line));
+    ASSERT_EQ(required.size(), 474u);
+
+    std::vector<std::pair<qvstring, qvstring>> entries[2];
+    const wchar_t* langs[2] = {L"pl", L"en"};
+    for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(qv::UnicodeToStr(langs[l]));
+        CStringResource r;
+        r.SetQuiet(true);
+        r.LoadFile(Data + L"errors.txt", nullptr);
+        const int errors = static_cast<int>(r.GetStrings().size());
+        const int base = r.GetIntID(L"ERR_SCRIPT_FILE_OPEN");
+        for (int code = 1; code <= 71; ++code)
+            EXPECT_FALSE(r.GetString(base + code).empty()) << code;
+        r.LoadFile(Data + L"strings." + langs[l] + L".txt", nullptr);
+        for (const qvstring& id : required)
+            EXPECT_TRUE(r.IsValidID(id)) << qv::UnicodeToStr(id);
+        EXPECT_EQ(r.GetIntID(L"STR_OTHER_SKILL_SIDEARMS"), errors);
+        EXPECT_EQ(r.GetIntID(L"STR_OTHER_BATTLE_SKILLS"), errors + 27);
+        const int year = r.GetIntID(L"STR_STATS_DATE_YEAR1");
+        EXPECT_EQ(r.GetIntID(L"STR_STATS_DATE_MINUTE1"), year + 12);
+        const int state = r.GetIntID(L"STR_GAME_STATE_BEGIN");
+        for (int t = 1; t <= 19; ++t) {
+            EXPECT_EQ(Conversions(r.GetString(state + 3 * t - 2)).size(), 0u) << t;
+            EXPECT_EQ(Conversions(r.GetString(state + 3 * t - 1)), std::vector<std::string>{"%s"}) << t;
+            EXPECT_FALSE(r.GetString(state + 3 * t).empty()) << t;
+        }
+        const int atr = r.GetIntID(L"STR_GAME_ATR_N_STR");
+        const wchar_t* attrs[] = {L"DEX", L"VIT", L"INT", L"APP", L"REP"};
+        for (int a = 0; a < 5; ++a)
+            EXPECT_EQ(r.GetIntID(qvstring(L"STR_GAME_ATR_N_") + attrs[a]), atr + a + 1);
+        const int res = r.GetIntID(L"STR_GAME_RES_N_COLD");
+        EXPECT_EQ(r.GetIntID(L"STR_GAME_RES_N_MELEE"), res + 3);
+        EXPECT_FALSE(r.GetString(r.GetIntID(L"STR_TRAP_NAME_EXPLODE") + 3).empty());
+        const qvstring yes = r.GetString(L"STR_OTHER_YES_KEY");
+        EXPECT_EQ(yes.substr(0, 1), l == 0 ? L"T" : L"Y");
+        entries[l] = Entries(r);
+    }
+    ASSERT_EQ(entries[0].size(), entries[1].size());
+    for (size_t i = 0; i < entries[0].size(); ++i) {
+        SCOPED_TRACE(qv::UnicodeToStr(entries[0][i].first));
+        EXPECT_EQ(entries[0][i].first, entries[1][i].first);
+        EXPECT_EQ(Conversions(entries[0][i].second), Conversions(entries[1][i].second));
+    }
+}
+
+TEST(ContentStrings, ScriptLanguageSkillNamesStopAtTheBattleSkills)
+{
+    for (const wchar_t* lang : {L"pl", L"en"}) {
+        CStringResource r;
+        r.LoadFile(Data + L"strings." + lang + L".txt", L"STR_OTHER_BATTLE_SKILLS");
+        EXPECT_EQ(r.GetStrings().size(), 28u);
+        EXPECT_EQ(r.GetIntID(L"STR_OTHER_SKILL_SIDEARMS"), 0);
+    }
+}
+
+TEST(ContentStrings, BestiaryCoversEveryMonsterType)
+{
+    std::vector<TMonsterInfo> monsters;
+    GetMonsterInfo(Data, L"en", monsters, false);
+    for (const wchar_t* lang : {L"pl", L"en"}) {
+        CStringResource r;
+        r.LoadFile(Data + L"bestiary." + lang + L".txt", nullptr);
+        for (size_t n = 1; n <= monsters.size(); ++n)
+            for (int part = 1; part <= 3; ++part)
+                EXPECT_TRUE(r.IsValidID(qv::strf(L"STR_BESTIARY_MON_%u_LVL%i", static_cast<unsigned>(n), part)))
+                    << n << " " << part;
+    }
+}
+
+} // namespace
