@@ -49,7 +49,8 @@ uint32_t ISerializable::GetStreamCapacity() { return m_Capacity; }
 uint32_t ISerializable::GetObjectCount() { return m_ObjCount; }
 uint32_t ISerializable::GetSerializedCount() { return m_SerializedCount; }
 uint32_t ISerializable::GetStreamPos() { return m_Pos; }
-uint32_t ISerializable::GetBytesLeft() { return m_Size - m_Pos; }
+// A position past the end (SetStream without Start) leaves nothing to read.
+uint32_t ISerializable::GetBytesLeft() { return m_Pos < m_Size ? m_Size - m_Pos : 0u; }
 bool ISerializable::HadShortRead() { return m_ShortRead; }
 void ISerializable::MarkShortRead() { m_ShortRead = true; }
 
@@ -135,7 +136,7 @@ void ISerializable::SerializeBlock(const void* first, const void* last) const
 
 void ISerializable::DeserializeAddress(void* address, uint32_t n)
 {
-    if (n > m_Size - m_Pos) {
+    if (n > GetBytesLeft()) {
         m_ShortRead = true;
         return;
     }

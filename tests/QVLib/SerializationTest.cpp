@@ -193,6 +193,22 @@ TEST_F(SerializationTest, ShortReadCopiesNothingAndIsRecorded)
     EXPECT_NO_THROW(ISerializable::ThrowIfShortRead(L"x"));
 }
 
+TEST_F(SerializationTest, PositionBeyondANewStreamReadsNothing)
+{
+    Load(std::string(8, 'a'));
+    unsigned char eight[8];
+    s.DeserializeAddress(eight, 8);
+    // A second, shorter stream adopted without Start keeps the old position.
+    unsigned char* shorter = new unsigned char[2]{'b', 'b'};
+    delete[] ISerializable::GetStream();
+    ISerializable::SetStream(shorter, 2);
+    unsigned char c = 'z';
+    s.DeserializeAddress(&c, 1);
+    EXPECT_EQ('z', c);
+    EXPECT_EQ(0u, ISerializable::GetBytesLeft());
+    EXPECT_TRUE(ISerializable::HadShortRead());
+}
+
 TEST_F(SerializationTest, SetStreamAdoptsTheBuffer)
 {
     Load(std::string(10, 'q'));
