@@ -1,0 +1,7 @@
+function F() {
+super
+}
+overridden function F() {
+}
+else if (a) {
+}

@@ -1,0 +1,10 @@
+i+
+i+
+icmp
+i-
+ishr
+i+
+ishl
+iloop
+ishr
+iout

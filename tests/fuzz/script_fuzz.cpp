@@ -1,0 +1,61 @@
+// Load, parse and a bounded run of arbitrary script text. Every failure must be a
+// CScriptException; the run stops after a fixed number of commands, and commands
+// that read the console are skipped so the target never waits for input.
+
+#include "QVLib/TextEncoding.h"
+#include "game/CStringResource.h"
+#include "script/CScriptBase.h"
+#include "script/CScriptException.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+namespace {
+
+struct StepLimit {};
+
+class CFuzzScript : public CScriptBase {
+public:
+    CFuzzScript() : CScriptBase(L"") {}
+    bool ExecuteUnit() override
+    {
+        if (++m_Steps > 20000)
+            throw StepLimit();
+        const int type = m_Results.m_Commands[m_CmdIndex].m_Type;
+        if (type == CMD_INPUT || type == CMD_IIN)
+            return true;
+        return CScriptBase::ExecuteUnit();
+    }
+
+private:
+    long m_Steps = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = [] {
+        CStringResource::Game().SetQuiet(true);
+        std::wcout.rdbuf(nullptr);
+        return true;
+    }();
+    (void)ready;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::wstring text;
+    qv::UTF8Decode(bytes.c_str(), text);
+    CFuzzScript script;
+    script.SetBuffer(text);
+    script.SetFileName(L"fuzz.k");
+    script.SetLoaded(true);
+    try {
+        script.Parse();
+        script.InitExecution();
+        script.Execute();
+    } catch (const CScriptException&) {
+    } catch (const StepLimit&) {
+    }
+    return 0;
+}
