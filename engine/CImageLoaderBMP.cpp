@@ -17,7 +17,7 @@ const u32 kHeaderSize = 54;
 // Largest picture accepted, in pixels per side and in total; anything larger is taken as a
 // lying header (a run-length file could otherwise ask for gigabytes from a few bytes).
 const u64 kMaxSide = 1u << 16;
-const u64 kMaxPixels = 1u << 26;
+const u64 kMaxPixels = 1u << 24;
 
 inline u32 le16(const u8* p) { return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8; }
 inline u32 le32(const u8* p)
