@@ -73,11 +73,13 @@ public:
     // Reads the key with the reader of the variant's type, its value as default.
     void ReadValue(const qvstring& key, const qvstring& section, CVariant& value, bool flags);
 
-    // Restarts the output with the header of one section.
+    // Restarts the output with the header of one section; a name that is not
+    // made of letters and digits throws.
     void WriteSection(const qvstring& name);
-    // Appends "key = value"; strings in quotation marks. Throws for a key or a
-    // text that would not read back (see IsWritable); an empty variant is
-    // written as an empty quoted string.
+    // Appends "key = value"; strings in quotation marks. Throws for a key with
+    // blanks, "=", ";", "[" or a line end, and for a text holding a quotation
+    // mark, "=", ";", "[" or a line end, none of which would read back. An
+    // empty variant is written as an empty quoted string.
     void WriteValue(const qvstring& key, const CVariant& value);
     // Writes the output to a disk file and empties it.
     void Save(const qvstring& fileName, ECharEncoding encoding, bool bom);
