@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "QVLib/CException.h"
-#include "QVLib/IniFile.h"
+#include "QVLib/CVariant.h"
+#include "game/CKestruneConfig.h"
 #include "game/CStringResource.h"
 #include "world/GameStruct.h"
 
@@ -66,15 +67,16 @@ void ExpectShippedCounts(const TTables& t)
 
 TEST(ContentTest, LoadsAsConfigured)
 {
-    qv::CIniFile config(5, 20);
-    config.Load(Data + L"game.ini", qv::CE_DETECT, true);
-    const qvstring lang = config.GetValue(L"lang", L"config", L"en");
-    const qvstring langScript = config.GetValue(L"lang_script", L"config", L"pl");
-    EXPECT_GE(config.GetValue(L"fps_limit", L"config", static_cast<unsigned short>(30)), 1);
-    EXPECT_EQ(config.GetValue(L"all_available_langs", L"config", L"pl|en"), L"pl|en");
+    CKestruneConfig config(L"config");
+    config.SetFileName(Data + L"game.ini");
     TTables t;
     try {
-        LoadLikeStartUp(t, langScript, lang);
+        config.Load();
+        EXPECT_GE(std::stoi(config.GetValue(L"fps_limit").ConvertToString()), 1);
+        EXPECT_EQ(config.GetLangCount(), 2u);
+        EXPECT_EQ(config.GetLangID(L"pl"), 0u);
+        EXPECT_FALSE(config.m_ScriptLangDiffers);
+        LoadLikeStartUp(t, config.GetValue(L"lang_script").ToString(), config.GetValue(L"lang").ToString());
     } catch (qv::CException& e) {
         FAIL() << qv::UnicodeToStr(e.GetMesage());
     }
