@@ -65,7 +65,7 @@ void CScriptBase::InitExecution()
     m_TapePos = 0;
     m_LocalVars.clear();
     m_CallStack.clear();
-    m_Blocks = std::stack<int>();
+    m_Blocks = TBlockStack();
     m_Args = std::stack<std::wstring>();
     m_ReturnValue = 0;
     m_CallDepth = 0;
@@ -140,7 +140,7 @@ void CScriptBase::AddFunctionInfo(const std::wstring& name, int id, const std::w
 int CScriptBase::GetFunctionIdx(const std::wstring& name) const
 {
     for (size_t i = 0; i < m_Functions.size(); ++i)
-        if (qv::equals(m_Functions[i].m_Name, name, false))
+        if (CVariable::NamesEqual(m_Functions[i].m_Name, name))
             return static_cast<int>(i);
     return -1;
 }

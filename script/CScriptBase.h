@@ -26,6 +26,9 @@
 class IObject;
 struct TNodeTmp;
 
+// For every block entered and not yet left, the number of local variables at its entry.
+using TBlockStack = std::stack<int, std::vector<int>>;
+
 // One running user-function call.
 struct TCallInfo {
     std::wstring m_Name;        // "function " + the function's name
@@ -33,7 +36,7 @@ struct TCallInfo {
     int m_Reserved = 0;
     unsigned char m_Assign = 0; // the result goes to m_Target
     std::wstring m_Target;
-    std::stack<int> m_Blocks;   // the caller's block stack
+    TBlockStack m_Blocks;       // the caller's block stack
 };
 
 class CScriptBase : public qv::ISerializable, public CParserCore {
@@ -117,7 +120,7 @@ public:
     const std::vector<CVariable>& GetLocalVars() const { return m_LocalVars; }
     std::stack<std::wstring>& GetArgStack() { return m_Args; }
     const std::deque<TCallInfo>& GetCallStack() const { return m_CallStack; }
-    const std::stack<int>& GetBlockStack() const { return m_Blocks; }
+    const TBlockStack& GetBlockStack() const { return m_Blocks; }
     unsigned char GetTapeCell(int index) const { return m_Tape[index]; }
     int GetTapePos() const { return m_TapePos; }
 
@@ -132,7 +135,7 @@ protected:
     std::vector<CVariable> m_LocalVars;
     std::vector<CVariable> m_BuiltInVars;
     std::deque<TCallInfo> m_CallStack;
-    std::stack<int> m_Blocks;
+    TBlockStack m_Blocks;
     std::stack<std::wstring> m_Args;
     std::deque<CVariable> m_UserArgs;
     std::vector<TFunctionInfo> m_Functions;

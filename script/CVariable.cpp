@@ -4,6 +4,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
+
+namespace {
+
+// Lower case for comparing names: ASCII by arithmetic, the rest by towlower.
+inline wint_t FoldCase(wchar_t c)
+{
+    if (c < 0x80)
+        return (c >= L'A' && c <= L'Z') ? static_cast<wint_t>(c + 32) : static_cast<wint_t>(c);
+    return std::towlower(static_cast<wint_t>(c));
+}
+
+} // namespace
 
 CVariable::CVariable() = default;
 
@@ -97,11 +110,20 @@ void CVariable::Clear()
     m_DeclPos = 0;
 }
 
-bool CVariable::NameEqualTo(std::wstring name) const
+bool CVariable::NameEqualTo(const std::wstring& name) const
 {
-    if (name.size() != m_Name.size())
+    return NamesEqual(m_Name, name);
+}
+
+bool CVariable::NamesEqual(const std::wstring& a, const std::wstring& b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
         return false;
-    return name == m_Name || qv::equals(m_Name, name, false);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
 }
 
 void CVariable::Serialize()

@@ -39,7 +39,9 @@ public:
 
     // Resets everything but the scope.
     void Clear();
-    bool NameEqualTo(std::wstring name) const;
+    bool NameEqualTo(const std::wstring& name) const;
+    // Script names compare without regard to case.
+    static bool NamesEqual(const std::wstring& a, const std::wstring& b);
 
     using qv::ISerializable::Serialize;
     // A loaded record never binds: a bound record from a file keeps its stored

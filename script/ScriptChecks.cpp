@@ -7,7 +7,9 @@
 #include "QVLib/qvstring.h"
 #include "script/CScriptException.h"
 
+#include <cwctype>
 #include <iostream>
+#include <unordered_map>
 
 namespace {
 
@@ -17,6 +19,14 @@ bool IsDigits(const std::wstring& s, bool points)
         if (!(c >= L'0' && c <= L'9') && !(points && c == L'.'))
             return false;
     return true;
+}
+
+std::wstring Lower(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (wchar_t& c : out)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return out;
 }
 
 } // namespace
@@ -92,15 +102,17 @@ void CScriptBase::RunProgramChecks()
     if (!qv::equals(qv::GetFileTitleExt(m_FileName), L"_global.k", false))
         for (CVariable& v : vars)
             m_UnusedVars.push_back(&v);
+    // First declared variable of each name, by lower-case name.
+    std::unordered_map<std::wstring, size_t> byName;
+    for (size_t i = 0; i < vars.size(); ++i)
+        byName.emplace(Lower(vars[i].GetName()), i);
     auto use = [&](const std::wstring& name, int index) {
         if (name.empty())
             return;
-        for (CVariable& v : vars) {
-            if (v.NameEqualTo(name)) {
-                PointAt(index);
-                UseVariable(v, CScope(index, index));
-                return;
-            }
+        auto it = byName.find(Lower(name));
+        if (it != byName.end()) {
+            PointAt(index);
+            UseVariable(vars[it->second], CScope(index, index));
         }
     };
     for (int i = 0; i < count; ++i) {
@@ -212,12 +224,10 @@ void CScriptBase::RunProgramChecks()
             if (!qv::isalnum(ch) && ch != L'_')
                 Fail(40, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
     }
-    for (size_t i = 0; i < vars.size(); ++i) {
-        for (size_t j = i + 1; j < vars.size(); ++j) {
-            if (vars[i].NameEqualTo(vars[j].GetName())) {
-                m_TokenStart = static_cast<unsigned>(vars[j].GetDeclPos());
-                Fail(38, vars[j].GetName(), L"Parse", __LINE__);
-            }
+    for (size_t j = 0; j < vars.size(); ++j) {
+        if (byName[Lower(vars[j].GetName())] != j) {
+            m_TokenStart = static_cast<unsigned>(vars[j].GetDeclPos());
+            Fail(38, vars[j].GetName(), L"Parse", __LINE__);
         }
     }
 

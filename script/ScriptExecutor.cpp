@@ -294,9 +294,12 @@ bool CScriptBase::ExecuteUnit()
     case CMD_CALL:
     case CMD_USERCALL: {
         const bool assign = cmd.m_Param1 == 1;
-        const std::wstring target = assign && m_CmdIndex > 0 ? cmds[m_CmdIndex - 1].m_Assignee : std::wstring();
-        const std::wstring name = cmd.m_Name;
-        ExtractArgs(m_Args, cmd.m_ArgText, false);
+        static const std::wstring none;
+        const std::wstring& target = assign && m_CmdIndex > 0 ? cmds[m_CmdIndex - 1].m_Assignee : none;
+        // Commands do not change while the script runs, so the texts stay valid.
+        const std::wstring& name = cmd.m_Name;
+        if (!cmd.m_ArgText.empty())
+            ExtractArgs(m_Args, cmd.m_ArgText, false);
         if (cmd.m_Type == CMD_CALL)
             ExecuteFunction(name, assign, target);
         else
@@ -339,7 +342,7 @@ int CScriptBase::FindFunctionCommand(const std::wstring& name, bool overridden) 
     int plain = -1;
     for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         const TCommand& c = cmds[i];
-        if (c.m_Type != CMD_FUNCTION || !qv::equals(c.m_Name, name, false))
+        if (c.m_Type != CMD_FUNCTION || !CVariable::NamesEqual(c.m_Name, name))
             continue;
         if (overridden) {
             if (c.m_Overridden)

@@ -29,6 +29,30 @@ TNodeTmp MakeToken(EToken kind)
     return t;
 }
 
+// A stack of at most `capacity` values, inline up to 16.
+template <typename T> class TSmallStack {
+public:
+    explicit TSmallStack(size_t capacity)
+    {
+        if (capacity > kInline) {
+            m_Heap.resize(capacity);
+            m_Data = m_Heap.data();
+        }
+    }
+    bool empty() const { return m_Size == 0; }
+    size_t size() const { return m_Size; }
+    void push_back(T v) { m_Data[m_Size++] = v; }
+    T pop() { return m_Data[--m_Size]; }
+    T back() const { return m_Data[m_Size - 1]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    T m_Inline[kInline];
+    std::vector<T> m_Heap;
+    T* m_Data = m_Inline;
+    size_t m_Size = 0;
+};
+
 } // namespace
 
 bool CScriptBase::IsOperatorSymbol(wchar_t c)
@@ -287,15 +311,13 @@ void CScriptBase::ParseLogicalExpr()
 unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
 {
     static const wchar_t* const fn = L"ExecuteLogExpr";
-    std::vector<unsigned long long> operands;
-    std::vector<const TNode*> callArgs;
-    operands.reserve(nodes.size());
+    // Short conditions evaluate without allocating.
+    TSmallStack<unsigned long long> operands(nodes.size());
+    TSmallStack<const TNode*> callArgs(nodes.size());
     auto pop = [&]() {
         if (operands.empty())
             Fail(25, L"", fn, __LINE__);
-        const unsigned long long v = operands.back();
-        operands.pop_back();
-        return v;
+        return operands.pop();
     };
     for (const TNode& n : nodes) {
         switch (n.m_Kind) {
@@ -327,8 +349,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
                                   static_cast<long>(callArgs.size())),
                      fn, __LINE__);
             while (!callArgs.empty()) {
-                m_Args.push(callArgs.back()->m_Text);
-                callArgs.pop_back();
+                m_Args.push(callArgs.pop()->m_Text);
             }
             int result;
             if (user) {
