@@ -1,0 +1,195 @@
+#include "engine/CImage.h"
+#include "engine/COpenGLTexture.h"
+#include "engine/CreateDevice.h"
+#include "engine/IImage.h"
+#include "engine/ITexture.h"
+#include "engine/IVideoDriver.h"
+
+#include <gtest/gtest.h>
+
+#include "XTestDisplay.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+
+namespace {
+
+using namespace eng;
+using core::dimension2d;
+using video::SColor;
+
+class COpenGLTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        SEngineCreationParameters parameters;
+        parameters.DriverType = video::DT_OPENGL;
+        parameters.WindowSize = dimension2d<u32>(128, 128);
+        m_device = createDeviceEx(parameters);
+        ASSERT_NE(nullptr, m_device);
+        m_driver = m_device->getVideoDriver();
+    }
+    void TearDown() override
+    {
+        if (m_device)
+            m_device->drop();
+    }
+
+    // A texture in the cache made from a filled image of that format and size.
+    video::ITexture* make(const char* name, video::ECOLOR_FORMAT format, dimension2d<u32> size,
+                          SColor color = SColor(0xFF336699))
+    {
+        video::CImage* image = new video::CImage(format, size);
+        image->fill(color);
+        video::ITexture* texture = m_driver->addTexture(name, image);
+        image->drop();
+        return texture;
+    }
+
+    // The pixel a 1 x 1 texture shows when drawn, read from the frame.
+    SColor drawnPixel(video::ITexture* texture)
+    {
+        m_driver->beginScene(true, SColor(0xFF000000), video::SExposedVideoData(), nullptr);
+        m_driver->draw2DImage(texture, core::vector2d<s32>(5, 5));
+        m_driver->endScene();
+        video::IImage* shot = m_driver->createScreenShot();
+        const SColor pixel = shot ? shot->getPixel(5, 5) : SColor(0);
+        if (shot)
+            shot->drop();
+        return pixel;
+    }
+
+    IEngineDevice* m_device = nullptr;
+    video::IVideoDriver* m_driver = nullptr;
+};
+
+TEST_F(COpenGLTextureTest, StoredAtPowerOfTwoSizes)
+{
+    struct Row {
+        dimension2d<u32> image, texture;
+        bool mipMaps;
+    };
+    const Row rows[] = {
+        {dimension2d<u32>(20, 20), dimension2d<u32>(32, 32), true},
+        {dimension2d<u32>(64, 32), dimension2d<u32>(64, 32), true},
+        {dimension2d<u32>(3, 100), dimension2d<u32>(4, 128), true},
+        {dimension2d<u32>(1, 1), dimension2d<u32>(1, 1), true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.image.width);
+        const std::string name = "size" + std::to_string(n++);
+        video::ITexture* texture = make(name.c_str(), video::CF_A8R8G8B8, row.image);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(row.image, texture->getOriginalSize());
+        EXPECT_EQ(row.texture, texture->getSize());
+        EXPECT_EQ(row.mipMaps, texture->hasMipMaps());
+        EXPECT_EQ(video::DT_OPENGL, texture->getDriverType());
+        EXPECT_FALSE(texture->isRenderTarget());
+        EXPECT_FALSE(static_cast<video::COpenGLTexture*>(texture)->isFrameBufferObject());
+        EXPECT_NE(0u, static_cast<video::COpenGLTexture*>(texture)->getOpenGLTextureName());
+        // The texture's own copy is at the texture size: a scaled picture fills all of it.
+        EXPECT_EQ(row.texture.width * 4, texture->getPitch());
+        const u32* pixels = static_cast<const u32*>(texture->lock(true));
+        ASSERT_NE(nullptr, pixels);
+        EXPECT_EQ(0xFF336699u, pixels[0]);
+        EXPECT_EQ(0xFF336699u, pixels[row.texture.width * row.texture.height - 1]);
+        texture->unlock();
+    }
+}
+
+TEST_F(COpenGLTextureTest, FormatFollowsTheCreationFlags)
+{
+    struct Row {
+        video::E_TEXTURE_CREATION_FLAG flag;
+        bool dropAlpha;
+        video::ECOLOR_FORMAT image, texture;
+        GLint pixelType;
+        u32 drawn; // the colour the texture draws in; 0 where the image cannot be copied into it
+    };
+    const Row rows[] = {
+        {video::TCF_FORCE_32_BIT, false, video::CF_R8G8B8, video::CF_A8R8G8B8, GL_UNSIGNED_INT_8_8_8_8_REV, 0xFF0000},
+        // The 16-bit red widens by shifting: 248.
+        {video::TCF_FORCE_32_BIT, false, video::CF_A1R5G5B5, video::CF_A8R8G8B8, GL_UNSIGNED_INT_8_8_8_8_REV, 0xF80000},
+        {video::TCF_PREFER_SPEED, false, video::CF_A8R8G8B8, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0xFF0000},
+        {video::TCF_FORCE_16_BIT, false, video::CF_R8G8B8, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0xFF0000},
+        // The blitter has no copy from or to R5G6B5.
+        {video::TCF_PREFER_QUALITY, false, video::CF_R5G6B5, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0},
+        {video::TCF_PREFER_QUALITY, true, video::CF_A8R8G8B8, video::CF_R8G8B8, GL_UNSIGNED_BYTE, 0xFF0000},
+        {video::TCF_PREFER_SPEED, true, video::CF_A8R8G8B8, video::CF_R5G6B5, GL_UNSIGNED_SHORT_5_6_5_REV, 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(n);
+        m_driver->setTextureCreationFlag(row.flag, true);
+        m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, row.dropAlpha);
+        const std::string name = "format" + std::to_string(n++);
+        video::ITexture* texture = make(name.c_str(), row.image, dimension2d<u32>(1, 1), SColor(0xFFFF0000));
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(row.texture, texture->getColorFormat());
+        EXPECT_EQ(row.texture == video::CF_A8R8G8B8 || row.texture == video::CF_A1R5G5B5, texture->hasAlpha());
+        const video::COpenGLTexture* gl = static_cast<const video::COpenGLTexture*>(texture);
+        s32 filtering, format, type;
+        gl->getOpenGLFormatAndParametersFromColorFormat(texture->getColorFormat(), filtering, format, type);
+        EXPECT_EQ(row.pixelType, type);
+        if (row.drawn) {
+            EXPECT_EQ(row.drawn, drawnPixel(texture).color & 0xFFFFFF);
+        }
+    }
+    m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, false);
+}
+
+TEST_F(COpenGLTextureTest, DroppedAlphaKeepsRedGreenBlueBytes)
+{
+    m_driver->setTextureCreationFlag(video::TCF_PREFER_QUALITY, true);
+    m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, true);
+    video::ITexture* texture = make("rgb", video::CF_A8R8G8B8, dimension2d<u32>(2, 1), SColor(0x80102030));
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(video::CF_R8G8B8, texture->getColorFormat());
+    const u8* bytes = static_cast<const u8*>(texture->lock(true));
+    ASSERT_NE(nullptr, bytes);
+    EXPECT_EQ(0x10, bytes[0]);
+    EXPECT_EQ(0x20, bytes[1]);
+    EXPECT_EQ(0x30, bytes[2]);
+    texture->unlock();
+}
+
+TEST_F(COpenGLTextureTest, UnlockUploadsChangesAndReadOnlyLockDoesNot)
+{
+    m_driver->setTextureCreationFlag(video::TCF_MIP_MAPS, false);
+    video::ITexture* texture = make("paint", video::CF_A8R8G8B8, dimension2d<u32>(1, 1), SColor(0xFF0000FF));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_FALSE(texture->hasMipMaps());
+    EXPECT_EQ(0x0000FFu, drawnPixel(texture).color & 0xFFFFFF);
+
+    u32* pixels = static_cast<u32*>(texture->lock(true));
+    ASSERT_NE(nullptr, pixels);
+    pixels[0] = 0xFF00FF00;
+    texture->unlock();
+    EXPECT_EQ(0x0000FFu, drawnPixel(texture).color & 0xFFFFFF);
+
+    pixels = static_cast<u32*>(texture->lock());
+    ASSERT_NE(nullptr, pixels);
+    pixels[0] = 0xFFFF0000;
+    texture->unlock();
+    EXPECT_EQ(0xFF0000u, drawnPixel(texture).color & 0xFFFFFF);
+}
+
+TEST_F(COpenGLTextureTest, MipLevelLocksReadBackTheLevel)
+{
+    video::ITexture* texture = make("mips", video::CF_A8R8G8B8, dimension2d<u32>(8, 8), SColor(0xFF446688));
+    ASSERT_NE(nullptr, texture);
+    ASSERT_TRUE(texture->hasMipMaps());
+    const u32* level = static_cast<const u32*>(texture->lock(true, 2));
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(video::CF_A8R8G8B8, texture->getColorFormat());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0xFF446688u, level[i]) << i;
+    texture->unlock();
+}
+
+} // namespace
