@@ -23,7 +23,7 @@ bool Is(const std::wstring& word, const wchar_t* keyword)
 
 void CScriptBase::Parse()
 {
-    std::wcout << L"Parsing " << m_FileName << qv::eendl;
+    std::wcout << qv::cyan << L"Parsing " << m_FileName << qv::eendl;
     m_Parsed = false;
     if (!m_Loaded)
         Fail(1, L"script not loaded", L"Parse", __LINE__);

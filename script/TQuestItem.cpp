@@ -1,5 +1,7 @@
 #include "script/TQuestItem.h"
 
+#include "script/CVariable.h"
+
 TQuestItem::TQuestItem(unsigned short type) : m_Type(type)
 {
 }
@@ -7,6 +9,18 @@ TQuestItem::TQuestItem(unsigned short type) : m_Type(type)
 bool TQuestItem::IsCorpse() const
 {
     return m_Alias.size() >= 2 && m_Alias[0] == L'#' && m_Alias[1] == L'#';
+}
+
+bool TQuestItem::Matches(unsigned short itemType, unsigned durability, unsigned fullDurability,
+                         const std::wstring& corpseMonsterName) const
+{
+    if (IsCorpse()) {
+        if (itemType < 50000 || !CVariable::NamesEqual(corpseMonsterName, m_ItemName))
+            return false;
+    } else if (itemType != m_Type) {
+        return false;
+    }
+    return AcceptsDurability(durability, fullDurability);
 }
 
 bool TQuestItem::AcceptsDurability(unsigned durability, unsigned fullDurability) const

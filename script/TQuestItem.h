@@ -4,7 +4,8 @@
 // of a monster named by m_ItemName when the alias begins with "##"; how many are
 // wanted (-1 at least one) and in what condition (0 any, 1 at least half of the
 // full durability, 2 three quarters, 3 full; other values count as 0). Scripts
-// refer to a descriptor by its alias.
+// refer to a descriptor by its alias. The item record itself belongs to the item
+// subsystem; Matches takes the item's fields.
 
 #include "QVLib/Serialization.h"
 
@@ -19,6 +20,11 @@ public:
 
     // True when the alias marks a corpse descriptor.
     bool IsCorpse() const;
+    // The matching rule for one item, given by its stored fields: its type (50000
+    // and above: the corpse of monster type - 50000, whose name the caller looks
+    // up), its durability and its type's full durability.
+    bool Matches(unsigned short itemType, unsigned durability, unsigned fullDurability,
+                 const std::wstring& corpseMonsterName) const;
     // True when an item of this durability, out of the given full durability,
     // meets the condition (the limit truncated to a whole number).
     bool AcceptsDurability(unsigned durability, unsigned fullDurability) const;

@@ -175,7 +175,13 @@ TEST(TQuestItemTest, DefaultsSavedFormAndConditions)
 
     TQuestItem corpse(0);
     corpse.m_Alias = L"##wolf";
+    corpse.m_ItemName = L"Wolf";
     EXPECT_TRUE(corpse.IsCorpse());
+    EXPECT_TRUE(corpse.Matches(50003, 0, 0, L"wolf"));
+    EXPECT_FALSE(corpse.Matches(50004, 0, 0, L"bear"));
+    EXPECT_FALSE(corpse.Matches(0, 0, 0, L"wolf"));
+    EXPECT_TRUE(plain.Matches(7, 1, 30, L""));
+    EXPECT_FALSE(plain.Matches(8, 1, 30, L""));
 
     struct {
         int condition;
