@@ -165,19 +165,20 @@ void executeBlit_TextureBlend_16_to_16(const SBlitJob* job)
     });
 }
 
+// Without branches, so the loop vectorises: weight 256 (alpha 255) yields the source exactly,
+// and only alpha 0, which keeps the destination's alpha too, needs a select. Source and
+// destination rows must not overlap.
 void executeBlit_TextureBlend_32_to_32(const SBlitJob* job)
 {
-    forEachRow(job, [&](const u8* s, u8* d) {
-        for (u32 x = 0; x < job->width; ++x) {
+    const size_t width = job->width;
+    forEachRow(job, [width](const u8* __restrict s, u8* __restrict d) {
+        for (size_t x = 0; x < width; ++x) {
             const u32 sp = load32(s + x * 4);
+            const u32 dp = load32(d + x * 4);
             const u32 a = sp >> 24;
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                store32(d + x * 4, sp);
-                continue;
-            }
-            store32(d + x * 4, (sp & 0xFF000000u) | blendRGB(load32(d + x * 4), sp, weight(a)));
+            const u32 keep = 0u - static_cast<u32>(a == 0); // all ones for alpha 0
+            const u32 blended = (sp & 0xFF000000u) | blendRGB(dp, sp, a + (a >> 7));
+            store32(d + x * 4, (dp & keep) | (blended & ~keep));
         }
     });
 }

@@ -60,6 +60,31 @@ private:
     bool m_flip;
 };
 
+// Swaps the first and third byte of each 3-byte pixel, four pixels (three words) a step.
+// in may equal out: every step reads its words before it writes them.
+void swapRedBlue24(const u8* in, u8* out, size_t pixels)
+{
+    size_t x = 0;
+    for (; x + 4 <= pixels; x += 4) {
+        const u8* s = in + x * 3;
+        u8* d = out + x * 3;
+        const u32 w0 = load32(s), w1 = load32(s + 4), w2 = load32(s + 8);
+        // w0 = b0 g0 r0 b1, w1 = g1 r1 b2 g2, w2 = r2 b3 g3 r3 (bytes from low to high)
+        const u32 o0 = ((w0 >> 16) & 0xFFu) | (w0 & 0xFF00u) | (w0 & 0xFFu) << 16 | ((w1 >> 8) & 0xFFu) << 24;
+        const u32 o1 = (w1 & 0xFFu) | (w0 >> 24) << 8 | (w2 & 0xFFu) << 16 | (w1 & 0xFF000000u);
+        const u32 o2 = ((w1 >> 16) & 0xFFu) | (w2 >> 24) << 8 | (w2 & 0xFF0000u) | ((w2 >> 8) & 0xFFu) << 24;
+        store32(d, o0);
+        store32(d + 4, o1);
+        store32(d + 8, o2);
+    }
+    for (; x < pixels; ++x) {
+        const u8 b = in[x * 3], g = in[x * 3 + 1], r = in[x * 3 + 2];
+        out[x * 3] = r;
+        out[x * 3 + 1] = g;
+        out[x * 3 + 2] = b;
+    }
+}
+
 } // namespace
 
 void CColorConverter::convert1BitTo16Bit(const u8* in, s16* out, s32 width, s32 height, s32 linepad, bool flip)
@@ -145,11 +170,7 @@ void CColorConverter::convert24BitTo24Bit(const u8* in, u8* out, s32 width, s32 
     for (s32 y = 0; y < height; ++y) {
         u8* dst = rows.next();
         if (bgr) {
-            for (size_t x = 0; x < rowBytes; x += 3) {
-                dst[x] = in[x + 2];
-                dst[x + 1] = in[x + 1];
-                dst[x + 2] = in[x];
-            }
+            swapRedBlue24(in, dst, static_cast<size_t>(width));
         } else {
             std::memcpy(dst, in, rowBytes);
         }

@@ -23,6 +23,7 @@ public:
                                    bool flip = false);
     static void convert16BitTo16Bit(const s16* in, s16* out, s32 width, s32 height, s32 linepad = 0,
                                     bool flip = false);
+    // in may equal out when flip is false.
     static void convert24BitTo24Bit(const u8* in, u8* out, s32 width, s32 height, s32 linepad = 0, bool flip = false,
                                     bool bgr = false);
     static void convert32BitTo32Bit(const s32* in, s32* out, s32 width, s32 height, s32 linepad = 0,

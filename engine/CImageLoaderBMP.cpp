@@ -2,6 +2,7 @@
 
 #include "engine/CColorConverter.h"
 #include "engine/CImage.h"
+#include "engine/IImage.h"
 #include "engine/IReadFile.h"
 #include "engine/os.h"
 
@@ -48,6 +49,29 @@ private:
     u8* m_out;
     u64 m_size;
 };
+
+// Uncompressed 16-, 24- and 32-bit rows need no conversion beyond the flip (and, for 24 bits,
+// the swap of blue and red): each stored row is read straight into its image row.
+IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u64 stride)
+{
+    const ECOLOR_FORMAT format = h.BPP == 16 ? CF_A1R5G5B5 : (h.BPP == 24 ? CF_R8G8B8 : CF_A8R8G8B8);
+    CImage* image = new CImage(format, core::dimension2d<u32>(h.Width, h.Height));
+    u8* out = static_cast<u8*>(image->lock());
+    const size_t pitch = image->getPitch();
+    for (u32 r = 0; r < h.Height; ++r) {
+        u8* row = out + pitch * (h.Height - 1 - r);
+        if (!file->seek(static_cast<long>(h.BitmapDataOffset + stride * r))
+            || file->read(row, rowBytes) != static_cast<s32>(rowBytes)) {
+            image->drop();
+            return nullptr;
+        }
+    }
+    if (h.BPP == 24) // in place: the file's blue, green, red become red, green, blue
+        CColorConverter::convert24BitTo24Bit(out, out, static_cast<s32>(h.Width), static_cast<s32>(h.Height), 0,
+                                             false, true);
+    image->unlock();
+    return image;
+}
 
 } // namespace
 
@@ -221,6 +245,9 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     if (h.Compression == 0 && dataSize < needed)
         return nullptr; // rows missing
 
+    if (h.Compression == 0 && h.BPP >= 16)
+        return readDirectRows(file, h, static_cast<u32>(rowBytes), stride);
+
     if (!file->seek(static_cast<long>(h.BitmapDataOffset)))
         return nullptr;
     std::vector<u8> data(static_cast<size_t>(dataSize));
@@ -256,20 +283,6 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     case 8:
         image = new CImage(CF_A1R5G5B5, size);
         CColorConverter::convert8BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
-        break;
-    case 16:
-        image = new CImage(CF_A1R5G5B5, size);
-        CColorConverter::convert16BitTo16Bit(reinterpret_cast<const s16*>(in), static_cast<s16*>(image->lock()), w,
-                                             ht, lp, true);
-        break;
-    case 24:
-        image = new CImage(CF_R8G8B8, size);
-        CColorConverter::convert24BitTo24Bit(in, static_cast<u8*>(image->lock()), w, ht, lp, true, true);
-        break;
-    case 32:
-        image = new CImage(CF_A8R8G8B8, size);
-        CColorConverter::convert32BitTo32Bit(reinterpret_cast<const s32*>(in), static_cast<s32*>(image->lock()), w,
-                                             ht, lp, true);
         break;
     }
     if (image)

@@ -145,6 +145,22 @@ TEST(CColorConverterTest, DirectRows)
     CC::convert24BitTo24Bit(in24, out24, 1, 2, 1, true, false);
     EXPECT_EQ(std::vector<u8>(out24, out24 + 6), (std::vector<u8>{4, 5, 6, 1, 2, 3}));
 
+    // Every width, out of place and in place, swaps exactly the first and third byte.
+    for (s32 w = 1; w <= 9; ++w) {
+        std::vector<u8> src(size_t(w) * 3);
+        for (size_t i = 0; i < src.size(); ++i)
+            src[i] = u8(i + 1);
+        std::vector<u8> expected(src);
+        for (size_t i = 0; i < expected.size(); i += 3)
+            std::swap(expected[i], expected[i + 2]);
+        std::vector<u8> out(src.size() + 1, 0xAA);
+        CC::convert24BitTo24Bit(src.data(), out.data(), w, 1, 0, false, true);
+        EXPECT_EQ(std::vector<u8>(out.begin(), out.end() - 1), expected) << w;
+        EXPECT_EQ(out.back(), 0xAA) << w;
+        CC::convert24BitTo24Bit(src.data(), src.data(), w, 1, 0, false, true);
+        EXPECT_EQ(src, expected) << w;
+    }
+
     const s16 in16[4] = {0x1234, 0x7FFF, 0x5555, 0x0101};
     s16 out16[2];
     CC::convert16BitTo16Bit(in16, out16, 1, 2, 2, true);
