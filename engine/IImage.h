@@ -51,6 +51,7 @@ public:
     // Averages boxes of source pixels into the target; bias is added to every channel.
     virtual void copyToScalingBoxFilter(IImage* target, s32 bias = 0, bool blend = false) = 0;
     virtual void fill(const SColor& color) = 0;
+    virtual ~IImage() = default;
 
     // Properties of the pixel formats: bits per pixel (0 for an unknown format) and the
     // channel masks (0 for the float formats).

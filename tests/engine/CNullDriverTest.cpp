@@ -293,6 +293,55 @@ TEST(CNullDriverTest, ImagesFromFiles)
     fs->drop();
 }
 
+// Loads files whose name ends in ".xyz" as 1 x 1 images; counts its calls.
+class XyzLoader : public IImageLoader {
+public:
+    bool isALoadableFileExtension(const core::string<char>& name) const override
+    {
+        const s32 dot = name.findLastOf('.');
+        return dot >= 0 && name.subString(u32(dot), 4) == ".xyz";
+    }
+    bool isALoadableFileFormat(io::IReadFile*) const override { return false; }
+    IImage* loadImage(io::IReadFile*) const override
+    {
+        ++loads;
+        return new CImage(CF_A8R8G8B8, dimension2d<u32>(1, 1));
+    }
+    mutable int loads = 0;
+};
+
+TEST(CNullDriverTest, ExternalLoadersComeAfterTheBuiltInOne)
+{
+    ktest::ScratchDir dir;
+    ASSERT_TRUE(ktest::WriteBytes("a.xyz", "anything"));
+    ASSERT_TRUE(ktest::WriteBytes("b.xyz", bmp2x1()));
+    io::IFileSystem* fs = io::createFileSystem();
+    IVideoDriver* d = createNullDriver(fs, dimension2d<u32>(8, 8));
+    XyzLoader* xyz = new XyzLoader();
+    d->addExternalImageLoader(xyz);
+    d->addExternalImageLoader(nullptr);
+    EXPECT_EQ(d->getImageLoaderCount(), 2u);
+    EXPECT_EQ(d->getImageLoader(1), xyz);
+    EXPECT_EQ(xyz->getReferenceCount(), 2);
+
+    IImage* a = d->createImageFromFile("a.xyz");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getDimension(), dimension2d<u32>(1, 1));
+    a->drop();
+    IImage* b = d->createImageFromFile("b.xyz"); // the extension pass comes first
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->getDimension(), dimension2d<u32>(1, 1));
+    EXPECT_EQ(xyz->loads, 2);
+    b->drop();
+    d->addExternalImageWriter(nullptr);
+    EXPECT_EQ(d->getImageWriterCount(), 1u);
+
+    d->drop();
+    EXPECT_EQ(xyz->getReferenceCount(), 1);
+    xyz->drop();
+    fs->drop();
+}
+
 TEST(CNullDriverTest, CreatingImages)
 {
     RecordingDriver& d = *new RecordingDriver();
