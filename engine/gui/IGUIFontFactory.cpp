@@ -1,0 +1,9 @@
+#include "engine/gui/IGUIFontFactory.h"
+
+namespace eng {
+namespace gui {
+
+IGUIFont* IGUIFontFactory::DefaultFont = nullptr;
+
+} // namespace gui
+} // namespace eng
