@@ -249,7 +249,7 @@ const core::CMatrix4<f32>& COpenGLDriver::getTransform(E_TRANSFORMATION_STATE st
 
 bool COpenGLDriver::setActiveTexture(u32 stage, const ITexture* texture)
 {
-    if (stage >= m_maxTextureUnits)
+    if (stage >= m_maxTextureUnits || stage >= 4)
         return false;
     if (m_currentTexture[stage] == texture)
         return true;
@@ -270,7 +270,7 @@ bool COpenGLDriver::setActiveTexture(u32 stage, const ITexture* texture)
 
 bool COpenGLDriver::disableTextures(u32 fromStage)
 {
-    for (u32 i = fromStage; i < m_maxTextureUnits; ++i) {
+    for (u32 i = fromStage; i < m_maxTextureUnits && i < 4; ++i) {
         if (m_currentTexture[i]) {
             m_currentTexture[i] = nullptr;
             glDisable(GL_TEXTURE_2D);

@@ -14,6 +14,7 @@
 #include <GL/glx.h>
 
 #include <dlfcn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -137,6 +138,8 @@ inline bool EnsureXDisplayOnly(std::string* reason)
     const std::string name = ":" + std::to_string(number);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The server ends with this test process, even when the process is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
             _exit(126);
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
