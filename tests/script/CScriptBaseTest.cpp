@@ -457,4 +457,13 @@ TEST(CScriptBaseTest, HandleInConsoleAndShortMessage)
     EXPECT_EQ(none.GetMessage().back(), L' ');
 }
 
+TEST(CScriptBaseTest, HandleShowsTheErrorAndEndsTheProcessWithCode1)
+{
+    ktest::LoadErrorTexts();
+    CParserCore lexer;
+    lexer.SetFileName(L"y.k");
+    const CScriptException e(30, L"", L"K_ScriptBase", L"f", 1, &lexer);
+    EXPECT_EXIT(e.Handle(), ::testing::ExitedWithCode(1), "");
+}
+
 } // namespace
