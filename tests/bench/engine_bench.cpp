@@ -88,8 +88,8 @@ void BM_Convert8888To565AndBack(benchmark::State& state)
         benchmark::ClobberMemory();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    // The bytes both passes move: 4 + 2 read and 2 + 4 written per pixel, i.e. two copies of
-    // the 32-bit picture's reads and writes; compared with one memcpy of 32-bit + 16-bit bytes.
+    // The two passes read 4 + 2 and write 2 + 4 bytes a pixel: the traffic of one memcpy of
+    // 6 bytes a pixel.
     reportRatio(state, seconds, argb.size() * (4 + 2));
 }
 

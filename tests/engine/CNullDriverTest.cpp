@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -151,7 +153,7 @@ TEST(CNullDriverTest, TextureCreationFlags)
 TEST(CNullDriverTest, CacheLoadsOnceAndNormalisesNames)
 {
     ktest::ScratchDir dir;
-    ASSERT_EQ(system("mkdir -p Gfx"), 0);
+    ASSERT_EQ(mkdir("Gfx", 0755), 0);
     ASSERT_TRUE(ktest::WriteBytes("Gfx/Pic.bmp", bmp2x1()));
     ASSERT_TRUE(ktest::WriteBytes("Gfx/Fake.bmp", "not a picture"));
     io::IFileSystem* fs = io::createFileSystem();
