@@ -150,6 +150,7 @@ protected:
     int m_CallDepth = 0;    // nested ExecuteUserFunction runs
     int m_ExtendsDepth = 0; // nested parses through extends
     bool m_Exit = false;    // set by exit: the whole run ends
+    unsigned m_GotoCount = 0; // gotos run so far (wrapping)
 
 private:
     void RunProgramChecks();

@@ -83,9 +83,13 @@ bool CScriptBase::RunIf()
         cmd.m_Param3 = end + 1;
     }
     const int index = m_CmdIndex;
+    const unsigned gotos = m_GotoCount;
     const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[cmd.m_Param1]);
     if (m_Exit)
         return true;
+    // A goto inside a function called by the condition wins: its label runs next.
+    if (m_GotoCount != gotos)
+        return false;
     m_CmdIndex = index;
     if (value)
         EnterBlock();
@@ -159,6 +163,7 @@ bool CScriptBase::ExecuteUnit()
             if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
                 m_CmdIndex = i;
                 m_CallStack.clear();
+                ++m_GotoCount;
                 return false;
             }
         }
@@ -383,6 +388,9 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(m_CallDepth);
+    // A call from outside a run (an entry function) starts without a pending exit.
+    if (m_CallDepth == 1)
+        m_Exit = false;
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;

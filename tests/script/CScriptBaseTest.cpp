@@ -68,6 +68,13 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
         {L"exit inside function", L"function F() {\nexit\n}\nF()\nprintln \"no\"", L""},
         {L"goto out of function", L"function F() {\ngoto out\n}\nF()\nprintln \"no\"\nout:\nprintln \"yes\"",
          L"yes\n"},
+        {L"goto from a function in a condition",
+         L"function F() {\ngoto out\n}\nif (F() == 0) {\nprintln \"no\"\n}\nprintln \"no\"\nout:\nprintln \"yes\"",
+         L"yes\n"},
+        {L"recursion with return values",
+         L"var n = 3\nvar r = 0\nfunction Down() {\nif (n == 0) {\nreturn 7\n}\ndecr n\nr = Down()\nreturn 1\n}\n"
+         L"r = Down()\nprint r\nprint n",
+         L"10"},
         {L"loop inside function", L"function F() {\nfor i = 1 to 3 {\nprint i\n}\nreturn 5\n}\nvar r = 0\nr = F()\n"
                                   L"print r",
          L"1235"},
@@ -384,6 +391,11 @@ TEST(CScriptBaseTest, EntryFunctionsWithNamedArguments)
     s->PushUserArg(L"LocWorldX", 7);
     EXPECT_TRUE(s->ExecuteUserFunction(L"enter", false, L"", true, true));
     EXPECT_EQ(out.Text(), L"75");
+    // An exit in an earlier run does not stop a later entry call.
+    auto t = ktest::MakeScript(L"function E() {\nprint \"e\"\n}\nexit");
+    ASSERT_EQ(ktest::ParseAndRun(*t).code, 0);
+    EXPECT_TRUE(t->ExecuteUserFunction(L"E", false, L"", true, true));
+    EXPECT_EQ(out.Text(), L"75e");
     EXPECT_TRUE(s->GetLocalVars().empty());
     EXPECT_TRUE(s->GetCallStack().empty());
     try {
