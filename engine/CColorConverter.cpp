@@ -1,6 +1,7 @@
 #include "engine/CColorConverter.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace eng {
 namespace video {
@@ -60,22 +61,42 @@ private:
     bool m_flip;
 };
 
-// Swaps the first and third byte of each 3-byte pixel, four pixels (three words) a step.
-// in may equal out: every step reads its words before it writes them.
+inline u64 load64(const u8* p)
+{
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void store64(u8* p, u64 v) { std::memcpy(p, &v, 8); }
+
+// Mask of the listed bytes of a 64-bit word.
+constexpr u64 bytesMask(std::initializer_list<int> bytes)
+{
+    u64 m = 0;
+    for (int b : bytes)
+        m |= u64(0xFF) << (8 * b);
+    return m;
+}
+
+// Swaps the first and third byte of each 3-byte pixel, eight pixels (three 64-bit words) a
+// step: within a pixel the two bytes move by 16 bits, across words by 48. in may equal out:
+// every step reads its words before it writes them.
 void swapRedBlue24(const u8* in, u8* out, size_t pixels)
 {
     size_t x = 0;
-    for (; x + 4 <= pixels; x += 4) {
+    for (; x + 8 <= pixels; x += 8) {
         const u8* s = in + x * 3;
         u8* d = out + x * 3;
-        const u32 w0 = load32(s), w1 = load32(s + 4), w2 = load32(s + 8);
-        // w0 = b0 g0 r0 b1, w1 = g1 r1 b2 g2, w2 = r2 b3 g3 r3 (bytes from low to high)
-        const u32 o0 = ((w0 >> 16) & 0xFFu) | (w0 & 0xFF00u) | (w0 & 0xFFu) << 16 | ((w1 >> 8) & 0xFFu) << 24;
-        const u32 o1 = (w1 & 0xFFu) | (w0 >> 24) << 8 | (w2 & 0xFFu) << 16 | (w1 & 0xFF000000u);
-        const u32 o2 = ((w1 >> 16) & 0xFFu) | (w2 >> 24) << 8 | (w2 & 0xFF0000u) | ((w2 >> 8) & 0xFFu) << 24;
-        store32(d, o0);
-        store32(d + 4, o1);
-        store32(d + 8, o2);
+        const u64 w0 = load64(s), w1 = load64(s + 8), w2 = load64(s + 16);
+        const u64 o0 = (w0 & bytesMask({1, 4, 7})) | ((w0 >> 16) & bytesMask({0, 3}))
+                     | ((w0 << 16) & bytesMask({2, 5})) | ((w1 << 48) & bytesMask({6}));
+        const u64 o1 = ((w0 >> 48) & bytesMask({0})) | (w1 & bytesMask({2, 5})) | ((w1 >> 16) & bytesMask({1, 4}))
+                     | ((w1 << 16) & bytesMask({3, 6})) | ((w2 << 48) & bytesMask({7}));
+        const u64 o2 = (w2 & bytesMask({0, 3, 6})) | ((w1 >> 48) & bytesMask({1}))
+                     | ((w2 >> 16) & bytesMask({2, 5})) | ((w2 << 16) & bytesMask({4, 7}));
+        store64(d, o0);
+        store64(d + 8, o1);
+        store64(d + 16, o2);
     }
     for (; x < pixels; ++x) {
         const u8 b = in[x * 3], g = in[x * 3 + 1], r = in[x * 3 + 2];
