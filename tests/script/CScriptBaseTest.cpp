@@ -478,4 +478,51 @@ TEST(CScriptBaseTest, HandleShowsTheErrorAndEndsTheProcessWithCode1)
     EXPECT_EXIT(e.Handle(), ::testing::ExitedWithCode(1), "");
 }
 
+// A built-in of a derived script: records the arguments it pops.
+class CProbeScript : public CScriptBase {
+public:
+    CProbeScript() : CScriptBase(L"") { AddFunctionInfo(L"Probe", 2, L"ns", CLASS_OTHER, SPT_NONE, nullptr); }
+    int ExecuteFunction(int index) override
+    {
+        if (index != 2)
+            return CScriptBase::ExecuteFunction(index);
+        m_Text2 = PopStrArg(m_Args);
+        m_Number = PopIntArg(m_Args);
+        return 2;
+    }
+    using CScriptBase::ExecuteFunction;
+    std::wstring m_Text2;
+    int m_Number = 0;
+};
+
+TEST(CScriptBaseTest, BuiltInsReceiveArgumentsLastOnTop)
+{
+    ktest::LoadErrorTexts();
+    struct {
+        const wchar_t* text;
+        int code;
+        const wchar_t* str;
+    } rows[] = {
+        {L"if (Probe(7, \"Hi there\") == 2) {\nprint \"y\"\n}", 0, L"Hi there"},
+        {L"Probe(7, \"as statement\")", 0, L"as statement"},
+        {L"if (Probe(7, \"Hi.\")) {\n}", 28, L""},
+        {L"if (Probe(7, \"a,b\")) {\n}", 27, L""},
+        {L"if (Probe(\"x\", \"y\")) {\n}", 28, L""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        CProbeScript s;
+        s.SetBuffer(r.text);
+        s.SetFileName(L"probe.k");
+        s.SetLoaded(true);
+        const ktest::TOutcome o = ktest::ParseAndRun(s);
+        EXPECT_EQ(o.code, r.code) << o.detail;
+        if (r.code == 0) {
+            EXPECT_EQ(s.m_Number, 7);
+            EXPECT_EQ(s.m_Text2, r.str);
+            EXPECT_TRUE(s.GetArgStack().empty());
+        }
+    }
+}
+
 } // namespace
