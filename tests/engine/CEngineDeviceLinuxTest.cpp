@@ -97,6 +97,15 @@ protected:
         return false;
     }
 
+    // Handles whatever is still arriving, for about 50 ms.
+    void drain()
+    {
+        for (int i = 0; i < 5; ++i) {
+            m_device->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     std::vector<SEvent> keysAfter(size_t count)
     {
         pumpUntil([&] { return m_recorder.ofKind(EK_KEY_INPUT).size() >= count; });
@@ -133,7 +142,7 @@ TEST_F(CEngineDeviceLinuxTest, WindowManagerCloseRequestStopsTheDevice)
 {
     open();
     m_client.sendOtherClientMessage(m_window);
-    pumpUntil([] { return false; });
+    drain();
     EXPECT_TRUE(m_device->run());
 
     m_client.sendDeleteRequest(m_window);
@@ -243,7 +252,7 @@ TEST_F(CEngineDeviceLinuxTest, KeypadGivesAllEightDirections)
         ASSERT_EQ(numLock, m_client.numLockOn());
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(XKeysymToString(row.key)) + (numLock ? " on" : " off"));
-            pumpUntil([] { return false; });
+            drain();
             m_recorder.events.clear();
             m_client.tapKey(row.key);
             std::vector<SEvent> keys = keysAfter(2);

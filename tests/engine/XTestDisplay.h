@@ -1,7 +1,9 @@
 #pragma once
 
-// X server access for the window and drawing tests. When DISPLAY is unset, EnsureXDisplay starts a
-// private Xvfb server on a free display number for this test process and stops it at exit.
+// X server access for the window and drawing tests. EnsureXDisplay starts a private Xvfb server
+// for this test process (on a display number Xvfb picks) and points DISPLAY at it, so that tests
+// running side by side never see each other's windows, pointer or keyboard focus; the server stops
+// with the process.
 // CXClient is a second client of the server, as a window manager or a user would be: it finds
 // windows, sends close requests and makes synthetic input through the XTest extension (loaded at
 // run time, so that only the tests need the library). Include it after gtest: it pulls in Xlib.
@@ -14,6 +16,7 @@
 #include <GL/glx.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -118,57 +121,69 @@ inline bool EnsureXDisplay(std::string* reason = nullptr)
 
 inline bool EnsureXDisplayOnly(std::string* reason)
 {
-    const char* current = std::getenv("DISPLAY");
-    if (current && *current) {
-        if (xdetail::DisplayAnswers(current))
-            return true;
+    if (xdetail::ServerPid() > 0)
+        return true;
+
+    // Xvfb picks a free display number itself and reports it on the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) {
         if (reason)
-            *reason = std::string("DISPLAY ") + current + " does not answer";
+            *reason = "cannot make a pipe";
         return false;
     }
-
-    int number = 170 + static_cast<int>(getpid() % 500);
-    for (int tries = 0; tries < 200; ++tries, ++number) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        struct stat info;
-        if (stat(socket.c_str(), &info) != 0 && stat(lock.c_str(), &info) != 0)
-            break;
-    }
-    const std::string name = ":" + std::to_string(number);
     const pid_t pid = fork();
     if (pid == 0) {
         // The server ends with this test process, even when the process is killed.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
             _exit(126);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(fds[1]);
     if (pid < 0) {
+        close(fds[0]);
         if (reason)
             *reason = "cannot start Xvfb";
         return false;
     }
     xdetail::ServerPid() = pid;
     std::atexit(xdetail::StopServer);
-    for (int i = 0; i < 100; ++i) {
-        if (xdetail::DisplayAnswers(name.c_str())) {
-            setenv("DISPLAY", name.c_str(), 1);
-            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-            return true;
-        }
-        usleep(50 * 1000);
+
+    std::string number;
+    for (;;) {
+        pollfd wait = {fds[0], POLLIN, 0};
+        if (poll(&wait, 1, 10000) <= 0)
+            break;
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
     }
-    if (reason)
-        *reason = "Xvfb did not come up on " + name;
-    return false;
+    close(fds[0]);
+    if (number.empty()) {
+        if (reason)
+            *reason = "Xvfb reported no display (is the xvfb package installed?)";
+        return false;
+    }
+    const std::string name = ":" + number;
+    if (!xdetail::DisplayAnswers(name.c_str())) {
+        if (reason)
+            *reason = "Xvfb does not answer on " + name;
+        return false;
+    }
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    return true;
 }
 
 class CXClient {
 public:
-    CXClient() : m_display(xdetail::OpenDisplay(nullptr)) {}
+    // Connects on first use, to the server DISPLAY names then.
+    CXClient() = default;
     ~CXClient()
     {
         if (m_display)
@@ -177,7 +192,12 @@ public:
     CXClient(const CXClient&) = delete;
     CXClient& operator=(const CXClient&) = delete;
 
-    Display* display() const { return m_display; }
+    Display* display() const
+    {
+        if (!m_display)
+            m_display = xdetail::OpenDisplay(nullptr);
+        return m_display;
+    }
     bool hasXTest() const { return xdetail::XTest().fakeKey != nullptr; }
 
     // Name of the window, empty when it has none.
@@ -185,7 +205,7 @@ public:
     {
         char* name = nullptr;
         std::string result;
-        if (XFetchName(m_display, window, &name) && name) {
+        if (XFetchName(display(), window, &name) && name) {
             result = name;
             XFree(name);
         }
@@ -199,7 +219,7 @@ public:
         Window* children = nullptr;
         unsigned int count = 0;
         Window found = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+        if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i) {
                 if (windowName(children[i]) == caption)
                     found = children[i];
@@ -223,9 +243,9 @@ public:
 
     void key(KeySym keySym, bool press) const
     {
-        const KeyCode code = XKeysymToKeycode(m_display, keySym);
-        xdetail::XTest().fakeKey(m_display, code, press ? True : False, CurrentTime);
-        XSync(m_display, False);
+        const KeyCode code = XKeysymToKeycode(display(), keySym);
+        xdetail::XTest().fakeKey(display(), code, press ? True : False, CurrentTime);
+        XSync(display(), False);
     }
     void tapKey(KeySym keySym) const
     {
@@ -234,26 +254,26 @@ public:
     }
     void button(unsigned int number, bool press) const
     {
-        xdetail::XTest().fakeButton(m_display, number, press ? True : False, CurrentTime);
-        XSync(m_display, False);
+        xdetail::XTest().fakeButton(display(), number, press ? True : False, CurrentTime);
+        XSync(display(), False);
     }
     void movePointer(int rootX, int rootY) const
     {
-        xdetail::XTest().fakeMotion(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-        XSync(m_display, False);
+        xdetail::XTest().fakeMotion(display(), DefaultScreen(display()), rootX, rootY, CurrentTime);
+        XSync(display(), False);
     }
     // Position of window's top-left corner on the root window.
     void windowOrigin(Window window, int& x, int& y) const
     {
         Window child;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(display(), window, DefaultRootWindow(display()), 0, 0, &x, &y, &child);
     }
 
     bool numLockOn() const
     {
         XkbStateRec state;
-        XkbGetState(m_display, XkbUseCoreKbd, &state);
-        const unsigned int mask = XkbKeysymToModifiers(m_display, XK_Num_Lock);
+        XkbGetState(display(), XkbUseCoreKbd, &state);
+        const unsigned int mask = XkbKeysymToModifiers(display(), XK_Num_Lock);
         return mask != 0 && (state.locked_mods & mask) != 0;
     }
     void setNumLock(bool on) const
@@ -269,15 +289,15 @@ private:
         std::memset(&event, 0, sizeof(event));
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(m_display, type, False);
+        event.xclient.message_type = XInternAtom(display(), type, False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, value, False));
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display(), value, False));
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XSync(m_display, False);
+        XSendEvent(display(), window, False, NoEventMask, &event);
+        XSync(display(), False);
     }
 
-    Display* m_display;
+    mutable Display* m_display = nullptr;
 };
 
 } // namespace ktest
