@@ -272,6 +272,10 @@ bool CEngineDeviceLinux::createWindow(const core::dimension2d<u32>& windowSize, 
     }
 
     m_colormap = XCreateColormap(m_display, RootWindow(m_display, visual->screen), visual->visual, AllocNone);
+    // Interned, not only looked up: a fresh server without a window manager has no such atom yet,
+    // and the window must still take part in the close protocol.
+    m_deleteWindowAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+
     XSetWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof(attributes));
     attributes.colormap = m_colormap;
@@ -294,10 +298,7 @@ bool CEngineDeviceLinux::createWindow(const core::dimension2d<u32>& windowSize, 
         m_window = XCreateWindow(m_display, RootWindow(m_display, visual->screen), 0, 0, m_width, m_height, 0,
                                  visual->depth, InputOutput, visual->visual,
                                  CWBorderPixel | CWEventMask | CWColormap, &attributes);
-        // Interned, not only looked up: a fresh server without a window manager has no such atom
-        // yet, and the window must still take part in the close protocol.
-        Atom deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
-        m_deleteWindowAtom = deleteAtom;
+        Atom deleteAtom = m_deleteWindowAtom;
         XSetWMProtocols(m_display, m_window, &deleteAtom, 1);
         XMapRaised(m_display, m_window);
     }
