@@ -122,7 +122,8 @@ bool CScriptBase::RunClosingBrace()
             Fail(2, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;
         counter->SetValue(next);
-        if (cmds[loop].m_Param2 >= static_cast<int>(static_cast<unsigned>(next)))
+        // Compared in 64 bits, so a loop up to the largest end value still ends.
+        if (static_cast<long long>(cmds[loop].m_Param2) >= static_cast<long long>(next))
             m_CmdIndex = loop;
         else
             LeaveBlock();

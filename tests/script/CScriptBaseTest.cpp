@@ -35,6 +35,7 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
         {L"if without else", L"var n = 0\nif (n) {\nprintln \"x\"\n}\nprintln \"after\"", L"after\n"},
         {L"for loop", L"for i = 1 to 3 {\nprintln i\n}", L"1\n2\n3\n"},
         {L"for equal bounds", L"for i = 4 to 4 {\nprint i\n}", L"4"},
+        {L"for up to the largest end", L"for i = 2147483646 to 2147483647 {\nprint \"x\"\n}", L"xx"},
         {L"two loops one counter", L"for i = 1 to 2 {\nprint i\n}\nfor i = 7 to 8 {\nprint i\n}", L"1278"},
         {L"nested loops", L"for i = 1 to 2 {\nfor j = 1 to 2 {\nprint j\n}\nprint i\n}", L"121122"},
         {L"break", L"for i = 1 to 9 {\nif (i == 3) {\nbreak\n}\nprint i\n}\nfor i = 5 to 6 {\nprint i\n}",
