@@ -1,0 +1,526 @@
+#include "engine/gui/CGUIEnvironment.h"
+
+#include "engine/GUIEnvironmentLink.h"
+#include "engine/IFileSystem.h"
+#include "engine/IOSOperator.h"
+#include "engine/IReadFile.h"
+#include "engine/IVideoDriver.h"
+#include "engine/os.h"
+#include "engine/gui/BuiltInFont.h"
+#include "engine/gui/CGUIButton.h"
+#include "engine/gui/CGUICheckBox.h"
+#include "engine/gui/CGUIEditBox.h"
+#include "engine/gui/CGUIFont.h"
+#include "engine/gui/CGUIMessageBox.h"
+#include "engine/gui/CGUIModalScreen.h"
+#include "engine/gui/CGUIScrollBar.h"
+#include "engine/gui/CGUISkin.h"
+#include "engine/gui/CGUIStaticText.h"
+#include "engine/gui/CGUIWindow.h"
+#include "engine/gui/EGUIEventTypes.h"
+
+namespace eng {
+namespace gui {
+
+namespace {
+
+core::rect<s32> ScreenRect(video::IVideoDriver* driver)
+{
+    if (!driver)
+        return core::rect<s32>(0, 0, 0, 0);
+    const core::dimension2d<u32>& size = driver->getScreenSize();
+    return core::rect<s32>(0, 0, static_cast<s32>(size.width), static_cast<s32>(size.height));
+}
+
+SEvent GuiEvent(IGUIElement* caller, EGUI_EVENT_CODE code)
+{
+    SEvent event;
+    event.Kind = EK_GUI_EVENT;
+    event.Gui.Caller = caller;
+    event.Gui.Code = code;
+    return event;
+}
+
+} // namespace
+
+IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op)
+{
+    return new CGUIEnvironment(fileSystem, driver, op);
+}
+
+void registerGUIEnvironmentLink()
+{
+    SGUIEnvironmentLink link;
+    link.create = [](io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op) {
+        return createGUIEnvironment(fileSystem, driver, op);
+    };
+    link.postEventFromUser = [](IGUIEnvironment* environment, const SEvent& event) {
+        return environment->postEventFromUser(event);
+    };
+    link.setUserEventReceiver = [](IGUIEnvironment* environment, IEventReceiver* receiver) {
+        environment->setUserEventReceiver(receiver);
+    };
+    link.drop = [](IGUIEnvironment* environment) { environment->drop(); };
+    installGUIEnvironmentLink(&link);
+}
+
+CGUIEnvironment::CGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op)
+    : IGUIElement(EGUIET_ELEMENT, nullptr, nullptr, 0, ScreenRect(driver)), m_pDriver(driver),
+      m_pFileSystem(fileSystem), m_pOperator(op)
+{
+    IGUIElement::setDebugName("CGUIEnvironment");
+    if (m_pDriver)
+        m_pDriver->grab();
+    if (m_pFileSystem)
+        m_pFileSystem->grab();
+    if (m_pOperator)
+        m_pOperator->grab();
+
+    loadBuiltInFont();
+
+    IGUISkin* skin = new CGUISkin(EGST_WINDOWS_METALLIC, m_pDriver);
+    skin->setFont(getBuiltInFont());
+    setSkin(skin);
+    skin->drop();
+}
+
+CGUIEnvironment::~CGUIEnvironment()
+{
+    if (m_pHovered && m_pHovered != this)
+        m_pHovered->drop();
+    m_pHovered = nullptr;
+    if (m_pSkin)
+        m_pSkin->drop();
+    m_pSkin = nullptr;
+    if (m_pDriver)
+        m_pDriver->drop();
+    m_pDriver = nullptr;
+    if (m_pFocus)
+        m_pFocus->drop();
+    m_pFocus = nullptr;
+    if (m_pFileSystem)
+        m_pFileSystem->drop();
+    m_pFileSystem = nullptr;
+    if (m_pOperator)
+        m_pOperator->drop();
+    m_pOperator = nullptr;
+    for (u32 i = 0; i < m_fonts.size(); ++i)
+        m_fonts[i].font->drop();
+    m_fonts.clear();
+    m_pMouseCapture = nullptr;
+}
+
+void CGUIEnvironment::loadBuiltInFont()
+{
+    io::IReadFile* file = io::createMemoryReadFile(const_cast<unsigned char*>(BuiltInFontData),
+                                                   static_cast<long>(BuiltInFontDataSize), "#DefaultFont", false);
+    CGUIFont* font = new CGUIFont(m_pDriver);
+    if (file && font->load(file)) {
+        SFont entry;
+        entry.name = "#DefaultFont";
+        entry.font = font;
+        m_fonts.pushBack(entry);
+    } else {
+        os::Printer::log("Error: Could not load built-in Font.", LL_ERROR);
+        font->drop();
+    }
+    if (file)
+        file->drop();
+}
+
+bool CGUIEnvironment::OnEvent(const SEvent& event)
+{
+    // Only a GUI event carries a caller; the focus-lost event sent by the root stays here.
+    const bool fromRoot = event.Kind == EK_GUI_EVENT && event.Gui.Caller == static_cast<IGUIElement*>(this);
+    if (m_pUserReceiver && !fromRoot)
+        return m_pUserReceiver->OnEvent(event);
+    return false;
+}
+
+void CGUIEnvironment::drawAll()
+{
+    draw();
+}
+
+void CGUIEnvironment::setFocus(IGUIElement* element)
+{
+    if (m_pFocus == element)
+        return;
+    removeFocus(m_pFocus);
+    if (element)
+        element->grab();
+    if (m_pFocus)
+        m_pFocus->drop();
+    m_pFocus = element;
+}
+
+void CGUIEnvironment::removeFocus(IGUIElement* element)
+{
+    if (!element || element != m_pFocus)
+        return;
+    IGUIElement* focus = m_pFocus;
+    focus->grab();
+    focus->OnEvent(GuiEvent(this, EGET_ELEMENT_FOCUS_LOST));
+    // The handler may have moved the focus itself.
+    if (m_pFocus == focus) {
+        m_pFocus = nullptr;
+        focus->drop();
+    }
+    focus->drop();
+}
+
+bool CGUIEnvironment::hasFocus(IGUIElement* element) const
+{
+    return element == m_pFocus;
+}
+
+bool CGUIEnvironment::isHovered(IGUIElement* element) const
+{
+    return element == m_pHovered;
+}
+
+video::IVideoDriver* CGUIEnvironment::getVideoDriver() const
+{
+    return m_pDriver;
+}
+
+io::IFileSystem* CGUIEnvironment::getFileSystem() const
+{
+    return m_pFileSystem;
+}
+
+IGUISkin* CGUIEnvironment::getSkin() const
+{
+    return m_pSkin;
+}
+
+void CGUIEnvironment::setSkin(IGUISkin* skin)
+{
+    if (skin)
+        skin->grab();
+    if (m_pSkin)
+        m_pSkin->drop();
+    m_pSkin = skin;
+}
+
+IGUISkin* CGUIEnvironment::createSkin(EGUI_SKIN_TYPE type)
+{
+    IGUISkin* skin = new CGUISkin(type, m_pDriver);
+    skin->setFont(getBuiltInFont());
+    return skin;
+}
+
+void CGUIEnvironment::setUserEventReceiver(IEventReceiver* receiver)
+{
+    m_pUserReceiver = receiver;
+}
+
+IEventReceiver* CGUIEnvironment::getUserReceiver() const
+{
+    return m_pUserReceiver;
+}
+
+IGUIElement* CGUIEnvironment::getRootGUIElement()
+{
+    return this;
+}
+
+void CGUIEnvironment::notifyMouseCapture(IGUIElement* element)
+{
+    m_pMouseCapture = element;
+}
+
+bool CGUIEnvironment::deliver(IGUIElement* element, const SEvent& event)
+{
+    // A nested modal loop inside the handler may drop the environment's own references.
+    element->grab();
+    const bool absorbed = element->OnEvent(event);
+    element->drop();
+    return absorbed;
+}
+
+void CGUIEnvironment::updateHoveredElement(core::vector2d<s32> mousePos)
+{
+    IGUIElement* previous = m_pHovered;
+    IGUIElement* hovered = getElementFromPoint(mousePos);
+    m_pHovered = hovered;
+    if (hovered && hovered != this)
+        hovered->grab();
+
+    if (hovered && hovered != previous) {
+        if (previous)
+            deliver(previous, GuiEvent(previous, EGET_ELEMENT_LEFT));
+        deliver(hovered, GuiEvent(hovered, EGET_ELEMENT_HOVERED));
+    }
+    if (previous && previous != this)
+        previous->drop();
+}
+
+bool CGUIEnvironment::postEventFromUser(const SEvent& event)
+{
+    switch (event.Kind) {
+    case EK_MOUSE_INPUT:
+        // FIXME: the menu bar's priority (the focused element being exactly a menu bar) waits for
+        // the menu bar; no element of this folder is one yet.
+        if (m_pMouseCapture && deliver(m_pMouseCapture, event))
+            return true;
+        updateHoveredElement(core::vector2d<s32>(event.Mouse.X, event.Mouse.Y));
+        if (m_pHovered && m_pHovered != this)
+            return deliver(m_pHovered, event);
+        return false;
+    case EK_KEY_INPUT:
+        if (m_pFocus && m_pFocus != this)
+            return deliver(m_pFocus, event);
+        return false;
+    default:
+        return false;
+    }
+}
+
+IGUIFont* CGUIEnvironment::getFont(const char* filename)
+{
+    SFont key;
+    key.name = filename ? filename : "";
+    key.name.toLowerAscii();
+    if (!m_fonts.empty()) {
+        const s32 index = m_fonts.binarySearch(key);
+        if (index >= 0)
+            return m_fonts[static_cast<u32>(index)].font;
+    }
+
+    CGUIFont* font = new CGUIFont(m_pDriver);
+    if (!font->load(filename ? filename : "")) {
+        font->drop();
+        return nullptr;
+    }
+    key.font = font;
+    m_fonts.pushBack(key);
+    return font;
+}
+
+IGUIFont* CGUIEnvironment::getBuiltInFont()
+{
+    return m_fonts.empty() ? nullptr : m_fonts[0].font;
+}
+
+void CGUIEnvironment::addFont(IGUIFont* font, const char* name)
+{
+    if (!font)
+        return;
+    SFont entry;
+    entry.name = name ? name : "";
+    entry.font = font;
+    m_fonts.pushBack(entry);
+}
+
+void CGUIEnvironment::setModalMaintainers(GUIModalCallback runLoop, GUIModalCallback endLoop)
+{
+    m_runLoop = runLoop;
+    m_endLoop = endLoop;
+}
+
+void CGUIEnvironment::startModalLoop()
+{
+    if (m_runLoop)
+        m_runLoop();
+}
+
+void CGUIEnvironment::endDialog()
+{
+    if (m_endLoop)
+        m_endLoop();
+}
+
+IGUIElement* CGUIEnvironment::parentOrRoot(IGUIElement* parent)
+{
+    return parent ? parent : this;
+}
+
+CGUIModalScreen* CGUIEnvironment::addModalScreen(IGUIElement* parent)
+{
+    CGUIModalScreen* screen = new CGUIModalScreen(this, parentOrRoot(parent), -1);
+    screen->drop();
+    return screen;
+}
+
+IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       const wchar_t* text)
+{
+    CGUIButton* button = new CGUIButton(this, parentOrRoot(parent), id, rectangle, false);
+    if (text)
+        button->setText(text);
+    button->drop();
+    return button;
+}
+
+IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                           s32 id, const wchar_t* text)
+{
+    CGUICheckBox* box = new CGUICheckBox(checked, this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        box->setText(text);
+    box->drop();
+    return box;
+}
+
+IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+                                               bool wordWrap, IGUIElement* parent, s32 id, bool fillBackground,
+                                               bool plain)
+{
+    CGUIStaticText* label =
+        new CGUIStaticText(text, border, this, parentOrRoot(parent), id, rectangle, fillBackground, plain);
+    label->setWordWrap(wordWrap);
+    label->drop();
+    return label;
+}
+
+IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal, const wchar_t* text,
+                                       IGUIElement* parent, s32 id)
+{
+    parent = parentOrRoot(parent);
+    if (!modal) {
+        CGUIWindow* window = new CGUIWindow(this, parent, id, rectangle, false);
+        if (text)
+            window->setText(text);
+        setFocus(window);
+        window->drop();
+        return window;
+    }
+
+    CGUIModalScreen* screen = addModalScreen(parent);
+    CGUIWindow* window = new CGUIWindow(this, screen, id, rectangle, true);
+    // The extra reference is the caller's once the loop has ended.
+    window->grab();
+    window->drop();
+    if (text)
+        window->setText(text);
+    setFocus(window);
+    startModalLoop();
+    return window;
+}
+
+IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal, s32 flags,
+                                           IGUIElement* parent, s32 id, video::SColor screenColor)
+{
+    if (!m_pSkin)
+        return nullptr;
+    parent = parentOrRoot(parent);
+
+    const s32 width = m_pSkin->getSize(EGDS_MESSAGE_BOX_WIDTH);
+    const s32 height = m_pSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+    const core::rect<s32>& area = parent->getAbsolutePosition();
+    const s32 left = (area.getWidth() - width) / 2;
+    const s32 top = (area.getHeight() - height) / 2;
+    const core::rect<s32> rectangle(left, top, left + width, top + height);
+
+    IGUIElement* boxParent = parent;
+    if (modal) {
+        CGUIModalScreen* screen = addModalScreen(parent);
+        screen->setBackgroundColor(screenColor);
+        boxParent = screen;
+    }
+    CGUIMessageBox* box = new CGUIMessageBox(this, caption, text, flags, boxParent, id, rectangle, modal);
+    if (modal) {
+        box->grab();
+        setFocus(box);
+        startModalLoop();
+        box->drop();
+    }
+    return box;
+}
+
+IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                             s32 id)
+{
+    CGUIScrollBar* bar = new CGUIScrollBar(horizontal, this, parentOrRoot(parent), id, rectangle, false);
+    bar->drop();
+    return bar;
+}
+
+IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+                                         IGUIElement* parent, s32 id)
+{
+    CGUIEditBox* box = new CGUIEditBox(text, border, this, parentOrRoot(parent), id, rectangle, m_pOperator);
+    box->drop();
+    return box;
+}
+
+// FIXME: the widgets below are not built yet; their factories make nothing. The input box
+// belongs to engine/gui-ext, above this library, and needs a way in from there.
+IGUIWindow* CGUIEnvironment::addInputBox(const wchar_t*, const wchar_t*, const core::vector2d<s32>&,
+                                         const core::dimension2d<s32>&, bool& cancelled, core::string<wchar_t>&,
+                                         IGUIElement*, const wchar_t*)
+{
+    cancelled = true;
+    return nullptr;
+}
+
+
+IGUIImage* CGUIEnvironment::addImage(video::ITexture*, core::vector2d<s32>, bool, IGUIElement*, s32, const wchar_t*)
+{
+    return nullptr;
+}
+
+IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*)
+{
+    return nullptr;
+}
+
+IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool)
+{
+    return nullptr;
+}
+
+IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32, const char*)
+{
+    return nullptr;
+}
+
+IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+
+IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32)
+{
+    return nullptr;
+}
+
+IGUITab* CGUIEnvironment::addTab(const core::rect<s32>&, IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32)
+{
+    return nullptr;
+}
+
+IGUITreeView* CGUIEnvironment::addTreeView(const core::rect<s32>&, IGUIElement*, s32, bool, bool, bool)
+{
+    return nullptr;
+}
+
+IGUIImageList* CGUIEnvironment::createImageList(video::ITexture*, core::dimension2d<s32>, bool)
+{
+    return nullptr;
+}
+
+} // namespace gui
+} // namespace eng
