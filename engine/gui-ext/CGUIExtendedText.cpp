@@ -1,0 +1,363 @@
+#include "engine/gui-ext/CGUIExtendedText.h"
+
+#include "engine/IVideoDriver.h"
+#include "engine/gui-ext/CPlainTextElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUISkin.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace gui {
+
+namespace {
+
+bool IsWordChar(wchar_t c)
+{
+    return c != L'\0' && c != L' ' && c != L'\n' && c != L'\r' && c != L'#';
+}
+
+} // namespace
+
+CGUIExtendedText::CGUIExtendedText(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
+                                   const core::rect<s32>& rectangle, const wchar_t* text)
+    : IGUIElement(EGUIET_EXTENDED_TEXT, environment, parent, id, rectangle)
+{
+    if (text) {
+        m_text = text;
+        layout();
+    }
+}
+
+CGUIExtendedText::~CGUIExtendedText()
+{
+    for (auto* node = m_tags.getFirst(); node; node = node->next)
+        node->element->drop();
+    m_tags.clear();
+    clearLayout();
+}
+
+void CGUIExtendedText::setText(const wchar_t* text)
+{
+    m_text = text ? text : L"";
+    layout();
+}
+
+void CGUIExtendedText::addTextTag(ITextTag* tag)
+{
+    if (!tag)
+        return;
+    tag->grab();
+    m_tags.pushBack(tag);
+}
+
+ITextTag* CGUIExtendedText::getTextTagMatching(const core::string<wchar_t>& name) const
+{
+    for (auto* node = m_tags.getFirst(); node; node = node->next)
+        if (node->element->match(name))
+            return node->element;
+    return nullptr;
+}
+
+void CGUIExtendedText::setCurrentColor(video::SColor color)
+{
+    m_currentColor = color;
+    m_pOpenRun = nullptr;
+}
+
+void CGUIExtendedText::setCurrentFont(IGUIFont* font)
+{
+    m_pCurrentFont = font;
+    m_pOpenRun = nullptr;
+}
+
+s32 CGUIExtendedText::getLineHeight()
+{
+    SLine* line = currentLine();
+    return line ? line->height : 0;
+}
+
+E_TEXT_ALIGN CGUIExtendedText::getAlignment()
+{
+    SLine* line = currentLine();
+    return line ? line->alignment : ETA_LEFT;
+}
+
+void CGUIExtendedText::setAlignment(E_TEXT_ALIGN alignment)
+{
+    SLine* line = currentLine();
+    if (!line || line->alignment == alignment)
+        return;
+    if (line->usedWidth > 0)
+        insertLineBreak();
+    currentLine()->alignment = alignment;
+}
+
+void CGUIExtendedText::clearLayout()
+{
+    for (u32 i = 0; i < m_lines.size(); ++i) {
+        SLine* line = m_lines[i];
+        for (auto* node = line->pieces.getFirst(); node; node = node->next)
+            delete node->element;
+        delete line;
+    }
+    m_lines.clear();
+    for (auto* node = m_anchored.getFirst(); node; node = node->next)
+        delete node->element.piece;
+    m_anchored.clear();
+    m_pOpenRun = nullptr;
+}
+
+void CGUIExtendedText::computeMargins(s32 lineTop, s32& left, s32& right) const
+{
+    left = 0;
+    right = 0;
+    for (auto* node = m_anchored.getFirst(); node; node = node->next) {
+        const SAnchoredElement& a = node->element;
+        if (a.bottom < lineTop)
+            continue;
+        if (a.left)
+            left = std::max(left, a.extent);
+        else
+            right = std::max(right, a.extent);
+    }
+}
+
+void CGUIExtendedText::insertLineBreak()
+{
+    SLine* previous = currentLine();
+    SLine* line = new SLine;
+    if (previous) {
+        line->alignment = previous->alignment;
+        m_lineTop += previous->height;
+    }
+    m_lines.pushBack(line);
+    m_currentLine = static_cast<s32>(m_lines.size()) - 1;
+    computeMargins(m_lineTop, m_leftMargin, m_rightMargin);
+    line->leftMargin = m_leftMargin;
+    line->rightMargin = m_rightMargin;
+    m_totalLineSpace = m_width - m_leftMargin - m_rightMargin;
+    m_remainingSpace = m_totalLineSpace;
+    m_pOpenRun = nullptr;
+}
+
+void CGUIExtendedText::insertTextElement(ITextElement* element)
+{
+    if (!element)
+        return;
+    const core::dimension2d<s32> size = element->getDimension();
+    if (m_remainingSpace < size.width)
+        insertLineBreak();
+    m_remainingSpace -= size.width;
+    SLine* line = currentLine();
+    line->height = std::max(line->height, size.height);
+    line->pieces.pushBack(element);
+    line->usedWidth += size.width;
+    m_pOpenRun = nullptr;
+}
+
+void CGUIExtendedText::insertAnchoredTextElement(ITextElement* element, bool left)
+{
+    if (!element)
+        return;
+    const core::dimension2d<s32> size = element->getDimension();
+    if (size.width > m_width) {
+        delete element;
+        return;
+    }
+    while (m_remainingSpace < size.width)
+        insertLineBreak();
+    SAnchoredElement anchored;
+    anchored.extent = size.width + (left ? m_leftMargin : m_rightMargin);
+    anchored.bottom = m_lineTop + size.height;
+    anchored.left = left;
+    anchored.piece = element;
+    m_anchored.pushBack(anchored);
+    computeMargins(m_lineTop, m_leftMargin, m_rightMargin);
+    SLine* line = currentLine();
+    line->leftMargin = m_leftMargin;
+    line->rightMargin = m_rightMargin;
+    m_totalLineSpace -= size.width;
+    m_remainingSpace -= size.width;
+}
+
+void CGUIExtendedText::appendText(const wchar_t* text)
+{
+    const core::dimension2d<s32> size =
+        m_pCurrentFont ? m_pCurrentFont->getDimension(text ? text : L"") : core::dimension2d<s32>(0, 0);
+    appendText(text, size);
+}
+
+void CGUIExtendedText::appendText(const wchar_t* text, const core::dimension2d<s32>& size)
+{
+    if (size.width > m_remainingSpace)
+        insertLineBreak();
+    if (m_pOpenRun) {
+        m_pOpenRun->append(text, size);
+        m_remainingSpace -= size.width;
+        SLine* line = currentLine();
+        line->usedWidth += size.width;
+        line->height = std::max(line->height, size.height);
+        return;
+    }
+    CPlainTextElement* run = new CPlainTextElement(text, size, m_currentColor, m_pCurrentFont);
+    insertTextElement(run);
+    m_pOpenRun = run;
+}
+
+void CGUIExtendedText::handleTag(const core::string<wchar_t>& body, const core::dimension2d<s32>& hashSize)
+{
+    core::string<wchar_t> name;
+    core::array<core::string<wchar_t>> arguments;
+    core::string<wchar_t> current;
+    bool inName = true;
+    const wchar_t* c = body.c_str();
+    for (;; ++c) {
+        if (*c == L':' || *c == L'\0') {
+            if (inName)
+                name = current;
+            else
+                arguments.pushBack(current);
+            current = L"";
+            inName = false;
+            if (*c == L'\0')
+                break;
+            continue;
+        }
+        current.append(*c);
+    }
+    if (name.size() == 0) {
+        appendText(L"#", hashSize);
+        return;
+    }
+    if (ITextTag* tag = getTextTagMatching(name))
+        tag->create(this, name, arguments);
+}
+
+void CGUIExtendedText::layout()
+{
+    IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
+    if (!skin)
+        return;
+    m_pDefaultFont = skin->getFont();
+    m_defaultColor = skin->getColor(isEnabled() ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT);
+    m_pCurrentFont = m_pDefaultFont;
+    m_currentColor = m_defaultColor;
+    if (!m_pDefaultFont)
+        return;
+
+    clearLayout();
+    m_leftMargin = 0;
+    m_rightMargin = 0;
+    m_lineTop = 0;
+    m_width = m_relativeRect.getWidth();
+    m_totalLineSpace = m_width;
+    m_remainingSpace = m_width;
+    m_lines.pushBack(new SLine);
+    m_currentLine = 0;
+
+    const s32 spaceWidth = m_pCurrentFont->getDimension(L" ").width;
+    const core::dimension2d<s32> hashSize = m_pCurrentFont->getDimension(L"#");
+
+    const wchar_t* text = m_text.c_str();
+    const wchar_t* p = text;
+    while (*p) {
+        if (IsWordChar(*p)) {
+            const wchar_t* start = p;
+            while (IsWordChar(*p))
+                ++p;
+            const core::string<wchar_t> word = m_text.subString(static_cast<u32>(start - text), static_cast<s32>(p - start));
+            const core::dimension2d<s32> size =
+                m_pCurrentFont ? m_pCurrentFont->getDimension(word.c_str()) : core::dimension2d<s32>(0, 0);
+            appendText(word.c_str(), size);
+        }
+        if (*p == L' ') {
+            const wchar_t* start = p;
+            while (*p == L' ')
+                ++p;
+            const s32 count = static_cast<s32>(p - start);
+            const s32 width = count * spaceWidth;
+            if (width <= m_remainingSpace) {
+                const core::string<wchar_t> spaces = m_text.subString(static_cast<u32>(start - text), count);
+                appendText(spaces.c_str(), core::dimension2d<s32>(width, 1));
+            } else {
+                insertLineBreak();
+            }
+        }
+        if (*p == L'\n' || *p == L'\r') {
+            s32 newLines = 0, returns = 0;
+            while (*p == L'\n' || *p == L'\r') {
+                if (*p == L'\n')
+                    ++newLines;
+                else
+                    ++returns;
+                ++p;
+            }
+            for (s32 i = std::max(newLines, returns); i > 0; --i)
+                insertLineBreak();
+        }
+        if (*p == L'#') {
+            const wchar_t* start = ++p;
+            while (*p && *p != L'#')
+                ++p;
+            if (!*p)
+                break; // unclosed: the rest of the text shows nothing
+            const core::string<wchar_t> body = m_text.subString(static_cast<u32>(start - text), static_cast<s32>(p - start));
+            ++p;
+            handleTag(body, hashSize);
+        }
+    }
+
+    s32 height = static_cast<s32>(m_lines.size()) * m_lines[0]->height;
+    height = std::min(height, m_absoluteClippingRect.lowerRight.y - m_relativeRect.upperLeft.y);
+    m_relativeRect.lowerRight.y = m_relativeRect.upperLeft.y + height;
+    m_layoutRect = m_relativeRect;
+    m_lineTop = height;
+}
+
+void CGUIExtendedText::draw()
+{
+    if (m_text.size() == 0)
+        return;
+    if (m_relativeRect.getWidth() != m_layoutRect.getWidth() || m_relativeRect.getHeight() != m_layoutRect.getHeight())
+        layout();
+    video::IVideoDriver* driver = m_pEnvironment ? m_pEnvironment->getVideoDriver() : nullptr;
+
+    const core::rect<s32>& clip = m_absoluteClippingRect;
+    const core::rect<s32> pieceClip(clip.upperLeft.x, clip.upperLeft.y, clip.lowerRight.x + 1, clip.lowerRight.y + 4);
+    s32 y = m_absoluteRect.upperLeft.y;
+    for (u32 i = 0; i < m_lines.size(); ++i) {
+        SLine* line = m_lines[i];
+        const s32 h = line->height;
+        if (!(y > clip.lowerRight.y || y + h < clip.upperLeft.y)) {
+            const s32 left = m_absoluteRect.upperLeft.x + line->leftMargin;
+            const s32 available = m_absoluteRect.lowerRight.x - line->rightMargin - left;
+            s32 x = left;
+            if (line->alignment == ETA_CENTER)
+                x = left + (available - line->usedWidth) / 2;
+            else if (line->alignment == ETA_RIGHT)
+                x = left + available - line->usedWidth;
+            for (auto* node = line->pieces.getFirst(); node; node = node->next) {
+                const core::dimension2d<s32> size = node->element->getDimension();
+                node->element->draw(core::rect<s32>(x, y, x + size.width, y + size.height), pieceClip, driver);
+                x += size.width;
+            }
+        }
+        y += h;
+    }
+
+    for (auto* node = m_anchored.getFirst(); node; node = node->next) {
+        const SAnchoredElement& a = node->element;
+        const core::dimension2d<s32> size = a.piece->getDimension();
+        const s32 x = a.left ? m_absoluteRect.upperLeft.x : m_absoluteRect.lowerRight.x - size.width;
+        const s32 top = m_absoluteRect.upperLeft.y + a.bottom - size.height;
+        a.piece->draw(core::rect<s32>(x, top, x + size.width, top + size.height), clip, driver);
+    }
+
+    if (isVisible())
+        IGUIElement::draw();
+}
+
+} // namespace gui
+} // namespace eng

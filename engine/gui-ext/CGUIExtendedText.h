@@ -1,0 +1,101 @@
+#pragma once
+
+// A GUI element showing text with inline markup. Words wrap at the element's width, runs of
+// spaces and line breaks are kept, and tags written between two '#' are handed to the plugged-in
+// handlers (addTextTag), which change colour, font or alignment or insert pieces through
+// IExtendedText. The text is laid out when it is set and when the element's size changed; the
+// element then sets its own height to the laid-out text's. It owns its lines and all pieces and
+// holds one reference on every handler. Lines are drawn even while the element is invisible;
+// its children only while it is visible.
+
+#include "engine/gui-ext/IExtendedText.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/list.h"
+
+namespace eng {
+namespace gui {
+
+class CPlainTextElement;
+
+class CGUIExtendedText : public IGUIElement, private IExtendedText {
+public:
+    struct SLine {
+        s32 height = 8;
+        s32 usedWidth = 0;
+        s32 leftMargin = 0;
+        s32 rightMargin = 0;
+        E_TEXT_ALIGN alignment = ETA_LEFT;
+        core::list<ITextElement*> pieces; // owned
+    };
+    struct SAnchoredElement {
+        s32 extent;
+        s32 bottom;
+        bool left;
+        ITextElement* piece; // owned
+    };
+
+    // A non-null text is laid out at once (before any handler exists, so its tags are dropped).
+    CGUIExtendedText(IGUIEnvironment* environment, IGUIElement* parent, s32 id, const core::rect<s32>& rectangle,
+                     const wchar_t* text = nullptr);
+    ~CGUIExtendedText() override;
+
+    // Stores the markup (null: empty) and lays it out.
+    void setText(const wchar_t* text) override;
+    void draw() override;
+
+    // Null is ignored; the element grabs the handler. Handlers are asked in the order added.
+    void addTextTag(ITextTag* tag);
+    // The first handler matching name, or null.
+    ITextTag* getTextTagMatching(const core::string<wchar_t>& name) const;
+
+    void setCurrentColor(video::SColor color) override;
+    video::SColor getCurrentColor() override { return m_currentColor; }
+    video::SColor getDefaultColor() override { return m_defaultColor; }
+    void setCurrentFont(IGUIFont* font) override;
+    IGUIFont* getCurrentFont() override { return m_pCurrentFont; }
+    IGUIFont* getDefaultFont() override { return m_pDefaultFont; }
+    s32 getTotalLineSpace() override { return m_totalLineSpace; }
+    s32 getLineSpaceRemaining() override { return m_remainingSpace; }
+    s32 getLineHeight() override;
+    void insertTextElement(ITextElement* element) override;
+    void insertAnchoredTextElement(ITextElement* element, bool left) override;
+    void insertLineBreak() override;
+    void appendText(const wchar_t* text) override;
+    E_TEXT_ALIGN getAlignment() override;
+    void setAlignment(E_TEXT_ALIGN alignment) override;
+
+    // Appends text of the given size to the open run, or starts a run.
+    void appendText(const wchar_t* text, const core::dimension2d<s32>& size);
+
+    // The laid-out lines and anchored pieces, for inspection.
+    const core::array<SLine*>& getLines() const { return m_lines; }
+    const core::list<SAnchoredElement>& getAnchoredElements() const { return m_anchored; }
+
+private:
+    void layout();
+    void clearLayout();
+    void computeMargins(s32 lineTop, s32& left, s32& right) const;
+    // body: the characters between the two '#'; an empty name puts a literal '#'.
+    void handleTag(const core::string<wchar_t>& body, const core::dimension2d<s32>& hashSize);
+    SLine* currentLine() const { return m_lines.empty() ? nullptr : m_lines[m_lines.size() - 1]; }
+
+    video::SColor m_currentColor = video::SColor(0xFF000000u);
+    IGUIFont* m_pCurrentFont = nullptr;
+    video::SColor m_defaultColor = video::SColor(0xFF000000u);
+    IGUIFont* m_pDefaultFont = nullptr;
+    s32 m_remainingSpace = 0;
+    s32 m_width = 0;
+    s32 m_totalLineSpace = 0;
+    s32 m_currentLine = 0;
+    s32 m_leftMargin = 0;
+    s32 m_rightMargin = 0;
+    s32 m_lineTop = 0;
+    core::rect<s32> m_layoutRect;
+    core::list<SAnchoredElement> m_anchored;
+    CPlainTextElement* m_pOpenRun = nullptr;
+    core::list<ITextTag*> m_tags;
+    core::array<SLine*> m_lines;
+};
+
+} // namespace gui
+} // namespace eng
