@@ -6,12 +6,15 @@
 #include "engine/IVideoDriver.h"
 #include "engine/COpenGLDriver.h"
 #include "engine/SEvent.h"
+#include "engine/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
 #include "BmpBuilder.h"
 #include "common/ScratchDir.h"
 #include "XTestDisplay.h"
+
+#include <GL/gl.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -519,6 +522,74 @@ TEST_F(COpenGLDriverTest, WindowResizeReloadsTheProjection)
     expected.fill(rect<s32>(390, 290, 400, 300), SColor(0xFFFF0000));
     EXPECT_EQ("", Differences(shot, expected));
     shot->drop();
+}
+
+TEST_F(COpenGLDriverTest, RenderStatesFollowTheColourAndTheTexture)
+{
+    video::ITexture* tile = m_driver->getTexture("tile.bmp");
+    ASSERT_NE(nullptr, tile);
+    begin();
+    struct Row {
+        SColor color;
+        bool alphaChannel;
+        bool blending;
+    };
+    const Row rows[] = {
+        {SColor(0xFFFFFFFF), false, false},
+        {SColor(0xFEFFFFFF), false, true},
+        {SColor(0xFFFFFFFF), true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.color.color);
+        m_driver->draw2DImage(tile, vector2d<s32>(0, 0), rect<s32>(0, 0, 8, 8), nullptr, row.color, row.alphaChannel);
+        EXPECT_EQ(row.blending, glIsEnabled(GL_BLEND) == GL_TRUE);
+        EXPECT_EQ(row.blending, glIsEnabled(GL_ALPHA_TEST) == GL_TRUE);
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        m_driver->draw2DRectangle(row.color, rect<s32>(0, 0, 4, 4), nullptr);
+        EXPECT_EQ(row.color.getAlpha() < 255, glIsEnabled(GL_BLEND) == GL_TRUE);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    }
+    // A clipped destination-rectangle draw leaves the scissor test off again.
+    const rect<s32> clip(0, 0, 10, 10);
+    m_driver->draw2DImage(tile, rect<s32>(0, 0, 20, 20), rect<s32>(0, 0, 32, 32), &clip, nullptr, false);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    m_driver->endScene();
+}
+
+TEST_F(COpenGLDriverTest, ViewPortCountsRowsFromTheBottom)
+{
+    m_driver->setViewPort(rect<s32>(10, 20, 110, 70));
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(10, viewport[0]);
+    EXPECT_EQ(600 - 70, viewport[1]);
+    EXPECT_EQ(100, viewport[2]);
+    EXPECT_EQ(50, viewport[3]);
+    // An empty viewport is stored but leaves OpenGL's as it was.
+    m_driver->setViewPort(rect<s32>(900, 900, 1000, 1000));
+    GLint after[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, after);
+    EXPECT_EQ(viewport[1], after[1]);
+    EXPECT_EQ(viewport[2], after[2]);
+}
+
+TEST_F(COpenGLDriverTest, ForeignTexturesAreRefused)
+{
+    // A texture of the null driver is not this driver's.
+    video::IVideoDriver* null = video::createNullDriver(nullptr, core::dimension2d<u32>(16, 16));
+    video::CImage* image = new video::CImage(video::CF_A8R8G8B8, core::dimension2d<u32>(4, 4));
+    video::ITexture* foreign = null->addTexture("foreign", image);
+    image->drop();
+    ASSERT_NE(nullptr, foreign);
+    begin(SColor(0xFF000000));
+    m_driver->draw2DImage(foreign, vector2d<s32>(0, 0), rect<s32>(0, 0, 4, 4), nullptr, SColor(0xFFFFFFFF), false);
+    EXPECT_TRUE(m_logs.logged("Fatal Error: Tried to set a texture not owned by this driver."));
+    EXPECT_FALSE(m_driver->setRenderTarget(foreign, false, false, SColor(0)));
+    video::IImage* shot = endAndShoot();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ(0u, shot->getPixel(1, 1).color & 0xFFFFFF);
+    shot->drop();
+    null->drop();
 }
 
 } // namespace
