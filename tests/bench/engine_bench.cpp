@@ -49,14 +49,14 @@ u32 nextRandom(u32& seed) { return seed = seed * 1664525u + 1013904223u; }
 
 void BM_LoadBmp24(benchmark::State& state)
 {
-    ktest::BmpSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.pixels.resize(size_t(kW) * 3 * kH);
+    ktest::BmpFields fields;
+    fields.width = kW;
+    fields.height = kH;
+    fields.pixels.resize(size_t(kW) * 3 * kH);
     u32 seed = 1;
-    for (char& c : spec.pixels)
+    for (char& c : fields.pixels)
         c = static_cast<char>(nextRandom(seed) >> 24);
-    std::string file = ktest::makeBmp(spec);
+    std::string file = ktest::makeBmp(fields);
     IImageLoader* loader = createImageLoaderBMP();
     double seconds = 0;
     for (auto _ : state) {

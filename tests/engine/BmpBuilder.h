@@ -8,7 +8,7 @@
 
 namespace ktest {
 
-struct BmpSpec {
+struct BmpFields {
     uint32_t width = 1;
     uint32_t height = 1;
     uint16_t bpp = 24;
@@ -27,7 +27,7 @@ inline void putLE(std::string& s, size_t at, uint32_t v, int bytes)
         s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-inline std::string makeBmp(const BmpSpec& b)
+inline std::string makeBmp(const BmpFields& b)
 {
     std::string f(54, '\0');
     f[0] = 'B';

@@ -13,7 +13,7 @@ namespace {
 
 using namespace eng;
 using namespace eng::video;
-using ktest::BmpSpec;
+using ktest::BmpFields;
 using ktest::bytes;
 using ktest::makeBmp;
 
@@ -76,7 +76,7 @@ TEST(CImageLoaderBMPTest, RecognisesContent)
 
 TEST(CImageLoaderBMPTest, OneBitIgnoresPalette)
 {
-    BmpSpec b;
+    BmpFields b;
     b.width = 3;
     b.height = 2;
     b.bpp = 1;
@@ -94,7 +94,7 @@ TEST(CImageLoaderBMPTest, OneBitIgnoresPalette)
 
 TEST(CImageLoaderBMPTest, PaletteDepths)
 {
-    BmpSpec b4;
+    BmpFields b4;
     b4.width = 3;
     b4.bpp = 4;
     b4.palette.assign(16, 0);
@@ -108,7 +108,7 @@ TEST(CImageLoaderBMPTest, PaletteDepths)
     EXPECT_EQ(l4.at(1, 0), 0xFF00F800u);
     EXPECT_EQ(l4.at(2, 0), 0xFF0000F8u);
 
-    BmpSpec b8;
+    BmpFields b8;
     b8.width = 2;
     b8.height = 2;
     b8.bpp = 8;
@@ -128,7 +128,7 @@ TEST(CImageLoaderBMPTest, PaletteDepths)
 
 TEST(CImageLoaderBMPTest, DirectDepths)
 {
-    BmpSpec b16;
+    BmpFields b16;
     b16.width = 1;
     b16.height = 2;
     b16.bpp = 16;
@@ -140,7 +140,7 @@ TEST(CImageLoaderBMPTest, DirectDepths)
     EXPECT_EQ(l16.at(0, 1), 0x00F80000u); // bit 15 clear: transparent
 
     // 24 bits, 3 wide: 9 data bytes and 3 padding bytes a row.
-    BmpSpec b24;
+    BmpFields b24;
     b24.width = 3;
     b24.height = 2;
     b24.pixels = bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE});
@@ -151,7 +151,7 @@ TEST(CImageLoaderBMPTest, DirectDepths)
     const u8 expected[18] = {13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7};
     EXPECT_EQ(std::memcmp(p, expected, 18), 0);
 
-    BmpSpec b32;
+    BmpFields b32;
     b32.width = 2;
     b32.bpp = 32;
     b32.pixels = bytes({0x10, 0x20, 0x30, 0x40, 0xFF, 0xEE, 0xDD, 0x80});
@@ -164,7 +164,7 @@ TEST(CImageLoaderBMPTest, DirectDepths)
 
 TEST(CImageLoaderBMPTest, RunLengthFiles)
 {
-    BmpSpec r8;
+    BmpFields r8;
     r8.width = 4;
     r8.height = 2;
     r8.bpp = 8;
@@ -179,7 +179,7 @@ TEST(CImageLoaderBMPTest, RunLengthFiles)
     EXPECT_EQ(l8.at(2, 1), 0xFFF80000u);
     EXPECT_EQ(l8.at(1, 0), 0xFF0000F8u);
 
-    BmpSpec r4;
+    BmpFields r4;
     r4.width = 4;
     r4.bpp = 4;
     r4.compression = 2;
@@ -248,7 +248,7 @@ TEST(CImageLoaderBMPTest, Rle4Decoding)
 
 TEST(CImageLoaderBMPTest, DataSizeZeroTakesRestOfFile)
 {
-    BmpSpec b;
+    BmpFields b;
     b.width = 2;
     b.bpp = 32;
     b.dataSize = 0;
@@ -266,22 +266,22 @@ TEST(CImageLoaderBMPTest, DataSizeZeroTakesRestOfFile)
 
 TEST(CImageLoaderBMPTest, RejectsBadFiles)
 {
-    auto spec = [](uint32_t w, uint32_t h, uint16_t bpp, std::string pixels) {
-        BmpSpec b;
+    auto fields = [](uint32_t w, uint32_t h, uint16_t bpp, std::string pixels) {
+        BmpFields b;
         b.width = w;
         b.height = h;
         b.bpp = bpp;
         b.pixels = std::move(pixels);
         return b;
     };
-    const std::string good = makeBmp(spec(2, 2, 24, std::string(16, '\x7F')));
+    const std::string good = makeBmp(fields(2, 2, 24, std::string(16, '\x7F')));
     std::string wrongId = good;
     wrongId[0] = 'X';
-    BmpSpec rle24 = spec(2, 2, 24, bytes({2, 1, 0, 1}));
+    BmpFields rle24 = fields(2, 2, 24, bytes({2, 1, 0, 1}));
     rle24.compression = 1;
-    BmpSpec rle3 = spec(2, 2, 24, std::string(16, 0));
+    BmpFields rle3 = fields(2, 2, 24, std::string(16, 0));
     rle3.compression = 3;
-    BmpSpec pastEnd = spec(2, 2, 24, std::string(16, 0));
+    BmpFields pastEnd = fields(2, 2, 24, std::string(16, 0));
     pastEnd.dataOffset = 5000;
 
     struct Case {
@@ -294,11 +294,11 @@ TEST(CImageLoaderBMPTest, RejectsBadFiles)
         {"wrong identifier", wrongId, nullptr},
         {"compression 3", makeBmp(rle3), "Compression mode not supported."},
         {"RLE8 with 24 bits", makeBmp(rle24), "Compression mode not supported."},
-        {"2 bits per pixel", makeBmp(spec(2, 2, 2, std::string(8, 0))), nullptr},
-        {"width wraps the row size", makeBmp(spec(0xFFFFFFFF, 2, 24, std::string(16, 0))), nullptr},
-        {"huge but empty", makeBmp(spec(1u << 20, 1u << 20, 8, std::string(16, 0))), nullptr},
-        {"height wraps", makeBmp(spec(2, 0x80000001, 32, std::string(16, 0))), nullptr},
-        {"rows missing", makeBmp(spec(4, 4, 24, std::string(20, 0))), nullptr},
+        {"2 bits per pixel", makeBmp(fields(2, 2, 2, std::string(8, 0))), nullptr},
+        {"width wraps the row size", makeBmp(fields(0xFFFFFFFF, 2, 24, std::string(16, 0))), nullptr},
+        {"huge but empty", makeBmp(fields(1u << 20, 1u << 20, 8, std::string(16, 0))), nullptr},
+        {"height wraps", makeBmp(fields(2, 0x80000001, 32, std::string(16, 0))), nullptr},
+        {"rows missing", makeBmp(fields(4, 4, 24, std::string(20, 0))), nullptr},
         {"last row cut", good.substr(0, good.size() - 3), nullptr},
         {"offset past the end", makeBmp(pastEnd), nullptr},
     };
@@ -322,7 +322,7 @@ TEST(CImageLoaderBMPTest, LyingOffsetsAndRunsStayInBounds)
 {
     // An offset inside the header means no palette: the 8-bit pixels read the header bytes
     // and come out black through the empty palette.
-    BmpSpec inside;
+    BmpFields inside;
     inside.width = 2;
     inside.height = 2;
     inside.bpp = 8;
@@ -333,7 +333,7 @@ TEST(CImageLoaderBMPTest, LyingOffsetsAndRunsStayInBounds)
     EXPECT_EQ(a.at(0, 0), 0xFF000000u);
 
     // A palette that claims far more entries than can be indexed.
-    BmpSpec big;
+    BmpFields big;
     big.width = 1;
     big.bpp = 8;
     big.palette.assign(1000, 0x00FF00);
@@ -343,7 +343,7 @@ TEST(CImageLoaderBMPTest, LyingOffsetsAndRunsStayInBounds)
     EXPECT_EQ(b.at(0, 0), 0xFF00F800u);
 
     // Runs and deltas past the rows of a run-length file.
-    BmpSpec rle;
+    BmpFields rle;
     rle.width = 3;
     rle.height = 2;
     rle.bpp = 4;

@@ -15,7 +15,7 @@ namespace {
 using namespace eng;
 using namespace eng::video;
 using core::dimension2d;
-using ktest::BmpSpec;
+using ktest::BmpFields;
 
 // Writes the image into a memory block of capacity bytes; returns the bytes written.
 std::string writeBmp(IImage* image, bool* ok, size_t capacity = 1 << 16)
@@ -42,7 +42,7 @@ TEST(CImageWriterBMPTest, TwoByTwoThirtyTwoBitFile)
     img->drop();
     ASSERT_TRUE(ok);
     ASSERT_EQ(f.size(), 70u);
-    BmpSpec expected;
+    BmpFields expected;
     expected.width = 2;
     expected.height = 2;
     expected.pixels = ktest::bytes({0xCC, 0xBB, 0xAA, 0xFF, 0xEE, 0xDD, 0, 0, 0x33, 0x22, 0x11, 0x66, 0x55, 0x44, 0, 0});

@@ -76,7 +76,7 @@ private:
 
 std::string bmp2x1()
 {
-    ktest::BmpSpec b;
+    ktest::BmpFields b;
     b.width = 2;
     b.pixels = ktest::bytes({0, 0, 0xFF, 0xFF, 0, 0, 0, 0});
     return ktest::makeBmp(b);
