@@ -9,8 +9,9 @@
 #include "QVLib/FileNames.h"
 #include "QVLib/qvstring.h"
 
-// One check; its text is the source text of the condition.
-#define QVLIB_CHECK(condition) DoTest((condition), #condition, __FILE__, __LINE__)
+// One check; its text is the source text of the condition, its place this
+// source file under its name "UnitTests" and the line.
+#define QVLIB_CHECK(condition) DoTest((condition), #condition, "UnitTests", __LINE__)
 
 namespace qv {
 

@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <locale>
 #include <sstream>
 #include <string>
 
 #include "QVLib/CSuite.h"
+#include "QVLib/StringSettings.h"
 
 namespace {
 
@@ -66,6 +68,35 @@ TEST(CQVLibSuiteTest, DateTestKeepsTheCallersZone)
     EXPECT_FALSE(trapped);
     unsetenv("TZ");
     tzset();
+}
+
+// A wide ctype facet without case mapping, to make the suite's case checks fail.
+class CNoCaseCtype : public std::ctype<wchar_t> {
+protected:
+    wchar_t do_toupper(wchar_t c) const override { return c; }
+    const wchar_t* do_toupper(wchar_t*, const wchar_t* end) const override { return end; }
+    wchar_t do_tolower(wchar_t c) const override { return c; }
+    const wchar_t* do_tolower(wchar_t*, const wchar_t* end) const override { return end; }
+};
+
+TEST(CQVLibSuiteTest, FailedCheckNamesItsSourceAndEndsInTheTrap)
+{
+    const std::locale previous = qv::StringSettings::Instance.GetLocale();
+    qv::StringSettings::Instance.SetLocale(std::locale(std::locale::classic(), new CNoCaseCtype));
+    bool trapped = false;
+    int failed = 0;
+    const std::wstring report = RunAsTestRunner(trapped, failed);
+    qv::StringSettings::Instance.SetLocale(previous);
+
+    const std::string narrow(report.begin(), report.end());
+    EXPECT_TRUE(trapped);
+    EXPECT_EQ(failed, 2) << narrow;
+    EXPECT_NE(report.find(L"Strings failure: (equals(ucase(qvstring(qvT(\"a word\"))), qvT(\"A WORD\"), true)) , "
+                          L"UnitTests (line "),
+              std::wstring::npos)
+        << narrow;
+    EXPECT_NE(report.find(L"Test \"Strings\":\n\tPassed: 18\tFailed: 2\n"), std::wstring::npos) << narrow;
+    EXPECT_NE(report.find(L"All Suites Total:\n\tPassed: 52\tFailed: 2\n"), std::wstring::npos) << narrow;
 }
 
 } // namespace
