@@ -155,12 +155,19 @@ int CIniFile::GetValue(const qvstring& key, const qvstring& section, int default
 
 float CIniFile::GetValue(const qvstring& key, const qvstring& section, float defaultValue, bool localePoint)
 {
-    qvstring raw;
-    GetValue(key, section, raw, FormatFloat(defaultValue));
-
     qvchar point = qvT('.');
     if (localePoint)
         point = std::use_facet<std::moneypunct<qvchar>>(StringSettings::Get().GetLocale()).decimal_point();
+
+    // The default is written with the point the reader accepts, so that a
+    // missing key reads as its default.
+    qvstring defaultText = FormatFloat(defaultValue);
+    for (qvchar& c : defaultText) {
+        if (c == qvT('.'))
+            c = point;
+    }
+    qvstring raw;
+    GetValue(key, section, raw, defaultText);
 
     qvstring text = raw;
     for (qvchar& c : text) {

@@ -4,10 +4,12 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <locale>
 
 #include "QVLib/CException.h"
 #include "QVLib/CVariant.h"
 #include "QVLib/Files.h"
+#include "QVLib/StringSettings.h"
 #include "common/ScratchDir.h"
 
 namespace {
@@ -410,6 +412,32 @@ TEST(CIniFileTest, FloatsUseThePointInAnyNumericLocale)
     EXPECT_FLOAT_EQ(missing, 0.5f);
     EXPECT_FLOAT_EQ(stored, 1.25f);
     EXPECT_EQ(written, qvT("[s]\r\nf = 2.50\r\n"));
+}
+
+// Monetary punctuation with a decimal comma, as the working locale's.
+class CCommaMoneypunct : public std::moneypunct<wchar_t> {
+protected:
+    wchar_t do_decimal_point() const override { return L','; }
+};
+
+TEST(CIniFileTest, LocalePointReaderTakesItsDefaultInTheSameForm)
+{
+    const std::locale previous = qv::StringSettings::Instance.GetLocale();
+    qv::StringSettings::Instance.SetLocale(std::locale(std::locale::classic(), new CCommaMoneypunct));
+    CIniFile ini = WithValue(qvT("1,25"));
+    float missing = 0, stored = 0;
+    bool pointRefused = false;
+    try {
+        missing = ini.GetValue(qvT("missing"), qvT("s"), 0.5f, true);
+        stored = ini.GetValue(qvT("k"), qvT("s"), 0.0f, true);
+        WithValue(qvT("1.25")).GetValue(qvT("k"), qvT("s"), 0.0f, true);
+    } catch (const CException& e) {
+        pointRefused = e.GetShortMessage() == qvT("Invalid type: k");
+    }
+    qv::StringSettings::Instance.SetLocale(previous);
+    EXPECT_FLOAT_EQ(missing, 0.5f);
+    EXPECT_FLOAT_EQ(stored, 1.25f);
+    EXPECT_TRUE(pointRefused);
 }
 
 } // namespace
