@@ -74,6 +74,24 @@ void ScanMarkers(video::IImage* image, core::array<core::rect<s32>>& positions, 
     image->unlock();
 }
 
+// A copy of an R5G6B5 picture as A1R5G5B5 with every alpha bit set.
+video::IImage* ConvertR5G6B5(video::IImage* image)
+{
+    const core::dimension2d<u32>& size = image->getDimension();
+    video::IImage* copy = new video::CImage(video::CF_A1R5G5B5, size);
+    const u8* from = static_cast<const u8*>(image->lock());
+    u8* to = static_cast<u8*>(copy->lock());
+    for (u32 y = 0; from && y < size.height; ++y) {
+        const u16* src = reinterpret_cast<const u16*>(from + y * image->getPitch());
+        u16* dst = reinterpret_cast<u16*>(to + y * copy->getPitch());
+        for (u32 x = 0; x < size.width; ++x)
+            dst[x] = video::R5G6B5toA1R5G5B5(src[x]);
+    }
+    copy->unlock();
+    image->unlock();
+    return copy;
+}
+
 } // namespace
 
 CGUIFont::CGUIFont(video::IVideoDriver* driver) : m_pDriver(driver)
@@ -117,8 +135,7 @@ bool CGUIFont::loadTexture(video::IImage* image, const core::string<char>& name)
         readPositions16bit(image, lowerRightCount);
         break;
     case video::CF_R5G6B5:
-        copy = new video::CImage(video::CF_A1R5G5B5, image->getDimension());
-        image->copyTo(copy);
+        copy = ConvertR5G6B5(image);
         readPositions16bit(copy, lowerRightCount);
         break;
     case video::CF_A8R8G8B8:
