@@ -51,25 +51,19 @@ void CSuite::Run()
     }
 }
 
-int CSuite::GetNumPassed() const
+int CSuite::SumOverTree(int (CSuite::*ofSuite)() const, int (CTest::*ofTest)() const) const
 {
     int n = 0;
     for (const CSuite* suite : m_Suites)
-        n += suite->GetNumPassed();
+        n += (suite->*ofSuite)();
     for (const CTest* test : m_Tests)
-        n += test->GetNumPassed();
+        n += (test->*ofTest)();
     return n;
 }
 
-int CSuite::GetNumFailed() const
-{
-    int n = 0;
-    for (const CSuite* suite : m_Suites)
-        n += suite->GetNumFailed();
-    for (const CTest* test : m_Tests)
-        n += test->GetNumFailed();
-    return n;
-}
+int CSuite::GetNumPassed() const { return SumOverTree(&CSuite::GetNumPassed, &CTest::GetNumPassed); }
+
+int CSuite::GetNumFailed() const { return SumOverTree(&CSuite::GetNumFailed, &CTest::GetNumFailed); }
 
 int CSuite::ReportInternal() const
 {

@@ -45,6 +45,9 @@ public:
     int GetStoredFailed() const { return m_Failed; }
 
 private:
+    // The count of every child suite and own test, added up.
+    int SumOverTree(int (CSuite::*ofSuite)() const, int (CTest::*ofTest)() const) const;
+
     std::string m_Name;
     std::wostream* m_pStream;
     std::vector<CTest*> m_Tests;

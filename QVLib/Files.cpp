@@ -140,6 +140,17 @@ void CVirtualFileBase::ReallocBuffer(uint32_t size)
     m_Limit = size;
 }
 
+void CVirtualFileBase::OpenStream(const qvstring& name, const char* mode, EFileExceptionType kind,
+                                  const qvchar* message, int line)
+{
+    if (m_MemoryOnly)
+        return;
+    m_Name = name;
+    m_Handle = std::fopen(UnicodeToStr(name).c_str(), mode);
+    if (!m_Handle)
+        FailFile(name, kind, message, line, "Open");
+}
+
 void CVirtualFileBase::RequireStream(const char* function) const
 {
     if (!m_Handle)
@@ -153,15 +164,7 @@ CVirtualFileRead::CVirtualFileRead(bool memoryOnly, uint32_t bufferSize)
 {
 }
 
-void CVirtualFileRead::Open(const qvstring& name)
-{
-    if (m_MemoryOnly)
-        return;
-    m_Name = name;
-    m_Handle = std::fopen(UnicodeToStr(name).c_str(), "rb");
-    if (!m_Handle)
-        FailFile(name, FET_NOT_FOUND, L"", __LINE__, "Open");
-}
+void CVirtualFileRead::Open(const qvstring& name) { OpenStream(name, "rb", FET_NOT_FOUND, L"", __LINE__); }
 
 uint32_t CVirtualFileRead::Read(void* destination, uint32_t n)
 {
@@ -307,12 +310,7 @@ CVirtualFileWrite::~CVirtualFileWrite() = default;
 
 void CVirtualFileWrite::Open(const qvstring& name)
 {
-    if (m_MemoryOnly)
-        return;
-    m_Name = name;
-    m_Handle = std::fopen(UnicodeToStr(name).c_str(), "wb+");
-    if (!m_Handle)
-        FailFile(name, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, "Open");
+    OpenStream(name, "wb+", FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
 }
 
 uint32_t CVirtualFileWrite::Write(const void* source, uint32_t n)

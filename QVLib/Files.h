@@ -82,6 +82,10 @@ public:
 
 protected:
     void RequireStream(const char* function) const;
+    // Disk files: stores the name and opens the stream in the mode; a failure
+    // throws CFileException of the kind with the message. Memory files: nothing.
+    void OpenStream(const qvstring& name, const char* mode, EFileExceptionType kind, const qvchar* message,
+                    int line);
 
     unsigned char* m_Buffer = nullptr;
     uint32_t m_FillCount = 0;

@@ -66,6 +66,25 @@ void CohenSutherlandLineClip(CPoint& p1, CPoint& p2, const CRect& rect)
     }
 }
 
+namespace {
+// Steps the major coordinate a times, the minor one whenever the error passes
+// 2a, appending each cell; an exact tie does not step the minor coordinate yet.
+void BresenhamSteps(std::deque<CPoint>& cells, int32_t& major, int32_t& minor, const CPoint& at, int32_t majorStep,
+                    int32_t minorStep, int64_t a, int64_t b)
+{
+    int64_t error = a;
+    for (int64_t i = 0; i < a; ++i) {
+        major += majorStep;
+        error += 2 * b;
+        if (error > 2 * a) {
+            minor += minorStep;
+            error -= 2 * a;
+        }
+        cells.push_back(at);
+    }
+}
+} // namespace
+
 void Bresenham(std::deque<CPoint>& cells, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     cells.emplace_back(x0, y0);
@@ -74,30 +93,11 @@ void Bresenham(std::deque<CPoint>& cells, int32_t x0, int32_t y0, int32_t x1, in
     const int32_t sx = dx < 0 ? -1 : 1;
     const int32_t sy = dy < 0 ? -1 : 1;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-    int32_t x = x0, y = y0;
-    if (2 * ax > 2 * ay) {
-        int64_t error = ax;
-        for (int64_t i = 0; i < ax; ++i) {
-            x += sx;
-            error += 2 * ay;
-            if (error > 2 * ax) {
-                y += sy;
-                error -= 2 * ax;
-            }
-            cells.emplace_back(x, y);
-        }
-    } else {
-        int64_t error = ay;
-        for (int64_t i = 0; i < ay; ++i) {
-            y += sy;
-            error += 2 * ax;
-            if (error > 2 * ay) {
-                x += sx;
-                error -= 2 * ay;
-            }
-            cells.emplace_back(x, y);
-        }
-    }
+    CPoint at(x0, y0);
+    if (2 * ax > 2 * ay)
+        BresenhamSteps(cells, at.x, at.y, at, sx, sy, ax, ay);
+    else
+        BresenhamSteps(cells, at.y, at.x, at, sy, sx, ay, ax);
 }
 
 } // namespace qv

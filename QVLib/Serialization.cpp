@@ -41,6 +41,22 @@ const qvchar* const kSource = L"Serialization";
     throw CException(message, line, kSource, StrToUnicode(function), true);
 }
 
+// Whether a string image carries its characters after the count: only the
+// wide encoding does; 1, 2 and 4 store the count alone, anything else throws.
+bool StoresCharacters(ECharEncoding encoding, int line, const char* function)
+{
+    switch (encoding) {
+    case CE_UTF16:
+        return true;
+    case CE_ANSI:
+    case CE_UTF8:
+    case CE_NONE:
+        return false;
+    default:
+        Fail(L"Unknown encoding!", line, function);
+    }
+}
+
 } // namespace
 
 unsigned char* ISerializable::GetStream() { return m_SerialBuffer; }
@@ -156,23 +172,12 @@ void ISerializable::SerializeString(const qvstring& text, ECharEncoding encoding
 {
     const uint32_t n = static_cast<uint32_t>(text.size());
     Append(&n, 4);
-    if (n == 0)
+    if (n == 0 || !StoresCharacters(encoding, __LINE__, "SerializeString"))
         return;
-    switch (encoding) {
-    case CE_ANSI:
-    case CE_UTF8:
-    case CE_NONE:
-        return;
-    case CE_UTF16: {
-        std::vector<uint16_t> units(n);
-        static_assert(sizeof(qvchar) == 4, "wide characters are 32-bit");
-        UTF32toUTF16(reinterpret_cast<const int32_t*>(text.data()), units.data(), n);
-        Append(units.data(), n * 2u);
-        return;
-    }
-    default:
-        Fail(L"Unknown encoding!", __LINE__, "SerializeString");
-    }
+    std::vector<uint16_t> units(n);
+    static_assert(sizeof(qvchar) == 4, "wide characters are 32-bit");
+    UTF32toUTF16(reinterpret_cast<const int32_t*>(text.data()), units.data(), n);
+    Append(units.data(), n * 2u);
 }
 
 void ISerializable::DeserializeString(qvstring& text, ECharEncoding encoding)
@@ -187,24 +192,15 @@ void ISerializable::DeserializeString(qvstring& text, ECharEncoding encoding)
         text.clear();
         return;
     }
-    switch (encoding) {
-    case CE_ANSI:
-    case CE_UTF8:
-    case CE_NONE:
+    if (!StoresCharacters(encoding, __LINE__, "DeserializeString"))
         return;
-    case CE_UTF16: {
-        if (n > GetBytesLeft() / 2u) {
-            m_ShortRead = true;
-            return;
-        }
-        std::vector<uint16_t> units(n);
-        DeserializeAddress(units.data(), n * 2u);
-        UTF16toUTF32(units.data(), text, n);
+    if (n > GetBytesLeft() / 2u) {
+        m_ShortRead = true;
         return;
     }
-    default:
-        Fail(L"Unknown encoding!", __LINE__, "DeserializeString");
-    }
+    std::vector<uint16_t> units(n);
+    DeserializeAddress(units.data(), n * 2u);
+    UTF16toUTF32(units.data(), text, n);
 }
 
 void ISerializable::ThrowIfShortRead(const qvstring& fileName)

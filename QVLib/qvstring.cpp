@@ -171,34 +171,27 @@ bool SameCharNoCase(qvchar a, qvchar b)
     const qvchar sb[2] = {b, 0};
     return ::wcscasecmp(sa, sb) == 0;
 }
+
+// Whether s holds the text at the start (atEnd false) or at the end, compared
+// character by character without case; a null text counts as "".
+bool HasAffix(const qvstring& s, const qvchar* text, bool atEnd)
+{
+    if (!text)
+        return true;
+    const size_t n = std::wcslen(text);
+    if (s.size() < n)
+        return false;
+    const size_t base = atEnd ? s.size() - n : 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!SameCharNoCase(s[base + i], text[i]))
+            return false;
+    return true;
+}
 } // namespace
 
-bool begins_with(const qvstring& s, const qvchar* prefix)
-{
-    if (!prefix)
-        return true;
-    const size_t n = std::wcslen(prefix);
-    if (s.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!SameCharNoCase(s[i], prefix[i]))
-            return false;
-    return true;
-}
+bool begins_with(const qvstring& s, const qvchar* prefix) { return HasAffix(s, prefix, false); }
 
-bool ends_with(const qvstring& s, const qvchar* suffix)
-{
-    if (!suffix)
-        return true;
-    const size_t n = std::wcslen(suffix);
-    if (s.size() < n)
-        return false;
-    const size_t base = s.size() - n;
-    for (size_t i = 0; i < n; ++i)
-        if (!SameCharNoCase(s[base + i], suffix[i]))
-            return false;
-    return true;
-}
+bool ends_with(const qvstring& s, const qvchar* suffix) { return HasAffix(s, suffix, true); }
 
 uint32_t val(const qvchar* text)
 {
