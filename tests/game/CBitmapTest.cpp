@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "common/ScratchDir.h"
-#include "engine/BmpBuilder.h"
 #include "engine/XTestDisplay.h"
 
 #include <sys/stat.h>
@@ -23,24 +22,37 @@ namespace {
 
 using eng::video::SColor;
 
-// A 24-bit picture painted by a function of the pixel position.
+// A 24-bit uncompressed BMP file painted by rgbAt(x, y) (0xRRGGBB).
 std::string PaintedBmp(unsigned width, unsigned height, const std::function<unsigned(int, int)>& rgbAt)
 {
-    ktest::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bpp = 24;
-    const unsigned pad = (4 - (width * 3) % 4) % 4;
-    for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
-        for (unsigned x = 0; x < width; ++x) {
-            const unsigned c = rgbAt(static_cast<int>(x), y);
-            spec.pixels += static_cast<char>(c & 0xFF);
-            spec.pixels += static_cast<char>((c >> 8) & 0xFF);
-            spec.pixels += static_cast<char>((c >> 16) & 0xFF);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    const int pad = (4 - (w * 3) % 4) % 4;
+    const unsigned dataSize = static_cast<unsigned>((w * 3 + pad) * h);
+    std::string f(54, '\0');
+    auto put = [&f](size_t at, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(2, 54 + dataSize, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, dataSize, 4);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = rgbAt(x, y);
+            f += static_cast<char>(c & 0xFF);
+            f += static_cast<char>((c >> 8) & 0xFF);
+            f += static_cast<char>((c >> 16) & 0xFF);
         }
-        spec.pixels.append(pad, '\0');
+        f.append(static_cast<size_t>(pad), '\0');
     }
-    return ktest::makeBmp(spec);
+    return f;
 }
 
 TEST(EngineWrapTest, Conversions)
