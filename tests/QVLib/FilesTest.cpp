@@ -2,6 +2,7 @@
 #include "QVLib/Files.h"
 #include "QVLib/StringSettings.h"
 
+#include "Bytes.h"
 #include "Latin1Locale.h"
 
 #include "common/ScratchDir.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned> b)
-{
-    std::string s;
-    for (unsigned v : b)
-        s += static_cast<char>(v);
-    return s;
-}
+using ktest::Bytes;
 
 // Message of the exception that f throws, or "" when it throws none.
 template <typename F> qvstring ThrownMessage(F f)

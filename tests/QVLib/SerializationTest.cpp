@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Bytes.h"
+
 #include <cstring>
 
 namespace {
@@ -20,13 +22,7 @@ std::string Stream()
     return std::string(reinterpret_cast<const char*>(ISerializable::GetStream()), ISerializable::GetStreamSize());
 }
 
-std::string Bytes(std::initializer_list<unsigned> b)
-{
-    std::string s;
-    for (unsigned v : b)
-        s += static_cast<char>(v);
-    return s;
-}
+using ktest::Bytes;
 
 // Starts a load of the given bytes.
 void Load(const std::string& bytes)

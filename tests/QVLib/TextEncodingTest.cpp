@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Bytes.h"
+
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned> b)
-{
-    std::string s;
-    for (unsigned v : b)
-        s += static_cast<char>(v);
-    return s;
-}
+using ktest::Bytes;
 
 TEST(TextEncodingTest, Utf8Encode)
 {
