@@ -8,8 +8,14 @@
 // reload when the game reparses. Every failure is thrown as CScriptException.
 //
 // Parts of the implementation: CScriptBase.cpp (object, blocks, variables,
-// built-ins, saving), ScriptParser.cpp (statements and program checks),
-// ScriptExpression.cpp (conditions), ScriptExecutor.cpp (running and user calls).
+// built-ins, saving), ScriptParser.cpp (statements), ScriptChecks.cpp (program
+// checks), ScriptExpression.cpp (conditions), ScriptExecutor.cpp (running, user
+// calls and the call stack).
+//
+// Blocks: every block entered pushes the number of locals; leaving it (its brace,
+// break, return) drops the locals made inside it. User calls resume at the command
+// after the call; a body without return returns 0 at its brace; calls nest at most
+// MAX_CALL_DEPTH deep.
 
 #include "QVLib/Serialization.h"
 #include "script/CParseResults.h"
