@@ -5,6 +5,7 @@
 
 #include "engine/CNullDriver.h"
 #include "engine/IEventReceiver.h"
+#include "engine/IFileSystem.h"
 #include "engine/SEvent.h"
 #include "engine/gui/EGUIEventTypes.h"
 #include "engine/gui/IGUIElement.h"
@@ -34,7 +35,7 @@ struct SBatch {
 
 class CRecordingDriver : public eng::video::CNullDriver {
 public:
-    CRecordingDriver() : CNullDriver(nullptr, eng::core::dimension2d<u32>(800, 600)) {}
+    CRecordingDriver() : CNullDriver(FileSystem(), eng::core::dimension2d<u32>(800, 600)) {}
 
     void draw2DRectangle(eng::video::SColor color, const eng::core::rect<s32>& pos,
                          const eng::core::rect<s32>* clip = nullptr) override
@@ -88,6 +89,14 @@ public:
 
     std::vector<SFill> fills;
     std::vector<SBatch> batches;
+
+private:
+    // One file system for every recording driver of the process (the driver grabs it).
+    static eng::io::IFileSystem* FileSystem()
+    {
+        static eng::io::IFileSystem* fileSystem = eng::io::createFileSystem();
+        return fileSystem;
+    }
 };
 
 struct SSeen {
