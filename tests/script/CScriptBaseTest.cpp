@@ -526,4 +526,31 @@ TEST(CScriptBaseTest, BuiltInsReceiveArgumentsLastOnTop)
     }
 }
 
+TEST(CScriptBaseTest, BadInputEndsInAScriptError)
+{
+    const std::wstring longLine(100000, L'x');
+    struct {
+        std::wstring text;
+        int code;
+    } rows[] = {
+        {L"}\n}\n}\nif (1) {", 30},
+        {L"if ((((((a", 14},
+        {L"function f(a", 15},
+        {L"var x = 99999999999999999999\nprint x\nx = 1", 0},
+        {L"print \"" + longLine, 1},
+        {L"var " + longLine + L" = 1", 0},
+        {std::wstring(L"\x01\x02\xFFFD\x7F incr \0 ((", 12), 7},
+        {L"for i = 1 to 2 {\nbreak\n", 1},
+        {L"else else else", 11},
+        {L"return(x", 34},
+        {L"overridden overridden", 46},
+        {L"x = (", 6},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 40));
+        const ktest::TOutcome o = ktest::Run(r.text);
+        EXPECT_EQ(o.code, r.code) << o.detail;
+    }
+}
+
 } // namespace
