@@ -1,5 +1,7 @@
 #include "engine/CColorConverter.h"
 
+#include "engine/pixelAccess.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -8,27 +10,10 @@ namespace video {
 
 namespace {
 
-inline u32 load16(const u8* p)
-{
-    u16 v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline u32 load32(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void store16(u8* p, u32 v)
-{
-    const u16 w = static_cast<u16>(v);
-    std::memcpy(p, &w, 2);
-}
-
-inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+using pixel::load16;
+using pixel::load32;
+using pixel::store16;
+using pixel::store32;
 
 inline u32 paletteTo1555(u32 p)
 {

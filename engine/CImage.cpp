@@ -2,6 +2,7 @@
 
 #include "engine/Blit.h"
 #include "engine/CColorConverter.h"
+#include "engine/pixelAccess.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,24 +27,10 @@ const SMasks s_masks[4] = {
 
 inline bool integerFormat(ECOLOR_FORMAT f) { return static_cast<unsigned>(f) <= 3; }
 
-inline u16 load16(const u8* p)
-{
-    u16 v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-inline u32 load32(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void store16(u8* p, u32 v)
-{
-    const u16 w = static_cast<u16>(v);
-    std::memcpy(p, &w, 2);
-}
-inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+using pixel::load16;
+using pixel::load32;
+using pixel::store16;
+using pixel::store32;
 
 } // namespace
 
