@@ -545,6 +545,7 @@ TEST(CScriptBaseTest, BadInputEndsInAScriptError)
         {L"return(x", 34},
         {L"overridden overridden", 46},
         {L"x = (", 6},
+        {L"if (1) {\n}\nelse(if", 7},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 40));
