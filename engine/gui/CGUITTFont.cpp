@@ -37,22 +37,23 @@ CGUITTFont::CGUITTFont(const char* name, unsigned int size)
     } else if (attach(&m_face, size) && m_pEnv) {
         m_pEnv->addFont(this, name);
     }
-    if (m_pDriver)
-        m_pDriver->grab();
+    m_pHeldDriver = m_pDriver;
+    if (m_pHeldDriver)
+        m_pHeldDriver->grab();
 }
 
-CGUITTFont::CGUITTFont(video::IVideoDriver*)
+CGUITTFont::CGUITTFont(video::IVideoDriver*) : m_pHeldDriver(m_pDriver)
 {
-    if (m_pDriver)
-        m_pDriver->grab();
+    if (m_pHeldDriver)
+        m_pHeldDriver->grab();
 }
 
 CGUITTFont::~CGUITTFont()
 {
     // Glyphs remove their textures from the driver before it may go.
     m_glyphs.clear();
-    if (m_pDriver)
-        m_pDriver->drop();
+    if (m_pHeldDriver)
+        m_pHeldDriver->drop();
 }
 
 CGUITTFont* CGUITTFont::create(const char* name, unsigned int size)
@@ -174,7 +175,8 @@ s32 CGUITTFont::getCharacterFromPos(const wchar_t* text, s32 pixel_x)
 void CGUITTFont::draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color, bool hcenter,
                       bool vcenter, const core::rect<s32>* clip)
 {
-    if (!m_pDriver || !text)
+    // Glyph textures live in the driver the font was made with.
+    if (!m_pDriver || !m_pHeldDriver || !text)
         return;
     core::vector2d<s32> offset = position.upperLeft;
     if (hcenter || vcenter) {
@@ -194,10 +196,10 @@ void CGUITTFont::draw(const wchar_t* text, const core::rect<s32>& position, vide
             const CGUITTGlyph& g = m_glyphs[index - 1];
             if (AntiAlias) {
                 if (g.tex)
-                    m_pDriver->draw2DImage(g.tex, core::vector2d<s32>(offset.x + g.left, offset.y + size - g.top),
+                    m_pHeldDriver->draw2DImage(g.tex, core::vector2d<s32>(offset.x + g.left, offset.y + size - g.top),
                                            core::rect<s32>(0, 0, g.texw - 1, g.texh - 1), clip, color, true);
             } else if (g.tex16) {
-                m_pDriver->draw2DImage(g.tex16,
+                m_pHeldDriver->draw2DImage(g.tex16,
                                        core::vector2d<s32>(offset.x + g.left16, offset.y + size - g.top16),
                                        core::rect<s32>(0, 0, g.texw16 - 1, g.texh16 - 1), clip, color, true);
             }

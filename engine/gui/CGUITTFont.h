@@ -76,6 +76,8 @@ private:
     std::vector<CGUITTGlyph> m_glyphs; // entry i is FreeType glyph i + 1
     CGUITTFace* m_pFace = nullptr;
     unsigned int m_size = 0;
+    // The static driver as it was when the font was made, grabbed for the font's life.
+    video::IVideoDriver* m_pHeldDriver = nullptr;
 };
 
 } // namespace gui
