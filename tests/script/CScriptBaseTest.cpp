@@ -81,6 +81,7 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
          L"1235"},
         {L"block variable", L"function F() {\nvar y = 4\nprint y\n}\nF()", L"4"},
         {L"comments", L"// heading\nprintln \"a\" // trailing\n// println \"b\"", L"a\n"},
+        {L"extra closing brace", L"}\nprintln \"ok\"", L"ok\n"},
         {L"label case at run time", L"var n = 0\nLoop:\nincr n\nif (n < 3) {\ngoto Loop\n}\nprint n", L"3"},
     };
     for (const auto& r : rows) {
@@ -164,6 +165,7 @@ TEST(CScriptBaseTest, ErrorsNameTheirCodeAndLine)
         {L"if (zz) {\n}", 32, 1, L" - 'zz'"},
         {L"\nUnknownFn(1)", 33, 2, L"ID: -1"},
         {L"return", 34, 1, L""},
+        {L"goto End\nend:", 31, 1, L"Name: End"},
         {L"var x = 0\nprint x\nx = Rnd(0, 0)\nx = Rnd(4294967295, 4294967294)", 2, 4, L": Negative values are not allowed."},
         {L"system \"true\"", 2, 1, L": 'system' is not allowed in this script"},
         {L"function f() {\nf()\n}\nf()", 2, 2, L": too many nested function calls"},
@@ -201,6 +203,20 @@ TEST(CScriptBaseTest, ParseBuildsTheFlatCommandList)
     ASSERT_EQ(s->GetResults().m_Variables.size(), 1u);
     EXPECT_TRUE(s->GetResults().m_Variables[0].GetScope().IsGlobal());
     EXPECT_TRUE(s->IsParsed());
+
+    auto f = ktest::MakeScript(L"function g() {\n}\nfunction f(a,b) {\n}");
+    ASSERT_EQ(ktest::ParseAndRun(*f, false).code, 0);
+    const auto& fn = f->GetFunctions();
+    ASSERT_EQ(fn.size(), 4u);
+    EXPECT_EQ(fn[3].m_Name, L"f");
+    EXPECT_EQ(fn[3].m_Id, -1);
+    EXPECT_EQ(fn[3].m_Signature, L"nn");
+    EXPECT_EQ(f->GetParamNames(), (std::vector<std::wstring>{L"b", L"a"}));
+    const TCommand& def = f->GetResults().m_Commands[2];
+    EXPECT_EQ(def.m_Type, CMD_FUNCTION);
+    EXPECT_EQ(def.m_Param1, 3);
+    EXPECT_EQ(def.m_Param2, 0);
+    EXPECT_EQ(def.m_Param3, 2);
 }
 
 TEST(CScriptBaseTest, ConditionsBecomePostfixNodes)
