@@ -78,6 +78,21 @@ protected:
     ktest::CEventLog* m_log = nullptr;
 };
 
+TEST_F(CGUIEditBoxTest, MadeByTheEnvironment)
+{
+    gui::IGUIEditBox* b = m_gui.env->addEditBox(L"abc", rect<s32>(10, 20, 110, 40), true, m_log, 11);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(m_log, b->getParent());
+    EXPECT_EQ(1, b->getReferenceCount()) << "the parent holds the only reference";
+    EXPECT_EQ(gui::EGUIET_EDIT_BOX, b->getType());
+    EXPECT_EQ(std::wstring(L"abc"), b->getText());
+    EXPECT_EQ(0, b->getMax());
+    gui::IGUIEditBox* empty = m_gui.env->addEditBox(nullptr, rect<s32>(10, 50, 110, 70));
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(std::wstring(), empty->getText());
+    EXPECT_EQ(m_gui.env->getRootGUIElement(), empty->getParent());
+}
+
 TEST_F(CGUIEditBoxTest, EditingKeys)
 {
     struct {

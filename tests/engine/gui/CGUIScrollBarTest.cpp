@@ -75,6 +75,17 @@ TEST_F(CGUIScrollBarTest, NewBarAndItsArrowButtons)
     }
 }
 
+TEST_F(CGUIScrollBarTest, MadeByTheEnvironment)
+{
+    gui::IGUIScrollBar* b = m_gui.env->addScrollBar(true, rect<s32>(10, 20, 110, 36), nullptr, 9);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(m_gui.env->getRootGUIElement(), b->getParent());
+    EXPECT_EQ(1, b->getReferenceCount()) << "the parent holds the only reference";
+    EXPECT_EQ(gui::EGUIET_SCROLL_BAR, b->getType());
+    EXPECT_EQ(9, b->getID());
+    EXPECT_EQ(rect<s32>(10, 20, 110, 36), b->getAbsolutePosition());
+}
+
 TEST_F(CGUIScrollBarTest, PositionMaximumAndThumb)
 {
     CGUIScrollBar* b = bar(false, rect<s32>(100, 50, 120, 250)); // breadth 20, length 200
