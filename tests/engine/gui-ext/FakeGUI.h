@@ -3,12 +3,15 @@
 // Test doubles for the layout tests that need no pixels: an environment that only answers its
 // skin, its driver (null) and its focus and hover, and a font of fixed-width characters.
 
+#include "engine/IEngineDevice.h"
+#include "engine/IOSOperator.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
 
 #include <cwchar>
+#include <string>
 
 namespace ktest {
 
@@ -145,6 +148,43 @@ public:
 private:
     CRootElement m_root;
     IGUISkin* m_skin = nullptr;
+};
+
+// A clipboard kept in memory.
+class CFakeOSOperator : public IOSOperator {
+public:
+    const wchar_t* getOperationSystemVersion() const override { return L"test"; }
+    void copyToClipboard(const char* text) const override { clipboard = text ? text : ""; }
+    const char* getTextFromClipboard() const override { return hasText ? clipboard.c_str() : nullptr; }
+    mutable std::string clipboard;
+    bool hasText = true;
+};
+
+// A device that only lends its OS operator (no timer, no driver).
+class CFakeDevice : public IEngineDevice {
+public:
+    bool run() override { return true; }
+    video::IVideoDriver* getVideoDriver() override { return nullptr; }
+    io::IFileSystem* getFileSystem() override { return nullptr; }
+    gui::IGUIEnvironment* getGUIEnvironment() override { return nullptr; }
+    gui::ICursorControl* getCursorControl() override { return nullptr; }
+    ILogger* getLogger() override { return nullptr; }
+    video::IVideoModeList* getVideoModeList() override { return nullptr; }
+    IOSOperator* getOSOperator() override { return &op; }
+    ITimer* getTimer() override { return nullptr; }
+    void setWindowCaption(const wchar_t*) override {}
+    bool isWindowActive() override { return true; }
+    void closeDevice() override {}
+    const char* getVersion() const override { return "1.7.2"; }
+    void setEventReceiver(IEventReceiver*) override {}
+    IEventReceiver* getEventReceiver() override { return nullptr; }
+    bool postEventFromUser(const SEvent&) override { return false; }
+    void setResizeAble(bool) override {}
+    void setCloseAble(bool) override {}
+    bool isShiftDown() const override { return false; }
+    bool isCtrlDown() const override { return false; }
+
+    CFakeOSOperator op;
 };
 
 } // namespace ktest
