@@ -140,7 +140,17 @@ TEST_F(CEngineDeviceLinuxTest, OpensTheCaptionedWindowAndPumps)
 
 TEST_F(CEngineDeviceLinuxTest, WindowManagerCloseRequestStopsTheDevice)
 {
+    // On this fresh server without a window manager the delete atom does not exist yet: the
+    // device must make it to take part in the close protocol.
+    EXPECT_EQ(static_cast<Atom>(None), XInternAtom(m_client.display(), "WM_DELETE_WINDOW", True));
     open();
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(m_client.display(), m_window, &protocols, &count));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(XInternAtom(m_client.display(), "WM_DELETE_WINDOW", True), protocols[0]);
+    XFree(protocols);
+
     m_client.sendOtherClientMessage(m_window);
     drain();
     EXPECT_TRUE(m_device->run());

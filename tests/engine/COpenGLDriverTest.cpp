@@ -59,7 +59,7 @@ SColor TilePixel(int x, int y)
 
 std::string TileBmp()
 {
-    ktest::BmpSpec spec;
+    ktest::BmpFields spec;
     spec.width = 32;
     spec.height = 32;
     spec.bpp = 24;
@@ -79,7 +79,7 @@ const SColor GlyphColors[4] = {SColor(0xFFFF0000), SColor(0xFF00FF00), SColor(0x
 
 std::string GlyphBmp()
 {
-    ktest::BmpSpec spec;
+    ktest::BmpFields spec;
     spec.width = 32;
     spec.height = 8;
     spec.bpp = 24;

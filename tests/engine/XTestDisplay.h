@@ -177,6 +177,10 @@ inline bool EnsureXDisplayOnly(std::string* reason)
     }
     setenv("DISPLAY", name.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Mesa's software rasteriser draws on the calling thread and keeps no shader cache: their worker
+    // threads would still be running when the leak checker stops the process at exit.
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     return true;
 }
 
