@@ -12,12 +12,24 @@
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIMessageBox.h"
+#include "engine/gui/CGUIComboBox.h"
+#include "engine/gui/CGUIContextMenu.h"
+#include "engine/gui/CGUIImage.h"
+#include "engine/gui/CGUIImageList.h"
+#include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUIMenu.h"
+#include "engine/gui/CGUITab.h"
+#include "engine/gui/CGUITabControl.h"
+#include "engine/gui/CGUIToolBar.h"
+#include "engine/gui/CGUITreeView.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUIStaticText.h"
 #include "engine/gui/CGUIWindow.h"
 #include "engine/gui/EGUIEventTypes.h"
+
+#include <typeinfo>
 
 namespace eng {
 namespace gui {
@@ -260,8 +272,9 @@ bool CGUIEnvironment::postEventFromUser(const SEvent& event)
 {
     switch (event.Kind) {
     case EK_MOUSE_INPUT:
-        // FIXME: the menu bar's priority (the focused element being exactly a menu bar) waits for
-        // the menu bar; no element of this folder is one yet.
+        // An open menu bar sees every mouse event first: its drop-downs lie outside its rectangle.
+        if (m_pFocus && typeid(*m_pFocus) == typeid(CGUIMenu) && deliver(m_pFocus, event))
+            return true;
         if (m_pMouseCapture && deliver(m_pMouseCapture, event))
             return true;
         updateHoveredElement(core::vector2d<s32>(event.Mouse.X, event.Mouse.Y));
@@ -456,19 +469,39 @@ IGUIWindow* CGUIEnvironment::addInputBox(const wchar_t*, const wchar_t*, const c
 }
 
 
-IGUIImage* CGUIEnvironment::addImage(video::ITexture*, core::vector2d<s32>, bool, IGUIElement*, s32, const wchar_t*)
+IGUIImage* CGUIEnvironment::addImage(video::ITexture* image, core::vector2d<s32> pos, bool useAlphaChannel,
+                                     IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    if (!image)
+        return nullptr;
+    const core::dimension2d<u32>& size = image->getOriginalSize();
+    CGUIImage* element = new CGUIImage(this, parentOrRoot(parent), id, core::rect<s32>(pos, size));
+    if (text)
+        element->setText(text);
+    if (useAlphaChannel)
+        element->setUseAlphaChannel(true);
+    element->setImage(image);
+    element->drop();
+    return element;
 }
 
-IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*)
+IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                     const wchar_t* text)
 {
-    return nullptr;
+    CGUIImage* element = new CGUIImage(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        element->setText(text);
+    element->drop();
+    return element;
 }
 
-IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool)
+IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                         bool drawBackground)
 {
-    return nullptr;
+    CGUIListBox* box = new CGUIListBox(this, parentOrRoot(parent), id, rectangle, true, drawBackground, false);
+    box->setIconFont(getBuiltInFont());
+    box->drop();
+    return box;
 }
 
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32, const char*)
@@ -482,44 +515,70 @@ IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t*, boo
 }
 
 
-IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32)
+IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent,
+                                               bool fillBackground, bool border, s32 id)
 {
-    return nullptr;
+    CGUITabControl* control = new CGUITabControl(this, parentOrRoot(parent), rectangle, fillBackground, border, id);
+    control->drop();
+    return control;
 }
 
-IGUITab* CGUIEnvironment::addTab(const core::rect<s32>&, IGUIElement*, s32)
+IGUITab* CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    CGUITab* tab = new CGUITab(-1, this, parentOrRoot(parent), rectangle, id);
+    tab->drop();
+    return tab;
 }
 
-IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIElement*, s32)
+IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    CGUIContextMenu* menu = new CGUIContextMenu(this, parentOrRoot(parent), id, rectangle, true);
+    menu->drop();
+    return menu;
 }
 
-IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement*, s32)
+IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsolutePosition();
+    CGUIMenu* menu = new CGUIMenu(this, parent, id, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()));
+    menu->drop();
+    return menu;
 }
 
-IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement*, s32)
+IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    CGUIToolBar* bar = new CGUIToolBar(this, parentOrRoot(parent), id, core::rect<s32>(0, 0, 10, 10));
+    bar->drop();
+    return bar;
 }
 
-IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32)
+IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    CGUIComboBox* box = new CGUIComboBox(this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
-IGUITreeView* CGUIEnvironment::addTreeView(const core::rect<s32>&, IGUIElement*, s32, bool, bool, bool)
+IGUITreeView* CGUIEnvironment::addTreeView(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                           bool drawBackground, bool scrollBarVertical, bool scrollBarHorizontal)
 {
-    return nullptr;
+    CGUITreeView* view = new CGUITreeView(this, parentOrRoot(parent), id, rectangle, true, drawBackground,
+                                          scrollBarVertical, scrollBarHorizontal);
+    view->setIconFont(getBuiltInFont());
+    view->drop();
+    return view;
 }
 
-IGUIImageList* CGUIEnvironment::createImageList(video::ITexture*, core::dimension2d<s32>, bool)
+IGUIImageList* CGUIEnvironment::createImageList(video::ITexture* texture, core::dimension2d<s32> imageSize,
+                                                bool useAlphaChannel)
 {
-    return nullptr;
+    CGUIImageList* list = new CGUIImageList(m_pDriver);
+    if (!list->createImageList(texture, imageSize, useAlphaChannel)) {
+        list->drop();
+        return nullptr;
+    }
+    return list;
 }
 
 } // namespace gui
