@@ -2,6 +2,14 @@
 
 namespace qv {
 
+namespace {
+// The sum in 32 bits, wrapping instead of overflowing.
+int32_t WrapAdd(int32_t a, int64_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(static_cast<uint64_t>(b)));
+}
+} // namespace
+
 CRect::CRect(const int32_t* v, bool inclusive)
     : x(v[0]), y(v[1]), width(inclusive ? v[2] - v[0] + 1 : v[2]), height(inclusive ? v[3] - v[1] + 1 : v[3])
 {
@@ -37,30 +45,40 @@ void CRect::Inflate(int32_t n)
 
 void CRect::Deflate(int32_t n)
 {
-    x -= n;
-    y -= n;
-    width += 2 * n;
-    height += 2 * n;
+    x = WrapAdd(x, -static_cast<int64_t>(n));
+    y = WrapAdd(y, -static_cast<int64_t>(n));
+    width = WrapAdd(width, 2 * static_cast<int64_t>(n));
+    height = WrapAdd(height, 2 * static_cast<int64_t>(n));
+}
+
+void CRect::Offset(int32_t dx, int32_t dy)
+{
+    x = WrapAdd(x, dx);
+    y = WrapAdd(y, dy);
 }
 
 void CRect::ClipAgainst(const CRect& o)
 {
-    if (o.x + o.width < x + width)
-        width = o.x + o.width - x;
-    if (o.y + o.height < y + height)
-        height = o.y + o.height - y;
+    // Edges in 64 bits: rectangles read from files may reach the ends of the 32-bit range.
+    const int64_t right = static_cast<int64_t>(x) + width;
+    const int64_t bottom = static_cast<int64_t>(y) + height;
+    const int64_t otherRight = static_cast<int64_t>(o.x) + o.width;
+    const int64_t otherBottom = static_cast<int64_t>(o.y) + o.height;
+    int64_t w = width, h = height;
+    if (otherRight < right)
+        w = otherRight - x;
+    if (otherBottom < bottom)
+        h = otherBottom - y;
     if (x < o.x) {
-        width = x + width - o.x;
+        w = x + w - o.x;
         x = o.x;
     }
     if (y < o.y) {
-        height = y + height - o.y;
+        h = y + h - o.y;
         y = o.y;
     }
-    if (width < 0)
-        width = 0;
-    if (height < 0)
-        height = 0;
+    width = w < 0 ? 0 : static_cast<int32_t>(w);
+    height = h < 0 ? 0 : static_cast<int32_t>(h);
 }
 
 std::wostream& operator<<(std::wostream& os, const CRect& r)

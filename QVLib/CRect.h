@@ -54,7 +54,7 @@ public:
     void Inflate(int32_t n);
     // Grows by n on every side, unchecked.
     void Deflate(int32_t n);
-    void Offset(int32_t dx, int32_t dy) { x += dx; y += dy; }
+    void Offset(int32_t dx, int32_t dy);
     void Offset(const CPoint& d) { Offset(d.x, d.y); }
     // Cuts this rectangle to the other one; no overlap leaves a zero extent.
     void ClipAgainst(const CRect& o);

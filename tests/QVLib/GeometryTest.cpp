@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <sstream>
 #include <vector>
@@ -155,6 +156,7 @@ TEST(CRectTest, InflateShrinksAndDeflateGrows)
         {{5, 5, 3, 3}, 1, false, {4, 4, 5, 5}},
         {{5, 5, 3, 3}, -1, true, {4, 4, 5, 5}},
         {{5, 5, 3, 3}, -1, false, {6, 6, 1, 1}},
+        {{INT32_MIN, 0, INT32_MAX, 1}, 1, false, {INT32_MAX, -1, INT32_MIN + 1, 3}}, // wraps in 32 bits
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(Text(r.start) + (r.inflate ? L" inflate " : L" deflate ") + std::to_wstring(r.n));
@@ -184,6 +186,14 @@ TEST(CRectTest, ClipAgainst)
         rect.ClipAgainst(clip);
         EXPECT_EQ(rect, r.expected);
     }
+
+    // Edges past the 32-bit range are compared as they are, without overflow.
+    CRect far(INT32_MAX - 5, 0, 10, 10);
+    far.ClipAgainst(CRect(0, 0, INT32_MAX, 10));
+    EXPECT_EQ(far, CRect(INT32_MAX - 5, 0, 5, 10));
+    CRect wide(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    wide.ClipAgainst(CRect(0, 0, INT32_MAX, INT32_MAX));
+    EXPECT_EQ(wide, CRect(0, 0, 0, 0));
 }
 
 TEST(GeometryTest, BresenhamCells)
