@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 
@@ -568,6 +570,33 @@ TEST(CScriptBaseTest, BadInputEndsInAScriptError)
         const ktest::TOutcome o = ktest::Run(r.text);
         EXPECT_EQ(o.code, r.code) << o.detail;
     }
+}
+
+TEST(CScriptBaseTest, SavedVariablesSurviveAReparse)
+{
+    const wchar_t* text = L"var a = 1\nvar b = 2\nincr a\nprint b";
+    auto s = ktest::MakeScript(text);
+    ASSERT_EQ(ktest::ParseAndRun(*s).code, 0);
+    qv::ISerializable::Start();
+    s->Serialize();
+    const uint32_t size = qv::ISerializable::GetStreamSize();
+    unsigned char* bytes = new unsigned char[size];
+    std::memcpy(bytes, qv::ISerializable::GetStream(), size);
+    qv::ISerializable::End();
+
+    // The owner's load: read the variables, then parse keeping them.
+    auto t = ktest::MakeScript(text);
+    qv::ISerializable::Start();
+    qv::ISerializable::SetStream(bytes, size);
+    t->Deserialize();
+    qv::ISerializable::End();
+    std::vector<CVariable> kept;
+    t->BackupVariables(kept);
+    t->GetResults().m_Variables.clear();
+    ASSERT_EQ(ktest::ParseAndRun(*t, false).code, 0);
+    t->RestoreVariables(kept);
+    EXPECT_EQ(t->GetVariable(L"a", false)->GetValue(), 2u);
+    EXPECT_EQ(t->GetVariable(L"b", false)->GetValue(), 2u);
 }
 
 } // namespace
