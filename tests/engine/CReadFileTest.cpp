@@ -1,6 +1,7 @@
 #include "engine/CReadFile.h"
 #include "engine/CWriteFile.h"
 
+#include "CaptureLogger.h"
 #include "common/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,16 @@ TEST(CReadFileTest, WriteTruncatesOrAppends)
     EXPECT_TRUE(w->getFileName() == "out.bin");
     w->drop();
     EXPECT_EQ(ktest::ReadBytes("out.bin"), "new+more");
+}
+
+TEST(CReadFileTest, Bzip2ErrorHookLogsTheCode)
+{
+    ktest::CaptureLogger log;
+    bz_internal_error(7);
+    bz_internal_error(-3);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_TRUE(log.has("Error in bzip2 handling: 7", LL_ERROR));
+    EXPECT_TRUE(log.has("Error in bzip2 handling: -3", LL_ERROR));
 }
 
 } // namespace
