@@ -11,7 +11,18 @@ int32_t WrapAdd(int32_t a, int64_t b)
 } // namespace
 
 CRect::CRect(const int32_t* v, bool inclusive)
-    : x(v[0]), y(v[1]), width(inclusive ? v[2] - v[0] + 1 : v[2]), height(inclusive ? v[3] - v[1] + 1 : v[3])
+    : x(v[0])
+    , y(v[1])
+    , width(inclusive ? WrapAdd(v[2], 1 - static_cast<int64_t>(v[0])) : v[2])
+    , height(inclusive ? WrapAdd(v[3], 1 - static_cast<int64_t>(v[1])) : v[3])
+{
+}
+
+CRect::CRect(const CPoint& p1, const CPoint& p2)
+    : x(p1.x)
+    , y(p1.y)
+    , width(WrapAdd(p2.x, -static_cast<int64_t>(p1.x)))
+    , height(WrapAdd(p2.y, -static_cast<int64_t>(p1.y)))
 {
 }
 

@@ -25,7 +25,7 @@ public:
     // otherwise x, y, width, height.
     CRect(const int32_t* v, bool inclusive);
     // p2 is the first cell outside: width = p2.x - p1.x, height = p2.y - p1.y.
-    CRect(const CPoint& p1, const CPoint& p2) : x(p1.x), y(p1.y), width(p2.x - p1.x), height(p2.y - p1.y) {}
+    CRect(const CPoint& p1, const CPoint& p2);
     CRect(const CPoint& pos, const CSize& size) : x(pos.x), y(pos.y), width(size.width), height(size.height) {}
 
     bool operator==(const CRect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }

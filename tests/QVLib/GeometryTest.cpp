@@ -116,6 +116,15 @@ TEST(CRectTest, Construction)
     EXPECT_EQ(r, CRect(1, 2, 3, 4));
     r.Offset(CPoint(-1, 1));
     EXPECT_EQ(r, CRect(0, 3, 3, 4));
+
+    // Extents past the 32-bit range wrap instead of overflowing.
+    const int32_t far[4] = {INT32_MIN, 0, INT32_MAX, 0};
+    EXPECT_EQ(CRect(far, true), CRect(INT32_MIN, 0, 0, 1));
+    EXPECT_EQ(CRect(CPoint(INT32_MIN, 0), CPoint(INT32_MAX, 1)), CRect(INT32_MIN, 0, -1, 1));
+    r.Offset(INT32_MAX, 0);
+    EXPECT_EQ(r, CRect(INT32_MAX, 3, 3, 4));
+    r.Offset(1, 0);
+    EXPECT_EQ(r, CRect(INT32_MIN, 3, 3, 4));
 }
 
 TEST(CRectTest, InsideIsHalfOpen)
