@@ -165,6 +165,7 @@ TEST(CScriptBaseTest, ErrorsNameTheirCodeAndLine)
         {L"var x = 1\nprint x\n\nprint y", 32, 4, L" - 'y'"},
         {L"incr q", 32, 1, L" - 'q'"},
         {L"if (zz) {\n}", 32, 1, L" - 'zz'"},
+        {L"var a = 1\nif (a &&) {\n}", 25, 2, L""},
         {L"\nUnknownFn(1)", 33, 2, L"ID: -1"},
         {L"return", 34, 1, L""},
         {L"goto End\nend:", 31, 1, L"Name: End"},
@@ -597,6 +598,38 @@ TEST(CScriptBaseTest, SavedVariablesSurviveAReparse)
     t->RestoreVariables(kept);
     EXPECT_EQ(t->GetVariable(L"a", false)->GetValue(), 2u);
     EXPECT_EQ(t->GetVariable(L"b", false)->GetValue(), 2u);
+}
+
+TEST(CScriptBaseTest, MalformedCommandsAndConditionsAreRefusedAtRunTime)
+{
+    auto s = ktest::MakeScript(L"\nif (1) {\n}");
+    ASSERT_EQ(ktest::ParseAndRun(*s, false).code, 0);
+    auto& cmds = s->GetResults().m_Commands;
+    TCommand odd;
+    odd.m_Type = 12;
+    odd.m_CharPos = 1;
+    cmds.insert(cmds.begin(), odd);
+    s->InitExecution();
+    try {
+        s->Execute();
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 51);
+        EXPECT_EQ(e.GetScriptLine(), 2u);
+        EXPECT_NE(e.GetMessage().find(L"Command index: 0"), std::wstring::npos);
+    }
+    std::vector<TNode> nodes(3);
+    nodes[0].m_Kind = TOK_NUMBER;
+    nodes[1].m_Kind = TOK_NUMBER;
+    nodes[2].m_Kind = TOK_OPEN;
+    try {
+        s->ExecuteLogExpr(nodes);
+        FAIL();
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), 23);
+    }
+    std::vector<TNode> none;
+    EXPECT_THROW(s->ExecuteLogExpr(none), CScriptException);
 }
 
 } // namespace
