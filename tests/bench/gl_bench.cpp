@@ -21,6 +21,8 @@
 #include <GL/glx.h>
 
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +44,8 @@ struct SScene {
 
     SScene()
     {
+        // Mesa's rasteriser with its usual worker threads, as a player's machine without a GPU has it.
+        setenv("LP_NUM_THREADS", std::to_string(std::thread::hardware_concurrency()).c_str(), 0);
         std::string reason;
         if (!ktest::EnsureXDisplay(&reason)) {
             std::fprintf(stderr, "no X server: %s\n", reason.c_str());
