@@ -91,6 +91,31 @@ void swapRedBlue24(const u8* in, u8* out, size_t pixels)
     }
 }
 
+// Runs fn(source pixel, target pixel) over count pixels of In and Out bytes each.
+template <size_t In, size_t Out, class Fn>
+inline void eachPixel(const void* source, s32 count, void* target, Fn fn)
+{
+    const u8* s = static_cast<const u8*>(source);
+    u8* d = static_cast<u8*>(target);
+    for (s32 i = 0; i < count; ++i, s += In, d += Out)
+        fn(s, d);
+}
+
+// Copies count pixels of the same format.
+inline void copyPixels(const void* source, s32 count, void* target, size_t bytesPerPixel)
+{
+    if (count > 0)
+        std::memcpy(target, source, static_cast<size_t>(count) * bytesPerPixel);
+}
+
+// Three bytes in memory order.
+inline void put3(u8* d, u32 first, u32 second, u32 third)
+{
+    d[0] = static_cast<u8>(first);
+    d[1] = static_cast<u8>(second);
+    d[2] = static_cast<u8>(third);
+}
+
 } // namespace
 
 void CColorConverter::convert1BitTo16Bit(const u8* in, s16* out, s32 width, s32 height, s32 linepad, bool flip)
@@ -222,209 +247,159 @@ void CColorConverter::convert16bitToA8R8G8B8andResize(const s16* in, s32* out, s
 
 void CColorConverter::convert_A1R5G5B5toR8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+    eachPixel<2, 3>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
-        d[0] = static_cast<u8>((p & 0x001Fu) << 3);
-        d[1] = static_cast<u8>((p & 0x03E0u) >> 2);
-        d[2] = static_cast<u8>((p & 0x7C00u) >> 7);
-    }
+        put3(d, (p & 0x001Fu) << 3, (p & 0x03E0u) >> 2, (p & 0x7C00u) >> 7);
+    });
 }
 
 void CColorConverter::convert_A1R5G5B5toB8G8R8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+    eachPixel<2, 3>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
-        d[0] = static_cast<u8>((p & 0x7C00u) >> 7);
-        d[1] = static_cast<u8>((p & 0x03E0u) >> 2);
-        d[2] = static_cast<u8>((p & 0x001Fu) << 3);
-    }
+        put3(d, (p & 0x7C00u) >> 7, (p & 0x03E0u) >> 2, (p & 0x001Fu) << 3);
+    });
 }
 
 void CColorConverter::convert_A1R5G5B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 4) {
+    eachPixel<2, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
         store32(d, ((p & 0x8000u) ? 0xFF000000u : 0u) | (p & 0x7C00u) << 9 | (p & 0x03E0u) << 6 | (p & 0x001Fu) << 3);
-    }
+    });
 }
 
 void CColorConverter::convert_A1R5G5B5toA1R5G5B5(const void* sP, s32 sN, void* dP)
 {
-    if (sN > 0)
-        std::memcpy(dP, sP, static_cast<size_t>(sN) * 2);
+    copyPixels(sP, sN, dP, 2);
 }
 
 void CColorConverter::convert_A1R5G5B5toR5G6B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 2) {
+    eachPixel<2, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
         store16(d, ((p & 0x7FE0u) << 1) | (p & 0x001Fu));
-    }
+    });
 }
 
 void CColorConverter::convert_A8R8G8B8toR8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, d += 3) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-    }
+    eachPixel<4, 3>(sP, sN, dP, [](const u8* s, u8* d) { put3(d, s[2], s[1], s[0]); });
 }
 
 void CColorConverter::convert_A8R8G8B8toB8G8R8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, d += 3) {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-    }
+    eachPixel<4, 3>(sP, sN, dP, [](const u8* s, u8* d) { put3(d, s[0], s[1], s[2]); });
 }
 
 void CColorConverter::convert_A8R8G8B8toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    if (sN > 0)
-        std::memcpy(dP, sP, static_cast<size_t>(sN) * 4);
+    copyPixels(sP, sN, dP, 4);
 }
 
 void CColorConverter::convert_A8R8G8B8toA1R5G5B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, d += 2) {
+    eachPixel<4, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 c = load32(s);
         store16(d, ((c >> 16) & 0x8000u) | ((c >> 9) & 0x7C00u) | ((c >> 6) & 0x03E0u) | ((c >> 3) & 0x001Fu));
-    }
+    });
 }
 
 void CColorConverter::convert_A8R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, d += 2) {
+    eachPixel<4, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 c = load32(s);
         store16(d, ((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu));
-    }
+    });
 }
 
 void CColorConverter::convert_A8R8G8B8toR3G3B2(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, ++d)
+    eachPixel<4, 1>(sP, sN, dP, [](const u8* s, u8* d) {
         *d = static_cast<u8>((s[2] & 0xE0u) | ((s[1] & 0xE0u) >> 3) | (s[0] >> 6));
+    });
 }
 
 void CColorConverter::convert_R8G8B8toR8G8B8(const void* sP, s32 sN, void* dP)
 {
-    if (sN > 0)
-        std::memcpy(dP, sP, static_cast<size_t>(sN) * 3);
+    copyPixels(sP, sN, dP, 3);
 }
 
 void CColorConverter::convert_R8G8B8toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 3, d += 4)
+    eachPixel<3, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         store32(d, 0xFF000000u | static_cast<u32>(s[0]) << 16 | static_cast<u32>(s[1]) << 8 | s[2]);
+    });
 }
 
 void CColorConverter::convert_R8G8B8toA1R5G5B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 3, d += 2)
+    eachPixel<3, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         store16(d, 0x8000u | static_cast<u32>(s[0] >> 3) << 10 | static_cast<u32>(s[1] >> 3) << 5 | (s[2] >> 3));
+    });
 }
 
 void CColorConverter::convert_R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 3, d += 2)
+    eachPixel<3, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         store16(d, static_cast<u32>(s[0] >> 3) << 11 | static_cast<u32>(s[1] >> 2) << 5 | (s[2] >> 3));
+    });
 }
 
 void CColorConverter::convert_B8G8R8toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 3, d += 4)
+    eachPixel<3, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         store32(d, 0xFF000000u | static_cast<u32>(s[2]) << 16 | static_cast<u32>(s[1]) << 8 | s[0]);
+    });
 }
 
 void CColorConverter::convert_B8G8R8A8toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 4, d += 4) {
+    // Each pixel is read whole before it is written, so in may equal out.
+    eachPixel<4, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         const u8 b0 = s[0], b1 = s[1], b2 = s[2], b3 = s[3];
         d[0] = b3;
         d[1] = b2;
         d[2] = b1;
         d[3] = b0;
-    }
+    });
 }
 
 void CColorConverter::convert_R5G6B5toR5G6B5(const void* sP, s32 sN, void* dP)
 {
-    if (sN > 0)
-        std::memcpy(dP, sP, static_cast<size_t>(sN) * 2);
+    copyPixels(sP, sN, dP, 2);
 }
 
 void CColorConverter::convert_R5G6B5toR8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+    eachPixel<2, 3>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
-        d[0] = static_cast<u8>((p & 0xF800u) >> 8);
-        d[1] = static_cast<u8>((p & 0x07E0u) >> 3);
-        d[2] = static_cast<u8>((p & 0x001Fu) << 3);
-    }
+        put3(d, (p & 0xF800u) >> 8, (p & 0x07E0u) >> 3, (p & 0x001Fu) << 3);
+    });
 }
 
 void CColorConverter::convert_R5G6B5toB8G8R8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 3) {
+    eachPixel<2, 3>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
-        d[0] = static_cast<u8>((p & 0x001Fu) << 3);
-        d[1] = static_cast<u8>((p & 0x07E0u) >> 3);
-        d[2] = static_cast<u8>((p & 0xF800u) >> 8);
-    }
+        put3(d, (p & 0x001Fu) << 3, (p & 0x07E0u) >> 3, (p & 0xF800u) >> 8);
+    });
 }
 
 void CColorConverter::convert_R5G6B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 4) {
+    eachPixel<2, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
         store32(d, 0xFF000000u | (p & 0xF800u) << 8 | (p & 0x07E0u) << 5 | (p & 0x001Fu) << 3);
-    }
+    });
 }
 
 void CColorConverter::convert_R5G6B5toA1R5G5B5(const void* sP, s32 sN, void* dP)
 {
-    const u8* s = static_cast<const u8*>(sP);
-    u8* d = static_cast<u8*>(dP);
-    for (s32 i = 0; i < sN; ++i, s += 2, d += 2) {
+    eachPixel<2, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);
         store16(d, 0x8000u | ((p & 0xFFC0u) >> 1) | (p & 0x001Fu));
-    }
+    });
 }
 
 void CColorConverter::convert_viaFormat(const void* sP, ECOLOR_FORMAT sF, s32 sN, void* dP, ECOLOR_FORMAT dF)

@@ -57,6 +57,16 @@ TEST(CColorConverterTest, RowConvertersOnePixel)
         c.fn(c.in.data(), 1, out.data());
         EXPECT_EQ(std::vector<u8>(out.begin(), out.end() - 1), c.expected);
         EXPECT_EQ(out.back(), 0xAA) << "wrote past the pixel";
+        // A row of three steps by the pixel sizes of both formats.
+        std::vector<u8> in3, expected3;
+        for (int k = 0; k < 3; ++k) {
+            in3.insert(in3.end(), c.in.begin(), c.in.end());
+            expected3.insert(expected3.end(), c.expected.begin(), c.expected.end());
+        }
+        std::vector<u8> out3(expected3.size() + 1, 0xAA);
+        c.fn(in3.data(), 3, out3.data());
+        EXPECT_EQ(std::vector<u8>(out3.begin(), out3.end() - 1), expected3);
+        EXPECT_EQ(out3.back(), 0xAA) << "wrote past the row";
         std::vector<u8> untouched(out.size(), 0xAA);
         c.fn(c.in.data(), 0, untouched.data());
         c.fn(c.in.data(), -1, untouched.data());
