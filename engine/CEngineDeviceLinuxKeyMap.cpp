@@ -22,7 +22,7 @@ constexpr SKeyRange KeyTable[] = {
     {0x2C, 0x2C, 188, true},    // comma
     {0x2D, 0x2D, 189, true},    // minus
     {0x2E, 0x2E, 190, true},    // period
-    {0x2F, 0x2F, 0, true},      // slash
+    {0x2F, 0x2F, 191, true},    // slash: VK_OEM_2, the game's key-list key
     {0x30, 0x39, 48, false},    // 0 .. 9
     {0x3A, 0x40, 0, true},      // colon .. at
     {0x41, 0x5A, 65, false},    // A .. Z

@@ -188,7 +188,7 @@ TEST_F(CEngineDeviceLinuxTest, KeysArriveWithVirtualKeysAndCharacters)
     const Row rows[] = {
         {XK_a, false, false, 65, L'a'},       {XK_a, true, false, 65, L'A'},       {XK_z, false, true, 90, 0x1A},
         {XK_0, false, false, 48, L'0'},       {XK_9, false, false, 57, L'9'},      {XK_comma, false, false, 188, L','},
-        {XK_period, false, false, 190, L'.'}, {XK_slash, false, false, 0, L'/'},   {XK_Return, false, false, 13, L'\r'},
+        {XK_period, false, false, 190, L'.'}, {XK_slash, false, false, 191, L'/'},   {XK_Return, false, false, 13, L'\r'},
         {XK_Escape, false, false, 27, 0x1B},  {XK_F1, false, false, 112, 0},       {XK_F12, false, false, 123, 0},
         {XK_Left, false, false, 37, 0},       {XK_Up, false, false, 38, 0},        {XK_Right, false, false, 39, 0},
         {XK_Down, false, false, 40, 0},       {XK_KP_Add, false, false, 107, L'+'},
