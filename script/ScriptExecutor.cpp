@@ -451,7 +451,10 @@ void CScriptBase::Return()
         m_Blocks.pop();
     if (m_Blocks.size() == info.m_Blocks.size() + 1)
         UpdateLocalVars();
-    m_Blocks = std::move(info.m_Blocks);
+    // Blocks below the call are untouched by it; the copy is put back only when
+    // the stack was cut below them.
+    if (m_Blocks.size() != info.m_Blocks.size())
+        m_Blocks = std::move(info.m_Blocks);
 }
 
 void CScriptBase::PushUserArg(const std::wstring& name, unsigned long long value)
