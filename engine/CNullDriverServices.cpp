@@ -172,6 +172,23 @@ IImage* CNullDriver::createImage(ITexture* texture, const core::vector2d<s32>& p
 
 // --- Colour keys -----------------------------------------------------------------------------
 
+namespace {
+
+// Every texel whose colour bits (mask) equal the key becomes 0, or the key with its alpha clear.
+template <class T>
+void keyTexels(u8* p, size_t count, T mask, T key, bool zeroTexels)
+{
+    const T replacement = zeroTexels ? T(0) : key;
+    for (size_t i = 0; i < count; ++i) {
+        T t;
+        std::memcpy(&t, p + i * sizeof(T), sizeof(T));
+        if (static_cast<T>(t & mask) == key)
+            std::memcpy(p + i * sizeof(T), &replacement, sizeof(T));
+    }
+}
+
+} // namespace
+
 void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color, bool zeroTexels) const
 {
     if (!texture)
@@ -190,26 +207,9 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color, bool zero
     if (format == CF_A1R5G5B5) {
         const u16 key = static_cast<u16>(((color.color >> 9) & 0x7C00u) | ((color.color >> 6) & 0x03E0u)
                                          | ((color.color >> 3) & 0x001Fu));
-        const size_t count = rows * (texture->getPitch() / 2);
-        for (size_t i = 0; i < count; ++i) {
-            u16 t;
-            std::memcpy(&t, p + i * 2, 2);
-            if ((t & 0x7FFFu) == key) {
-                const u16 v = zeroTexels ? 0 : key;
-                std::memcpy(p + i * 2, &v, 2);
-            }
-        }
+        keyTexels<u16>(p, rows * (texture->getPitch() / 2), 0x7FFFu, key, zeroTexels);
     } else {
-        const u32 key = color.color & 0x00FFFFFFu;
-        const size_t count = rows * (texture->getPitch() / 4);
-        for (size_t i = 0; i < count; ++i) {
-            u32 t;
-            std::memcpy(&t, p + i * 4, 4);
-            if ((t & 0x00FFFFFFu) == key) {
-                const u32 v = zeroTexels ? 0 : key;
-                std::memcpy(p + i * 4, &v, 4);
-            }
-        }
+        keyTexels<u32>(p, rows * (texture->getPitch() / 4), 0x00FFFFFFu, color.color & 0x00FFFFFFu, zeroTexels);
     }
     texture->unlock();
 }
