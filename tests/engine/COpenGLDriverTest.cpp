@@ -59,19 +59,19 @@ SColor TilePixel(int x, int y)
 
 std::string TileBmp()
 {
-    ktest::BmpFields spec;
-    spec.width = 32;
-    spec.height = 32;
-    spec.bpp = 24;
+    ktest::BmpFields fields;
+    fields.width = 32;
+    fields.height = 32;
+    fields.bpp = 24;
     for (int y = 31; y >= 0; --y) {
         for (int x = 0; x < 32; ++x) {
             const SColor c = TilePixel(x, y);
-            spec.pixels += static_cast<char>(c.getBlue());
-            spec.pixels += static_cast<char>(c.getGreen());
-            spec.pixels += static_cast<char>(c.getRed());
+            fields.pixels += static_cast<char>(c.getBlue());
+            fields.pixels += static_cast<char>(c.getGreen());
+            fields.pixels += static_cast<char>(c.getRed());
         }
     }
-    return ktest::makeBmp(spec);
+    return ktest::makeBmp(fields);
 }
 
 // Four 8 x 8 glyph cells in a row, each filled with one colour.
@@ -79,19 +79,19 @@ const SColor GlyphColors[4] = {SColor(0xFFFF0000), SColor(0xFF00FF00), SColor(0x
 
 std::string GlyphBmp()
 {
-    ktest::BmpFields spec;
-    spec.width = 32;
-    spec.height = 8;
-    spec.bpp = 24;
+    ktest::BmpFields fields;
+    fields.width = 32;
+    fields.height = 8;
+    fields.bpp = 24;
     for (int y = 7; y >= 0; --y) {
         for (int x = 0; x < 32; ++x) {
             const SColor c = GlyphColors[x / 8];
-            spec.pixels += static_cast<char>(c.getBlue());
-            spec.pixels += static_cast<char>(c.getGreen());
-            spec.pixels += static_cast<char>(c.getRed());
+            fields.pixels += static_cast<char>(c.getBlue());
+            fields.pixels += static_cast<char>(c.getGreen());
+            fields.pixels += static_cast<char>(c.getRed());
         }
     }
-    return ktest::makeBmp(spec);
+    return ktest::makeBmp(fields);
 }
 
 // The picture a frame should show, painted in software.
