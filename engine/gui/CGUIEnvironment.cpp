@@ -14,6 +14,7 @@
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIContextMenu.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIImage.h"
 #include "engine/gui/CGUIImageList.h"
 #include "engine/gui/CGUIListBox.h"
@@ -504,9 +505,21 @@ IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIE
     return box;
 }
 
-IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32, const char*)
+IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent, s32 id,
+                                                      const char* startDirectory)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    CGUIFileOpenDialog* dialog =
+        new CGUIFileOpenDialog(m_pFileSystem, title, this, parent, id, modal, startDirectory);
+    // The creation reference is the caller's.
+    if (modal) {
+        setFocus(dialog);
+        startModalLoop();
+    }
+    dialog->restoreWorkingDirectory();
+    return dialog;
 }
 
 IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32)

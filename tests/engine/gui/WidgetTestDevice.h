@@ -67,6 +67,51 @@ public:
     std::function<void(const eng::SEvent&)> during;
 };
 
+// The nested main loop a modal dialog runs, as the game lends it: the loop plays the test's
+// script of real input, then pumps the device until the dialog ends it.
+class CModalLoop {
+public:
+    static std::function<void()>& script()
+    {
+        static std::function<void()> s;
+        return s;
+    }
+    static bool& ended()
+    {
+        static bool e = false;
+        return e;
+    }
+    static eng::IEngineDevice*& device()
+    {
+        static eng::IEngineDevice* d = nullptr;
+        return d;
+    }
+    static void run()
+    {
+        ended() = false;
+        if (script())
+            script()();
+        for (int i = 0; i < 300 && !ended(); ++i) {
+            device()->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ended() = false;
+    }
+    static void end() { ended() = true; }
+};
+
+// The first element of that kind in the subtree below element, or null.
+inline eng::gui::IGUIElement* FindKind(eng::gui::IGUIElement* element, eng::gui::EGUI_ELEMENT_KIND kind)
+{
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next) {
+        if (node->element->getType() == kind)
+            return node->element;
+        if (eng::gui::IGUIElement* found = FindKind(node->element, kind))
+            return found;
+    }
+    return nullptr;
+}
+
 class CWidgetDevice {
 public:
     bool open(std::string& reason)
@@ -100,12 +145,16 @@ public:
             skin = env->getSkin();
         }
         font = skin->getFont();
+        CModalLoop::device() = device;
+        env->setModalMaintainers(&CModalLoop::run, &CModalLoop::end);
         window = client.findWindow("Kestrune standard widgets");
         client.windowOrigin(window, originX, originY);
         return true;
     }
     ~CWidgetDevice()
     {
+        CModalLoop::script() = nullptr;
+        CModalLoop::device() = nullptr;
         if (device)
             device->drop();
     }

@@ -1,0 +1,269 @@
+#include "engine/gui/CGUIFileOpenDialog.h"
+
+#include "engine/IFileList.h"
+#include "engine/IFileSystem.h"
+#include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/GUIIcons.h"
+#include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUIListBox.h"
+#include "engine/gui/IGUISkin.h"
+#include "engine/gui/IGUIStaticText.h"
+
+namespace eng {
+namespace gui {
+
+namespace {
+
+constexpr s32 DialogWidth = 350;
+constexpr s32 DialogHeight = 250;
+
+core::rect<s32> Centred(IGUIElement* parent)
+{
+    const s32 w = parent ? parent->getAbsolutePosition().getWidth() : 0;
+    const s32 h = parent ? parent->getAbsolutePosition().getHeight() : 0;
+    const s32 left = (w - DialogWidth) / 2;
+    const s32 top = (h - DialogHeight) / 2;
+    return core::rect<s32>(left, top, left + DialogWidth, top + DialogHeight);
+}
+
+} // namespace
+
+core::string<wchar_t> WidenFileName(const core::string<char>& name)
+{
+    core::string<wchar_t> out;
+    for (u32 i = 0; i < name.size(); ++i)
+        out.append(static_cast<wchar_t>(static_cast<unsigned char>(name[i])));
+    return out;
+}
+
+CGUIFileOpenDialog::CGUIFileOpenDialog(io::IFileSystem* fileSystem, const wchar_t* title,
+                                       IGUIEnvironment* environment, IGUIElement* parent, s32 id, bool modal,
+                                       const char* startDirectory)
+    : IGUIFileOpenDialog(environment, parent, id, Centred(parent))
+{
+    m_modal = modal;
+    setText(title);
+
+    IGUISkin* skin = environment->getSkin();
+    const s32 b = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
+    const s32 w = DialogWidth;
+    m_pCloseButton = environment->addButton(core::rect<s32>(w - 4 - b, 3, w - 4, b + 3), this, -1,
+                                            GUI_ICON_WINDOW_CLOSE);
+    m_pCloseButton->setOverrideFont(environment->getBuiltInFont());
+    m_pCloseButton->grab();
+    m_pOKButton = environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1, L"OK");
+    m_pOKButton->grab();
+    m_pCancelButton = environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1, L"Cancel");
+    m_pCancelButton->grab();
+    m_pFileBox = environment->addListBox(core::rect<s32>(10, 55, w - 90, 230), this, -1, true);
+    m_pFileBox->grab();
+    m_pDirectoryText =
+        environment->addStaticText(nullptr, core::rect<s32>(10, 30, w - 90, 50), true, false, this, -1, false);
+    m_pDirectoryText->grab();
+
+    m_pFileSystem = fileSystem;
+    if (m_pFileSystem) {
+        m_pFileSystem->grab();
+        m_restoreDirectory = m_pFileSystem->getWorkingDirectory();
+        m_browseDirectory = m_restoreDirectory;
+        if (startDirectory && !enterDirectory(core::string<char>(startDirectory)))
+            m_browseDirectory = m_restoreDirectory;
+    }
+    fillListBox();
+}
+
+CGUIFileOpenDialog::~CGUIFileOpenDialog()
+{
+    restoreWorkingDirectory();
+    m_pCloseButton->drop();
+    m_pOKButton->drop();
+    m_pCancelButton->drop();
+    m_pFileBox->drop();
+    m_pDirectoryText->drop();
+    if (m_pFileSystem)
+        m_pFileSystem->drop();
+    if (m_pFileList)
+        m_pFileList->drop();
+}
+
+void CGUIFileOpenDialog::restoreWorkingDirectory()
+{
+    if (m_pFileSystem && m_restoreDirectory.size() && m_pFileSystem->getWorkingDirectory() != m_restoreDirectory)
+        m_pFileSystem->changeWorkingDirectoryTo(m_restoreDirectory);
+}
+
+bool CGUIFileOpenDialog::enterDirectory(const core::string<char>& directory)
+{
+    // Relative names are taken from the directory listed; the working directory returns at once.
+    bool entered = m_pFileSystem->changeWorkingDirectoryTo(m_browseDirectory);
+    entered = entered && m_pFileSystem->changeWorkingDirectoryTo(directory);
+    if (entered)
+        m_browseDirectory = m_pFileSystem->getWorkingDirectory();
+    restoreWorkingDirectory();
+    return entered;
+}
+
+void CGUIFileOpenDialog::fillListBox()
+{
+    if (!m_pFileSystem || !m_pFileBox)
+        return;
+    if (m_pFileList) {
+        m_pFileList->drop();
+        m_pFileList = nullptr;
+    }
+    m_pFileBox->clear();
+    if (m_pFileSystem->changeWorkingDirectoryTo(m_browseDirectory))
+        m_pFileList = m_pFileSystem->createFileList();
+    restoreWorkingDirectory();
+    if (m_pFileList) {
+        for (u32 i = 0; i < m_pFileList->getFileCount(); ++i) {
+            m_pFileBox->addItem(WidenFileName(m_pFileList->getFileName(i)).c_str(),
+                                m_pFileList->isDirectory(i) ? GUI_ICON_DIRECTORY : GUI_ICON_FILE);
+        }
+    }
+    m_pDirectoryText->setText(WidenFileName(m_browseDirectory).c_str());
+}
+
+void CGUIFileOpenDialog::sendSelectedEvent()
+{
+    if (!m_pParent)
+        return;
+    SEvent event;
+    event.Kind = EK_GUI_EVENT;
+    event.Gui.Caller = this;
+    event.Gui.Code = EGET_FILE_SELECTED;
+    m_pParent->OnEvent(event);
+}
+
+void CGUIFileOpenDialog::sendCancelEvent()
+{
+    if (!m_pParent)
+        return;
+    SEvent event;
+    event.Kind = EK_GUI_EVENT;
+    event.Gui.Caller = this;
+    event.Gui.Code = EGET_FILE_CHOOSE_DIALOG_CANCELLED;
+    m_pParent->OnEvent(event);
+}
+
+void CGUIFileOpenDialog::close()
+{
+    restoreWorkingDirectory();
+    if (m_modal)
+        m_pEnvironment->endDialog();
+    remove();
+}
+
+bool CGUIFileOpenDialog::passOn(const SEvent& event)
+{
+    return m_pParent ? m_pParent->OnEvent(event) : false;
+}
+
+bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
+{
+    if (event.Kind == EK_GUI_EVENT) {
+        const IGUIElement* caller = event.Gui.Caller;
+        switch (event.Gui.Code) {
+        case EGET_ELEMENT_FOCUS_LOST:
+            m_dragging = false;
+            return passOn(event);
+        case EGET_BUTTON_CLICKED:
+            if (caller == m_pCloseButton || caller == m_pCancelButton) {
+                grab(); // remove may free the dialog inside close
+                sendCancelEvent();
+                m_cancelled = 1;
+                close();
+                drop();
+                return true;
+            }
+            if (caller == m_pOKButton && m_fileName.size()) {
+                grab();
+                sendSelectedEvent();
+                m_cancelled = 0;
+                close();
+                drop();
+                return true;
+            }
+            return passOn(event);
+        case EGET_LISTBOX_CHANGED:
+            if (caller == m_pFileBox && m_pFileList && m_pFileSystem) {
+                const s32 selected = m_pFileBox->getSelected();
+                m_fileName = L"";
+                if (selected >= 0 && static_cast<u32>(selected) < m_pFileList->getFileCount() &&
+                    !m_pFileList->isDirectory(static_cast<u32>(selected)))
+                    m_fileName = WidenFileName(m_pFileList->getFullFileName(static_cast<u32>(selected)));
+            }
+            return passOn(event);
+        case EGET_LISTBOX_SELECTED_AGAIN:
+            if (caller == m_pFileBox && m_pFileList && m_pFileSystem) {
+                const s32 selected = m_pFileBox->getSelected();
+                if (selected < 0 || static_cast<u32>(selected) >= m_pFileList->getFileCount())
+                    return passOn(event);
+                const u32 index = static_cast<u32>(selected);
+                if (!m_pFileList->isDirectory(index)) {
+                    m_fileName = WidenFileName(m_pFileList->getFullFileName(index));
+                    return true;
+                }
+                const core::string<char> name = m_pFileList->getFileName(index);
+                m_fileName = L"";
+                if (enterDirectory(name)) {
+                    fillListBox();
+                } else {
+                    core::string<wchar_t> message(L"Cannot open ");
+                    message.append(WidenFileName(name));
+                    m_pDirectoryText->setText(message.c_str());
+                }
+            }
+            return passOn(event);
+        default:
+            return passOn(event);
+        }
+    }
+    if (event.Kind == EK_MOUSE_INPUT) {
+        const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
+        switch (event.Mouse.Event) {
+        case MK_LEFT_DOWN:
+            m_dragStart = p;
+            m_dragging = true;
+            m_pEnvironment->setFocus(this);
+            return true;
+        case MK_LEFT_UP:
+            m_dragging = false;
+            m_pEnvironment->removeFocus(this);
+            return true;
+        case MK_MOVED:
+            if (m_dragging) {
+                move(core::vector2d<s32>(p.x - m_dragStart.x, p.y - m_dragStart.y));
+                m_dragStart = p;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return passOn(event);
+}
+
+void CGUIFileOpenDialog::draw()
+{
+    if (!m_visible)
+        return;
+    if (IGUISkin* skin = m_pEnvironment->getSkin()) {
+        core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER),
+                                                             m_absoluteRect, &m_absoluteClippingRect);
+        IGUIFont* font = skin->getFont();
+        if (m_text.size() && font) {
+            title.upperLeft.x += 2;
+            title.lowerRight.x -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
+            font->draw(m_text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true,
+                       &m_absoluteClippingRect);
+        }
+    }
+    IGUIElement::draw();
+}
+
+} // namespace gui
+} // namespace eng
