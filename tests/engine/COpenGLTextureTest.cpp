@@ -192,4 +192,30 @@ TEST_F(COpenGLTextureTest, MipLevelLocksReadBackTheLevel)
     texture->unlock();
 }
 
+TEST_F(COpenGLTextureTest, LargeImagesShrinkToTheMaximumSize)
+{
+    const u32 max = m_driver->getMaxTextureSize().width;
+    ASSERT_GE(max, 64u);
+    struct Row {
+        dimension2d<u32> image, expected;
+    };
+    const Row rows[] = {
+        {dimension2d<u32>(2 * max, 16), dimension2d<u32>(max, 8)},
+        // Taller than wide: the height is cut, the width follows the ratio (truncated).
+        {dimension2d<u32>(16, max * 5 / 2), dimension2d<u32>(6, max)},
+    };
+    m_driver->setTextureCreationFlag(video::TCF_MIP_MAPS, false);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(n);
+        const std::string name = "large" + std::to_string(n++);
+        video::ITexture* texture = make(name.c_str(), video::CF_A8R8G8B8, row.image);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(row.expected, texture->getOriginalSize());
+        EXPECT_LE(texture->getSize().width, max);
+        EXPECT_LE(texture->getSize().height, max);
+        m_driver->removeTexture(texture);
+    }
+}
+
 } // namespace
