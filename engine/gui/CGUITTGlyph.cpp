@@ -30,6 +30,16 @@ int powerNotBelow(int n)
     return p;
 }
 
+// Glyph bitmaps beyond this many pixels either way come only from broken faces; they get no
+// texture (and measure like a glyph without pixels).
+constexpr FT_Pos MaxGlyphSide = 1024;
+
+bool outlineTooLarge(FT_GlyphSlot slot)
+{
+    return slot->metrics.width / 64 > MaxGlyphSide || slot->metrics.height / 64 > MaxGlyphSide ||
+           slot->metrics.width < 0 || slot->metrics.height < 0;
+}
+
 // Start of bitmap row r, whichever way the rows flow.
 const unsigned char* bitmapRow(const FT_Bitmap& bitmap, unsigned int r)
 {
@@ -69,12 +79,14 @@ bool CGUITTGlyph::cacheGrey(unsigned int glyphIndex)
     if (FT_Load_Glyph(f, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return false;
     FT_GlyphSlot slot = f->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || outlineTooLarge(slot))
         return false;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return false;
 
     const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width > MaxGlyphSide || bitmap.rows > MaxGlyphSide)
+        return false;
     top = slot->bitmap_top;
     left = slot->bitmap_left;
     width = static_cast<int>(bitmap.width);
@@ -116,10 +128,17 @@ bool CGUITTGlyph::cacheGrey(unsigned int glyphIndex)
 bool CGUITTGlyph::cacheMono(unsigned int glyphIndex)
 {
     FT_Face f = *face;
-    if (FT_Load_Glyph(f, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_RENDER | FT_LOAD_MONOCHROME) != 0)
+    // Loaded and rendered in two steps (as FT_LOAD_RENDER would) so that the size is checked first.
+    if (FT_Load_Glyph(f, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME) != 0)
         return false;
     FT_GlyphSlot slot = f->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        if (outlineTooLarge(slot) || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return false;
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width > MaxGlyphSide || bitmap.rows > MaxGlyphSide)
+        return false;
     top16 = slot->bitmap_top;
     left16 = slot->bitmap_left;
     width16 = static_cast<int>(bitmap.width);

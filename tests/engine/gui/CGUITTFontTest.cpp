@@ -224,6 +224,41 @@ TEST_F(CGUITTFontTest, CorruptGlyphDataNeverCrashes)
     font->drop();
 }
 
+TEST_F(CGUITTFontTest, FixtureFaceMetrics)
+{
+    // Our own face: space empty, "A" a triangle, "B" a square, nothing else.
+    CGUITTFont* font = CGUITTFont::create(KESTRUNE_TEST_DATA "/ttf/mini.ttf", 20);
+    ASSERT_NE(nullptr, font);
+    struct {
+        const wchar_t* text;
+        s32 width;
+    } rows[] = {{L"", 0}, {L" ", 10}, {L"A", 18}, {L"B", 16}, {L"C", 10}, {L"AB A", 18 + 16 + 10 + 18}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::wstring(row.text).size() << " characters");
+        EXPECT_EQ(row.width, font->getDimension(row.text).width);
+        EXPECT_EQ(20, font->getDimension(row.text).height);
+    }
+    font->drop();
+}
+
+TEST_F(CGUITTFontTest, OversizedGlyphGetsNoTexture)
+{
+    // "A" of this face is 3000 pixels wide at 20 pixels; "B" is sane.
+    const u32 before = m_driver->getTextureCount();
+    CGUITTFont* font = CGUITTFont::create(KESTRUNE_TEST_DATA "/ttf/huge-glyph.ttf", 20);
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(10, font->getDimension(L"A").width) << "measured like a glyph without pixels";
+    const gui::CGUITTGlyph* a = font->getGlyph(font->getGlyphByChar(L'A'));
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(nullptr, a->tex);
+    EXPECT_EQ(nullptr, a->tex16);
+    EXPECT_EQ(before, m_driver->getTextureCount());
+    EXPECT_EQ(125 + 875, font->getDimension(L"B").width);
+    EXPECT_EQ(before + 2, m_driver->getTextureCount());
+    font->draw(L"ABA", core::rect<s32>(0, 0, 100, 30), video::SColor(0xFFFFFFFF), true, true);
+    font->drop();
+}
+
 TEST_F(CGUITTFontTest, AttachNeedsADriver)
 {
     CGUITTFont::Init(nullptr, nullptr);
