@@ -12,6 +12,7 @@
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIMessageBox.h"
+#include "engine/gui/CGUIColorSelectDialog.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIFileOpenDialog.h"
@@ -522,9 +523,19 @@ IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, boo
     return dialog;
 }
 
-IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32)
+IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                            s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    // The creation reference is the caller's.
+    CGUIColorSelectDialog* dialog = new CGUIColorSelectDialog(title, this, parent, id, modal);
+    if (modal) {
+        setFocus(dialog);
+        startModalLoop();
+    }
+    return dialog;
 }
 
 
