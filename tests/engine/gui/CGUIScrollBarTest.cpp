@@ -86,6 +86,22 @@ TEST_F(CGUIScrollBarTest, MadeByTheEnvironment)
     EXPECT_EQ(rect<s32>(10, 20, 110, 36), b->getAbsolutePosition());
 }
 
+TEST_F(CGUIScrollBarTest, NoClipBarKeepsItsWholeRectangle)
+{
+    ktest::CEventLog* small = new ktest::CEventLog(m_gui.env, m_log, rect<s32>(100, 100, 150, 150));
+    small->drop();
+    CGUIScrollBar* clipped = new CGUIScrollBar(false, m_gui.env, small, -1, rect<s32>(40, 0, 60, 100));
+    clipped->drop();
+    CGUIScrollBar* free = new CGUIScrollBar(false, m_gui.env, small, -1, rect<s32>(40, 0, 60, 100), true);
+    free->drop();
+    EXPECT_EQ(rect<s32>(140, 100, 150, 150), clipped->getClippingRect());
+    EXPECT_EQ(rect<s32>(140, 100, 160, 200), free->getClippingRect());
+    small->move(core::vector2d<s32>(10, 0));
+    EXPECT_EQ(rect<s32>(150, 100, 170, 200), free->getClippingRect());
+    EXPECT_EQ(rect<s32>(150, 180, 170, 200), free->getDownButton()->getClippingRect())
+        << "its arrows are not clipped either";
+}
+
 TEST_F(CGUIScrollBarTest, PositionMaximumAndThumb)
 {
     CGUIScrollBar* b = bar(false, rect<s32>(100, 50, 120, 250)); // breadth 20, length 200
