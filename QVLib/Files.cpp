@@ -367,10 +367,20 @@ void CVirtualFileWrite::WriteText(const qvstring& text, ECharEncoding encoding, 
     if (m_MemoryOnly)
         Fail(L"This method does not support virtual files", __LINE__, "WriteText");
     RequireStream("WriteText");
+    const std::string bytes = EncodeText(m_Name, text, encoding, mark);
+    Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+std::string EncodeText(const qvstring& fileName, const qvstring& text, ECharEncoding encoding, bool mark)
+{
     std::string bytes;
     switch (encoding) {
     case CE_ANSI:
         bytes = UnicodeToStr(text);
+        // The whole text is lost when one character has no 8-bit form.
+        if (bytes.empty() && !text.empty())
+            FailFile(fileName, FET_INVALID_CONTENT, L"The text holds a character that the 8-bit encoding lacks.",
+                     __LINE__, "WriteText");
         break;
     case CE_UTF8:
         if (mark)
@@ -390,9 +400,9 @@ void CVirtualFileWrite::WriteText(const qvstring& text, ECharEncoding encoding, 
         }
         break;
     default:
-        return;
+        break;
     }
-    Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return bytes;
 }
 
 // ---- file dates

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace qv {
 
@@ -132,6 +133,12 @@ public:
     const unsigned char* AccessBuffer() const { return m_Buffer; }
     void WriteText(const qvstring& text, ECharEncoding encoding, bool mark);
 };
+
+// The bytes WriteText writes for the text, mark included (nothing for
+// encodings without a form). A text that the 8-bit encoding cannot hold
+// throws CFileException kind 5 for fileName; writers that empty an old file
+// call this first, so that a refused text leaves the old file as it was.
+std::string EncodeText(const qvstring& fileName, const qvstring& text, ECharEncoding encoding, bool mark);
 
 // The file's modification time; false, date unchanged, when it cannot be read.
 bool GetFileDate(const qvchar* name, CDate& date);

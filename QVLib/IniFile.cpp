@@ -263,6 +263,7 @@ void CIniFile::WriteValue(const qvstring& key, const CVariant& value)
 
 void CIniFile::Save(const qvstring& fileName, ECharEncoding encoding, bool bom)
 {
+    EncodeText(fileName, m_Output, encoding, bom); // a refused text keeps the old file
     CVirtualFileWrite file(false, 16384);
     file.Open(fileName);
     file.WriteText(m_Output, encoding, bom);

@@ -15,6 +15,7 @@ bool CXmlWriter::Write(const qvstring& fileName, const CXmlDocument* document)
     if (document)
         document->ToString(text, m_Encoding);
 
+    EncodeText(fileName, text, m_Encoding, true); // a refused text keeps the old file
     CVirtualFileWrite file(false, 16384);
     file.Open(fileName);
     file.WriteText(text, m_Encoding, true);

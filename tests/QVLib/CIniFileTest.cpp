@@ -10,6 +10,7 @@
 #include "QVLib/CVariant.h"
 #include "QVLib/Files.h"
 #include "QVLib/StringSettings.h"
+#include "Latin1Locale.h"
 #include "common/ScratchDir.h"
 
 namespace {
@@ -378,6 +379,19 @@ TEST(CIniFileTest, SaveAndLoadRoundTripInEveryEncoding)
     EXPECT_EQ(both.GetValue(qvT("k"), qvT("t"), 0u), 3u);
 
     EXPECT_THROW(both.Load(qvT("missing.ini"), qv::CE_ANSI, false), qv::CFileException);
+}
+
+TEST(CIniFileTest, SaveOfATextWithoutAnEightBitFormKeepsTheOldFile)
+{
+    ktest::ScratchDir dir;
+    ASSERT_TRUE(ktest::WriteBytes("t.ini", "[config]\r\nlang = \"en\"\r\n"));
+    qv::StringSettings::Instance.SetLocale(ktest::Latin1Locale());
+    CIniFile out(5, 20);
+    out.WriteSection(qvT("config"));
+    out.WriteValue(qvT("lang"), CVariant(qvT("\u20AC")));
+    EXPECT_THROW(out.Save(qvT("t.ini"), qv::CE_ANSI, true), qv::CFileException);
+    qv::StringSettings::Instance.SetLocale();
+    EXPECT_EQ(ktest::ReadBytes("t.ini"), "[config]\r\nlang = \"en\"\r\n");
 }
 
 // Selects a numeric locale with a decimal comma, building one into the build

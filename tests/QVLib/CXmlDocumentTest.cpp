@@ -7,6 +7,8 @@
 #include "QVLib/CXmlNode.h"
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
+#include "QVLib/StringSettings.h"
+#include "Latin1Locale.h"
 #include "common/ScratchDir.h"
 
 namespace {
@@ -211,6 +213,15 @@ TEST(CXmlDocumentTest, SaveWritesTheEncodingsMark)
     }
     EXPECT_FALSE(qv::FileExists(L"auto.xml"));
     EXPECT_THROW(empty.Save(L"no/such/dir/x.xml", qv::CE_UTF8), qv::CFileException);
+
+    // A value without an 8-bit form is refused before the old file is emptied.
+    CXmlDocument euro;
+    euro.SetRootNode(euro.CreateNode(L"config", L"\u20AC"));
+    ASSERT_TRUE(ktest::WriteBytes("ansi.xml", "old"));
+    qv::StringSettings::Instance.SetLocale(ktest::Latin1Locale());
+    EXPECT_THROW(euro.Save(L"ansi.xml", qv::CE_ANSI), qv::CFileException);
+    qv::StringSettings::Instance.SetLocale();
+    EXPECT_EQ(ktest::ReadBytes("ansi.xml"), "old");
 }
 
 } // namespace

@@ -162,6 +162,19 @@ TEST(FilesTest, WriteText)
         }
         EXPECT_EQ(r.bytes, ktest::ReadBytes("w.txt"));
     }
+
+    // A character without an 8-bit form would turn the whole text into nothing.
+    qv::StringSettings::Instance.SetLocale(ktest::Latin1Locale());
+    {
+        qv::CVirtualFileWrite f;
+        f.Open(L"w.txt");
+        EXPECT_EQ(L"Invalid file content (w.txt)",
+                  ThrownMessage([&] { f.WriteText(L"a\u20ACb", qv::CE_ANSI, false); }));
+        f.WriteText(L"a\u00E9b", qv::CE_ANSI, false);
+        f.Close();
+    }
+    qv::StringSettings::Instance.SetLocale();
+    EXPECT_EQ(Bytes({'a', 0xE9, 'b'}), ktest::ReadBytes("w.txt"));
 }
 
 TEST(FilesTest, WideTextRoundTrip)
