@@ -172,6 +172,39 @@ TEST_F(CGUIButtonTest, ImageAlsoServesAsPressedImageUntilOneIsSet)
     button->setPressedImage(nullptr);
 }
 
+TEST_F(CGUIButtonTest, PicturesAreCentredAndShiftWhenPressedWithTheSameTexture)
+{
+    video::ITexture* a = m_driver->addTexture(core::dimension2d<u32>(8, 8), "a");
+    video::ITexture* b = m_driver->addTexture(core::dimension2d<u32>(8, 8), "b");
+    struct SCase {
+        const char* name;
+        bool pressed;
+        bool ownPressedImage;
+        core::vector2d<s32> pos;
+        const video::ITexture* texture;
+    };
+    const SCase cases[] = {
+        {"normal", false, false, {146, 111}, a},
+        {"pressed with the same picture", true, false, {147, 112}, a},
+        {"pressed with a picture of its own", true, true, {146, 111}, b},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGUIButton* button = new CGUIButton(m_env, m_env->getRootGUIElement(), 9, m_area);
+        button->setImage(a, rect<s32>(0, 0, 8, 8));
+        if (c.ownPressedImage)
+            button->setPressedImage(b, rect<s32>(0, 0, 8, 8));
+        button->setPressed(c.pressed);
+        m_driver->reset();
+        button->draw();
+        ASSERT_EQ(1u, m_driver->images.size());
+        EXPECT_EQ(c.pos, m_driver->images[0].pos);
+        EXPECT_EQ(c.texture, m_driver->images[0].texture);
+        button->remove();
+        button->drop();
+    }
+}
+
 class CGUICheckBoxTest : public CGUIButtonTest {
 protected:
     void SetUp() override

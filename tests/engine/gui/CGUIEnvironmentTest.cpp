@@ -12,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "common/ScratchDir.h"
+#include "engine/BmpBuilder.h"
 #include "engine/CaptureLogger.h"
 
 #include <string>
@@ -225,6 +226,19 @@ TEST_F(CGUIEnvironmentTest, FontsByNameIgnoreCaseAndFailuresLeaveTableAlone)
                                                             BuiltInFontDataSize)));
     ASSERT_TRUE(ktest::WriteBytes("broken.bmp", "BM not a picture"));
 
+    // A readable picture whose markers are broken: the scan's message and no font.
+    ktest::BmpFields spec;
+    spec.width = 4;
+    spec.height = 1;
+    spec.pixels = ktest::bytes({0, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0}); // yellow, red, black, black
+    ASSERT_TRUE(ktest::WriteBytes("markers.bmp", ktest::makeBmp(spec)));
+    {
+        ktest::CaptureLogger log;
+        EXPECT_EQ(nullptr, m_env->getFont("markers.bmp"));
+        EXPECT_TRUE(log.has("The amount of upper corner pixels or lower corner pixels is == 0, font file may be "
+                            "corrupted.",
+                            LL_ERROR));
+    }
     EXPECT_EQ(nullptr, m_env->getFont("missing.bmp"));
     EXPECT_EQ(nullptr, m_env->getFont("broken.bmp"));
     EXPECT_EQ(nullptr, m_env->getFont(nullptr));

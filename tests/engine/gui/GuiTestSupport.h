@@ -78,6 +78,13 @@ public:
         b.clipped = clip != nullptr;
         batches.push_back(b);
     }
+    void draw2DImage(const eng::video::ITexture* texture, const eng::core::vector2d<s32>& destPos,
+                     const eng::core::rect<s32>& sourceRect, const eng::core::rect<s32>* = nullptr,
+                     eng::video::SColor = eng::video::SColor(0xFFFFFFFF), bool = false) override
+    {
+        images.push_back({texture, destPos, sourceRect});
+    }
+    using CNullDriver::draw2DImage;
     using CNullDriver::draw2DImageBatch;
     using CNullDriver::draw2DRectangle;
 
@@ -85,10 +92,17 @@ public:
     {
         fills.clear();
         batches.clear();
+        images.clear();
     }
 
     std::vector<SFill> fills;
     std::vector<SBatch> batches;
+    struct SImage {
+        const eng::video::ITexture* texture;
+        eng::core::vector2d<s32> pos;
+        eng::core::rect<s32> source;
+    };
+    std::vector<SImage> images;
 
 private:
     // One file system for every recording driver of the process (the driver grabs it).
