@@ -157,9 +157,11 @@ TEST(CImageTest, CopyToSameSizeDifferentFormats)
             d->fill(SColor(0));
             s->fill(SColor(0xFFF80000));
             s->setPixel(2, 1, SColor(0xFF0000F8));
+            s->setPixel(1, 0, SColor(0xFF1040C8)); // every channel differs and survives 5 bits
             s->copyTo(d.p);
             EXPECT_EQ(d->getPixel(0, 0).color, 0xFFF80000u);
             EXPECT_EQ(d->getPixel(2, 1).color, 0xFF0000F8u);
+            EXPECT_EQ(d->getPixel(1, 0).color, 0xFF1040C8u);
         }
 }
 
