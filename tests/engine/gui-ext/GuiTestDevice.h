@@ -171,6 +171,13 @@ public:
         return shot;
     }
 
+    // A frame that is only saved.
+    void show(const char* name, const std::function<void()>& extra = nullptr)
+    {
+        if (eng::video::IImage* shot = frame(name, extra))
+            shot->drop();
+    }
+
     bool pumpUntil(const std::function<bool()>& condition)
     {
         for (int i = 0; i < 200; ++i) {
