@@ -165,6 +165,28 @@ TEST(CImageTest, CopyToSameSizeDifferentFormats)
         }
 }
 
+TEST(CImageTest, CopyToCarriesAlphaByFormat)
+{
+    // A transparent source pixel: the alpha bit or byte goes where the target has one; a
+    // target without alpha reads back opaque; a 24-bit source is opaque everywhere.
+    struct Case {
+        ECOLOR_FORMAT from, to;
+        u32 src, expected;
+    } cases[] = {
+        {CF_A1R5G5B5, CF_A8R8G8B8, 0x00F80000, 0x00F80000}, {CF_A1R5G5B5, CF_R8G8B8, 0x00F80000, 0xFFF80000},
+        {CF_A8R8G8B8, CF_R8G8B8, 0x00F80008, 0xFFF80008},   {CF_R8G8B8, CF_A1R5G5B5, 0x00F80008, 0xFFF80008},
+        {CF_R8G8B8, CF_A8R8G8B8, 0x00F80008, 0xFFF80008},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "->" << c.to);
+        Img s(c.from, 1, 1), d(c.to, 1, 1);
+        d->fill(SColor(0xFFFFFFFF));
+        s->setPixel(0, 0, SColor(c.src));
+        s->copyTo(d.p);
+        EXPECT_EQ(d->getPixel(0, 0).color, c.expected);
+    }
+}
+
 TEST(CImageTest, AlphaBlendThirtyTwo)
 {
     struct Case {
