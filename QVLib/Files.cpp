@@ -256,7 +256,13 @@ void CVirtualFileRead::ReadWholeText(qvstring& text, ECharEncoding encoding, boo
     if (form == NARROW) {
         std::vector<char> bytes(static_cast<size_t>(size) + 1, 0);
         ReadAll(bytes.data(), size);
-        text = StrToUnicode(std::string(bytes.data()));
+        const std::string narrow(bytes.data());
+        const qvstring wide = StrToUnicode(narrow);
+        // A byte the locale cannot decode would turn the whole text into nothing.
+        if (wide.empty() && !narrow.empty())
+            FailFile(m_Name, FET_INVALID_CONTENT, L"The text holds a byte that the 8-bit encoding lacks.", __LINE__,
+                     "ReadText");
+        text = wide;
         return;
     }
     if (form == UTF8) {

@@ -124,6 +124,35 @@ TEST(FilesTest, ReadText)
     qv::StringSettings::Instance.SetLocale();
 }
 
+// An 8-bit set of ASCII only: bytes above 0x7F do not decode.
+class CAsciiCodecvt : public std::codecvt<wchar_t, char, std::mbstate_t> {
+protected:
+    result do_in(state_type&, const char* from, const char* fromEnd, const char*& fromNext, wchar_t* to,
+                 wchar_t* toEnd, wchar_t*& toNext) const override
+    {
+        for (; from != fromEnd && to != toEnd && static_cast<unsigned char>(*from) < 0x80; ++from, ++to)
+            *to = *from;
+        fromNext = from;
+        toNext = to;
+        return from == fromEnd ? ok : error;
+    }
+    bool do_always_noconv() const noexcept override { return false; }
+};
+
+TEST(FilesTest, EightBitTextTheLocaleCannotDecodeIsRefused)
+{
+    ktest::ScratchDir dir;
+    ASSERT_TRUE(ktest::WriteBytes("t.txt", "a\xE9" "b"));
+    qv::StringSettings::Instance.SetLocale(std::locale(std::locale::classic(), new CAsciiCodecvt));
+    qv::CVirtualFileRead f;
+    f.Open(L"t.txt");
+    qvstring text = L"old";
+    const qvstring error = ThrownMessage([&] { f.ReadText(text, qv::CE_ANSI, false); });
+    qv::StringSettings::Instance.SetLocale();
+    EXPECT_EQ(L"Invalid file content (t.txt)", error);
+    EXPECT_EQ(L"old", text);
+}
+
 TEST(FilesTest, ReadTextOfADirectoryIsEmpty)
 {
     ktest::ScratchDir dir;
