@@ -55,7 +55,14 @@ SEvent GuiEvent(IGUIElement* caller, EGUI_EVENT_CODE code)
     return event;
 }
 
+SInputBoxMaker InputBoxMaker = {};
+
 } // namespace
+
+void registerInputBoxMaker(const SInputBoxMaker* maker)
+{
+    InputBoxMaker = maker ? *maker : SInputBoxMaker{};
+}
 
 IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op)
 {
@@ -460,14 +467,35 @@ IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s
     return box;
 }
 
-// FIXME: the widgets below are not built yet; their factories make nothing. The input box
-// belongs to engine/gui-ext, above this library, and needs a way in from there.
-IGUIWindow* CGUIEnvironment::addInputBox(const wchar_t*, const wchar_t*, const core::vector2d<s32>&,
-                                         const core::dimension2d<s32>&, bool& cancelled, core::string<wchar_t>&,
-                                         IGUIElement*, const wchar_t*)
+// The input box belongs to engine/gui-ext, above this library: it comes in through the maker.
+// The position is not used: the box is centred in the root.
+IGUIWindow* CGUIEnvironment::addInputBox(const wchar_t* caption, const wchar_t* prompt, const core::vector2d<s32>&,
+                                         const core::dimension2d<s32>& size, bool& cancelled,
+                                         core::string<wchar_t>& result, IGUIElement* parent, const wchar_t* lastText)
 {
     cancelled = true;
-    return nullptr;
+    if (!InputBoxMaker.create)
+        return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& root = m_absoluteRect;
+    const s32 left = (root.getWidth() - size.width) / 2;
+    const s32 top = (root.getHeight() - size.height) / 2;
+    const core::rect<s32> rectangle(left, top, left + size.width, top + size.height);
+
+    CGUIModalScreen* screen = addModalScreen(parent);
+    IGUIWindow* box = InputBoxMaker.create(this, caption, prompt, EMBF_OK | EMBF_CANCEL, screen, -1, rectangle,
+                                           lastText);
+    if (!box) {
+        screen->remove();
+        return nullptr;
+    }
+    box->grab();
+    startModalLoop();
+    if (InputBoxMaker.inputText)
+        result = InputBoxMaker.inputText(box);
+    cancelled = box->getReturnValue() == EGET_MESSAGEBOX_CANCEL;
+    box->drop();
+    return box;
 }
 
 

@@ -85,8 +85,9 @@ public:
     virtual IGUIFont* getBuiltInFont() = 0;
     virtual IGUIElement* getRootGUIElement() = 0;
 
-    // Always modal: returns after the box closed, with the entered text in result and
-    // cancelled set when it closed with 13. The caller drops the box.
+    // Always modal, with OK and Cancel, centred in the root with the given size: returns after
+    // the box closed, with the entered text in result and cancelled set when it closed with 13.
+    // The caller drops the box. Null (and cancelled) while no input box maker is registered.
     virtual IGUIWindow* addInputBox(const wchar_t* caption, const wchar_t* prompt, const core::vector2d<s32>& position,
                                     const core::dimension2d<s32>& size, bool& cancelled,
                                     core::string<wchar_t>& result, IGUIElement* parent = nullptr,
@@ -156,6 +157,19 @@ public:
 
 // A new environment over the device's parts (each grabbed when not null); the caller holds it.
 IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op);
+
+// How addInputBox reaches the input box, which lives in engine/gui-ext above this library.
+struct SInputBoxMaker {
+    // A new modal box with the creator's reference, the child of parent (its modal screen), the
+    // rectangle relative to it; flags are EMESSAGE_BOX_BUTTON bits; lastText may be null.
+    IGUIWindow* (*create)(IGUIEnvironment* environment, const wchar_t* caption, const wchar_t* prompt, s32 flags,
+                          IGUIElement* parent, s32 id, const core::rect<s32>& rectangle, const wchar_t* lastText);
+    // The text entered in the box.
+    const wchar_t* (*inputText)(IGUIWindow* box);
+};
+
+// The maker is copied; null removes it. Without one addInputBox makes nothing.
+void registerInputBoxMaker(const SInputBoxMaker* maker);
 
 // Lets devices created afterwards make their GUI environment with createGUIEnvironment
 // (engine/ cannot call upward itself). Call once before creating the device.

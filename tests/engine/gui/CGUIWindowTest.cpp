@@ -162,3 +162,92 @@ TEST_F(CGUIWindowTest, GoModalPutsWindowOnScreenInPlace)
 }
 
 } // namespace
+
+namespace {
+
+using namespace eng;
+using namespace eng::gui;
+
+// Stands in for the input box of engine/gui-ext: a modal window that the test closes.
+class CFakeInputBox : public CGUIWindow {
+public:
+    CFakeInputBox(IGUIEnvironment* environment, IGUIElement* parent, const core::rect<s32>& r)
+        : CGUIWindow(environment, parent, -1, r, true)
+    {
+    }
+    void finish(s32 result)
+    {
+        m_returnValue = result;
+        m_pEnvironment->endDialog();
+        remove();
+    }
+    std::wstring entered;
+};
+
+struct SMade {
+    CFakeInputBox* box = nullptr;
+    s32 flags = 0;
+    core::rect<s32> rectangle;
+    std::wstring lastText;
+    IGUIElement* parent = nullptr;
+};
+
+SMade& Made()
+{
+    static SMade made;
+    return made;
+}
+
+IGUIWindow* MakeFakeInputBox(IGUIEnvironment* environment, const wchar_t*, const wchar_t*, s32 flags,
+                             IGUIElement* parent, s32, const core::rect<s32>& rectangle, const wchar_t* lastText)
+{
+    Made().box = new CFakeInputBox(environment, parent, rectangle);
+    Made().flags = flags;
+    Made().rectangle = rectangle;
+    Made().lastText = lastText ? lastText : L"";
+    Made().parent = parent;
+    return Made().box;
+}
+
+const wchar_t* FakeInputText(IGUIWindow* box)
+{
+    return static_cast<CFakeInputBox*>(box)->entered.c_str();
+}
+
+TEST_F(CGUIWindowTest, InputBoxRunsModallyThroughTheRegisteredMaker)
+{
+    bool cancelled = false;
+    core::string<wchar_t> result;
+    EXPECT_EQ(nullptr, m_env->addInputBox(L"Save", L"Name:", core::vector2d<s32>(100, 100),
+                                          core::dimension2d<s32>(380, 190), cancelled, result));
+    EXPECT_TRUE(cancelled);
+
+    const SInputBoxMaker maker = {&MakeFakeInputBox, &FakeInputText};
+    registerInputBoxMaker(&maker);
+    struct SCase {
+        s32 closing;
+        bool cancelled;
+    };
+    for (const SCase& c : {SCase{EGET_MESSAGEBOX_OK, false}, SCase{EGET_MESSAGEBOX_CANCEL, true}}) {
+        SCOPED_TRACE(c.closing);
+        CModalTestLoop::steps().push_back([&] {
+            EXPECT_EQ(EGUIET_MODAL_SCREEN, Made().parent->getType());
+            Made().box->entered = L"cave.map";
+            Made().box->finish(c.closing);
+        });
+        IGUIWindow* box = m_env->addInputBox(L"Save", L"Name:", core::vector2d<s32>(100, 100),
+                                             core::dimension2d<s32>(380, 190), cancelled, result, nullptr, L"old");
+        ASSERT_EQ(Made().box, box);
+        EXPECT_EQ(c.cancelled, cancelled);
+        EXPECT_STREQ(L"cave.map", result.c_str());
+        EXPECT_EQ(EMBF_OK | EMBF_CANCEL, Made().flags);
+        EXPECT_EQ(core::rect<s32>(210, 205, 590, 395), Made().rectangle);
+        EXPECT_EQ(L"old", Made().lastText);
+        EXPECT_TRUE(m_env->getRootGUIElement()->getChildren().empty());
+        EXPECT_EQ(1, box->getReferenceCount());
+        box->drop();
+    }
+    registerInputBoxMaker(nullptr);
+}
+
+} // namespace
