@@ -134,6 +134,14 @@ s32 CGUIContextMenu::openSubMenu() const
     return -1;
 }
 
+void CGUIContextMenu::updateAbsolutePosition()
+{
+    IGUIContextMenu::updateAbsolutePosition();
+    m_absoluteClippingRect = m_absoluteRect;
+    for (auto* node = m_children.getFirst(); node; node = node->next)
+        node->element->updateAbsolutePosition();
+}
+
 void CGUIContextMenu::recalculateSize()
 {
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
@@ -251,6 +259,10 @@ bool CGUIContextMenu::OnEvent(const SEvent& event)
     }
     if (event.Kind != EK_MOUSE_INPUT)
         return passOn(event);
+    // A sub-menu of a pop-up never holds the focus: its parent menu, which does, handles the
+    // mouse over it (and asks it first in highlight and sendClick).
+    if (!m_pEnvironment->hasFocus(this) && dynamic_cast<CGUIContextMenu*>(m_pParent))
+        return m_pParent->OnEvent(event);
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
     case MK_LEFT_UP: {

@@ -43,6 +43,9 @@ public:
     IGUIContextMenu* getSubMenu(s32 index) const override;
 
     bool OnEvent(const SEvent& event) override;
+    // A pop-up is drawn unclipped and stays hit-testable outside its parent: its clipping
+    // rectangle is its own rectangle.
+    void updateAbsolutePosition() override;
     void draw() override;
     void setVisible(bool visible) override;
 

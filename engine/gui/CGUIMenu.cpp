@@ -61,7 +61,7 @@ void CGUIMenu::updateAbsolutePosition()
 {
     if (m_pParent)
         m_relativeRect.lowerRight.x = m_pParent->getAbsolutePosition().getWidth();
-    CGUIContextMenu::updateAbsolutePosition();
+    IGUIContextMenu::updateAbsolutePosition();
 }
 
 core::rect<s32> CGUIMenu::getHRect(const SItem& item, const core::rect<s32>& absolute) const
