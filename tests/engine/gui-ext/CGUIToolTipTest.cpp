@@ -74,8 +74,10 @@ TEST_F(CGUIToolTipTest, BoxBesideTheCursor)
         for (int y = std::max(0, row.boxTop); y <= row.boxBottom; ++y)
             for (int x = row.boxLeft; x <= std::min(799, row.boxRight); ++x)
                 yellow += CGuiTestDevice::near(CGuiTestDevice::rgb(shot, x, y), 0xFFFF00, 0x40);
-        if (row.boxTop >= 0)
-            EXPECT_GT(yellow, 5); // near the top the text lies above the screen
+        // Near the top the text lies above the screen.
+        if (row.boxTop >= 0) {
+            EXPECT_GT(yellow, 5);
+        }
         shot->drop();
     }
     tip->SafeDestroy();
