@@ -151,7 +151,11 @@ void CGUIEnvironment::loadBuiltInFont()
 
 bool CGUIEnvironment::OnEvent(const SEvent& event)
 {
-    // Only a GUI event carries a caller; the focus-lost event sent by the root stays here.
+    // Mouse and key input that climbed the tree stays in the GUI: the device hands the game what
+    // no element absorbed. Only a GUI event carries a caller; the focus-lost event sent by the
+    // root stays here too.
+    if (event.Kind == EK_MOUSE_INPUT || event.Kind == EK_KEY_INPUT)
+        return false;
     const bool fromRoot = event.Kind == EK_GUI_EVENT && event.Gui.Caller == static_cast<IGUIElement*>(this);
     if (m_pUserReceiver && !fromRoot)
         return m_pUserReceiver->OnEvent(event);

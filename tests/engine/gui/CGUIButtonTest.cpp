@@ -132,11 +132,11 @@ TEST_F(CGUIButtonTest, PressOutsideWhileFocusedGivesFocusUp)
 TEST_F(CGUIButtonTest, DisabledButtonPassesClicksAndDrawsGreyCaption)
 {
     m_button->setEnabled(false);
-    click(150, 115);
+    // The root answers false for input that climbs to it, so the device hands it to the game.
+    EXPECT_FALSE(m_env->postEventFromUser(Mouse(MK_LEFT_DOWN, 150, 115)));
+    EXPECT_FALSE(m_env->postEventFromUser(Mouse(MK_LEFT_UP, 150, 115)));
     EXPECT_FALSE(m_button->isPressed());
     EXPECT_EQ(0u, clicks());
-    // The press and release climbed to the game instead.
-    EXPECT_EQ(2u, m_game.seen.size() - m_game.callersOf(EGET_ELEMENT_HOVERED).size());
 
     m_driver->reset();
     m_env->drawAll();

@@ -134,6 +134,8 @@ TEST_F(CGUIEnvironmentTest, MouseOverPlainElementIsAbsorbedAndRefusalReachesGame
     IGUIStaticText* label = m_env->addStaticText(L"label", rect<s32>(10, 10, 100, 30));
     EXPECT_TRUE(m_env->postEventFromUser(Mouse(MK_LEFT_DOWN, 20, 20)));
     EXPECT_TRUE(m_env->isHovered(label));
+    for (const ktest::SSeen& s : m_game.seen)
+        EXPECT_NE(EK_MOUSE_INPUT, s.kind); // the press never reached the game
 
     CProbe* refusing = probe(1, rect<s32>(200, 200, 300, 300));
     refusing->refuse = true;
