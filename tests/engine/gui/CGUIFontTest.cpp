@@ -76,6 +76,35 @@ video::CImage* MakePicture(const SPicture& spec, video::ECOLOR_FORMAT format = v
     return converted;
 }
 
+TEST_F(CGUIFontTest, BuiltInPictureLayout)
+{
+    const unsigned char* d = BuiltInFontData;
+    auto le = [&](int at, int n) {
+        u32 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = v << 8 | d[at + i];
+        return v;
+    };
+    EXPECT_EQ(8312u, BuiltInFontDataSize);
+    EXPECT_EQ('B', d[0]);
+    EXPECT_EQ('M', d[1]);
+    EXPECT_EQ(8310u, le(2, 4));
+    EXPECT_EQ(118u, le(10, 4));
+    EXPECT_EQ(128u, le(18, 4));
+    EXPECT_EQ(128u, le(22, 4));
+    EXPECT_EQ(4u, le(28, 2));
+    EXPECT_EQ(0u, le(30, 4));
+    EXPECT_EQ(16u, le(46, 4));
+    EXPECT_EQ(0x000000u, le(54, 4));      // black
+    EXPECT_EQ(0xFF0000u, le(58, 4));      // red
+    EXPECT_EQ(0xFFFF00u, le(62, 4));      // yellow
+    EXPECT_EQ(0xFFFFFFu, le(54 + 4 * 15, 4));
+    const unsigned char* top = d + 118 + 127 * 64; // rows are stored bottom first
+    EXPECT_EQ(0x21, top[0]);                       // yellow, red
+    EXPECT_EQ(0, top[1] >> 4);                     // black
+    EXPECT_EQ(0, le(8310, 2));
+}
+
 TEST_F(CGUIFontTest, BuiltInFontLayoutAndMetrics)
 {
     CGUIFont* font = builtIn();
