@@ -1,26 +1,19 @@
 #include "engine/CReadFile.h"
 
 #include "engine/os.h"
+#include "engine/stdioStream.h"
 
 namespace eng {
 namespace io {
 
 CReadFile::CReadFile(const core::string<char>& fileName) : Filename(fileName)
 {
-    if (Filename.size() == 0)
-        return;
-    File = std::fopen(Filename.c_str(), "rb");
-    if (File) {
-        std::fseek(File, 0, SEEK_END);
-        FileSize = getPos();
-        std::fseek(File, 0, SEEK_SET);
-    }
+    File = openStream(Filename, "rb", FileSize);
 }
 
 CReadFile::~CReadFile()
 {
-    if (File)
-        std::fclose(File);
+    closeStream(File);
 }
 
 bool CReadFile::isOpen() const
@@ -37,9 +30,7 @@ s32 CReadFile::read(void* buffer, u32 sizeToRead)
 
 bool CReadFile::seek(long finalPos, bool relativeMovement)
 {
-    if (!File)
-        return false;
-    return std::fseek(File, finalPos, relativeMovement ? SEEK_CUR : SEEK_SET) == 0;
+    return seekStream(File, finalPos, relativeMovement);
 }
 
 long CReadFile::getSize() const
@@ -49,7 +40,7 @@ long CReadFile::getSize() const
 
 long CReadFile::getPos() const
 {
-    return File ? std::ftell(File) : 0;
+    return streamPos(File);
 }
 
 const core::string<char>& CReadFile::getFileName() const

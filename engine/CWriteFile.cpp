@@ -1,25 +1,19 @@
 #include "engine/CWriteFile.h"
 
+#include "engine/stdioStream.h"
+
 namespace eng {
 namespace io {
 
 CWriteFile::CWriteFile(const core::string<char>& fileName, bool append) : Filename(fileName)
 {
-    if (Filename.size() == 0)
-        return;
-    File = std::fopen(Filename.c_str(), append ? "ab" : "wb");
-    if (File) {
-        // In append mode the stream still writes at the end; getPos reads 0 until then.
-        std::fseek(File, 0, SEEK_END);
-        FileSize = std::ftell(File);
-        std::fseek(File, 0, SEEK_SET);
-    }
+    // In append mode the stream still writes at the end; getPos reads 0 until then.
+    File = openStream(Filename, append ? "ab" : "wb", FileSize);
 }
 
 CWriteFile::~CWriteFile()
 {
-    if (File)
-        std::fclose(File);
+    closeStream(File);
 }
 
 bool CWriteFile::isOpen() const
@@ -36,14 +30,12 @@ s32 CWriteFile::write(const void* buffer, u32 sizeToWrite)
 
 bool CWriteFile::seek(long finalPos, bool relativeMovement)
 {
-    if (!File)
-        return false;
-    return std::fseek(File, finalPos, relativeMovement ? SEEK_CUR : SEEK_SET) == 0;
+    return seekStream(File, finalPos, relativeMovement);
 }
 
 long CWriteFile::getPos() const
 {
-    return File ? std::ftell(File) : 0;
+    return streamPos(File);
 }
 
 const core::string<char>& CWriteFile::getFileName() const
