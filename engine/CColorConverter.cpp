@@ -91,6 +91,16 @@ void swapRedBlue24(const u8* in, u8* out, size_t pixels)
     }
 }
 
+// Copies height rows of rowBytes each, skipping linepad bytes after every source row.
+inline void copyRows(const u8* in, u8* out, size_t rowBytes, s32 height, s32 linepad, bool flip)
+{
+    RowCursor rows(out, rowBytes, height, flip);
+    for (s32 y = 0; y < height; ++y) {
+        std::memcpy(rows.next(), in, rowBytes);
+        in += rowBytes + linepad;
+    }
+}
+
 // Runs fn(source pixel, target pixel) over count pixels of In and Out bytes each.
 template <size_t In, size_t Out, class Fn>
 inline void eachPixel(const void* source, s32 count, void* target, Fn fn)
@@ -182,13 +192,8 @@ void CColorConverter::convert16BitTo16Bit(const s16* in, s16* out, s32 width, s3
 {
     if (!in || !out || width <= 0 || height <= 0)
         return;
-    const size_t rowBytes = static_cast<size_t>(width) * 2;
-    const u8* src = reinterpret_cast<const u8*>(in);
-    RowCursor rows(reinterpret_cast<u8*>(out), rowBytes, height, flip);
-    for (s32 y = 0; y < height; ++y) {
-        std::memcpy(rows.next(), src, rowBytes);
-        src += rowBytes + linepad;
-    }
+    copyRows(reinterpret_cast<const u8*>(in), reinterpret_cast<u8*>(out), static_cast<size_t>(width) * 2, height,
+             linepad, flip);
 }
 
 void CColorConverter::convert24BitTo24Bit(const u8* in, u8* out, s32 width, s32 height, s32 linepad, bool flip,
@@ -213,13 +218,8 @@ void CColorConverter::convert32BitTo32Bit(const s32* in, s32* out, s32 width, s3
 {
     if (!in || !out || width <= 0 || height <= 0)
         return;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const u8* src = reinterpret_cast<const u8*>(in);
-    RowCursor rows(reinterpret_cast<u8*>(out), rowBytes, height, flip);
-    for (s32 y = 0; y < height; ++y) {
-        std::memcpy(rows.next(), src, rowBytes);
-        src += rowBytes + linepad;
-    }
+    copyRows(reinterpret_cast<const u8*>(in), reinterpret_cast<u8*>(out), static_cast<size_t>(width) * 4, height,
+             linepad, flip);
 }
 
 void CColorConverter::convert16bitToA8R8G8B8andResize(const s16* in, s32* out, s32 newWidth, s32 newHeight,

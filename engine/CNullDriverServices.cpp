@@ -187,6 +187,15 @@ void keyTexels(u8* p, size_t count, T mask, T key, bool zeroTexels)
     }
 }
 
+// Colour keys need an alpha channel; other formats are logged and left alone.
+bool keyableFormat(ECOLOR_FORMAT format)
+{
+    if (format == CF_A1R5G5B5 || format == CF_A8R8G8B8)
+        return true;
+    os::Printer::log("Error: Unsupported texture color format for making color key channel.", LL_ERROR);
+    return false;
+}
+
 } // namespace
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color, bool zeroTexels) const
@@ -194,10 +203,8 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color, bool zero
     if (!texture)
         return;
     const ECOLOR_FORMAT format = texture->getColorFormat();
-    if (format != CF_A1R5G5B5 && format != CF_A8R8G8B8) {
-        os::Printer::log("Error: Unsupported texture color format for making color key channel.", LL_ERROR);
+    if (!keyableFormat(format))
         return;
-    }
     u8* p = static_cast<u8*>(texture->lock(false, 0));
     if (!p) {
         os::Printer::log("Could not lock texture for making color key channel.", LL_ERROR);
@@ -220,10 +227,8 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::vector2d<s32> col
     if (!texture)
         return;
     const ECOLOR_FORMAT format = texture->getColorFormat();
-    if (format != CF_A1R5G5B5 && format != CF_A8R8G8B8) {
-        os::Printer::log("Error: Unsupported texture color format for making color key channel.", LL_ERROR);
+    if (!keyableFormat(format))
         return;
-    }
     // A key position outside the texture is ignored.
     const core::dimension2d<u32> size = texture->getSize();
     if (colorKeyPixelPos.x < 0 || colorKeyPixelPos.y < 0 || static_cast<u32>(colorKeyPixelPos.x) >= size.width
