@@ -113,7 +113,7 @@ TEST(CGUIImageTest, ImageListDrawsOneCellByIndex)
     dev.driver->endScene();
     eng::video::IImage* shot = dev.driver->createScreenShot();
     ASSERT_NE(shot, nullptr);
-    dev.driver->writeImageToFile(shot, (std::string(KESTRUNE_BUILD_DIR) + "/gui_image_list.bmp").c_str());
+    dev.save(shot, "gui_image_list");
 
     EXPECT_EQ(dev.rgb(shot, 100, 100), CellColour(16, 16) & 0xFFFFFFu);
     EXPECT_EQ(dev.rgb(shot, 115, 115), CellColour(31, 31) & 0xFFFFFFu);

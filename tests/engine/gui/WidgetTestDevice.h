@@ -20,6 +20,8 @@
 #include "common/ScratchDir.h"
 #include "engine/XTestDisplay.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -159,7 +161,8 @@ public:
             device->drop();
     }
 
-    // Draws a frame of the whole GUI, reads it back and saves it as name.bmp. The caller drops it.
+    // Draws a frame of the whole GUI on black, reads it back and, when named, saves it as
+    // screenshots/<name>.bmp in the tests build folder. The caller drops it.
     eng::video::IImage* frame(const char* name)
     {
         device->run();
@@ -168,8 +171,14 @@ public:
         driver->endScene();
         eng::video::IImage* shot = driver->createScreenShot();
         if (shot && name)
-            driver->writeImageToFile(shot, (std::string(KESTRUNE_BUILD_DIR) + "/" + name + ".bmp").c_str());
+            save(shot, name);
         return shot;
+    }
+    void save(eng::video::IImage* shot, const char* name)
+    {
+        const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+        mkdir(dir.c_str(), 0755);
+        driver->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
     }
 
     void pump(int ms = 60)
