@@ -128,6 +128,8 @@ CGUIEnvironment::~CGUIEnvironment()
     for (u32 i = 0; i < m_fonts.size(); ++i)
         m_fonts[i].font->drop();
     m_fonts.clear();
+    if (m_pMouseCapture)
+        m_pMouseCapture->drop();
     m_pMouseCapture = nullptr;
 }
 
@@ -252,6 +254,11 @@ IGUIElement* CGUIEnvironment::getRootGUIElement()
 
 void CGUIEnvironment::notifyMouseCapture(IGUIElement* element)
 {
+    // Held with a reference: an element removed while it holds the capture must stay reachable.
+    if (element)
+        element->grab();
+    if (m_pMouseCapture)
+        m_pMouseCapture->drop();
     m_pMouseCapture = element;
 }
 

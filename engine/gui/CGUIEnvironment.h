@@ -115,7 +115,7 @@ private:
     IOSOperator* m_pOperator = nullptr;
     GUIModalCallback m_runLoop = nullptr;
     GUIModalCallback m_endLoop = nullptr;
-    IGUIElement* m_pMouseCapture = nullptr; // not a reference
+    IGUIElement* m_pMouseCapture = nullptr;
 };
 
 } // namespace gui

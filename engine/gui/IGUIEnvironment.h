@@ -139,7 +139,8 @@ public:
     // Runs one nested main loop; returns when it ends.
     virtual void startModalLoop() = 0;
     virtual IEventReceiver* getUserReceiver() const = 0;
-    // The element that sees mouse events before the hovered one; null clears it. Not a reference.
+    // The element that sees mouse events before the hovered one (held with a reference while it
+    // has the capture); null clears it.
     virtual void notifyMouseCapture(IGUIElement* element) = 0;
     virtual bool isHovered(IGUIElement* element) const = 0;
     virtual io::IFileSystem* getFileSystem() const = 0;

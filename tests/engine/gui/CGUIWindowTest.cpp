@@ -99,6 +99,20 @@ TEST_F(CGUIWindowTest, DragMovesWithoutLimitAndBringsToFront)
     EXPECT_EQ(rect<s32>(980, 880, 1280, 1080), window->getRelativePosition());
 }
 
+TEST_F(CGUIWindowTest, WindowRemovedDuringDragStaysReachableUntilRelease)
+{
+    IGUIWindow* window = m_env->addWindow(rect<s32>(100, 100, 400, 300));
+    m_env->setFocus(nullptr);
+    post(Mouse(MK_LEFT_DOWN, 120, 120));
+    ASSERT_EQ(window, m_env->getMouseCapture());
+    m_env->setFocus(nullptr);
+    window->remove(); // the tree and the focus let go; the capture and the hover still hold it
+    EXPECT_EQ(2, window->getReferenceCount());
+    post(Mouse(MK_MOVED, 130, 130));
+    post(Mouse(MK_LEFT_UP, 130, 130));
+    EXPECT_EQ(nullptr, m_env->getMouseCapture());
+}
+
 TEST_F(CGUIWindowTest, CloseButtonRemovesOrHides)
 {
     IGUIWindow* hidden = m_env->addWindow(rect<s32>(0, 0, 200, 100));
