@@ -1,4 +1,5 @@
 #include "engine/gui-ext/CGUIInputBox.h"
+#include "engine/gui-ext/InputBoxMaker.h"
 
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIEditBox.h"
@@ -122,6 +123,48 @@ TEST_F(CGUIInputBoxTest, EnterInTheEditBoxClosesWithOK)
     gui.tap(XK_Return);
     EXPECT_EQ(1, closed(12));
     EXPECT_STREQ(L"ab7", box->GetInputText());
+}
+
+// The game's nested loop, as the modal maintainers run it.
+IEngineDevice* LoopDevice = nullptr;
+bool LoopEnded = false;
+void RunLoop()
+{
+    LoopEnded = false;
+    for (int i = 0; i < 300 && !LoopEnded; ++i) {
+        LoopDevice->run();
+        usleep(10 * 1000);
+    }
+}
+void EndLoop()
+{
+    LoopEnded = true;
+}
+
+TEST_F(CGUIInputBoxTest, EnvironmentRunsItModally)
+{
+    registerInputBox();
+    LoopDevice = gui.device;
+    gui.env->setModalMaintainers(RunLoop, EndLoop);
+    gui.moveTo(400, 300);
+    // Typed before the box exists: the nested loop delivers the keys to its edit box.
+    gui.client.tapKey(XK_m);
+    gui.client.tapKey(XK_a);
+    gui.client.tapKey(XK_p);
+    gui.client.tapKey(XK_Return);
+    bool cancelled = true;
+    core::string<wchar_t> result;
+    IGUIWindow* dialog = gui.env->addInputBox(L"File", L"Name of the map", core::vector2d<s32>(0, 0),
+                                              core::dimension2d<s32>(300, 200), cancelled, result);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(LoopEnded);
+    EXPECT_FALSE(cancelled);
+    EXPECT_STREQ(L"map", result.c_str());
+    EXPECT_EQ(12, dialog->getReturnValue());
+    EXPECT_EQ(nullptr, dialog->getParent());
+    dialog->drop();
+    gui.env->setModalMaintainers(nullptr, nullptr);
+    registerInputBoxMaker(nullptr);
 }
 
 } // namespace
