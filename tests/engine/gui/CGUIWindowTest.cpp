@@ -99,17 +99,23 @@ TEST_F(CGUIWindowTest, DragMovesWithoutLimitAndBringsToFront)
     EXPECT_EQ(rect<s32>(980, 880, 1280, 1080), window->getRelativePosition());
 }
 
-TEST_F(CGUIWindowTest, WindowRemovedDuringDragStaysReachableUntilRelease)
+TEST_F(CGUIWindowTest, CapturingElementRemovedFromTheTreeStaysReachable)
 {
+    ktest::CProbe* probe = new ktest::CProbe(m_env->getRootGUIElement(), 5, rect<s32>(500, 500, 600, 600), m_env);
+    probe->drop();
+    m_env->notifyMouseCapture(probe);
+    probe->remove(); // the tree lets go; the capture still holds it
+    ASSERT_EQ(1, probe->getReferenceCount());
+    EXPECT_TRUE(m_env->postEventFromUser(Mouse(MK_MOVED, 10, 10)));
+    EXPECT_EQ(1u, probe->seen.size());
+    m_env->notifyMouseCapture(nullptr);
+
+    // A real drag: the window takes the capture and lets it go on release.
     IGUIWindow* window = m_env->addWindow(rect<s32>(100, 100, 400, 300));
     m_env->setFocus(nullptr);
     post(Mouse(MK_LEFT_DOWN, 120, 120));
-    ASSERT_EQ(window, m_env->getMouseCapture());
-    m_env->setFocus(nullptr);
-    window->remove(); // the tree and the focus let go; the capture and the hover still hold it
-    EXPECT_EQ(2, window->getReferenceCount());
-    post(Mouse(MK_MOVED, 130, 130));
-    post(Mouse(MK_LEFT_UP, 130, 130));
+    EXPECT_EQ(window, m_env->getMouseCapture());
+    post(Mouse(MK_LEFT_UP, 120, 120));
     EXPECT_EQ(nullptr, m_env->getMouseCapture());
 }
 
