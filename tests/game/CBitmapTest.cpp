@@ -262,4 +262,15 @@ TEST_F(CBitmapTest, DrawsCellsKeysMagentaAndBlends)
     shot->drop();
 }
 
+TEST_F(CBitmapTest, ShippedWindowTextureLoads)
+{
+    const std::string shipped = ktest::ReadBytes(std::string(KESTRUNE_CONTENT_DIR) + "/Graphics/texture1.bmp");
+    ASSERT_FALSE(shipped.empty());
+    ASSERT_TRUE(ktest::WriteBytes("Graphics/texture1.bmp", shipped));
+    CBitmap body;
+    body.Load(L"texture1.bmp", true);
+    ASSERT_NE(nullptr, body.GetTexture());
+    EXPECT_EQ(eng::core::dimension2d<eng::u32>(128, 128), body.GetTexture()->getSize());
+}
+
 } // namespace
