@@ -27,6 +27,13 @@ core::dimension2d<u32> MipLevelSize(const core::dimension2d<u32>& size, u32 leve
     return result;
 }
 
+// The blitter copies between equal formats and among A1R5G5B5, R8G8B8 and A8R8G8B8, not from or to
+// R5G6B5.
+bool BlitterConverts(ECOLOR_FORMAT from, ECOLOR_FORMAT to)
+{
+    return from == to || (from != CF_R5G6B5 && to != CF_R5G6B5);
+}
+
 u32 NextPowerOfTwo(u32 value)
 {
     u32 result = 1;
@@ -52,14 +59,17 @@ COpenGLTexture::COpenGLTexture(IImage* image, const core::string<char>& name, vo
     glGenTextures(1, &textureName);
     m_textureName = textureName;
 
-    if (m_imageSize == m_textureSize) {
-        m_pImage = new CImage(m_colorFormat, m_imageSize);
-        if (image)
+    m_pImage = new CImage(m_colorFormat, m_textureSize);
+    if (image) {
+        if (image->getDimension() == m_textureSize && BlitterConverts(image->getColorFormat(), m_colorFormat)) {
             image->copyTo(m_pImage, core::vector2d<s32>(0, 0));
-    } else {
-        m_pImage = new CImage(m_colorFormat, m_textureSize);
-        if (image)
-            image->copyToScaling(m_pImage);
+        } else {
+            // Stretched to the power-of-two size, or shrunk to the maximum size, or converted to or
+            // from R5G6B5, which the blitter does not do: the colour converter handles every one.
+            const core::dimension2d<u32>& size = m_pImage->getDimension();
+            image->copyToScaling(m_pImage->lock(), size.width, size.height, m_colorFormat, 0);
+            m_pImage->unlock();
+        }
     }
     uploadTexture(true, mipmapData, 0);
 }
@@ -127,8 +137,10 @@ s32 COpenGLTexture::getOpenGLFormatAndParametersFromColorFormat(ECOLOR_FORMAT fo
         type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
         return GL_RGBA;
     case CF_R5G6B5:
-        colorformat = GL_BGR;
-        type = GL_UNSIGNED_SHORT_5_6_5_REV;
+        // Red in the top five bits. OpenGL takes the 5-6-5 packings only with GL_RGB; with GL_BGR
+        // the upload fails and the texture draws nothing.
+        colorformat = GL_RGB;
+        type = GL_UNSIGNED_SHORT_5_6_5;
         return GL_RGB;
     case CF_R8G8B8:
         colorformat = GL_RGB;

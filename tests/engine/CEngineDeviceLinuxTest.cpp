@@ -140,9 +140,9 @@ TEST_F(CEngineDeviceLinuxTest, OpensTheCaptionedWindowAndPumps)
 
 TEST_F(CEngineDeviceLinuxTest, WindowManagerCloseRequestStopsTheDevice)
 {
-    // On this fresh server without a window manager the delete atom does not exist yet: the
-    // device must make it to take part in the close protocol.
-    EXPECT_EQ(static_cast<Atom>(None), XInternAtom(m_client.display(), "WM_DELETE_WINDOW", True));
+    // On a fresh server without a window manager (each test process under CTest has its own) the
+    // delete atom does not exist yet: the device must make it to take part in the close protocol.
+    // When the whole suite runs in one process, an earlier device has made it already.
     open();
     Atom* protocols = nullptr;
     int count = 0;

@@ -109,7 +109,7 @@ TEST_F(COpenGLTextureTest, FormatFollowsTheCreationFlags)
         bool dropAlpha;
         video::ECOLOR_FORMAT image, texture;
         GLint pixelType;
-        u32 drawn; // the colour the texture draws in; 0 where the image cannot be copied into it
+        u32 drawn; // the colour the texture draws in
     };
     const Row rows[] = {
         {video::TCF_FORCE_32_BIT, false, video::CF_R8G8B8, video::CF_A8R8G8B8, GL_UNSIGNED_INT_8_8_8_8_REV, 0xFF0000},
@@ -117,10 +117,11 @@ TEST_F(COpenGLTextureTest, FormatFollowsTheCreationFlags)
         {video::TCF_FORCE_32_BIT, false, video::CF_A1R5G5B5, video::CF_A8R8G8B8, GL_UNSIGNED_INT_8_8_8_8_REV, 0xF80000},
         {video::TCF_PREFER_SPEED, false, video::CF_A8R8G8B8, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0xFF0000},
         {video::TCF_FORCE_16_BIT, false, video::CF_R8G8B8, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0xFF0000},
-        // The blitter has no copy from or to R5G6B5.
-        {video::TCF_PREFER_QUALITY, false, video::CF_R5G6B5, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0},
+        // To and from R5G6B5 the colour converter does what the blitter cannot.
+        {video::TCF_PREFER_QUALITY, false, video::CF_R5G6B5, video::CF_A1R5G5B5, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0xFF0000},
         {video::TCF_PREFER_QUALITY, true, video::CF_A8R8G8B8, video::CF_R8G8B8, GL_UNSIGNED_BYTE, 0xFF0000},
-        {video::TCF_PREFER_SPEED, true, video::CF_A8R8G8B8, video::CF_R5G6B5, GL_UNSIGNED_SHORT_5_6_5_REV, 0},
+        {video::TCF_PREFER_SPEED, true, video::CF_A8R8G8B8, video::CF_R5G6B5, GL_UNSIGNED_SHORT_5_6_5, 0xFF0000},
+        {video::TCF_FORCE_16_BIT, true, video::CF_R8G8B8, video::CF_R5G6B5, GL_UNSIGNED_SHORT_5_6_5, 0xFF0000},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -136,9 +137,7 @@ TEST_F(COpenGLTextureTest, FormatFollowsTheCreationFlags)
         s32 filtering, format, type;
         gl->getOpenGLFormatAndParametersFromColorFormat(texture->getColorFormat(), filtering, format, type);
         EXPECT_EQ(row.pixelType, type);
-        if (row.drawn) {
-            EXPECT_EQ(row.drawn, drawnPixel(texture).color & 0xFFFFFF);
-        }
+        EXPECT_EQ(row.drawn, drawnPixel(texture).color & 0xFFFFFF);
     }
     m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, false);
 }
@@ -216,6 +215,28 @@ TEST_F(COpenGLTextureTest, LargeImagesShrinkToTheMaximumSize)
         EXPECT_LE(texture->getSize().height, max);
         m_driver->removeTexture(texture);
     }
+}
+
+TEST_F(COpenGLTextureTest, ShrunkImageIsScaledNotCut)
+{
+    // Left half red, right half blue, twice the maximum width: the texture holds both halves.
+    const u32 max = m_driver->getMaxTextureSize().width;
+    video::CImage* image = new video::CImage(video::CF_A8R8G8B8, dimension2d<u32>(2 * max, 2));
+    image->fill(SColor(0xFFFF0000));
+    for (u32 y = 0; y < 2; ++y)
+        for (u32 x = max; x < 2 * max; ++x)
+            image->setPixel(x, y, SColor(0xFF0000FF));
+    m_driver->setTextureCreationFlag(video::TCF_MIP_MAPS, false);
+    video::ITexture* texture = m_driver->addTexture("halves", image);
+    image->drop();
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(dimension2d<u32>(max, 1), texture->getSize());
+    const u32* pixels = static_cast<const u32*>(texture->lock(true));
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_EQ(0xFFFF0000u, pixels[0]);
+    EXPECT_EQ(0xFF0000FFu, pixels[max - 1]);
+    texture->unlock();
+    m_driver->removeTexture(texture);
 }
 
 } // namespace
