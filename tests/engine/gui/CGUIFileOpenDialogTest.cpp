@@ -257,4 +257,49 @@ TEST(CGUIFileOpenDialogTest, UnusualNamesAreListedAndOkWithoutAFileStays)
     EXPECT_EQ(Cwd(), before);
 }
 
+TEST(CGUIFileOpenDialogTest, ReportsToItsParentBeforeTheFlagAndDrags)
+{
+    ktest::CWidgetDevice dev;
+    KESTRUNE_OPEN_WIDGET_DEVICE(dev);
+    MakeTree();
+    struct CParent : gui::IGUIElement {
+        explicit CParent(gui::IGUIEnvironment* env)
+            : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<s32>(0, 0, 800, 600))
+        {
+        }
+        bool OnEvent(const eng::SEvent& e) override
+        {
+            if (e.Kind == eng::EK_GUI_EVENT && e.Gui.Code >= gui::EGET_FILE_SELECTED &&
+                e.Gui.Code <= gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED) {
+                codes.push_back(e.Gui.Code);
+                flags.push_back(static_cast<gui::CGUIFileOpenDialog*>(e.Gui.Caller)->m_cancelled);
+            }
+            return true;
+        }
+        std::vector<unsigned> codes;
+        std::vector<s32> flags;
+    };
+    auto* parent = new CParent(dev.env);
+    parent->drop();
+    gui::IGUIFileOpenDialog* d = dev.env->addFileOpenDialog(L"Open", false, parent, -1, "Data/Locations");
+    DialogDriver drv{dev};
+    drv.find();
+    ASSERT_EQ(drv.dialog, d);
+
+    // A drag on the dialog's own area moves it by the mouse's way.
+    dev.press(400, 420);
+    dev.moveTo(380, 410);
+    dev.release(380, 410);
+    EXPECT_EQ(d->getAbsolutePosition().upperLeft, eng::core::vector2d<s32>(205, 165));
+
+    ASSERT_TRUE(drv.clickRow(L"first.loc"));
+    EXPECT_TRUE(EndsWith(Wide(d->getFilename()), L"/Data/Locations/first.loc"));
+    drv.clickButton(drv.dialog->getOKButton());
+    EXPECT_EQ(parent->codes, std::vector<unsigned>{gui::EGET_FILE_SELECTED});
+    EXPECT_EQ(parent->flags, std::vector<s32>{1}) << "the event comes before the flag";
+    EXPECT_EQ(drv.dialog->m_cancelled, 0);
+    EXPECT_EQ(d->getParent(), nullptr);
+    d->drop();
+}
+
 } // namespace
