@@ -1,6 +1,10 @@
+#include "engine/CImage.h"
+#include "engine/COpenGLTexture.h"
 #include "engine/CreateDevice.h"
+#include "engine/GUIEnvironmentLink.h"
 #include "engine/ICursorControl.h"
 #include "engine/IEventReceiver.h"
+#include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "engine/IVideoModeList.h"
 #include "engine/SEvent.h"
@@ -352,6 +356,60 @@ TEST_F(CEngineDeviceLinuxTest, FullScreenWithoutVideoModesFallsBackToAWindow)
     // A normal window with the close protocol.
     m_client.sendDeleteRequest(m_window);
     EXPECT_TRUE(pumpUntil([&] { return !m_device->run(); }));
+}
+
+// A stand-in GUI environment that looks at the GL context when the device releases it, just
+// before the driver and its textures go.
+struct SContextProbe {
+    GLuint texture = 0;
+    bool dropped = false;
+    bool contextCurrent = false;
+    bool textureLive = false;
+};
+SContextProbe Probe;
+
+gui::IGUIEnvironment* ProbeCreate(io::IFileSystem*, video::IVideoDriver*, IOSOperator*)
+{
+    return reinterpret_cast<gui::IGUIEnvironment*>(&Probe);
+}
+bool ProbePost(gui::IGUIEnvironment*, const SEvent&)
+{
+    return false;
+}
+void ProbeSetReceiver(gui::IGUIEnvironment*, IEventReceiver*)
+{
+}
+void ProbeDrop(gui::IGUIEnvironment*)
+{
+    Probe.dropped = true;
+    Probe.contextCurrent = glXGetCurrentContext() != nullptr;
+    Probe.textureLive = Probe.contextCurrent && glIsTexture(Probe.texture) == GL_TRUE;
+}
+
+TEST_F(CEngineDeviceLinuxTest, DriverGoesWhileTheContextIsCurrent)
+{
+    const gui::SGUIEnvironmentLink* installed = gui::getGUIEnvironmentLink();
+    const gui::SGUIEnvironmentLink previous = installed ? *installed : gui::SGUIEnvironmentLink{};
+    const gui::SGUIEnvironmentLink probe = {ProbeCreate, ProbePost, ProbeSetReceiver, ProbeDrop};
+    gui::installGUIEnvironmentLink(&probe);
+    Probe = SContextProbe();
+    open();
+    gui::installGUIEnvironmentLink(installed ? &previous : nullptr);
+
+    video::CImage* image = new video::CImage(video::CF_A8R8G8B8, core::dimension2d<u32>(4, 4));
+    video::ITexture* texture = m_device->getVideoDriver()->addTexture("probe", image);
+    image->drop();
+    ASSERT_NE(nullptr, texture);
+    Probe.texture = static_cast<video::COpenGLTexture*>(texture)->getOpenGLTextureName();
+    ASSERT_NE(0u, Probe.texture);
+
+    m_device->drop();
+    m_device = nullptr;
+    EXPECT_TRUE(Probe.dropped);
+    EXPECT_TRUE(Probe.contextCurrent);
+    EXPECT_TRUE(Probe.textureLive);
+    // Afterwards the context is released.
+    EXPECT_EQ(nullptr, glXGetCurrentContext());
 }
 
 TEST(CEngineDeviceLinuxNoServerTest, FailsWithAMessageAndNoDevice)
