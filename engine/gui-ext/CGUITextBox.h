@@ -47,6 +47,8 @@ public:
     void setVisibleText(s32 position);
     void scrollToBottom();
 
+    // The flag given at construction.
+    bool getFlag() const { return m_flag; }
     IGUIScrollBar* getScrollBar() const { return m_pScrollBar; }
     IGUIStaticText* getTextElement() const { return m_pText; }
     IGUIStaticText* getShadowElement() const { return m_pShadow; }
