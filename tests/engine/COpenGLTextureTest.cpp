@@ -1,4 +1,5 @@
 #include "engine/CImage.h"
+#include "engine/COpenGLDriver.h"
 #include "engine/COpenGLTexture.h"
 #include "engine/CreateDevice.h"
 #include "engine/IImage.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureLogger.h"
 #include "XTestDisplay.h"
 
 #include <GL/gl.h>
@@ -237,6 +239,74 @@ TEST_F(COpenGLTextureTest, ShrunkImageIsScaledNotCut)
     EXPECT_EQ(0xFF0000FFu, pixels[max - 1]);
     texture->unlock();
     m_driver->removeTexture(texture);
+}
+
+TEST_F(COpenGLTextureTest, UploadParametersMatchTheMemoryLayout)
+{
+    struct Row {
+        video::ECOLOR_FORMAT format;
+        GLint internal, pixelFormat, type, filter;
+    };
+    const Row rows[] = {
+        {video::CF_A1R5G5B5, GL_RGBA, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, GL_LINEAR},
+        {video::CF_R5G6B5, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR},
+        {video::CF_R8G8B8, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, GL_LINEAR},
+        {video::CF_A8R8G8B8, GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GL_LINEAR},
+        {video::CF_R16F, GL_R16F, GL_RED, GL_FLOAT, GL_NEAREST},
+        {video::CF_RG16F, GL_RG16F, GL_RG, GL_FLOAT, GL_NEAREST},
+        {video::CF_RGBA16F, GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_NEAREST},
+        {video::CF_R32F, GL_R32F, GL_RED, GL_FLOAT, GL_NEAREST},
+        {video::CF_RG32F, GL_RG32F, GL_RG, GL_FLOAT, GL_NEAREST},
+        {video::CF_RGBA32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_NEAREST},
+    };
+    video::ITexture* texture = make("params", video::CF_A8R8G8B8, dimension2d<u32>(1, 1));
+    ASSERT_NE(nullptr, texture);
+    const video::COpenGLTexture* gl = static_cast<const video::COpenGLTexture*>(texture);
+    ktest::CaptureLogger log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.format));
+        s32 filter = 0, format = 0, type = 0;
+        EXPECT_EQ(row.internal, gl->getOpenGLFormatAndParametersFromColorFormat(row.format, filter, format, type));
+        EXPECT_EQ(row.pixelFormat, format);
+        EXPECT_EQ(row.type, type);
+        EXPECT_EQ(row.filter, filter);
+    }
+    EXPECT_TRUE(log.messages.empty());
+    s32 filter = 0, format = 0, type = 0;
+    EXPECT_EQ(GL_RGBA8, gl->getOpenGLFormatAndParametersFromColorFormat(static_cast<video::ECOLOR_FORMAT>(10),
+                                                                          filter, format, type));
+    EXPECT_EQ(GL_RGBA, format);
+    EXPECT_EQ(GL_UNSIGNED_BYTE, type);
+    EXPECT_TRUE(log.has("Unsupported texture format", LL_ERROR));
+}
+
+TEST_F(COpenGLTextureTest, MissingOrEmptyImagesAreLoggedAndGiveEmptyTextures)
+{
+    video::COpenGLDriver* driver = static_cast<video::COpenGLDriver*>(m_driver);
+    struct Row {
+        bool image;
+        dimension2d<u32> size;
+        const char* message;
+    };
+    const Row rows[] = {
+        {false, dimension2d<u32>(0, 0), "No image for OpenGL texture."},
+        {true, dimension2d<u32>(0, 7), "Invalid size of image for OpenGL Texture."},
+        {true, dimension2d<u32>(7, 0), "Invalid size of image for OpenGL Texture."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        ktest::CaptureLogger log;
+        video::CImage* image = row.image ? new video::CImage(video::CF_A8R8G8B8, row.size) : nullptr;
+        video::COpenGLTexture* texture = new video::COpenGLTexture(image, "empty", nullptr, driver);
+        if (image)
+            image->drop();
+        EXPECT_TRUE(log.has(row.message, LL_ERROR));
+        EXPECT_EQ(dimension2d<u32>(0, 0), texture->getSize());
+        EXPECT_NE(0u, texture->getOpenGLTextureName());
+        // Drawing it changes nothing and does not crash.
+        EXPECT_EQ(0u, drawnPixel(texture).color & 0xFFFFFF);
+        texture->drop();
+    }
 }
 
 } // namespace
