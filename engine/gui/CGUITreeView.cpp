@@ -54,8 +54,18 @@ CGUITreeView::~CGUITreeView()
         m_pIconFont->drop();
     if (m_pImageList)
         m_pImageList->drop();
-    if (m_pRoot)
+    if (m_pRoot) {
+        m_pSelected = nullptr;
+        disown(m_pRoot);
         m_pRoot->drop();
+    }
+}
+
+void CGUITreeView::disown(CGUITreeViewNode* node)
+{
+    node->m_pOwner = nullptr;
+    for (u32 i = 0; i < node->m_children.size(); ++i)
+        disown(node->m_children[i]);
 }
 
 IGUITreeViewNode* CGUITreeView::getRoot() const

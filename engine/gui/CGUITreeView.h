@@ -122,6 +122,9 @@ private:
     // True when a scroll bar under p took the event.
     bool offerToScrollBars(const SEvent& event, const core::vector2d<s32>& p);
     void drawLines(const CGUITreeViewNode* node, const core::rect<s32>& row, const core::rect<s32>* clip);
+    // Clears the owner of node and its subtree: nodes a caller still holds must not reach back
+    // into a destroyed view.
+    static void disown(CGUITreeViewNode* node);
 
     CGUITreeViewNode* m_pRoot = nullptr;
     IGUITreeViewNode* m_pSelected = nullptr;

@@ -36,8 +36,10 @@ void CGUITreeViewNode::clearChilds()
     // Detach first: a child's destructor must not see a half-emptied list.
     core::array<CGUITreeViewNode*> children = m_children;
     m_children.clear();
-    for (u32 i = 0; i < children.size(); ++i)
+    for (u32 i = 0; i < children.size(); ++i) {
+        children[i]->m_pParent = nullptr; // a child the caller still holds stands alone
         children[i]->drop();
+    }
 }
 
 s32 CGUITreeViewNode::indexOf(const IGUITreeViewNode* child) const
@@ -141,6 +143,7 @@ bool CGUITreeViewNode::deleteChild(IGUITreeViewNode* child)
         return false;
     CGUITreeViewNode* node = m_children[static_cast<u32>(at)];
     m_children.erase(static_cast<u32>(at));
+    node->m_pParent = nullptr;
     node->drop();
     return true;
 }

@@ -103,6 +103,17 @@ TEST(CGUITreeViewTest, NodeOperations)
     EXPECT_EQ(held->count(), 1);
     EXPECT_FALSE(root->hasChilds());
     held->drop();
+
+    // A node the caller still holds outlives its view without reaching back into it.
+    gui::IGUITreeViewNode* kept = root->addChildBack(L"kept");
+    kept->grab();
+    kept->setSelected(true);
+    view->remove();
+    EXPECT_EQ(kept->getOwner(), nullptr);
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_FALSE(kept->getSelected());
+    EXPECT_EQ(kept->getNextVisible(), nullptr);
+    kept->drop();
 }
 
 TEST(CGUITreeViewTest, RowHeightAndIndent)
