@@ -224,6 +224,38 @@ TEST_F(CEngineDeviceLinuxTest, KeysArriveWithVirtualKeysAndCharacters)
     }
 }
 
+TEST_F(CEngineDeviceLinuxTest, KeysOutsideTheKeyMapWarnAndStillArrive)
+{
+    open();
+    ASSERT_TRUE(m_client.hasXTest());
+    pointInside();
+    m_client.setNumLock(false);
+    struct Row {
+        KeySym key;
+        bool listed;
+        u32 keyCode; // 0 for a key the map does not know
+    };
+    const Row rows[] = {
+        {XK_Insert, false, 0},
+        {XK_Print, false, 0},
+        {XK_KP_0, true, 45}, // KP_Insert with Num Lock off
+    };
+    const char* const warning = "Could not find win32 key for x11 key.";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(XKeysymToString(row.key));
+        drain();
+        m_recorder.events.clear();
+        m_recorder.logs.clear();
+        m_client.tapKey(row.key);
+        std::vector<SEvent> keys = keysAfter(2);
+        ASSERT_EQ(2u, keys.size());
+        EXPECT_TRUE(keys[0].Key.Pressed);
+        EXPECT_FALSE(keys[1].Key.Pressed);
+        EXPECT_EQ(row.keyCode, static_cast<u32>(keys[0].Key.KeyCode));
+        EXPECT_EQ(!row.listed, m_recorder.logged(warning));
+    }
+}
+
 TEST_F(CEngineDeviceLinuxTest, ShiftAloneIsNotReportedAsHeld)
 {
     open();
