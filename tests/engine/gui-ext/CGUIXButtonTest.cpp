@@ -127,4 +127,26 @@ TEST_F(CGUIXButtonTest, SamePictureWhenPressedMovesOnePixel)
     shot->drop();
 }
 
+TEST_F(CGUIXButtonTest, CaptionTakesTheHoverColourWhileHovered)
+{
+    CGUIXButton* captioned = new CGUIXButton(gui.env, parent, 2, core::rect<s32>(300, 100, 400, 130), false,
+                                             video::SColor(0xFFFF0000u));
+    captioned->setText(L"Go on");
+    auto redInk = [&](const char* name) {
+        video::IImage* shot = gui.frame(name);
+        int red = 0;
+        for (int y = 100; y < 130; ++y)
+            for (int x = 300; x < 400; ++x)
+                red += CGuiTestDevice::near(CGuiTestDevice::rgb(shot, x, y), 0xFF0000, 0x30);
+        shot->drop();
+        return red;
+    };
+    gui.moveTo(600, 400);
+    EXPECT_EQ(0, redInk("CGUIXButtonTest_caption"));
+    gui.moveTo(380, 115);
+    EXPECT_GT(redInk("CGUIXButtonTest_caption_hovered"), 5);
+    captioned->setEnabled(false);
+    EXPECT_EQ(0, redInk("CGUIXButtonTest_caption_disabled")) << "disabled: skin colour 9 even while hovered";
+}
+
 } // namespace
