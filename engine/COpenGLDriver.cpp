@@ -129,6 +129,9 @@ bool COpenGLDriver::genericDriverInit(const core::dimension2d<u32>& screenSize, 
     initExtensions();
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Texture images have packed rows too: a 1-wide 16-bit or a 2-wide 24-bit row is not 4-byte
+    // aligned, and OpenGL would read past the image with its default of 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glViewport(0, 0, static_cast<GLsizei>(screenSize.width), static_cast<GLsizei>(screenSize.height));
     for (int state = 0; state < ETS_COUNT; ++state)
         setTransform(static_cast<E_TRANSFORMATION_STATE>(state), core::CMatrix4<f32>());

@@ -309,4 +309,48 @@ TEST_F(COpenGLTextureTest, MissingOrEmptyImagesAreLoggedAndGiveEmptyTextures)
     }
 }
 
+TEST_F(COpenGLTextureTest, NarrowTexturesUploadRowByRow)
+{
+    // Rows of 2 (16-bit, 1 wide) and 6 bytes (24-bit, 2 wide) are not 4-byte aligned.
+    const SColor colors[4] = {SColor(0xFFFF0000), SColor(0xFF00FF00), SColor(0xFF0000FF), SColor(0xFFFFFFFF)};
+    struct Row {
+        video::E_TEXTURE_CREATION_FLAG flag;
+        bool dropAlpha;
+        dimension2d<u32> size;
+        video::ECOLOR_FORMAT format;
+    };
+    const Row rows[] = {
+        {video::TCF_PREFER_SPEED, false, dimension2d<u32>(1, 4), video::CF_A1R5G5B5},
+        {video::TCF_PREFER_SPEED, true, dimension2d<u32>(1, 4), video::CF_R5G6B5},
+        {video::TCF_PREFER_QUALITY, true, dimension2d<u32>(2, 4), video::CF_R8G8B8},
+    };
+    m_driver->setTextureCreationFlag(video::TCF_MIP_MAPS, false);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(n);
+        m_driver->setTextureCreationFlag(row.flag, true);
+        m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, row.dropAlpha);
+        video::CImage* image = new video::CImage(video::CF_A8R8G8B8, row.size);
+        for (u32 y = 0; y < row.size.height; ++y)
+            for (u32 x = 0; x < row.size.width; ++x)
+                image->setPixel(x, y, colors[y]);
+        const std::string name = "narrow" + std::to_string(n++);
+        video::ITexture* texture = m_driver->addTexture(name.c_str(), image);
+        image->drop();
+        ASSERT_NE(nullptr, texture);
+        ASSERT_EQ(row.format, texture->getColorFormat());
+
+        m_driver->beginScene(true, SColor(0xFF000000), video::SExposedVideoData(), nullptr);
+        m_driver->draw2DImage(texture, core::vector2d<s32>(5, 5));
+        m_driver->endScene();
+        video::IImage* shot = m_driver->createScreenShot();
+        ASSERT_NE(nullptr, shot);
+        for (u32 y = 0; y < row.size.height; ++y)
+            for (u32 x = 0; x < row.size.width; ++x)
+                EXPECT_EQ(colors[y].color & 0xFFFFFF, shot->getPixel(5 + x, 5 + y).color & 0xFFFFFF) << x << "," << y;
+        shot->drop();
+    }
+    m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, false);
+}
+
 } // namespace
