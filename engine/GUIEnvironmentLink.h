@@ -1,9 +1,9 @@
 #pragma once
 
 // How the device reaches the GUI environment, which lives in the layer above it (engine/gui).
-// FIXME: a seam until the GUI layer exists. The GUI layer installs its four functions with
-// installGUIEnvironmentLink before a device is created; until then (and in tests of this layer
-// that install none) every device runs without a GUI environment.
+// The GUI layer installs its four functions (gui::registerGUIEnvironmentLink) before a device is
+// created; without them (as in the tests of this layer that install none) a device runs without a
+// GUI environment.
 
 namespace eng {
 
