@@ -3,7 +3,9 @@
 // A real OpenGL device under Xvfb with its GUI environment and the game skin (built-in font),
 // working in a scratch directory whose "Graphics/texture1.bmp" is a test-made picture. Frames are
 // read back from the frame buffer and saved as BMP files in the build's tests folder. Input is
-// real: synthetic X events through XTest, pumped by the device. Include after gtest.
+// real: synthetic X events through XTest, pumped by the device. Pointer and keyboard belong to the
+// whole X server, so every test process starts an X server of its own: tests that run in parallel
+// never move each other's pointer. Include after gtest.
 
 #include "engine/CreateDevice.h"
 #include "engine/IEngineDevice.h"
@@ -116,6 +118,7 @@ class CGuiTestDevice {
 public:
     bool open(std::string& reason)
     {
+        unsetenv("DISPLAY");
         if (!EnsureXDisplay(&reason))
             return false;
         mkdir("Graphics", 0755);
