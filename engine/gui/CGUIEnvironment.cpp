@@ -553,12 +553,15 @@ IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, boo
         parent = addModalScreen(parent);
     CGUIFileOpenDialog* dialog =
         new CGUIFileOpenDialog(m_pFileSystem, title, this, parent, id, modal, startDirectory);
-    // The creation reference is the caller's.
+    // The creation reference is the caller's; one more is held for the time of the loop.
     if (modal) {
+        dialog->grab();
         setFocus(dialog);
         startModalLoop();
     }
     dialog->restoreWorkingDirectory();
+    if (modal)
+        dialog->drop();
     return dialog;
 }
 
@@ -568,11 +571,13 @@ IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* titl
     parent = parentOrRoot(parent);
     if (modal)
         parent = addModalScreen(parent);
-    // The creation reference is the caller's.
+    // The creation reference is the caller's; one more is held for the time of the loop.
     CGUIColorSelectDialog* dialog = new CGUIColorSelectDialog(title, this, parent, id, modal);
     if (modal) {
+        dialog->grab();
         setFocus(dialog);
         startModalLoop();
+        dialog->drop();
     }
     return dialog;
 }
