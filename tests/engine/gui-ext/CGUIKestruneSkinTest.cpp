@@ -66,6 +66,10 @@ TEST_F(CGUIKestruneSkinTest, PaintsWindowBodiesAndPanes)
         gui.skin->draw3DMenuPane(nullptr, core::rect<s32>(500, 200, 600, 250));
         gui.skin->draw3DToolBar(nullptr, core::rect<s32>(620, 200, 700, 250));
         gui.skin->draw3DWindowBackgroundAlpha(core::rect<s32>(450, 300, 550, 350), 0, false, 0);
+        gui.skin->draw3DSunkenPane(nullptr, video::SColor(0xFF0000FFu), false, true, core::rect<s32>(100, 400, 160, 440));
+        gui.skin->draw3DSunkenPane(nullptr, video::SColor(0xFF0000FFu), true, false, core::rect<s32>(200, 400, 260, 440));
+        gui.skin->draw3DTabButton(nullptr, true, core::rect<s32>(600, 300, 660, 330));
+        gui.skin->draw3DTabBody(nullptr, true, true, core::rect<s32>(680, 300, 760, 380));
     });
     ASSERT_NE(nullptr, shot);
     EXPECT_EQ(core::rect<s32>(102, 52, 348, 69), title);
@@ -100,6 +104,13 @@ TEST_F(CGUIKestruneSkinTest, PaintsWindowBodiesAndPanes)
         {"tool bar body", 660, 220, 0x535353, 3},
         {"transparent body alpha 0 keeps its frame", 450, 320, 0xB9B989, 0},
         {"transparent body alpha 0", 470, 320, 0x000000, 0},
+        {"sunken pane, background", 130, 420, 0x0000FF, 0},
+        {"sunken pane, translucent lines over one another", 101, 420, 0x6E6E6E, 3},
+        {"flat pane without fill: inside untouched", 230, 420, 0x000000, 0},
+        {"flat pane, left edge in colour 1", 200, 420, 0x333333, 3},
+        {"tab button face", 630, 315, 0x535353, 3},
+        {"tab body area", 720, 350, 0x535353, 3},
+        {"tab body starts below a button row", 720, 320, 0x000000, 0},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.what);

@@ -118,7 +118,8 @@ class CGuiTestDevice {
 public:
     bool open(std::string& reason)
     {
-        unsetenv("DISPLAY");
+        if (xdetail::ServerPid() == 0)
+            unsetenv("DISPLAY");
         if (!EnsureXDisplay(&reason))
             return false;
         mkdir("Graphics", 0755);
