@@ -246,6 +246,59 @@ TEST_F(ShippedTables, ObjectsSpellsAndTerrainRules)
         EXPECT_NE(m_T.terrains[outdoor].name, L"???");
 }
 
+// Encounter groups name real types and stay small; a group of persons needs its script.
+TEST_F(ShippedTables, EncounterGroups)
+{
+    for (size_t i = 0; i < m_T.encounters.size(); ++i) {
+        const TEncounterInfo& e = m_T.encounters[i];
+        SCOPED_TRACE(qv::UnicodeToStr(e.InternalText));
+        EXPECT_GE(e.MonAttitude, 0);
+        EXPECT_LE(e.MonAttitude, 2);
+        for (const TEncounterGroup& g : e.Groups) {
+            if (g.MonNumLow == 0 || g.NumberHigh < g.MonNumLow)
+                continue;
+            ASSERT_LT(g.MonType, m_T.monsters.size());
+            EXPECT_LE(g.NumberHigh, 8);
+            if (m_T.monsters[g.MonType].family == 255) {
+                EXPECT_FALSE(g.Script.empty());
+            }
+        }
+    }
+}
+
+// Picture indices stay inside the sheets they are drawn from (cells of 32 x 32).
+TEST_F(ShippedTables, PicturesStayInsideTheirSheets)
+{
+    const unsigned terrainCells = 8 * 4, objectCells = 16 * 16, itemCells = 16 * 16, spellCells = 8 * 8,
+                   heroCells = 8 * 16;
+    for (const TTerrainInfo& t : m_T.terrains)
+        EXPECT_LT(t.picindex, terrainCells) << qv::UnicodeToStr(t.name);
+    for (const TObjectInfo& o : m_T.objects)
+        EXPECT_LT(o.picindex, objectCells) << qv::UnicodeToStr(o.name);
+    for (const TItemInfo& it : m_T.items) {
+        SCOPED_TRACE(qv::UnicodeToStr(it.name));
+        EXPECT_LE(it.invpicindex, itemCells);
+        // Worn helms and armour of a female hero are drawn 44 cells further on.
+        EXPECT_LT(it.picindex + (it.category == 10 || it.category == 11 ? 44u : 0u), heroCells);
+    }
+    for (const TSpellInfo& sp : m_T.spells) {
+        SCOPED_TRACE(qv::UnicodeToStr(sp.name));
+        EXPECT_GE(sp.piccount, 1);
+        EXPECT_LE(sp.picstart + sp.piccount, spellCells);
+        EXPECT_LT(sp.icon, spellCells);
+    }
+    for (const THeroInfo& h : m_T.heroes) {
+        EXPECT_LT(h.pic, heroCells);
+        EXPECT_LT(h.picfrozen, heroCells);
+    }
+    // npc.bmp: five cells from p - 1.
+    for (const TMonsterInfo& m : m_T.monsters) {
+        if (m.family == 255) {
+            EXPECT_LE(m.picindex + 3u, 4u * 16u) << qv::UnicodeToStr(m.name);
+        }
+    }
+}
+
 // A string file in load order: ids and texts by entry number.
 std::vector<std::pair<qvstring, qvstring>> Entries(CStringResource& r)
 {
@@ -325,6 +378,74 @@ TEST(ContentStrings, BothLanguagesHoldEveryIdInTheSameOrder)
         SCOPED_TRACE(qv::UnicodeToStr(entries[0][i].first));
         EXPECT_EQ(entries[0][i].first, entries[1][i].first);
         EXPECT_EQ(Conversions(entries[0][i].second), Conversions(entries[1][i].second));
+    }
+}
+
+// The arguments the game formats into its texts; every other text holds no conversion.
+TEST(ContentStrings, FormatTextsTakeTheGamesArguments)
+{
+    const std::vector<std::string> none, s1{"%s"}, s2{"%s", "%s"}, u1{"%u"}, u2{"%u", "%u"},
+        u5{"%u", "%u", "%u", "%u", "%u"};
+    struct Row {
+        const std::vector<std::string>* conversions;
+        std::vector<const wchar_t*> ids;
+    };
+    const Row rows[] = {
+        {&u5, {L"STR_GAME_DATE"}},
+        {&u1, {L"STR_STATS_EPITAPTH2", L"STR_OTHER_ITEM_AC", L"STR_OTHER_ITEM_WEIGHT", L"STR_OTHER_PRICE_TOTAL",
+               L"STR_OTHER_CURRENCY_SHORT", L"STR_OTHER_REPAIR_COST"}},
+        {&u2, {L"STR_OTHER_ITEM_DMG", L"STR_OTHER_ITEM_DUR", L"STR_OTHER_PRICE_PER_UNIT"}},
+        {&s2, {L"STR_GAME_MSG_MON_MISS", L"STR_GAME_MSG_MON_ATTACKS", L"STR_GAME_MSG_RANGEDMISS",
+               L"STR_GAME_MSG_RANGEDHIT", L"STR_GAME_MSG_DIP", L"STR_OTHER_ORDER_ATTACK", L"STR_BESTIARY_RES2"}},
+        {&s1, {L"STR_GAME_MSG_PICKUP", L"STR_GAME_MSG_NO_KEY", L"STR_GAME_MSG_DOOR_UNLOCK",
+               L"STR_GAME_MSG_GO_DOWNSTAIRS", L"STR_GAME_MSG_GO_UPSTAIRS", L"STR_GAME_MSG_FOLLOW",
+               L"STR_GAME_MSG_COMP_LEFT_BEHIND", L"STR_GAME_MSG_BITE", L"STR_GAME_MSG_WEAPON_FALL",
+               L"STR_GAME_MSG_MELEE_MISS", L"STR_GAME_MSG_ATTACK", L"STR_GAME_MSG_ATTACK_LITTLE_DMG",
+               L"STR_GAME_MSG_ATTACK_MOD_DMG", L"STR_GAME_MSG_ATTACK_SER_DMG", L"STR_GAME_MSG_ATTACK_CRIT_DMG",
+               L"STR_GAME_MSG_MON_DEATH", L"STR_GAME_MSG_MON_ESCAPES", L"STR_GAME_MSG_MON_HEALED",
+               L"STR_GAME_MSG_HERO_EAT", L"STR_GAME_MSG_HERO_DRINK", L"STR_GAME_MSG_HERO_TELEKINESIS",
+               L"STR_GAME_MSG_READ_START", L"STR_GAME_MSG_READ_SUCCESS", L"STR_GAME_MSG_BOOK_DISAPPEARS",
+               L"STR_GAME_MSG_REPAIR", L"STR_GAME_MSG_ITEM_CURSED", L"STR_GAME_MSG_ITEM_CURSED_FOUND_OUT",
+               L"STR_GAME_MSG_RANGEDOBSTACLE", L"STR_GAME_MSG_INV_ITEM_ROTTEN", L"STR_GAME_MSG_INV_ITEM_DESTROYED",
+               L"STR_GAME_MSG_ITEM_ROTTEN", L"STR_GAME_MSG_ITEM_ROTTEN_PLURAL", L"STR_GAME_MSG_ITEM_DESTROYED",
+               L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL", L"STR_MSG_NPC_ANIMATE", L"STR_OTHER_SKILL_LEARN",
+               L"STR_OTHER_SKILL_LEVEL", L"STR_OTHER_SKILL_LOW_LEVEL", L"STR_OTHER_SPELL_LEARN", L"STR_OTHER_KICK",
+               L"STR_OTHER_RANGED_AIM", L"STR_OTHER_THROW", L"STR_OTHER_DIVIDE_ITEMS", L"STR_OTHER_CORPSEOF",
+               L"STR_OTHER_CORPSESOF", L"STR_OTHER_CORPSESOF_PL_D", L"STR_OTHER_ORDER_WAIT",
+               L"STR_OTHER_ORDER_GOODBYE", L"STR_OTHER_ORDER_FOLLOW", L"STR_CONSTRUCT_SUCCESS"}},
+    };
+    for (const wchar_t* lang : {L"pl", L"en"}) {
+        SCOPED_TRACE(qv::UnicodeToStr(lang));
+        CStringResource r;
+        r.SetQuiet(true);
+        r.LoadFile(Data + L"strings." + lang + L".txt", nullptr);
+        std::map<int, const std::vector<std::string>*> expected;
+        for (const Row& row : rows)
+            for (const wchar_t* id : row.ids) {
+                ASSERT_TRUE(r.IsValidID(id)) << qv::UnicodeToStr(id);
+                expected[r.GetIntID(id)] = row.conversions;
+            }
+        const int state = r.GetIntID(L"STR_GAME_STATE_BEGIN");
+        for (int t = 1; t <= 19; ++t)
+            expected[state + 3 * t - 1] = &s1;
+        for (const auto& entry : Entries(r)) {
+            const int number = r.GetIntID(entry.first);
+            std::vector<std::string> found = Conversions(entry.second);
+            found.erase(std::remove(found.begin(), found.end(), "%%"), found.end());
+            const auto e = expected.find(number);
+            EXPECT_EQ(found, e == expected.end() ? none : *e->second) << qv::UnicodeToStr(entry.first);
+        }
+        // Texts the game appends to others, and the two-column key rows.
+        EXPECT_EQ(r.GetString(L"STR_OTHER_HERO").substr(0, 2), L"\r\n");
+        EXPECT_EQ(r.GetString(L"STR_OTHER_ITEMS").substr(0, 2), L"\r\n");
+        EXPECT_EQ(r.GetString(L"STR_OTHER_SPELL_POINT_TARGET").substr(0, 2), L": ");
+        EXPECT_EQ(r.GetString(L"STR_GAME_MSG_ATTACK_NO_DMG").back(), L' ');
+        for (const auto& entry : Entries(r)) {
+            if (entry.first.rfind(L"STR_KEYB_", 0) == 0) {
+                EXPECT_EQ(std::count(entry.second.begin(), entry.second.end(), L'|'), 1)
+                    << qv::UnicodeToStr(entry.first);
+            }
+        }
     }
 }
 
