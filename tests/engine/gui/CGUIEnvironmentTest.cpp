@@ -3,6 +3,7 @@
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUICheckBox.h"
 #include "engine/gui/IGUIWindow.h"
 #include "engine/gui/IGUIFont.h"
@@ -209,6 +210,33 @@ TEST_F(CGUIEnvironmentTest, MouseCaptureComesBeforeHover)
     EXPECT_TRUE(m_env->isHovered(b));
     m_env->notifyMouseCapture(nullptr);
     EXPECT_EQ(nullptr, m_env->getMouseCapture());
+}
+
+TEST_F(CGUIEnvironmentTest, FocusedMenuBarSeesMouseFirstContextMenuDoesNot)
+{
+    struct SCase {
+        bool menuBar;
+        bool probeSeesPress;
+    };
+    const SCase cases[] = {{true, false}, {false, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.menuBar ? "menu bar" : "context menu");
+        IGUIContextMenu* menu = c.menuBar ? m_env->addMenu()
+                                          : m_env->addContextMenu(rect<s32>(0, 0, 50, 50));
+        menu->grab(); // a context menu removes itself when it loses the focus
+        menu->addItem(L"File");
+        CProbe* p = probe(1, rect<s32>(400, 300, 500, 400));
+        m_env->setFocus(menu);
+        m_env->postEventFromUser(Mouse(MK_LEFT_DOWN, 450, 350));
+        bool sawPress = false;
+        for (const ktest::SSeen& s : p->seen)
+            sawPress = sawPress || (s.kind == EK_MOUSE_INPUT && s.code == MK_LEFT_DOWN);
+        EXPECT_EQ(c.probeSeesPress, sawPress);
+        m_env->setFocus(nullptr);
+        p->remove();
+        menu->remove();
+        menu->drop();
+    }
 }
 
 TEST_F(CGUIEnvironmentTest, OtherEventKindsAreLeftAlone)
