@@ -322,6 +322,43 @@ TEST_F(GameStructFiles, OverlayReplacesOnlyTheLanguageTexts)
     }
 }
 
+// Spells, materials and objects take only their names from the overlay.
+TEST_F(GameStructFiles, OverlayOfTheSmallerTablesKeepsTheNumbers)
+{
+    Write("spells.pl.ini", "[header]\nspells = 1\n[Spell1]\nname = \"Ogien\"\npicstart = 4\nneedaim = 0\nflags = 1\n");
+    Write("spells.en.ini", "[header]\nspells = 1\n[Spell1]\nname = \"Fire\"\npicstart = 9\nneedaim = 1\nflags = 0\n");
+    Write("mat.pl.ini", "[header]\nmaterials = 1\n[Mat0]\nname = \"cyna\"\ndiffmod = 0.5\nnugget = 150\n");
+    Write("mat.en.ini", "[header]\nmaterials = 1\n[Mat0]\nname = \"tin\"\ndiffmod = 2.0\nnugget = 1\n");
+    Write("objects.pl.ini", "[header]\nobjects = 1\n[Terrain0]\nname = \"drzwi\"\nnameb = \"drzwiami\"\n"
+                            "flags = 64\ngroup = 19\nautomapcolor = #dead\n");
+    Write("objects.en.ini", "[header]\nobjects = 1\n[Terrain0]\nname = \"door\"\nnameb = \"the door\"\n"
+                            "flags = 1\ngroup = 2\nautomapcolor = #ffffff\n");
+
+    std::vector<TSpellInfo> sp;
+    ASSERT_TRUE(GetSpellInfo(m_Data, L"pl", sp, false));
+    ASSERT_TRUE(GetSpellInfo(m_Data, L"en", sp, true));
+    EXPECT_EQ(sp[0].name, L"Fire");
+    EXPECT_EQ(sp[0].picstart, 4);
+    EXPECT_FALSE(sp[0].needaim);
+    EXPECT_EQ(sp[0].flags, 1);
+
+    std::vector<TMatInfo> mat;
+    ASSERT_TRUE(GetMatInfo(m_Data, L"pl", mat, false));
+    ASSERT_TRUE(GetMatInfo(m_Data, L"en", mat, true));
+    EXPECT_EQ(mat[0].name, L"tin");
+    EXPECT_FLOAT_EQ(mat[0].diffmod, 0.5f);
+    EXPECT_EQ(mat[0].nugget, 150);
+
+    std::vector<TObjectInfo> o;
+    ASSERT_TRUE(GetObjectInfo(m_Data, L"pl", o, false));
+    ASSERT_TRUE(GetObjectInfo(m_Data, L"en", o, true));
+    EXPECT_EQ(o[0].name, L"door");
+    EXPECT_EQ(o[0].nameb, L"the door");
+    EXPECT_EQ(o[0].flags, 64);
+    EXPECT_EQ(o[0].group, 19);
+    EXPECT_EQ(o[0].automapcolor, 0x0000DEADu);
+}
+
 TEST_F(GameStructFiles, TerrainFamiliesAndTheirFirstIds)
 {
     struct Row {
