@@ -107,8 +107,11 @@ protected:
     {
         driver->endScene();
         eng::video::IImage* shot = driver->createScreenShot();
-        if (shot)
-            driver->writeImageToFile(shot, (std::string(KESTRUNE_BUILD_DIR) + "/" + name + ".bmp").c_str());
+        if (shot) {
+            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+            mkdir(dir.c_str(), 0755);
+            driver->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
+        }
         return shot;
     }
 

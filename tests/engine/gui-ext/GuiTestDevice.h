@@ -2,7 +2,7 @@
 
 // A real OpenGL device under Xvfb with its GUI environment and the game skin (built-in font),
 // working in a scratch directory whose "Graphics/texture1.bmp" is a test-made picture. Frames are
-// read back from the frame buffer and saved as BMP files in the build's tests folder. Input is
+// read back from the frame buffer and saved as BMP files under screenshots/ in the build's tests folder. Input is
 // real: synthetic X events through XTest, pumped by the device. Pointer and keyboard belong to the
 // whole X server, so every test process starts an X server of its own: tests that run in parallel
 // never move each other's pointer. Include after gtest.
@@ -170,8 +170,11 @@ public:
             extra();
         driver->endScene();
         eng::video::IImage* shot = driver->createScreenShot();
-        if (shot)
-            driver->writeImageToFile(shot, (std::string(KESTRUNE_BUILD_DIR) + "/" + name + ".bmp").c_str());
+        if (shot) {
+            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+            mkdir(dir.c_str(), 0755);
+            driver->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
+        }
         return shot;
     }
 
