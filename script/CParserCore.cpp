@@ -61,14 +61,19 @@ void CParserCore::LoadFile(const std::wstring& name)
 
 unsigned CParserCore::GetCurrentLineNumber() const
 {
-    if (m_Text.empty())
+    return LineOf(m_Text, m_TokenStart);
+}
+
+unsigned CParserCore::LineOf(const std::wstring& text, unsigned pos)
+{
+    if (text.empty())
         return 0;
     unsigned line = 1;
-    const size_t end = std::min<size_t>(m_TokenStart, m_Text.size());
+    const size_t end = std::min<size_t>(pos, text.size());
     for (size_t i = 0; i < end; ++i) {
-        if (m_Text[i] == L'\r')
+        if (text[i] == L'\r')
             ++line;
-        else if (m_Text[i] == L'\n' && (i == 0 || m_Text[i - 1] != L'\r'))
+        else if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r'))
             ++line;
     }
     return line;

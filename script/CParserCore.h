@@ -37,6 +37,8 @@ public:
     unsigned GetCurrentCharNumber() const { return m_TokenStart; }
     // 0 for an empty text, else 1 + line breaks before the token start (CR LF counts once).
     unsigned GetCurrentLineNumber() const;
+    // Line of the character at pos in text, counted as GetCurrentLineNumber does (0 for no text).
+    static unsigned LineOf(const std::wstring& text, unsigned pos);
 
     // Each read returns true and fills the current token, or returns false.
     bool GetToken(EGetTokenParams params);

@@ -27,7 +27,8 @@ CScriptBase::CScriptBase(const CScriptBase& other)
       m_Blocks(other.m_Blocks), m_Args(other.m_Args), m_UserArgs(other.m_UserArgs), m_Functions(other.m_Functions),
       m_ParamNames(other.m_ParamNames), m_Extends(other.m_Extends), m_ReturnValue(other.m_ReturnValue),
       m_BlockCommands(other.m_BlockCommands), m_ParseDepth(other.m_ParseDepth), m_CmdIndex(other.m_CmdIndex),
-      m_SystemAllowed(other.m_SystemAllowed)
+      m_SystemAllowed(other.m_SystemAllowed), m_Inherited(other.m_Inherited), m_PointedCmd(other.m_PointedCmd),
+      m_PointedVar(other.m_PointedVar)
 {
     std::memcpy(m_Tape, other.m_Tape, sizeof m_Tape);
 }
@@ -36,8 +37,39 @@ CScriptBase::~CScriptBase() = default;
 
 void CScriptBase::PointAt(int commandIndex)
 {
-    if (commandIndex >= 0 && commandIndex < static_cast<int>(m_Results.m_Commands.size()))
+    if (commandIndex >= 0 && commandIndex < static_cast<int>(m_Results.m_Commands.size())) {
         m_TokenStart = static_cast<unsigned>(m_Results.m_Commands[commandIndex].m_CharPos);
+        m_PointedCmd = commandIndex;
+        m_PointedVar = -1;
+    }
+}
+
+void CScriptBase::PointAtVariable(int variableIndex)
+{
+    if (variableIndex >= 0 && variableIndex < static_cast<int>(m_Results.m_Variables.size())) {
+        m_TokenStart = static_cast<unsigned>(m_Results.m_Variables[variableIndex].GetDeclPos());
+        m_PointedVar = variableIndex;
+        m_PointedCmd = -1;
+    }
+}
+
+bool CScriptBase::GetInheritedPosition(std::wstring& file, unsigned& line) const
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const std::vector<CVariable>& vars = m_Results.m_Variables;
+    const bool cmdAt = m_PointedCmd >= 0 && m_PointedCmd < static_cast<int>(cmds.size()) &&
+                       static_cast<unsigned>(cmds[m_PointedCmd].m_CharPos) == m_TokenStart;
+    const bool varAt = m_PointedVar >= 0 && m_PointedVar < static_cast<int>(vars.size()) &&
+                       static_cast<unsigned>(vars[m_PointedVar].GetDeclPos()) == m_TokenStart;
+    for (const TInherited& r : m_Inherited) {
+        if ((cmdAt && m_PointedCmd >= r.m_FirstCmd && m_PointedCmd < r.m_EndCmd) ||
+            (varAt && m_PointedVar >= r.m_FirstVar && m_PointedVar < r.m_EndVar)) {
+            file = r.m_File;
+            line = LineOf(r.m_Text, m_TokenStart);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CScriptBase::Fail(int code, const std::wstring& detail, const wchar_t* function, long line)
@@ -49,6 +81,9 @@ void CScriptBase::InitParser()
 {
     m_ParseDepth = 0;
     m_Extends = false;
+    m_Inherited.clear();
+    m_PointedCmd = -1;
+    m_PointedVar = -1;
     m_BuiltInVars.clear();
     std::vector<TFunctionInfo> kept;
     for (const TFunctionInfo& f : m_Functions)

@@ -128,11 +128,16 @@ public:
     const std::deque<TCallInfo>& GetCallStack() const { return m_CallStack; }
     const TBlockStack& GetBlockStack() const { return m_Blocks; }
     unsigned char GetTapeCell(int index) const { return m_Tape[index]; }
+    // When the command or declaration that an error is about came from a parent script
+    // (extends), gives that script's file and the line in its text and returns true.
+    bool GetInheritedPosition(std::wstring& file, unsigned& line) const;
     int GetTapePos() const { return m_TapePos; }
 
 protected:
     // Sets the lexer's token start to the command's source position (for error lines).
     void PointAt(int commandIndex);
+    // The same for the declaration of a script variable.
+    void PointAtVariable(int variableIndex);
     [[noreturn]] void Fail(int code, const std::wstring& detail, const wchar_t* function, long line);
 
     CParseResults m_Results;
@@ -157,6 +162,20 @@ protected:
     int m_ExtendsDepth = 0; // nested parses through extends
     bool m_Exit = false;    // set by exit: the whole run ends
     unsigned m_GotoCount = 0; // gotos run so far (wrapping)
+
+    // Commands [m_FirstCmd, m_EndCmd) and variables [m_FirstVar, m_EndVar) that a parent
+    // script added through extends, with its file name and text (for error lines).
+    struct TInherited {
+        int m_FirstCmd = 0;
+        int m_EndCmd = 0;
+        int m_FirstVar = 0;
+        int m_EndVar = 0;
+        std::wstring m_File;
+        std::wstring m_Text;
+    };
+    std::vector<TInherited> m_Inherited; // innermost parent first
+    int m_PointedCmd = -1; // command or variable whose position the token start holds
+    int m_PointedVar = -1;
 
 private:
     void RunProgramChecks();

@@ -6,6 +6,7 @@
 #include "QVLib/qvstring.h"
 #include "game/CStringResource.h"
 #include "script/CParserCore.h"
+#include "script/CScriptBase.h"
 
 #include <iostream>
 
@@ -19,6 +20,9 @@ CScriptException::CScriptException(int code, const std::wstring& detail, const s
     if (lexer) {
         m_ScriptLine = lexer->GetCurrentLineNumber();
         m_ScriptFile = lexer->GetFileName();
+        // A command inherited through extends stands in its parent's text.
+        if (const auto* script = dynamic_cast<const CScriptBase*>(lexer))
+            script->GetInheritedPosition(m_ScriptFile, m_ScriptLine);
     }
 }
 

@@ -73,10 +73,11 @@ void CScriptBase::RunProgramChecks()
     const int count = static_cast<int>(cmds.size());
 
     // 1. Scopes of block variables end at their block's closing brace.
-    for (CVariable& v : vars) {
+    for (size_t i = 0; i < vars.size(); ++i) {
+        CVariable& v = vars[i];
         if (v.GetScope().IsGlobal())
             continue;
-        m_TokenStart = static_cast<unsigned>(v.GetDeclPos());
+        PointAtVariable(static_cast<int>(i));
         DetermineVariableScope(&v, 1, v.GetScope().m_First, false);
     }
 
@@ -217,7 +218,7 @@ void CScriptBase::RunProgramChecks()
     // 8. and 9. Variable names and duplicates.
     for (size_t i = 0; i < vars.size(); ++i) {
         const std::wstring& name = vars[i].GetName();
-        m_TokenStart = static_cast<unsigned>(vars[i].GetDeclPos());
+        PointAtVariable(static_cast<int>(i));
         if (name.empty() || !qv::isalpha(name[0]))
             Fail(40, name + L" (first character must be a letter)", L"Parse", __LINE__);
         for (wchar_t ch : name)
@@ -226,7 +227,7 @@ void CScriptBase::RunProgramChecks()
     }
     for (size_t j = 0; j < vars.size(); ++j) {
         if (byName[Lower(vars[j].GetName())] != j) {
-            m_TokenStart = static_cast<unsigned>(vars[j].GetDeclPos());
+            PointAtVariable(static_cast<int>(j));
             Fail(38, vars[j].GetName(), L"Parse", __LINE__);
         }
     }

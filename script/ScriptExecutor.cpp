@@ -143,6 +143,8 @@ bool CScriptBase::ExecuteUnit()
         Fail(2, L": invalid command index", L"ExecuteUnit", __LINE__);
     TCommand& cmd = cmds[m_CmdIndex];
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
+    m_PointedCmd = m_CmdIndex;
+    m_PointedVar = -1;
     switch (cmd.m_Type) {
     case CMD_ASSIGN:
         if (cmd.m_Param1 != 0x7FFFFFFF)
@@ -419,7 +421,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     }
     // A body that ends without return returns 0 at its closing brace.
     if (!m_Exit && m_CallStack.size() >= level && m_CmdIndex == end) {
-        m_TokenStart = static_cast<unsigned>(m_Results.m_Commands[end].m_CharPos);
+        PointAt(end);
         m_ReturnValue = 0;
         Return();
     }

@@ -350,8 +350,20 @@ void CScriptBase::ParseExtends()
             Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
         }
         Restore restore{*this, savedText, savedName, savedPos};
+        const int firstCmd = static_cast<int>(m_Results.m_Commands.size());
+        const int firstVar = static_cast<int>(m_Results.m_Variables.size());
         Parse();
+        TInherited origin;
+        origin.m_FirstCmd = firstCmd;
+        origin.m_EndCmd = static_cast<int>(m_Results.m_Commands.size());
+        origin.m_FirstVar = firstVar;
+        origin.m_EndVar = static_cast<int>(m_Results.m_Variables.size());
+        origin.m_File = m_FileName;
+        origin.m_Text = m_Text;
+        m_Inherited.push_back(std::move(origin));
     }
+    m_PointedCmd = -1;
+    m_PointedVar = -1;
     for (TCommand& c : m_Results.m_Commands)
         c.m_Overridden = 0;
     m_Parsed = false;

@@ -66,22 +66,38 @@ TEST_F(ScriptFilesTest, ExtendsErrors)
     }
 }
 
-// Commands keep only a text position, so a run-time error in an inherited
-// command names the child's file (the lexer's text at run time).
-TEST_F(ScriptFilesTest, RunTimeErrorsNameTheLexersFile)
+// An error about an inherited command or declaration names the parent's file and
+// the line in the parent's text; the child's own commands keep the child's.
+TEST_F(ScriptFilesTest, ErrorsInInheritedCommandsNameTheParent)
 {
-    Write("parent.k", "\n\nprint x\n");
-    Write("child.k", "extends \"parent.k\"\n");
-    CScriptBase s(L"Data/Scripts/child.k");
-    ktest::CaptureOut out;
-    try {
-        s.Parse();
-        s.InitExecution();
-        s.Execute();
-        FAIL();
-    } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 32);
-        EXPECT_EQ(e.GetScriptFile(), L"Data/Scripts/child.k");
+    Write("grand.k", "\nfunction G() {\n\nincr g\n}\n");
+    Write("parent.k", "extends \"grand.k\"\n\nprint x\nfunction P() {\nincr q\n}\n");
+    struct Row {
+        const char* child;
+        int code;
+        const wchar_t* file;
+        unsigned line;
+    } rows[] = {
+        {"extends \"parent.k\"\n", 32, L"Data/Scripts/parent.k", 3},
+        {"extends \"parent.k\"\nfunction Q() {\n}\nQ()\n", 32, L"Data/Scripts/parent.k", 3},
+        {"extends \"grand.k\"\nG()\n", 32, L"Data/Scripts/grand.k", 4},
+        {"extends \"grand.k\"\nvar z = 1\nprint z\nincr w\n", 32, L"Data/Scripts/child.k", 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.child);
+        Write("child.k", r.child);
+        CScriptBase s(L"Data/Scripts/child.k");
+        ktest::CaptureOut out;
+        try {
+            s.Parse();
+            s.InitExecution();
+            s.Execute();
+            ADD_FAILURE() << "no error";
+        } catch (const CScriptException& e) {
+            EXPECT_EQ(e.GetCode(), r.code);
+            EXPECT_EQ(e.GetScriptFile(), r.file);
+            EXPECT_EQ(e.GetScriptLine(), r.line);
+        }
     }
 }
 
