@@ -444,6 +444,36 @@ TEST_F(CEngineDeviceLinuxTest, DriverGoesWhileTheContextIsCurrent)
     EXPECT_EQ(nullptr, glXGetCurrentContext());
 }
 
+TEST_F(CEngineDeviceLinuxTest, DriverTypesOtherThanOpenGL)
+{
+    struct Row {
+        int type;
+        bool device; // a device with the null driver comes back
+    };
+    const Row rows[] = {{1, true}, {2, true}, {3, false}, {4, false}, {6, true}};
+    const char* const warning = "This driver is not available in Linux. Try OpenGL or Software renderer.";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        m_recorder.logs.clear();
+        SEngineCreationParameters parameters;
+        parameters.DriverType = static_cast<video::E_DRIVER_TYPE>(row.type);
+        parameters.WindowSize = core::dimension2d<u32>(320, 200);
+        parameters.EventReceiver = &m_recorder;
+        IEngineDevice* device = createDeviceEx(parameters);
+        EXPECT_EQ(row.device, device != nullptr);
+        EXPECT_EQ(!row.device, m_recorder.logged(warning));
+        if (!device)
+            continue;
+        ASSERT_NE(nullptr, device->getVideoDriver());
+        EXPECT_EQ(video::DT_NULL, device->getVideoDriver()->getDriverType());
+        EXPECT_EQ(core::dimension2d<u32>(320, 200), device->getVideoDriver()->getScreenSize());
+        // The window exists and pumps.
+        EXPECT_TRUE(device->isWindowActive());
+        EXPECT_TRUE(device->run());
+        device->drop();
+    }
+}
+
 TEST(CEngineDeviceLinuxNoServerTest, FailsWithAMessageAndNoDevice)
 {
     const char* previous = std::getenv("DISPLAY");
