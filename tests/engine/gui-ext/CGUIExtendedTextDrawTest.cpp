@@ -1,6 +1,9 @@
 #include "engine/gui-ext/CGUIExtendedText.h"
+#include "engine/gui-ext/CGUIPanel.h"
 #include "engine/gui-ext/CGUIStaticBackground.h"
 #include "engine/gui-ext/CTextTags.h"
+
+#include "engine/gui/IGUIScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,35 @@ TEST_F(CGUIExtendedTextDrawTest, EmptyTextDrawsNothingNotEvenChildren)
     shot = gui.frame("CGUIExtendedTextDrawTest_invisible");
     ASSERT_NE(nullptr, shot);
     EXPECT_EQ(0xFFFFFFu, CGuiTestDevice::rgb(shot, 130, 104)) << "an invisible element hides its children";
+    shot->drop();
+}
+
+TEST_F(CGUIExtendedTextDrawTest, MessageLogInAPanelShowsItsLastLine)
+{
+    // The message log's arrangement: an invisible rich-text element in a panel without border,
+    // vertical bar always shown, horizontal bar never.
+    CGUIPanel* panel = new CGUIPanel(gui.env, gui.env->getRootGUIElement(), -1, core::rect<s32>(7, 511, 643, 592),
+                                     false, ES_SBM_ALWAYS_VISIBLE, ES_SBM_ALWAYS_INVISIBLE);
+    panel->drop();
+    CGUIExtendedText* log = text(panel, core::rect<s32>(0, 0, 686, 131), L"");
+    log->setVisible(false);
+    panel->setChildMargin(core::dimension2d<s32>(2, 4));
+    panel->fitChildrenToPanel();
+    EXPECT_EQ(618, log->getRelativePosition().getWidth());
+    std::wstring markup;
+    for (int i = 1; i <= 12; ++i)
+        markup += (i == 12 ? L"#col:red#last line#col#" : L"line " + std::to_wstring(i)) + std::wstring(L"\n");
+    log->setText(markup.c_str());
+    const s32 h = gui.font->getDimension(L"A").height;
+    EXPECT_EQ(13 * h, log->getRelativePosition().getHeight()) << "twelve lines and the empty one after the break";
+    gui.show("CGUIExtendedTextDrawTest_log1");
+    gui.show("CGUIExtendedTextDrawTest_log2");
+    video::IImage* shot = gui.frame("CGUIExtendedTextDrawTest_log3");
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ(13 * h - 76, panel->getVScrollBar()->getPos());
+    // The red last line sits just above the empty line at the bottom of the view (511 + 76).
+    EXPECT_GT(count(shot, core::rect<s32>(7, 587 - 2 * h, 300, 587 - h), 0xFF0000, 0x20), 5);
+    EXPECT_EQ(0, count(shot, core::rect<s32>(7, 511, 300, 587 - 2 * h), 0xFF0000, 0x20));
     shot->drop();
 }
 
