@@ -171,6 +171,23 @@ TEST_F(CGUIExtendedTextTest, TagNamesAndArguments)
     recorder->drop();
 }
 
+TEST_F(CGUIExtendedTextTest, FirstMatchingHandlerInTheOrderAddedWins)
+{
+    CRecordingTag* first = new CRecordingTag;
+    CRecordingTag* second = new CRecordingTag;
+    CColorTextTag* colors = new CColorTextTag;
+    colors->addDefaultColors();
+    tags = {colors, first, second};
+    CGUIExtendedText* e = make(100, L"#rx#a#col:red#b#R#");
+    EXPECT_EQ(1u, first->calls.size());
+    EXPECT_TRUE(second->calls.empty());
+    EXPECT_EQ(first, e->getTextTagMatching(L"r"));
+    EXPECT_EQ(colors, e->getTextTagMatching(L"col"));
+    EXPECT_EQ(nullptr, e->getTextTagMatching(L"R")) << "names are compared with their case";
+    for (ITextTag* t : tags)
+        t->drop();
+}
+
 TEST_F(CGUIExtendedTextTest, HandlersAddedAfterSetTextActAtTheNextLayout)
 {
     CGUIExtendedText* e = make(100, L"#rx#ab");
