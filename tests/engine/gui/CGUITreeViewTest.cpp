@@ -269,6 +269,45 @@ TEST(CGUITreeViewTest, ExpanderClicksExpandCollapseAndDrawPlusOrMinus)
               (std::vector<unsigned>{gui::EGET_TREEVIEW_NODE_COLLAPSE, gui::EGET_TREEVIEW_NODE_DESELECT}));
 }
 
+TEST(CGUITreeViewTest, ConnectingLinesJoinChildrenToTheirParents)
+{
+    TreeFixture f;
+    std::string reason;
+    if (!f.open(reason))
+        GTEST_SKIP() << reason;
+    f.a->setExpanded(true);
+    f.a2->setExpanded(true); // rows: A, A1, A2, A2a, B
+    const int ih = f.ih, indent = f.indent;
+    auto rowTop = [&](int row) { return 100 + row * ih; };
+    // Start x of the lines of a node at level: the middle of its parent's expander box.
+    auto lineX = [&](int level) { return 100 + 1 + level * indent - indent - (indent >> 1) - 1; };
+    const int leafY = rowTop(1) + (ih >> 1);       // A1's horizontal line
+    const int leafEnd = 100 + 1 + 2 * indent - 2;  // a leaf's line stops 2 pixels before its row
+    const int stemY = rowTop(1) + 1;               // A1's vertical line, first child of A
+    const int ancestorY = rowTop(3) + 1;            // A2a's row, in the column of A's children
+
+    eng::video::IImage* on = f.dev.frame("gui_tree_view_lines");
+    ASSERT_NE(on, nullptr);
+    f.view->setLinesVisible(false);
+    eng::video::IImage* off = f.dev.frame(nullptr);
+    ASSERT_NE(off, nullptr);
+    EXPECT_NE(f.dev.rgb(on, leafEnd - 2, leafY), f.dev.rgb(off, leafEnd - 2, leafY)) << "horizontal line";
+    EXPECT_EQ(f.dev.rgb(on, leafEnd + 1, leafY), f.dev.rgb(off, leafEnd + 1, leafY)) << "ends before the row";
+    EXPECT_NE(f.dev.rgb(on, lineX(2), stemY), f.dev.rgb(off, lineX(2), stemY)) << "vertical line";
+    EXPECT_EQ(f.dev.rgb(on, lineX(2), ancestorY), f.dev.rgb(off, lineX(2), ancestorY))
+        << "A2 is A's last child: no line passes A2a";
+
+    // With a sibling after A2 the line of A's children runs on past A2a.
+    f.view->setLinesVisible(true);
+    f.a->addChildBack(L"A3");
+    eng::video::IImage* more = f.dev.frame(nullptr);
+    ASSERT_NE(more, nullptr);
+    EXPECT_NE(f.dev.rgb(more, lineX(2), ancestorY), f.dev.rgb(off, lineX(2), ancestorY));
+    on->drop();
+    off->drop();
+    more->drop();
+}
+
 TEST(CGUITreeViewTest, WheelScrollsTheRows)
 {
     TreeFixture f;
