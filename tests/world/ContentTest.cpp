@@ -14,6 +14,7 @@
 #include "QVLib/CVariant.h"
 #include "game/CKestruneConfig.h"
 #include "game/CStringResource.h"
+#include "world/GameProperties.h"
 #include "world/GameStruct.h"
 
 namespace {
@@ -118,6 +119,78 @@ TEST(ContentTest, EachLanguageOverTheOther)
         for (size_t i = 0; i < mixed.items.size(); ++i) {
             EXPECT_EQ(mixed.items[i].category, plain.items[i].category) << i;
             EXPECT_EQ(mixed.items[i].value, plain.items[i].value) << i;
+        }
+    }
+}
+
+// Whichever language the scripts use, the numbers come from its files: both
+// languages must hold the same numbers, brains and scripts.
+bool SameField(const TInfoProperty& a, const TInfoProperty& b, int flagBytes)
+{
+    switch (a.type) {
+    case PT_STRING: return *static_cast<const qvstring*>(a.address) == *static_cast<const qvstring*>(b.address);
+    case PT_NEUTRALITY: return *static_cast<const int32_t*>(a.address) == *static_cast<const int32_t*>(b.address);
+    case PT_U32:
+    case PT_COLOR: return *static_cast<const uint32_t*>(a.address) == *static_cast<const uint32_t*>(b.address);
+    case PT_U16: return *static_cast<const uint16_t*>(a.address) == *static_cast<const uint16_t*>(b.address);
+    case PT_U8: return *static_cast<const uint8_t*>(a.address) == *static_cast<const uint8_t*>(b.address);
+    case PT_BOOL: return *static_cast<const bool*>(a.address) == *static_cast<const bool*>(b.address);
+    case PT_FLAGS:
+        return flagBytes == 2 ? *static_cast<const uint16_t*>(a.address) == *static_cast<const uint16_t*>(b.address)
+                              : *static_cast<const uint8_t*>(a.address) == *static_cast<const uint8_t*>(b.address);
+    case PT_FLOAT: return *static_cast<const float*>(a.address) == *static_cast<const float*>(b.address);
+    }
+    return false;
+}
+
+template <typename T, typename Enum>
+void ExpectSameNumbers(const char* table, const std::vector<T>& en, const std::vector<T>& pl, Enum enumerate,
+                       int flagBytes = 1)
+{
+    ASSERT_EQ(en.size(), pl.size()) << table;
+    for (size_t i = 0; i < en.size(); ++i) {
+        std::vector<TInfoProperty> a, b;
+        enumerate(a, en[i]);
+        enumerate(b, pl[i]);
+        for (size_t f = 0; f < a.size(); ++f) {
+            // Descriptions are translated, though only the script language's are shown.
+            if (a[f].localized || a[f].label == L"description")
+                continue;
+            EXPECT_TRUE(SameField(a[f], b[f], flagBytes)) << table << " " << i << " " << qv::UnicodeToStr(a[f].label);
+        }
+    }
+}
+
+TEST(ContentTest, BothLanguagesHoldTheSameNumbers)
+{
+    TTables en, pl;
+    try {
+        LoadLikeStartUp(en, L"en", L"en");
+        LoadLikeStartUp(pl, L"pl", L"pl");
+    } catch (qv::CException& e) {
+        FAIL() << qv::UnicodeToStr(e.GetMesage());
+    }
+    ExpectSameNumbers("monsters", en.monsters, pl.monsters, EnumMonsterProperties);
+    ExpectSameNumbers("items", en.items, pl.items, EnumItemProperties);
+    ExpectSameNumbers("terrain", en.terrains, pl.terrains, EnumTerrainProperties);
+    ExpectSameNumbers("objects", en.objects, pl.objects, EnumObjectProperties);
+    ExpectSameNumbers("spells", en.spells, pl.spells, EnumSpellProperties, 2);
+    ExpectSameNumbers("materials", en.materials, pl.materials, EnumMatProperties);
+    for (size_t i = 0; i < en.materials.size() && i < pl.materials.size(); ++i) {
+        EXPECT_EQ(en.materials[i].weighmod, pl.materials[i].weighmod) << i;
+        EXPECT_EQ(en.materials[i].parammod, pl.materials[i].parammod) << i;
+        EXPECT_EQ(en.materials[i].nugget, pl.materials[i].nugget) << i;
+    }
+    ASSERT_EQ(en.encounters.size(), pl.encounters.size());
+    for (size_t i = 0; i < en.encounters.size(); ++i) {
+        const TEncounterInfo &a = en.encounters[i], &b = pl.encounters[i];
+        EXPECT_EQ(a.MonAttitude, b.MonAttitude) << i;
+        EXPECT_EQ(a.DifficultyLevel, b.DifficultyLevel) << i;
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(a.Groups[g].MonType, b.Groups[g].MonType) << i << " " << g;
+            EXPECT_EQ(a.Groups[g].MonNumLow, b.Groups[g].MonNumLow) << i << " " << g;
+            EXPECT_EQ(a.Groups[g].NumberHigh, b.Groups[g].NumberHigh) << i << " " << g;
+            EXPECT_EQ(a.Groups[g].Script, b.Groups[g].Script) << i << " " << g;
         }
     }
 }
