@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -63,6 +64,27 @@ TEST(EngineWrapTest, Conversions)
     EXPECT_EQ(eng::core::dimension2d<int>(32, 16), MakeTVSize(qv::CSize(32, 16)));
     EXPECT_EQ(0x80123456u, MakeTVColor(0xFF123456u, 0x80).color);
     EXPECT_EQ(0x00FFFFFFu, MakeTVColor(0xFFFFFFu, 0).color);
+}
+
+TEST(EngineWrapTest, NoDeviceThrows)
+{
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous ? previous : "";
+    setenv("DISPLAY", ":65000", 1);
+    try {
+        eng::IEngineDevice* device = CreateEngineDevice(eng::video::DT_OPENGL);
+        if (device)
+            device->drop();
+        ADD_FAILURE() << "no exception";
+    } catch (const qv::CException& e) {
+        EXPECT_EQ(L"Engine device not created.", e.GetShortMessage());
+        EXPECT_EQ(L"CreateEngineDevice", e.GetFunction());
+        EXPECT_EQ(L"EngineWrap", e.GetFile());
+    }
+    if (previous)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 // One device for the whole suite, made the game's way; each test works in a scratch directory
