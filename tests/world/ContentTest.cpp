@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "QVLib/CException.h"
 #include "QVLib/CVariant.h"
 #include "game/CKestruneConfig.h"
@@ -317,6 +319,20 @@ TEST_F(ShippedTables, ObjectsSpellsAndTerrainRules)
         EXPECT_EQ(m_T.spells[i].needaim, i != 3 && i != 10) << i;
     for (int outdoor : {0, 6, 12, 15, 18, 21})
         EXPECT_NE(m_T.terrains[outdoor].name, L"???");
+}
+
+// Each distinct brain of the monster table is a script file of its own.
+TEST_F(ShippedTables, EveryBrainHasItsScript)
+{
+    const std::string brains = KESTRUNE_CONTENT_DIR "/Data/Scripts/Brains/";
+    struct stat st;
+    if (stat(brains.c_str(), &st) != 0)
+        GTEST_SKIP() << "no brain scripts shipped yet";
+    std::set<qvstring> names;
+    for (const TMonsterInfo& m : m_T.monsters)
+        names.insert(m.brain);
+    for (const qvstring& name : names)
+        EXPECT_EQ(stat((brains + qv::UnicodeToStr(name)).c_str(), &st), 0) << qv::UnicodeToStr(name);
 }
 
 // Encounter groups name real types and stay small; a group of persons needs its script.
