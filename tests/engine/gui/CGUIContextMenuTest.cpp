@@ -272,6 +272,42 @@ TEST(CGUIContextMenuTest, MenuBarOpensFollowsAndChooses)
     EXPECT_EQ(f.bar->getSelectedItem(), -1);
 }
 
+TEST(CGUIContextMenuTest, DisablingTheLitItemDropsItsBandAtTheNextFrame)
+{
+    MenuBarFixture f;
+    std::string reason;
+    if (!f.open(reason))
+        GTEST_SKIP() << reason;
+    f.dev.click(f.fileX, f.barH / 2);
+    f.dev.moveTo(f.fileX, f.fileItemY(2));
+    eng::video::IImage* plain = f.dev.frame(nullptr); // Open unlit
+    ASSERT_NE(plain, nullptr);
+    f.dev.moveTo(f.fileX, f.fileItemY(0));
+    ASSERT_EQ(f.file->getSelectedItem(), 0);
+    eng::video::IImage* lit = f.dev.frame(nullptr);
+    ASSERT_NE(lit, nullptr);
+    const int y = f.fileItemY(0);
+    const int bandX = f.file->getAbsolutePosition().upperLeft.x + 8; // left of the text
+    EXPECT_NE(f.dev.rgb(lit, bandX, y), f.dev.rgb(plain, bandX, y)) << "lit band";
+
+    f.file->setItemEnabled(0, false);
+    EXPECT_EQ(f.file->getSelectedItem(), 0) << "still the highlighted index";
+    eng::video::IImage* off = f.dev.frame("gui_menu_disabled_item");
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(f.dev.rgb(off, bandX, y), f.dev.rgb(plain, bandX, y)) << "no band";
+    // The text is drawn in another colour than the normal one.
+    const int textLeft = f.file->getAbsolutePosition().upperLeft.x + 20;
+    const int textW = f.dev.font->getDimension(L"Open").width;
+    bool differs = false;
+    for (int x = textLeft; x < textLeft + textW && !differs; ++x)
+        for (int ty = y - f.h / 2; ty <= y + f.h / 2 && !differs; ++ty)
+            differs = f.dev.rgb(off, x, ty) != f.dev.rgb(plain, x, ty);
+    EXPECT_TRUE(differs) << "disabled text colour";
+    plain->drop();
+    lit->drop();
+    off->drop();
+}
+
 TEST(CGUIContextMenuTest, MenuBarClosesOnSecondClickAndPlainItemsSendNothing)
 {
     MenuBarFixture f;
