@@ -534,6 +534,11 @@ TEST(ContentStrings, FormatTextsTakeTheGamesArguments)
                 EXPECT_EQ(std::count(entry.second.begin(), entry.second.end(), L'|'), 1)
                     << qv::UnicodeToStr(entry.first);
             }
+            // Meter labels get their colon from the game.
+            if (entry.first.rfind(L"STR_TOOLTIP_GUI_", 0) == 0 || entry.first == L"STR_TOOLTIP_BURDEN" ||
+                entry.first == L"STR_TOOLTIP_WEALTH") {
+                EXPECT_NE(entry.second.back(), L':') << qv::UnicodeToStr(entry.first);
+            }
         }
     }
 }
