@@ -8,12 +8,17 @@
 
 #include "engine/gui/WidgetTestDevice.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,38 @@ struct DialogDriver {
     }
 };
 
+// Every entry under dir with its kind, size, modification time and, for a file, its bytes.
+std::vector<std::string> Snapshot(const std::string& dir)
+{
+    std::vector<std::string> out;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return out;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        std::string row = path + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (S_ISREG(st.st_mode)) {
+            std::ifstream in(path, std::ios::binary);
+            row += " " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        out.push_back(row);
+        if (S_ISDIR(st.st_mode)) {
+            const std::vector<std::string> inner = Snapshot(path);
+            out.insert(out.end(), inner.begin(), inner.end());
+        }
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The scratch directory holds "Data/Locations" with files and a sub-directory.
 void MakeTree()
 {
@@ -112,6 +149,9 @@ TEST(CGUIFileOpenDialogTest, ModalBrowseChooseAndOkLeavesTheWorkingDirectory)
     ktest::CWidgetDevice dev;
     KESTRUNE_OPEN_WIDGET_DEVICE(dev);
     MakeTree();
+    std::ofstream("Data/Locations/sub/inner.txt") << "keep me";
+    const std::vector<std::string> files = Snapshot("Data");
+    ASSERT_EQ(files.size(), 5u);
     const std::string before = Cwd();
     DialogDriver drv{dev};
     std::string during;
@@ -148,6 +188,7 @@ TEST(CGUIFileOpenDialogTest, ModalBrowseChooseAndOkLeavesTheWorkingDirectory)
     EXPECT_EQ(dialog->getParent(), nullptr) << "left the tree";
     EXPECT_EQ(Cwd(), before);
     d->drop();
+    EXPECT_EQ(Snapshot("Data"), files) << "no file made, changed or deleted";
 }
 
 TEST(CGUIFileOpenDialogTest, EveryWayOfClosingLeavesTheWorkingDirectory)
