@@ -117,7 +117,12 @@ bool CScriptBase::RunClosingBrace()
         const int loop = cmd.m_Param2;
         if (loop < 0 || loop >= count || cmds[loop].m_Type != CMD_FOR)
             Fail(2, L"Invalid loop", L"ExecuteUnit", __LINE__);
-        CVariable* counter = GetVariable(cmds[loop].m_Name, true);
+        // The loop's own counter is the newest local of its name: a loop of the same
+        // name outside (a caller's, say) made an older one.
+        CVariable* counter = nullptr;
+        for (auto it = m_LocalVars.rbegin(); it != m_LocalVars.rend() && !counter; ++it)
+            if (it->NameEqualTo(cmds[loop].m_Name))
+                counter = &*it;
         if (!counter)
             Fail(2, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;

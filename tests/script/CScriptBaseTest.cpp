@@ -84,6 +84,10 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
         {L"block variable", L"function F() {\nvar y = 4\nprint y\n}\nF()", L"4"},
         {L"comments", L"// heading\nprintln \"a\" // trailing\n// println \"b\"", L"a\n"},
         {L"extra closing brace", L"}\nprintln \"ok\"", L"ok\n"},
+        {L"caller's loop counter of the same name",
+         L"function F() {\nfor i = 1 to 2 {\nprint \"f\"\n}\n}\nfor i = 1 to 3 {\nF()\n}", L"ffffff"},
+        {L"return from a loop in a function", L"function F() {\nfor i = 1 to 5 {\nif (i == 2) {\nreturn 4\n}\n}\n}\n"
+         L"var r = 0\nfor k = 1 to 2 {\nr = F()\nprint r\n}", L"44"},
         {L"label case at run time", L"var n = 0\nLoop:\nincr n\nif (n < 3) {\ngoto Loop\n}\nprint n", L"3"},
     };
     for (const auto& r : rows) {
