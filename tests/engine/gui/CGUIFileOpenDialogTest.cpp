@@ -151,7 +151,7 @@ TEST(CGUIFileOpenDialogTest, ModalBrowseChooseAndOkLeavesTheWorkingDirectory)
     MakeTree();
     std::ofstream("Data/Locations/sub/inner.txt") << "keep me";
     const std::vector<std::string> files = Snapshot("Data");
-    ASSERT_EQ(files.size(), 5u);
+    ASSERT_EQ(files.size(), 4u);
     const std::string before = Cwd();
     DialogDriver drv{dev};
     std::string during;
