@@ -4,6 +4,8 @@
 #include "engine/ITexture.h"
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUITreeView.h"
+#include "engine/gui/GUIIcons.h"
+#include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUIImageList.h"
 
 #include "engine/gui/WidgetTestDevice.h"
@@ -306,6 +308,58 @@ TEST(CGUITreeViewTest, ConnectingLinesJoinChildrenToTheirParents)
     on->drop();
     off->drop();
     more->drop();
+}
+
+TEST(CGUITreeViewTest, NodePicturesFollowTheSelectionAndTheIconOrder)
+{
+    TreeFixture f;
+    std::string reason;
+    if (!f.open(reason))
+        GTEST_SKIP() << reason;
+    // Two 8 x 8 cells: red, then blue.
+    eng::video::IImage* image = f.dev.driver->createImage(eng::video::CF_A8R8G8B8, dimension2d<u32>(16, 8));
+    for (u32 y = 0; y < 8; ++y)
+        for (u32 x = 0; x < 16; ++x)
+            image->setPixel(x, y, eng::video::SColor(x < 8 ? 0xFFFF0000u : 0xFF0000FFu));
+    eng::video::ITexture* sheet = f.dev.driver->addTexture("tree-two-cells", image);
+    image->drop();
+    gui::IGUIImageList* list = f.dev.env->createImageList(sheet, dimension2d<s32>(8, 8), false);
+    ASSERT_NE(list, nullptr);
+    f.view->setImageList(list);
+    list->drop();
+    f.view->recalculateItemHeight();
+    const s32 ih = f.view->getItemHeight();
+    f.b->setImageIndex(0);
+    f.b->setSelectedImageIndex(1);
+
+    const int left = 100 + 1 + f.indent; // B's row, level 1, second row
+    const int midY = 100 + ih + ((ih - 8) >> 1) + 4;
+    eng::video::IImage* shot = f.dev.frame(nullptr);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(f.dev.rgb(shot, left + 4, midY), 0xFF0000u) << "the image index";
+    shot->drop();
+    f.b->setSelected(true);
+    shot = f.dev.frame("gui_tree_view_pictures");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(f.dev.rgb(shot, left + 4, midY), 0x0000FFu) << "the selected image index";
+    shot->drop();
+
+    // With an icon, the picture comes first only while the image-left-of-icon flag is set.
+    f.b->setSelected(false);
+    f.b->setIcon(gui::GUI_ICON_FILE);
+    gui::IGUIFont* icons = f.dev.env->getBuiltInFont();
+    const int iconW = icons->getDimension(gui::GUI_ICON_FILE).width;
+    shot = f.dev.frame(nullptr);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(f.dev.rgb(shot, left + 4, midY), 0xFF0000u);
+    EXPECT_NE(f.dev.rgb(shot, left + 8 + 3 + iconW + 4, midY), 0xFF0000u);
+    shot->drop();
+    f.view->setImageLeftOfIcon(false);
+    shot = f.dev.frame(nullptr);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NE(f.dev.rgb(shot, left + 1, midY), 0xFF0000u);
+    EXPECT_EQ(f.dev.rgb(shot, left + iconW + 3 + 4, midY), 0xFF0000u) << "after the icon";
+    shot->drop();
 }
 
 TEST(CGUITreeViewTest, WheelScrollsTheRows)
