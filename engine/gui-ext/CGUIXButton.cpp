@@ -29,7 +29,9 @@ CGUIXButton::CGUIXButton(IGUIEnvironment* environment, IGUIElement* parent, s32 
     : IGUIElement(EGUIET_X_BUTTON, environment, parent, id, rectangle), m_noClip(noClip),
       m_hoverTextColor(hoverTextColor)
 {
-    drop();
+    // The parent's child list holds the only reference; without a parent the creator keeps its own.
+    if (parent)
+        drop();
 }
 
 CGUIXButton::~CGUIXButton()

@@ -4,7 +4,8 @@
 // each for the normal, pressed and hovered states, each cut from its texture by a source
 // rectangle (so buttons can share one sprite sheet), and an optional caption at its left edge,
 // coloured differently while hovered. A click goes to the parent as the GUI event 3. Always made
-// with a parent, which holds the only reference (the constructor gives up its own). The button
+// with a parent, which holds the only reference (the constructor gives up its own; made without a
+// parent, the creator keeps it). The button
 // holds a reference on its font and its three textures.
 
 #include "engine/SColor.h"

@@ -127,6 +127,22 @@ TEST_F(CGUIXButtonTest, SamePictureWhenPressedMovesOnePixel)
     shot->drop();
 }
 
+TEST_F(CGUIXButtonTest, WithoutParentTheCreatorKeepsIt)
+{
+    CGUIXButton* loose = new CGUIXButton(gui.env, nullptr, 3, core::rect<s32>(0, 0, 10, 10), false, 0);
+    EXPECT_EQ(EGUIET_X_BUTTON, loose->getType());
+    SEvent key;
+    key.Kind = EK_KEY_INPUT;
+    key.Key.Char = L' ';
+    key.Key.KeyCode = static_cast<EVIRTUAL_KEY>(32);
+    key.Key.Pressed = true;
+    key.Key.Shift = key.Key.Control = false;
+    EXPECT_TRUE(loose->OnEvent(key));
+    key.Key.Pressed = false;
+    EXPECT_TRUE(loose->OnEvent(key)) << "a click with no parent to tell";
+    loose->drop();
+}
+
 TEST_F(CGUIXButtonTest, CaptionTakesTheHoverColourWhileHovered)
 {
     CGUIXButton* captioned = new CGUIXButton(gui.env, parent, 2, core::rect<s32>(300, 100, 400, 130), false,
