@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 const wchar_t* const kSource = L"K_ScriptBase";
@@ -312,20 +313,17 @@ void CScriptBase::DetermineVariableScope(CVariable* variable, int depth, int ind
         const int from = std::min(index, count - 1);
         if (from < 0)
             return;
+        // A block is closed before the declaration when a brace of its depth stands
+        // between them; the depths of the braces passed so far tell that in one sweep.
+        std::unordered_set<int> closedDepths;
         for (int i = from; i >= 0; --i) {
-            if (!m_BlockCommands.count(static_cast<ECmdType>(cmds[i].m_Type)))
-                continue;
-            int close = -1;
-            for (int j = i + 1; j < count; ++j) {
-                if (cmds[j].m_Type == CMD_RBRACKET && cmds[j].m_Depth == cmds[i].m_Depth) {
-                    close = j;
-                    break;
-                }
+            const TCommand& c = cmds[i];
+            if (m_BlockCommands.count(static_cast<ECmdType>(c.m_Type)) && !closedDepths.count(c.m_Depth)) {
+                variable->SetScope(CScope(i, -1));
+                return;
             }
-            if (close >= 0 && close < index)
-                continue;
-            variable->SetScope(CScope(i, -1));
-            return;
+            if (c.m_Type == CMD_RBRACKET && i < index)
+                closedDepths.insert(c.m_Depth);
         }
         Fail(1, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
     }
