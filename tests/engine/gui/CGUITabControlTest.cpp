@@ -6,6 +6,8 @@
 
 #include "engine/gui/WidgetTestDevice.h"
 
+#include <vector>
+
 namespace {
 
 using eng::s32;
@@ -122,6 +124,36 @@ TEST(CGUITabControlTest, ClicksOnHeadersSwitchPages)
     ASSERT_NE(shot, nullptr);
     EXPECT_NE(f.dev.rgb(shot, 300, 300), 0x2040C0u) << "page 1 hidden again";
     shot->drop();
+}
+
+// Stands between the root and a widget; records the keys that reach it.
+struct CKeyParent : gui::IGUIElement {
+    explicit CKeyParent(gui::IGUIEnvironment* env)
+        : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<s32>(0, 0, 600, 500))
+    {
+    }
+    bool OnEvent(const eng::SEvent& e) override
+    {
+        if (e.Kind == eng::EK_KEY_INPUT && e.Key.Pressed)
+            keys.push_back(e.Key.Char);
+        return e.Kind == eng::EK_KEY_INPUT;
+    }
+    std::vector<wchar_t> keys;
+};
+
+TEST(CGUITabControlTest, KeysGoToTheParentUnchanged)
+{
+    ktest::CWidgetDevice dev;
+    KESTRUNE_OPEN_WIDGET_DEVICE(dev);
+    auto* parent = new CKeyParent(dev.env);
+    parent->drop();
+    gui::IGUITabControl* control = dev.env->addTabControl(rect<s32>(10, 10, 310, 210), parent);
+    control->addTab(L"One");
+    dev.press(200, 150);
+    ASSERT_TRUE(dev.env->hasFocus(control));
+    dev.tap(XK_q);
+    EXPECT_EQ(parent->keys, std::vector<wchar_t>{L'q'});
+    dev.release(200, 150);
 }
 
 TEST(CGUITabControlTest, NoPagesShowAFilledBodyAndNoSkinMakesNoPage)

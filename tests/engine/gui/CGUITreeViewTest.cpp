@@ -362,6 +362,36 @@ TEST(CGUITreeViewTest, NodePicturesFollowTheSelectionAndTheIconOrder)
     shot->drop();
 }
 
+// Stands between the root and a widget; records the keys that reach it.
+struct CKeyParent : gui::IGUIElement {
+    explicit CKeyParent(gui::IGUIEnvironment* env)
+        : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<s32>(0, 0, 600, 500))
+    {
+    }
+    bool OnEvent(const eng::SEvent& e) override
+    {
+        if (e.Kind == eng::EK_KEY_INPUT && e.Key.Pressed)
+            keys.push_back(e.Key.Char);
+        return e.Kind == eng::EK_KEY_INPUT;
+    }
+    std::vector<wchar_t> keys;
+};
+
+TEST(CGUITreeViewTest, KeysGoToTheParentUnchanged)
+{
+    ktest::CWidgetDevice dev;
+    KESTRUNE_OPEN_WIDGET_DEVICE(dev);
+    auto* parent = new CKeyParent(dev.env);
+    parent->drop();
+    gui::IGUITreeView* view = dev.env->addTreeView(rect<s32>(10, 10, 210, 210), parent);
+    view->getRoot()->addChildBack(L"a");
+    dev.press(50, 15);
+    ASSERT_TRUE(dev.env->hasFocus(view));
+    dev.tap(XK_q);
+    EXPECT_EQ(parent->keys, std::vector<wchar_t>{L'q'});
+    dev.release(50, 15);
+}
+
 TEST(CGUITreeViewTest, WheelScrollsTheRows)
 {
     TreeFixture f;
