@@ -452,6 +452,9 @@ void CScriptBase::Return()
     m_CallStack.pop_back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
+    // A failed store is an error of the call that asked for the result.
+    if (info.m_Assign)
+        PointAt(m_CmdIndex);
     if (info.m_Assign)
         VariableAssign(info.m_Target, static_cast<long long>(static_cast<unsigned>(m_ReturnValue)), true);
     while (m_Blocks.size() > info.m_Blocks.size() + 1)

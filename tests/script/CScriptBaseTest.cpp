@@ -176,6 +176,8 @@ TEST(CScriptBaseTest, ErrorsNameTheirCodeAndLine)
         {L"var x = 0\nprint x\nx = Rnd(0, 0)\nx = Rnd(4294967295, 4294967294)", 2, 4, L": Negative values are not allowed."},
         {L"system \"true\"", 2, 1, L": 'system' is not allowed in this script"},
         {L"function f() {\nf()\n}\nf()", 2, 2, L": too many nested function calls"},
+        {L"function F() {\nreturn 1\n}\nq = F()", 32, 4, L" - 'q'"},
+        {L"function F() {\n}\n\nq = F()", 32, 4, L" - 'q'"},
         // run-time errors of bodies entered by goto, without a loop or a call
         {L"goto in\nfor i = 1 to 3 {\nin:\n}", 2, 4, L"Loop counter not found"},
         {L"goto in\nfunction F() {\nin:\nsuper\n}", 2, 4, L": invalid 'super' call"},
