@@ -1,5 +1,7 @@
 #include "engine/gui/SColorHSL.h"
 
+#include <cmath>
+
 namespace eng {
 namespace video {
 
@@ -15,6 +17,12 @@ constexpr f32 FourPiThird = 4.1887903f;
 
 u32 SColorHSL::toRGB1(f32 rm1, f32 rm2, f32 h)
 {
+    // An infinite angle, or one so large that a step of 2 pi no longer changes it, would never
+    // come into range: infinity counts as 0, a large angle is reduced by fmod first.
+    if (std::isinf(h))
+        h = 0.f;
+    else if (std::fabs(h) > 1.0e6f)
+        h = std::fmod(h, TwoPi);
     while (h > TwoPi)
         h -= TwoPi;
     while (h < 0.f)
@@ -43,8 +51,9 @@ void SColorHSL::settoRGB(SColor& color) const
     const f32 rm2 = (Luminance <= 0.5f) ? Luminance * (1.f + Saturation)
                                         : Luminance + Saturation - Luminance * Saturation;
     const f32 rm1 = 2.f * Luminance - rm2;
-    color = SColor(color.getAlpha(), toRGB1(rm1, rm2, Hue + TwoPiThird), toRGB1(rm1, rm2, Hue),
-                   toRGB1(rm1, rm2, Hue - TwoPiThird));
+    const f32 hue = std::isinf(Hue) ? 0.f : Hue;
+    color = SColor(color.getAlpha(), toRGB1(rm1, rm2, hue + TwoPiThird), toRGB1(rm1, rm2, hue),
+                   toRGB1(rm1, rm2, hue - TwoPiThird));
 }
 
 void SColorHSL::setfromRGB(const SColor&)

@@ -8,6 +8,8 @@
 #include "engine/gui/IGUIImage.h"
 #include "engine/gui/SColorHSL.h"
 
+#include <cmath>
+
 #include "engine/gui/WidgetTestDevice.h"
 
 #include <string>
@@ -23,6 +25,7 @@ using eng::video::SColorHSL;
 
 TEST(CGUIColorSelectDialogTest, HslToRgb)
 {
+    const unsigned AnyRgb = ~0u;
     const struct {
         float h, s, l;
         unsigned rgb;
@@ -34,14 +37,23 @@ TEST(CGUIColorSelectDialogTest, HslToRgb)
         {2.f, 0.f, 0.5f, 0x7F7F7F},
         {0.f, 0.f, 1.f, 0xFFFFFF},
         {12.566371f, 1.f, 0.5f, 0xFF0000}, // taken modulo 2 pi
+        // Angles the stepping alone never brings into range: no hang; an infinite hue counts as 0.
+        {INFINITY, 1.f, 0.5f, 0xFF0000},
+        {-INFINITY, 1.f, 0.5f, 0xFF0000},
+        {1.0e30f, 1.f, 0.5f, AnyRgb},
+        {-1.0e30f, 1.f, 0.5f, AnyRgb},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.h);
         SColor c(0x12345678u);
         SColorHSL(r.h, r.s, r.l).settoRGB(c);
-        EXPECT_EQ(c.color & 0xFFFFFFu, r.rgb);
+        if (r.rgb != AnyRgb) {
+            EXPECT_EQ(c.color & 0xFFFFFFu, r.rgb);
+        }
         EXPECT_EQ(c.getAlpha(), 0x12u) << "alpha stays";
     }
+    // One channel on an infinite angle ends too: the angle counts as 0, so the channel is m1.
+    EXPECT_EQ(SColorHSL::toRGB1(0.f, 1.f, INFINITY), 0u);
 }
 
 TEST(CGUIColorSelectDialogTest, FieldsGiveTheColourCutToEightBits)
