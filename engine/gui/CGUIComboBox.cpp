@@ -76,7 +76,8 @@ void CGUIComboBox::openCloseMenu()
     s32 rows = static_cast<s32>(m_items.size());
     if (m_maxSelectionRows < rows)
         rows = m_maxSelectionRows;
-    if (rows == 0)
+    // No limit, and a negative one that would turn the list upside down, give 5 rows.
+    if (rows <= 0)
         rows = 5;
     IGUISkin* skin = m_pEnvironment->getSkin();
     IGUIFont* font = skin ? skin->getFont() : nullptr;

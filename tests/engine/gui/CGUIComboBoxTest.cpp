@@ -64,7 +64,7 @@ TEST(CGUIComboBoxTest, ListHeightFollowsTheRowLimit)
 {
     const struct {
         int items, limit, rows;
-    } rows[] = {{2, 0, 5}, {10, 3, 3}, {2, 10, 2}, {0, 0, 5}};
+    } rows[] = {{2, 0, 5}, {10, 3, 3}, {2, 10, 2}, {0, 0, 5}, {4, -2, 5}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.items * 100 + r.limit);
         ComboFixture f;
