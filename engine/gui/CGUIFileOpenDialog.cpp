@@ -76,7 +76,6 @@ CGUIFileOpenDialog::CGUIFileOpenDialog(io::IFileSystem* fileSystem, const wchar_
 
 CGUIFileOpenDialog::~CGUIFileOpenDialog()
 {
-    restoreWorkingDirectory();
     m_pCloseButton->drop();
     m_pOKButton->drop();
     m_pCancelButton->drop();
@@ -96,13 +95,21 @@ void CGUIFileOpenDialog::restoreWorkingDirectory()
 
 bool CGUIFileOpenDialog::enterDirectory(const core::string<char>& directory)
 {
-    // Relative names are taken from the directory listed; the working directory returns at once.
+    // Relative names are taken from the directory listed; the working directory returns at once
+    // to the one found here.
+    const core::string<char> here = m_pFileSystem->getWorkingDirectory();
     bool entered = m_pFileSystem->changeWorkingDirectoryTo(m_browseDirectory);
     entered = entered && m_pFileSystem->changeWorkingDirectoryTo(directory);
     if (entered)
         m_browseDirectory = m_pFileSystem->getWorkingDirectory();
-    restoreWorkingDirectory();
+    returnTo(here);
     return entered;
+}
+
+void CGUIFileOpenDialog::returnTo(const core::string<char>& directory)
+{
+    if (directory.size() && m_pFileSystem->getWorkingDirectory() != directory)
+        m_pFileSystem->changeWorkingDirectoryTo(directory);
 }
 
 void CGUIFileOpenDialog::fillListBox()
@@ -114,9 +121,10 @@ void CGUIFileOpenDialog::fillListBox()
         m_pFileList = nullptr;
     }
     m_pFileBox->clear();
+    const core::string<char> here = m_pFileSystem->getWorkingDirectory();
     if (m_pFileSystem->changeWorkingDirectoryTo(m_browseDirectory))
         m_pFileList = m_pFileSystem->createFileList();
-    restoreWorkingDirectory();
+    returnTo(here);
     if (m_pFileList) {
         for (u32 i = 0; i < m_pFileList->getFileCount(); ++i) {
             m_pFileBox->addItem(WidenFileName(m_pFileList->getFileName(i)).c_str(),
@@ -150,7 +158,6 @@ void CGUIFileOpenDialog::sendCancelEvent()
 
 void CGUIFileOpenDialog::close()
 {
-    restoreWorkingDirectory();
     if (m_modal)
         m_pEnvironment->endDialog();
     remove();

@@ -5,8 +5,8 @@
 // directory enters it. OK with a file chosen reports EGET_FILE_SELECTED, Cancel or the close
 // button EGET_FILE_CHOOSE_DIALOG_CANCELLED; then the dialog ends the modal loop when modal and
 // leaves the tree. It browses by a directory of its own: the process's working directory is
-// changed only for the moment a listing is made and is the one found at construction whenever
-// the dialog is not inside a call. The caller of the environment's factory holds the dialog.
+// changed only for the moment a listing is made and is the one found before it whenever the
+// dialog is not inside a call. The caller of the environment's factory holds the dialog.
 
 #include "engine/gui/IGUIFileOpenDialog.h"
 #include "engine/gui/IGUIModalComponent.h"
@@ -52,6 +52,8 @@ private:
     // Makes directory (absolute, or relative to the one listed) the one listed; false when it
     // cannot be entered.
     bool enterDirectory(const core::string<char>& directory);
+    // Makes directory the working directory again when a listing moved it.
+    void returnTo(const core::string<char>& directory);
     void sendSelectedEvent();
     void sendCancelEvent();
     void close();

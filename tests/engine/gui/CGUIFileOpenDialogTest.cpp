@@ -249,6 +249,27 @@ TEST(CGUIFileOpenDialogTest, EveryWayOfClosingLeavesTheWorkingDirectory)
     }
 }
 
+TEST(CGUIFileOpenDialogTest, AWorkingDirectoryChangedMeanwhileIsKept)
+{
+    ktest::CWidgetDevice dev;
+    KESTRUNE_OPEN_WIDGET_DEVICE(dev);
+    MakeTree();
+    gui::IGUIFileOpenDialog* d = dev.env->addFileOpenDialog(L"Open", false, nullptr, -1, "Data/Locations");
+    ASSERT_NE(d, nullptr);
+    DialogDriver drv{dev};
+    drv.find();
+    ASSERT_EQ(chdir("Data"), 0); // the game moves on while the dialog is open
+    const std::string moved = Cwd();
+    ASSERT_TRUE(drv.clickRow(L"sub"));
+    ASSERT_TRUE(drv.clickRow(L"sub"));
+    EXPECT_TRUE(EndsWith(Wide(drv.dialog->getDirectoryText()->getText()), L"/Data/Locations/sub"));
+    EXPECT_EQ(Cwd(), moved) << "a listing returns to the directory it found";
+    d->remove();
+    d->drop();
+    EXPECT_EQ(Cwd(), moved) << "dropping the dialog leaves it too";
+    ASSERT_EQ(chdir(".."), 0);
+}
+
 TEST(CGUIFileOpenDialogTest, UnusualNamesAreListedAndOkWithoutAFileStays)
 {
     ktest::CWidgetDevice dev;
