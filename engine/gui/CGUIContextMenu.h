@@ -52,9 +52,9 @@ public:
     // Lays out the items and the sub-menus.
     virtual void recalculateSize();
     // Highlights the item under p (asking the open sub-menu first); false when none is there.
-    bool highlight(const core::vector2d<s32>& p);
+    virtual bool highlight(const core::vector2d<s32>& p);
     // 0 beside the menu, 1 an item was chosen (event sent), 2 nothing to do.
-    s32 sendClick(const core::vector2d<s32>& p);
+    virtual s32 sendClick(const core::vector2d<s32>& p);
 
 protected:
     // Hit and text rectangles of an item, in screen coordinates; both edges inside.
