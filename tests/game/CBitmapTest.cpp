@@ -93,6 +93,10 @@ class CBitmapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // An X server of this process's own: windows of tests running in parallel on a shared
+        // server overlap, and the covered pixels of a frame are not defined.
+        if (ktest::xdetail::ServerPid() == 0)
+            unsetenv("DISPLAY");
         std::string reason;
         ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
         s_device = CreateEngineDevice(eng::video::DT_NULL);

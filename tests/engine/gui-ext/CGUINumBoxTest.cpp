@@ -265,32 +265,33 @@ TEST_F(CGUINumBoxTest, MouseMarksAndTheCursorBlinks)
     EXPECT_GT(inMark & 0xFF, (inMark >> 16) & 0xFF) << std::hex << inMark;
     marked->drop();
 
-    gui.tap(XK_End);
     ITimer* timer = gui.device->getTimer();
     // The cursor is drawn in the first 350 ms of every 700 after the last key.
     const int x0 = 103 + gui.font->getDimension(L"12345").width;
     const int x1 = x0 + gui.font->getDimension(L"_").width;
-    auto shotAt = [&](u32 time, const char* name) {
+    // The cursor's cell at a given clock time.
+    auto cellAt = [&](u32 time, const char* name) {
         timer->setTime(time);
-        return gui.frame(name);
-    };
-    auto differing = [&](video::IImage* a, video::IImage* b) {
-        int n = 0;
+        video::IImage* shot = gui.frame(name);
+        std::vector<unsigned> cell;
         for (int y = 100; y < 124; ++y)
             for (int x = x0; x < x1; ++x)
-                n += ktest::CGuiTestDevice::rgb(a, x, y) != ktest::CGuiTestDevice::rgb(b, x, y);
-        return n;
+                cell.push_back(shot ? ktest::CGuiTestDevice::rgb(shot, x, y) : 0u);
+        if (shot)
+            shot->drop();
+        return cell;
     };
+    // The clock moves only when the device ticks it, so the blink restarts exactly at start, and
+    // each frame sees the time set plus the few milliseconds until its own tick.
     const u32 start = timer->getTime();
-    video::IImage* on = shotAt(start + 100, "CGUINumBoxTest_cursor_on");
-    video::IImage* off = shotAt(start + 500, "CGUINumBoxTest_cursor_off");
-    video::IImage* offAgain = shotAt(start + 1200, "CGUINumBoxTest_cursor_off2");
-    video::IImage* onAgain = shotAt(start + 1450, "CGUINumBoxTest_cursor_on2");
-    EXPECT_GT(differing(on, off), 0);
-    EXPECT_EQ(0, differing(off, offAgain));
-    EXPECT_EQ(0, differing(on, onAgain));
-    for (video::IImage* shot : {on, off, offAgain, onAgain})
-        shot->drop();
+    box->setFuckingFocus();
+    const std::vector<unsigned> on = cellAt(start + 100, "CGUINumBoxTest_cursor_on");
+    const std::vector<unsigned> off = cellAt(start + 500, "CGUINumBoxTest_cursor_off");
+    const std::vector<unsigned> offAgain = cellAt(start + 1200, "CGUINumBoxTest_cursor_off2");
+    const std::vector<unsigned> onAgain = cellAt(start + 1450, "CGUINumBoxTest_cursor_on2");
+    EXPECT_NE(on, off);
+    EXPECT_EQ(off, offAgain);
+    EXPECT_EQ(on, onAgain);
 }
 
 } // namespace

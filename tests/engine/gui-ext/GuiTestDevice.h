@@ -4,8 +4,8 @@
 // working in a scratch directory whose "Graphics/texture1.bmp" is a test-made picture. Frames are
 // read back from the frame buffer and saved as BMP files under screenshots/ in the build's tests folder. Input is
 // real: synthetic X events through XTest, pumped by the device. Pointer and keyboard belong to the
-// whole X server, so every test process starts an X server of its own: tests that run in parallel
-// never move each other's pointer. Include after gtest.
+// whole X server, and windows of parallel tests would overlap, so every test process starts an X
+// server of its own. Include after gtest.
 
 #include "engine/CreateDevice.h"
 #include "engine/IEngineDevice.h"
