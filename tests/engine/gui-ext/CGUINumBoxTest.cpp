@@ -248,7 +248,7 @@ TEST_F(CGUINumBoxTest, MainAndKeypadDigitsAndEnter)
     EXPECT_EQ(1, parent->count(EGET_EDITBOX_ENTER, box));
 }
 
-TEST_F(CGUINumBoxTest, MouseMarksAndTheCursorBlinks)
+TEST_F(CGUINumBoxTest, MouseMarks)
 {
     box->setText(L"12345");
     gui.click(104, 112);
@@ -264,7 +264,11 @@ TEST_F(CGUINumBoxTest, MouseMarksAndTheCursorBlinks)
     const unsigned inMark = ktest::CGuiTestDevice::rgb(marked, 106, 104);
     EXPECT_GT(inMark & 0xFF, (inMark >> 16) & 0xFF) << std::hex << inMark;
     marked->drop();
+}
 
+TEST_F(CGUINumBoxTest, TheCursorBlinks)
+{
+    box->setText(L"12345");
     ITimer* timer = gui.device->getTimer();
     // The cursor is drawn in the first 350 ms of every 700 after the last key.
     const int x0 = 103 + gui.font->getDimension(L"12345").width;
