@@ -135,11 +135,12 @@ s32 CGUIImageSelect::pictureAt(s32 x, s32 y) const
 {
     const s32 column = (x - m_absoluteRect.upperLeft.x) / (m_cellWidth + m_spacing);
     const s32 row = (y - m_absoluteRect.upperLeft.y) / (m_cellHeight + m_spacing);
-    if (column >= m_columns || row >= m_rows)
+    // Points just left of or above the grid count as its first column or row (truncation); further out none,
+    // so a point left of the grid never lands on a picture of another page.
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows)
         return -1;
     const s32 index = column + m_columns * (row + m_rows * m_page);
-    // Points just left of or above the grid count as its first column or row; further out none.
-    if (index < 0 || index >= static_cast<s32>(m_images.size()))
+    if (index >= static_cast<s32>(m_images.size()))
         return -1;
     return index;
 }

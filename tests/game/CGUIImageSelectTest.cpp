@@ -126,6 +126,21 @@ TEST_F(CGUIImageSelectTest, ButtonsClicksAndNames)
     for (const SEvent& e : holder->events)
         EXPECT_NE(EK_MOUSE_INPUT, e.Kind) << "the selector absorbs every event";
 
+    // Far left of the grid on page 1: no picture, not one of page 0 through a negative column.
+    press(select->getLastButton());
+    ASSERT_EQ(1, select->GetPage());
+    SEvent far{};
+    far.Kind = EK_MOUSE_INPUT;
+    far.Mouse.Event = MK_MOVED;
+    far.Mouse.X = 100 - 40;
+    far.Mouse.Y = 110;
+    EXPECT_TRUE(select->OnEvent(far));
+    EXPECT_STREQ(L"", select->getNameLabel()->getText());
+    far.Mouse.X = 100 - 10;
+    EXPECT_TRUE(select->OnEvent(far));
+    EXPECT_STREQ(L"pic6", select->getNameLabel()->getText()) << "just left of the grid is its first column";
+    press(select->getFirstButton());
+
     select->RemoveAllImages();
     press(select->getLastButton());
     EXPECT_EQ(-1, select->GetPage());
