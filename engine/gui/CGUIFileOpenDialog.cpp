@@ -1,4 +1,5 @@
 #include "engine/gui/CGUIFileOpenDialog.h"
+#include "engine/gui/DialogFrame.h"
 
 #include "engine/IFileList.h"
 #include "engine/IFileSystem.h"
@@ -258,17 +259,7 @@ void CGUIFileOpenDialog::draw()
 {
     if (!m_visible)
         return;
-    if (IGUISkin* skin = m_pEnvironment->getSkin()) {
-        core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER),
-                                                             m_absoluteRect, &m_absoluteClippingRect);
-        IGUIFont* font = skin->getFont();
-        if (m_text.size() && font) {
-            title.upperLeft.x += 2;
-            title.lowerRight.x -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
-            font->draw(m_text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true,
-                       &m_absoluteClippingRect);
-        }
-    }
+    drawDialogFrame(m_pEnvironment, this, m_text.c_str(), m_absoluteRect, m_absoluteClippingRect);
     IGUIElement::draw();
 }
 
