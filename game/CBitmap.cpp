@@ -5,7 +5,7 @@
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "game/EngineWrap.h"
-#include "game/KestruneDefs.h"
+#include "game/base/KestruneDefs.h"
 
 eng::IEngineDevice* CBitmap::m_Device = nullptr;
 eng::video::IVideoDriver* CBitmap::m_Driver = nullptr;

@@ -1,3 +1,3 @@
-#include "game/KestruneDefs.h"
+#include "game/base/KestruneDefs.h"
 
 CGame* Game = nullptr;

@@ -4,7 +4,7 @@
 #include "QVLib/qvassert.h"
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/qvstring.h"
-#include "game/CStringResource.h"
+#include "game/base/CStringResource.h"
 #include "script/CParserCore.h"
 #include "script/CScriptBase.h"
 

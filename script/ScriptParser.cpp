@@ -6,7 +6,7 @@
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
 #include "QVLib/qvstring.h"
-#include "game/KestruneDefs.h"
+#include "game/base/KestruneDefs.h"
 #include "script/CScriptException.h"
 
 #include <iostream>

@@ -2,7 +2,6 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/IniFile.h"
-#include "game/KestruneDefs.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/IGUIWindow.h"
-#include "game/CKestruneConfig.h"
-#include "game/CStringResource.h"
 #include "game/EngineWrap.h"
-#include "game/KestruneDefs.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/CStringResource.h"
+#include "game/base/KestruneDefs.h"
 #include "world/GameStruct.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // are printed again at the end. Lua code uses globals for the script's variables,
 // since script variables are looked up by name.
 
-#include "game/CStringResource.h"
+#include "game/base/CStringResource.h"
 #include "script/CScriptBase.h"
 
 #include <benchmark/benchmark.h>

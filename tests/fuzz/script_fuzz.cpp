@@ -3,7 +3,7 @@
 // that read the console are skipped so the target never waits for input.
 
 #include "QVLib/TextEncoding.h"
-#include "game/CStringResource.h"
+#include "game/base/CStringResource.h"
 #include "script/CScriptBase.h"
 #include "script/CScriptException.h"
 

@@ -3,7 +3,7 @@
 // Helpers of the script tests: the error texts loaded once per process, wide
 // standard output captured into a string, and a script object built on text.
 
-#include "game/CStringResource.h"
+#include "game/base/CStringResource.h"
 #include "script/CScriptBase.h"
 #include "script/CScriptException.h"
 

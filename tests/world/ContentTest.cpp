@@ -14,8 +14,8 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CVariant.h"
-#include "game/CKestruneConfig.h"
-#include "game/CStringResource.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/CStringResource.h"
 #include "world/GameProperties.h"
 #include "world/GameStruct.h"
 

@@ -1,4 +1,4 @@
-#include "game/CKestruneConfig.h"
+#include "game/base/CKestruneConfig.h"
 
 #include "QVLib/CException.h"
 #include "QVLib/FileNames.h"

@@ -1,4 +1,4 @@
-#include "game/CStringResource.h"
+#include "game/base/CStringResource.h"
 
 #include "QVLib/CException.h"
 #include "QVLib/Files.h"
