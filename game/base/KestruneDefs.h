@@ -1,32 +1,22 @@
 #pragma once
 
-// Path and file-name constants shared by every source file of the game, and the
-// global pointer to the one game object. The constants have internal linkage, so
-// each file that includes this header holds its own copy.
+// Path and file-name constants shared by every source file of the game. They are
+// inline, so the whole program holds one copy of each.
 
-class CGame;
-
-// The one game object; null until main has constructed it.
-extern CGame* Game;
-
-namespace {
-
-const wchar_t* const File_Global = L"_global.k";
-const wchar_t* const File_OnLoad = L"_onload.k";
-const wchar_t* const File_OnLoadCstm = L"_onload_c.k";
-const wchar_t* const File_OnLoadTest = L"_test.k";
-const wchar_t* const Ext_Save = L".sav";
-const wchar_t* const File_AutoSave = L"Save/autosave.sav";
-const wchar_t* const Dir_Save = L"Save/";
-const wchar_t* const Dir_Data = L"Data/";
-const wchar_t* const Dir_Gfx = L"Graphics/";
-const wchar_t* const Dir_Scripts = L"Data/Scripts/";
-const wchar_t* const Dir_LocScripts = L"Data/Scripts/Locations/";
-const wchar_t* const Dir_Maps = L"Data/Locations/";
-const wchar_t* const Dir_Templates = L"Data/Templates/";
+inline constexpr const wchar_t* File_Global = L"_global.k";
+inline constexpr const wchar_t* File_OnLoad = L"_onload.k";
+inline constexpr const wchar_t* File_OnLoadCstm = L"_onload_c.k";
+inline constexpr const wchar_t* File_OnLoadTest = L"_test.k";
+inline constexpr const wchar_t* Ext_Save = L".sav";
+inline constexpr const wchar_t* File_AutoSave = L"Save/autosave.sav";
+inline constexpr const wchar_t* Dir_Save = L"Save/";
+inline constexpr const wchar_t* Dir_Data = L"Data/";
+inline constexpr const wchar_t* Dir_Gfx = L"Graphics/";
+inline constexpr const wchar_t* Dir_Scripts = L"Data/Scripts/";
+inline constexpr const wchar_t* Dir_LocScripts = L"Data/Scripts/Locations/";
+inline constexpr const wchar_t* Dir_Maps = L"Data/Locations/";
+inline constexpr const wchar_t* Dir_Templates = L"Data/Templates/";
 
 // File magics, narrow; compared byte by byte without a terminator.
-const char STR_MAPHDR[] = "MAP";
-const char STR_SAVEHDR[] = "SAVEGAME";
-
-} // namespace
+inline constexpr char STR_MAPHDR[] = "MAP";
+inline constexpr char STR_SAVEHDR[] = "SAVEGAME";

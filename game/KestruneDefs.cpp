@@ -1,3 +1,0 @@
-#include "game/base/KestruneDefs.h"
-
-CGame* Game = nullptr;
