@@ -10,7 +10,7 @@
 #include "QVLib/CVariant.h"
 #include "QVLib/Files.h"
 #include "QVLib/StringSettings.h"
-#include "Latin1Locale.h"
+#include "common/Latin1Locale.h"
 #include "common/ScratchDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
 #include "QVLib/StringSettings.h"
-#include "Latin1Locale.h"
+#include "common/Latin1Locale.h"
 #include "common/ScratchDir.h"
 
 namespace {

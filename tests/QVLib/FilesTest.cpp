@@ -2,8 +2,8 @@
 #include "QVLib/Files.h"
 #include "QVLib/StringSettings.h"
 
-#include "Bytes.h"
-#include "Latin1Locale.h"
+#include "common/Bytes.h"
+#include "common/Latin1Locale.h"
 
 #include "common/ScratchDir.h"
 

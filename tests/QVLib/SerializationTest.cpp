@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
+#include "common/Bytes.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
+#include "common/Bytes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "QVLib/StringSettings.h"
 #include "QVLib/qvstring.h"
 
-#include "Latin1Locale.h"
+#include "common/Latin1Locale.h"
 
 #include <gtest/gtest.h>
 

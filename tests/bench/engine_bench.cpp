@@ -7,7 +7,7 @@
 #include "engine/CImage.h"
 #include "engine/CImageLoaderBMP.h"
 #include "engine/IReadFile.h"
-#include "tests/engine/BmpBuilder.h"
+#include "common/BmpBuilder.h"
 
 #include <benchmark/benchmark.h>
 

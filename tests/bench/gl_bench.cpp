@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/engine/XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

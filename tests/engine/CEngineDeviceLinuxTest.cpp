@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "engine/CImageLoaderBMP.h"
 
-#include "BmpBuilder.h"
-#include "CaptureLogger.h"
+#include "common/BmpBuilder.h"
+#include "common/CaptureLogger.h"
 #include "engine/IImage.h"
 #include "engine/IReadFile.h"
 

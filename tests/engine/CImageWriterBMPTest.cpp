@@ -1,6 +1,6 @@
 #include "engine/CImageWriterBMP.h"
 
-#include "BmpBuilder.h"
+#include "common/BmpBuilder.h"
 #include "engine/CImage.h"
 #include "engine/CImageLoaderBMP.h"
 #include "engine/CMemoryFile.h"

@@ -1,7 +1,7 @@
 #include "engine/CNullDriver.h"
 
-#include "BmpBuilder.h"
-#include "CaptureLogger.h"
+#include "common/BmpBuilder.h"
+#include "common/CaptureLogger.h"
 #include "common/ScratchDir.h"
 #include "engine/CImage.h"
 #include "engine/IFileSystem.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "BmpBuilder.h"
+#include "common/BmpBuilder.h"
 #include "common/ScratchDir.h"
-#include "XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <GL/gl.h>
 

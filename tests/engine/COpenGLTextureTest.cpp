@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CaptureLogger.h"
-#include "XTestDisplay.h"
+#include "common/CaptureLogger.h"
+#include "common/XTestDisplay.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

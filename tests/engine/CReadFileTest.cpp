@@ -1,7 +1,7 @@
 #include "engine/CReadFile.h"
 #include "engine/CWriteFile.h"
 
-#include "CaptureLogger.h"
+#include "common/CaptureLogger.h"
 #include "common/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/gui-ext/CGUIKestruneSkin.h"
 #include "engine/gui-ext/CTextTags.h"
 
-#include "../engine/gui-ext/FakeGUI.h"
+#include "common/FakeGUI.h"
 
 #include <cstddef>
 #include <cstdint>

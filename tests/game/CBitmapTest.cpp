@@ -12,7 +12,7 @@
 
 #include "common/PaintedBmp.h"
 #include "common/ScratchDir.h"
-#include "engine/XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
 

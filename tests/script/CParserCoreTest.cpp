@@ -1,7 +1,7 @@
 #include "script/CParserCore.h"
 
 #include "QVLib/Files.h"
-#include "ScriptTestUtil.h"
+#include "common/ScriptTestUtil.h"
 #include "common/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "script/CScriptBase.h"
 
 #include "QVLib/CRnd.h"
-#include "ScriptTestUtil.h"
+#include "common/ScriptTestUtil.h"
 
 #include <gtest/gtest.h>
 

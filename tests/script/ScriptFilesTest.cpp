@@ -3,7 +3,7 @@
 
 #include "script/CScriptBase.h"
 
-#include "ScriptTestUtil.h"
+#include "common/ScriptTestUtil.h"
 #include "common/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeGUI.h"
+#include "common/FakeGUI.h"
 
 #include <sstream>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestDevice.h"
+#include "common/GuiTestDevice.h"
 
 namespace {
 

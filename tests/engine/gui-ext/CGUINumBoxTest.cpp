@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeGUI.h"
-#include "GuiTestDevice.h"
+#include "common/FakeGUI.h"
+#include "common/GuiTestDevice.h"
 
 #include <initializer_list>
 #include <string>

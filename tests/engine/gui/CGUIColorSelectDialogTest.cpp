@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <string>
 

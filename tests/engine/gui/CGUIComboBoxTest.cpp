@@ -5,7 +5,7 @@
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/IGUIButton.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIMenu.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <string>
 

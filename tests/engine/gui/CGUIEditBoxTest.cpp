@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gui/InputWidgetSupport.h"
+#include "common/InputWidgetSupport.h"
 
 #include <cwctype>
 #include <string>

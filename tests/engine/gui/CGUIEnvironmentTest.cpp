@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
 #include "common/ScratchDir.h"
-#include "engine/BmpBuilder.h"
-#include "engine/CaptureLogger.h"
+#include "common/BmpBuilder.h"
+#include "common/CaptureLogger.h"
 
 #include <string>
 

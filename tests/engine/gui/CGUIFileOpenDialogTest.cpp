@@ -6,7 +6,7 @@
 #include "engine/gui/IGUIListBox.h"
 #include "engine/gui/IGUIStaticText.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
-#include "engine/CaptureLogger.h"
+#include "common/GuiTestSupport.h"
+#include "common/CaptureLogger.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/gui/CGUIImageList.h"
 #include "engine/gui/IGUIImageList.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 namespace {
 

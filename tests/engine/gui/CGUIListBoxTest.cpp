@@ -5,7 +5,7 @@
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/IGUIListBox.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
-#include "ModalTestLoop.h"
+#include "common/GuiTestSupport.h"
+#include "common/ModalTestLoop.h"
 
 #include <string>
 

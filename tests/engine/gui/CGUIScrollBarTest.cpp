@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gui/InputWidgetSupport.h"
+#include "common/InputWidgetSupport.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
 
 #include <string>
 #include <vector>

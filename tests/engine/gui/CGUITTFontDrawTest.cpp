@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/ScratchDir.h"
-#include "engine/XTestDisplay.h"
-#include "engine/gui/TTFontTestSupport.h"
+#include "common/XTestDisplay.h"
+#include "common/TTFontTestSupport.h"
 
 #include <sys/stat.h>
 

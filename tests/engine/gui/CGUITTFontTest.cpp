@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/ScratchDir.h"
-#include "engine/CaptureLogger.h"
-#include "engine/gui/TTFontTestSupport.h"
+#include "common/CaptureLogger.h"
+#include "common/TTFontTestSupport.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "engine/gui/CGUITab.h"
 #include "engine/gui/CGUITabControl.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <vector>
 

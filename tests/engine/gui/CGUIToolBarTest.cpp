@@ -6,7 +6,7 @@
 #include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIImage.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUIImageList.h"
 
-#include "engine/gui/WidgetTestDevice.h"
+#include "common/WidgetTestDevice.h"
 
 #include <string>
 #include <vector>

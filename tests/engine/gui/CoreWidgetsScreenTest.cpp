@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
-#include "engine/XTestDisplay.h"
+#include "common/GuiTestSupport.h"
+#include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
 
 #include <cwchar>
 #include <string>

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/XTestDisplay.h"
-#include "engine/gui/InputWidgetSupport.h"
-#include "engine/gui/TTFontTestSupport.h"
+#include "common/XTestDisplay.h"
+#include "common/InputWidgetSupport.h"
+#include "common/TTFontTestSupport.h"
 
 #include <sys/stat.h>
 

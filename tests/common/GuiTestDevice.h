@@ -22,7 +22,7 @@
 #include "engine/gui/IGUIFontFactory.h"
 
 #include "common/ScratchDir.h"
-#include "engine/XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
 

@@ -18,7 +18,7 @@
 #include "engine/gui/IGUISkin.h"
 
 #include "common/ScratchDir.h"
-#include "engine/XTestDisplay.h"
+#include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
 
