@@ -82,9 +82,13 @@ TEST_F(CGUITextBoxTest, SidesAndRebuild)
     box->setScrollbarRight(true);
     EXPECT_EQ(core::rect<s32>(0, 0, 290, 100), box->getTextElement()->getRelativePosition());
 
+    // Held, so that the new bar can't be given the old one's address.
     IGUIScrollBar* before = box->getScrollBar();
+    before->grab();
     box->setRelativePosition(core::rect<s32>(50, 50, 250, 250));
     EXPECT_NE(before, box->getScrollBar());
+    EXPECT_EQ(nullptr, before->getParent()) << "the old bar left the box";
+    before->drop();
     EXPECT_EQ(4u, box->getChildren().size());
     EXPECT_EQ(core::rect<s32>(190, 0, 200, 200), box->getScrollBar()->getRelativePosition());
     EXPECT_STREQ(TwentyLines, box->getTextElement()->getText());
