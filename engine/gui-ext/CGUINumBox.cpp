@@ -146,11 +146,6 @@ s32 CGUINumBox::indexAt(s32 x) const
     return index == -1 ? len() : std::min(std::max(index, 0), len());
 }
 
-bool CGUINumBox::passToParent(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUINumBox::OnEvent(const SEvent& event)
 {
     switch (event.Kind) {
@@ -310,14 +305,9 @@ bool CGUINumBox::onKey(const SEvent& event)
             clearMark();
         }
         break;
-    case KeyReturn: {
-        SEvent enter;
-        enter.Kind = EK_GUI_EVENT;
-        enter.Gui.Caller = this;
-        enter.Gui.Code = EGET_EDITBOX_ENTER;
-        passToParent(enter);
+    case KeyReturn:
+        sendGUIEvent(EGET_EDITBOX_ENTER);
         break;
-    }
     case KeyEscape:
         passToParent(event);
         return true;

@@ -59,7 +59,6 @@ private:
     void restartBlink();
     u32 now() const;
     void deleteMarked();
-    bool passToParent(const SEvent& event);
 
     bool m_mouseMarking = false;
     bool m_border;

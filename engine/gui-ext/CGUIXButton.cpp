@@ -97,26 +97,10 @@ void CGUIXButton::setHoveredImage(video::ITexture* image, const core::rect<s32>&
     m_hoveredImageRect = sourceRect;
 }
 
-bool CGUIXButton::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
-void CGUIXButton::sendClick()
-{
-    if (!m_pParent)
-        return;
-    SEvent click;
-    click.Kind = EK_GUI_EVENT;
-    click.Gui.Caller = this;
-    click.Gui.Code = EGET_BUTTON_CLICKED;
-    m_pParent->OnEvent(click);
-}
-
 bool CGUIXButton::OnEvent(const SEvent& event)
 {
     if (!isEnabled())
-        return passOn(event);
+        return passToParent(event);
 
     switch (event.Kind) {
     case EK_MOUSE_INPUT: {
@@ -140,22 +124,22 @@ bool CGUIXButton::OnEvent(const SEvent& event)
                 if (m_absoluteRect.containsPoint(point))
                     m_pressed = !m_pressed;
                 if (m_pressed != wasPressed)
-                    sendClick();
+                    sendGUIEvent(EGET_BUTTON_CLICKED);
             } else {
                 m_pressed = false;
                 if (wasPressed)
-                    sendClick();
+                    sendGUIEvent(EGET_BUTTON_CLICKED);
             }
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     case EK_KEY_INPUT: {
         const u32 key = static_cast<u32>(event.Key.KeyCode);
         const bool ours = key == KeyReturn || key == KeySpace;
         if (event.Key.Pressed) {
             if (!ours)
-                return passOn(event);
+                return passToParent(event);
             m_pressed = m_pushButton ? !m_pressed : true;
             return true;
         }
@@ -164,10 +148,10 @@ bool CGUIXButton::OnEvent(const SEvent& event)
                 m_pEnvironment->removeFocus(this);
             if (!m_pushButton)
                 m_pressed = false;
-            sendClick();
+            sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     case EK_GUI_EVENT:
         if (event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
@@ -179,9 +163,9 @@ bool CGUIXButton::OnEvent(const SEvent& event)
             m_hovered = true;
         else if (event.Gui.Code == EGET_ELEMENT_LEFT)
             m_hovered = false;
-        return passOn(event);
+        return passToParent(event);
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

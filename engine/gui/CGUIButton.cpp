@@ -46,22 +46,6 @@ CGUIButton::~CGUIButton()
         m_pPressedImage->drop();
 }
 
-bool CGUIButton::passToParent(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
-void CGUIButton::sendClicked()
-{
-    if (!m_pParent)
-        return;
-    SEvent clicked;
-    clicked.Kind = EK_GUI_EVENT;
-    clicked.Gui.Caller = this;
-    clicked.Gui.Code = EGET_BUTTON_CLICKED;
-    m_pParent->OnEvent(clicked);
-}
-
 bool CGUIButton::OnEvent(const SEvent& event)
 {
     if (!m_enabled)
@@ -77,7 +61,7 @@ bool CGUIButton::OnEvent(const SEvent& event)
             m_pEnvironment->removeFocus(this);
             if (!m_isPushButton)
                 m_pressed = false;
-            sendClicked();
+            sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
         break;
@@ -108,12 +92,12 @@ bool CGUIButton::OnEvent(const SEvent& event)
                     m_pressed = !m_pressed;
                 if (wasPressed == m_pressed)
                     return true;
-                sendClicked();
+                sendGUIEvent(EGET_BUTTON_CLICKED);
                 return true;
             }
             m_pressed = false;
             if (wasPressed)
-                sendClicked();
+                sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
         break;

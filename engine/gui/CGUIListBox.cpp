@@ -131,19 +131,9 @@ void CGUIListBox::selectNew(s32 y, bool onlyHover)
     if (m_selected < 0)
         m_selected = count ? 0 : -1;
 
-    if (!onlyHover && m_pParent) {
-        SEvent event;
-        event.Kind = EK_GUI_EVENT;
-        event.Gui.Caller = this;
-        event.Gui.Code = (m_selected != old) ? EGET_LISTBOX_CHANGED : EGET_LISTBOX_SELECTED_AGAIN;
-        // Last step: the parent may destroy this box while it handles the event.
-        m_pParent->OnEvent(event);
-    }
-}
-
-bool CGUIListBox::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
+    // Last step: the parent may destroy this box while it handles the event.
+    if (!onlyHover)
+        sendGUIEvent((m_selected != old) ? EGET_LISTBOX_CHANGED : EGET_LISTBOX_SELECTED_AGAIN);
 }
 
 bool CGUIListBox::OnEvent(const SEvent& event)
@@ -155,10 +145,10 @@ bool CGUIListBox::OnEvent(const SEvent& event)
         }
         if (event.Gui.Code == EGET_SCROLL_BAR_CHANGED && event.Gui.Caller == m_pScrollBar)
             return true;
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
 
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
@@ -182,12 +172,12 @@ bool CGUIListBox::OnEvent(const SEvent& event)
             selectNew(event.Mouse.Y, true);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     case MK_WHEEL:
         m_pScrollBar->setPos(m_pScrollBar->getPos() - 10 * static_cast<s32>(event.Mouse.Wheel));
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

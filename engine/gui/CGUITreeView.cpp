@@ -138,12 +138,8 @@ void CGUITreeView::recalculateItemHeight()
 
 void CGUITreeView::sendNodeEvent(EGUI_EVENT_CODE code, IGUITreeViewNode* node)
 {
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = code;
     m_pLastEventNode = node;
-    m_pParent->OnEvent(event);
+    sendGUIEvent(code);
     m_pLastEventNode = nullptr;
 }
 
@@ -187,11 +183,6 @@ void CGUITreeView::mouseAction(s32 x, s32 y, bool onlyHover)
     }
 }
 
-bool CGUITreeView::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUITreeView::offerToScrollBars(const SEvent& event, const core::vector2d<s32>& p)
 {
     if (m_pScrollBarV && m_pScrollBarV->getAbsolutePosition().containsPoint(p) && m_pScrollBarV->OnEvent(event))
@@ -211,10 +202,10 @@ bool CGUITreeView::OnEvent(const SEvent& event)
         if (event.Gui.Code == EGET_SCROLL_BAR_CHANGED &&
             (event.Gui.Caller == m_pScrollBarV || event.Gui.Caller == m_pScrollBarH))
             return true;
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
 
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
@@ -242,13 +233,13 @@ bool CGUITreeView::OnEvent(const SEvent& event)
             mouseAction(event.Mouse.X, event.Mouse.Y, true);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     case MK_WHEEL:
         if (m_pScrollBarV)
             m_pScrollBarV->setPos(m_pScrollBarV->getPos() - 10 * static_cast<s32>(event.Mouse.Wheel));
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 
