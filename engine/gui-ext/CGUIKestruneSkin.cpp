@@ -85,11 +85,7 @@ void CGUIKestruneSkin::setDefaultText(EGUI_DEFAULT_TEXT which, const wchar_t* ne
 
 void CGUIKestruneSkin::setFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pFont)
-        m_pFont->drop();
-    m_pFont = font;
+    replaceReference(m_pFont, font);
 }
 
 void CGUIKestruneSkin::fill(const core::rect<s32>& r, video::SColor color, const core::rect<s32>* clip)

@@ -70,11 +70,7 @@ void CGUINumBox::setText(const wchar_t* text)
 
 void CGUINumBox::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUINumBox::setOverrideColor(video::SColor color)

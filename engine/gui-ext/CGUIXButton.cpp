@@ -38,32 +38,19 @@ CGUIXButton::~CGUIXButton()
 {
     if (m_pOverrideFont)
         m_pOverrideFont->drop();
-    replace(m_pImage, nullptr);
-    replace(m_pPressedImage, nullptr);
-    replace(m_pHoveredImage, nullptr);
-}
-
-void CGUIXButton::replace(video::ITexture*& slot, video::ITexture* texture)
-{
-    if (texture)
-        texture->grab();
-    if (slot)
-        slot->drop();
-    slot = texture;
+    replaceReference(m_pImage, nullptr);
+    replaceReference(m_pPressedImage, nullptr);
+    replaceReference(m_pHoveredImage, nullptr);
 }
 
 void CGUIXButton::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIXButton::setImage(video::ITexture* image)
 {
-    replace(m_pImage, image);
+    replaceReference(m_pImage, image);
     if (image)
         m_imageRect = WholeTexture(image);
     if (!m_pPressedImage)
@@ -72,7 +59,7 @@ void CGUIXButton::setImage(video::ITexture* image)
 
 void CGUIXButton::setImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pImage, image);
+    replaceReference(m_pImage, image);
     m_imageRect = sourceRect;
     if (!m_pPressedImage)
         setPressedImage(image, sourceRect);
@@ -80,20 +67,20 @@ void CGUIXButton::setImage(video::ITexture* image, const core::rect<s32>& source
 
 void CGUIXButton::setPressedImage(video::ITexture* image)
 {
-    replace(m_pPressedImage, image);
+    replaceReference(m_pPressedImage, image);
     if (image)
         m_pressedImageRect = WholeTexture(image);
 }
 
 void CGUIXButton::setPressedImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pPressedImage, image);
+    replaceReference(m_pPressedImage, image);
     m_pressedImageRect = sourceRect;
 }
 
 void CGUIXButton::setHoveredImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pHoveredImage, image);
+    replaceReference(m_pHoveredImage, image);
     m_hoveredImageRect = sourceRect;
 }
 

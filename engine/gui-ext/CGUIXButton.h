@@ -44,7 +44,6 @@ public:
     virtual bool getUseAlphaChannel() const { return m_useAlpha; }
 
 private:
-    static void replace(video::ITexture*& slot, video::ITexture* texture);
 
     bool m_pressed = false;
     bool m_noClip;

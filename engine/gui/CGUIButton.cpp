@@ -150,20 +150,12 @@ void CGUIButton::draw()
 
 void CGUIButton::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIButton::setImage(video::ITexture* image)
 {
-    if (image)
-        image->grab();
-    if (m_pImage)
-        m_pImage->drop();
-    m_pImage = image;
+    replaceReference(m_pImage, image);
     if (image)
         m_imageRect = WholeTexture(image);
     if (!m_pPressedImage)
@@ -172,11 +164,7 @@ void CGUIButton::setImage(video::ITexture* image)
 
 void CGUIButton::setImage(video::ITexture* image, const core::rect<s32>& pos)
 {
-    if (image)
-        image->grab();
-    if (m_pImage)
-        m_pImage->drop();
-    m_pImage = image;
+    replaceReference(m_pImage, image);
     m_imageRect = pos;
     if (!m_pPressedImage)
         setPressedImage(image, pos);
@@ -184,22 +172,14 @@ void CGUIButton::setImage(video::ITexture* image, const core::rect<s32>& pos)
 
 void CGUIButton::setPressedImage(video::ITexture* image)
 {
-    if (image)
-        image->grab();
-    if (m_pPressedImage)
-        m_pPressedImage->drop();
-    m_pPressedImage = image;
+    replaceReference(m_pPressedImage, image);
     if (image)
         m_pressedImageRect = WholeTexture(image);
 }
 
 void CGUIButton::setPressedImage(video::ITexture* image, const core::rect<s32>& pos)
 {
-    if (image)
-        image->grab();
-    if (m_pPressedImage)
-        m_pPressedImage->drop();
-    m_pPressedImage = image;
+    replaceReference(m_pPressedImage, image);
     m_pressedImageRect = pos;
 }
 

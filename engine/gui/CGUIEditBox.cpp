@@ -71,11 +71,7 @@ void CGUIEditBox::setOverrideFont(IGUIFont* font)
 {
     if (font == m_pOverrideFont)
         return;
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
-    if (m_pOverrideFont)
-        m_pOverrideFont->grab();
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIEditBox::setOverrideColor(video::SColor color)

@@ -74,11 +74,7 @@ s32 CGUIListBox::addItem(const wchar_t* text, const wchar_t* icon)
 
 void CGUIListBox::setIconFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pIconFont)
-        m_pIconFont->drop();
-    m_pIconFont = font;
+    replaceReference(m_pIconFont, font);
 }
 
 void CGUIListBox::clear()
@@ -108,11 +104,7 @@ void CGUIListBox::recalculateItemHeight()
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (font != m_pFont) {
-        if (m_pFont)
-            m_pFont->drop();
-        m_pFont = font;
-        if (m_pFont)
-            m_pFont->grab();
+        replaceReference(m_pFont, font);
         m_itemHeight = m_pFont ? m_pFont->getDimension(L"A").height + 4 : 0;
     }
     m_totalItemHeight = m_itemHeight * static_cast<s32>(m_items.size());

@@ -134,11 +134,7 @@ IGUIFont* CGUISkin::getFont() const
 
 void CGUISkin::setFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pFont)
-        m_pFont->drop();
-    m_pFont = font;
+    replaceReference(m_pFont, font);
 }
 
 void CGUISkin::fill(SColor color, const core::rect<s32>& r, const core::rect<s32>* clip)

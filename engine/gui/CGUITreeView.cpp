@@ -75,11 +75,7 @@ IGUITreeViewNode* CGUITreeView::getRoot() const
 
 void CGUITreeView::setIconFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pIconFont)
-        m_pIconFont->drop();
-    m_pIconFont = font;
+    replaceReference(m_pIconFont, font);
     if (m_pIconFont) {
         const s32 h = m_pIconFont->getDimension(L" ").height;
         if (h > m_itemHeight)
@@ -89,11 +85,7 @@ void CGUITreeView::setIconFont(IGUIFont* font)
 
 void CGUITreeView::setImageList(IGUIImageList* imageList)
 {
-    if (imageList)
-        imageList->grab();
-    if (m_pImageList)
-        m_pImageList->drop();
-    m_pImageList = imageList;
+    replaceReference(m_pImageList, imageList);
     if (m_pImageList && m_pImageList->getImageSize().height >= m_itemHeight)
         m_itemHeight = m_pImageList->getImageSize().height + 1;
 }
@@ -103,11 +95,7 @@ void CGUITreeView::recalculateItemHeight()
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (font != m_pFont) {
-        if (m_pFont)
-            m_pFont->drop();
-        m_pFont = font;
-        if (m_pFont)
-            m_pFont->grab();
+        replaceReference(m_pFont, font);
         m_itemHeight = m_pFont ? m_pFont->getDimension(L"A").height + 4 : 0;
         if (m_pIconFont) {
             const s32 h = m_pIconFont->getDimension(L" ").height;
