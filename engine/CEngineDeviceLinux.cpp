@@ -37,6 +37,14 @@ struct CEngineDeviceLinux::SModeLine {
     XF86VidModeModeInfo mode;
 };
 
+// What the window creation settled on: the visual (freed at its end), the frame-buffer
+// configuration when GLX 1.3 found one, and whether the server answered the GLX version query.
+struct CEngineDeviceLinux::SVisualChoice {
+    XVisualInfo* visual = nullptr;
+    GLXFBConfig fbConfig = nullptr;
+    bool glxAnswered = false;
+};
+
 CEngineDeviceLinux::CEngineDeviceLinux(video::E_DRIVER_TYPE driverType, const core::dimension2d<u32>& windowSize,
                                        u32 bits, bool fullscreen, bool /*stencil*/, bool vsync, bool antiAlias,
                                        IEventReceiver* receiver, const char* version)
@@ -108,7 +116,29 @@ bool CEngineDeviceLinux::createWindow(const core::dimension2d<u32>& windowSize, 
 {
     m_width = windowSize.width;
     m_height = windowSize.height;
+    if (!openDisplay())
+        return false;
+    if (m_fullscreen)
+        switchToFullscreen();
 
+    m_context = nullptr;
+    SVisualChoice choice;
+    if (m_driverType == video::DT_OPENGL)
+        chooseGLXVisual(choice);
+    if (!choice.visual && !chooseAnyVisual(choice))
+        return false;
+    createXWindow(choice);
+    if (choice.glxAnswered && m_driverType == video::DT_OPENGL)
+        createContext(choice);
+    readWindowSize();
+    if (m_driverType == 1 || m_driverType == 2)
+        createSoftwareImage(choice);
+    XFree(choice.visual);
+    return true;
+}
+
+bool CEngineDeviceLinux::openDisplay()
+{
     m_display = XOpenDisplay(nullptr);
     // A busy server may refuse or reset a connection for a moment: ask again
     // briefly before giving up. Any other failure (no server at all) is final at once.
@@ -121,156 +151,168 @@ bool CEngineDeviceLinux::createWindow(const core::dimension2d<u32>& windowSize, 
         return false;
     }
     m_screen = DefaultScreen(m_display);
+    return true;
+}
 
-    if (m_fullscreen) {
-        int eventBase, errorBase;
-        if (!XF86VidModeQueryExtension(m_display, &eventBase, &errorBase)) {
-            os::Printer::log("VidMode extension must be installed to allow the engine to switch to fullscreen "
-                             "mode. Running in windowed mode instead.",
-                             LL_WARNING);
-            m_fullscreen = false;
-        } else {
-            int modeCount = 0;
-            XF86VidModeModeInfo** modes = nullptr;
-            XF86VidModeGetAllModeLines(m_display, m_screen, &modeCount, &modes);
-            int bestMode = -1;
-            if (modes && modeCount > 0) {
-                m_pOldVideoMode = new SModeLine;
-                m_pOldVideoMode->mode = *modes[0];
-                const s32 depth = DefaultDepth(m_display, m_screen);
-                m_videoModeList.setDesktop(depth, core::dimension2d<u32>(modes[0]->hdisplay, modes[0]->vdisplay));
-                for (int i = 0; i < modeCount; ++i) {
-                    m_videoModeList.addMode(core::dimension2d<u32>(modes[i]->hdisplay, modes[i]->vdisplay), depth);
-                    if (modes[i]->hdisplay < m_width || modes[i]->vdisplay < m_height)
-                        continue;
-                    if (bestMode == -1
-                        || (modes[i]->hdisplay < modes[bestMode]->hdisplay
-                            && modes[i]->vdisplay < modes[bestMode]->vdisplay))
-                        bestMode = i;
-                }
-            }
-            if (bestMode != -1) {
-                os::Printer::log("Starting fullscreen mode...", LL_INFORMATION);
-                XF86VidModeSwitchToMode(m_display, m_screen, modes[bestMode]);
-                XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
-                m_useVidMode = true;
-            } else {
-                os::Printer::log("Could not find specified video mode, running windowed.", LL_WARNING);
-                m_fullscreen = false;
-            }
-            if (modes)
-                XFree(modes);
+void CEngineDeviceLinux::switchToFullscreen()
+{
+    int eventBase, errorBase;
+    if (!XF86VidModeQueryExtension(m_display, &eventBase, &errorBase)) {
+        os::Printer::log("VidMode extension must be installed to allow the engine to switch to fullscreen "
+                         "mode. Running in windowed mode instead.",
+                         LL_WARNING);
+        m_fullscreen = false;
+        return;
+    }
+    int modeCount = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    XF86VidModeGetAllModeLines(m_display, m_screen, &modeCount, &modes);
+    int bestMode = -1;
+    if (modes && modeCount > 0) {
+        m_pOldVideoMode = new SModeLine;
+        m_pOldVideoMode->mode = *modes[0];
+        const s32 depth = DefaultDepth(m_display, m_screen);
+        m_videoModeList.setDesktop(depth, core::dimension2d<u32>(modes[0]->hdisplay, modes[0]->vdisplay));
+        for (int i = 0; i < modeCount; ++i) {
+            m_videoModeList.addMode(core::dimension2d<u32>(modes[i]->hdisplay, modes[i]->vdisplay), depth);
+            if (modes[i]->hdisplay < m_width || modes[i]->vdisplay < m_height)
+                continue;
+            if (bestMode == -1
+                || (modes[i]->hdisplay < modes[bestMode]->hdisplay
+                    && modes[i]->vdisplay < modes[bestMode]->vdisplay))
+                bestMode = i;
         }
     }
-
-    m_context = nullptr;
-    XVisualInfo* visual = nullptr;
-    GLXFBConfig fbConfig = nullptr;
-    bool glxAnswered = false;
-
-    if (m_driverType == video::DT_OPENGL) {
-        int errorBase, eventBase;
-        int major = 0, minor = 0;
-        if (!glXQueryExtension(m_display, &errorBase, &eventBase)) {
-            os::Printer::log("No GLX support available. OpenGL driver will not work.", LL_WARNING);
-        } else if (!glXQueryVersion(m_display, &major, &minor)) {
-            os::Printer::log("No GLX support available. OpenGL driver will not work.", LL_WARNING);
-            glxAnswered = true;
-        } else {
-            glxAnswered = true;
-            if (major == 1 && minor > 2) {
-                int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4,
-                                    GLX_BLUE_SIZE, 4, GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16,
-                                    GLX_DOUBLEBUFFER, 1, GLX_STENCIL_SIZE, 0, GLX_SAMPLE_BUFFERS_ARB, 1,
-                                    GLX_SAMPLES_ARB, 16, 0};
-                int* const doubleBuffer = &attributes[13];
-                int* const sampleBuffers = &attributes[17];
-                int* const samples = &attributes[19];
-                if (!m_antiAlias) {
-                    *sampleBuffers = 0;
-                    *samples = 0;
-                }
-                GLXFBConfig* configs = nullptr;
-                int configCount = 0;
-                auto tryChoose = [&]() {
-                    configs = glXChooseFBConfig(m_display, m_screen, attributes, &configCount);
-                    if (configs && configCount == 0) {
-                        XFree(configs);
-                        configs = nullptr;
-                    }
-                    return configs != nullptr;
-                };
-                // Fewer samples, then none; restores the request when even that fails.
-                auto tryLessSampling = [&]() {
-                    while (*samples > 1) {
-                        *samples >>= 1;
-                        if (tryChoose())
-                            return true;
-                    }
-                    *sampleBuffers = 0;
-                    *samples = 0;
-                    if (tryChoose()) {
-                        os::Printer::log("No FSAA available.", LL_WARNING);
-                        m_antiAlias = false;
-                        return true;
-                    }
-                    *sampleBuffers = 1;
-                    *samples = 16;
-                    return false;
-                };
-
-                bool found = tryChoose();
-                if (!found && m_antiAlias)
-                    found = tryLessSampling();
-                if (!found) {
-                    os::Printer::log("No doublebuffering available.", LL_WARNING);
-                    *doubleBuffer = 0;
-                    found = tryChoose();
-                }
-                if (!found && m_antiAlias)
-                    found = tryLessSampling();
-                if (found) {
-                    fbConfig = configs[0];
-                    XFree(configs);
-                    m_useFBConfig = true;
-                    visual = glXGetVisualFromFBConfig(m_display, fbConfig);
-                }
-            } else {
-                int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
-                                    GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER,
-                                    GLX_STENCIL_SIZE, 0, None};
-                visual = glXChooseVisual(m_display, m_screen, attributes);
-                if (!visual) {
-                    os::Printer::log("No doublebuffering available.", LL_WARNING);
-                    int single[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
-                                    GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16, GLX_STENCIL_SIZE, 0, None};
-                    visual = glXChooseVisual(m_display, m_screen, single);
-                }
-            }
-        }
+    if (bestMode != -1) {
+        os::Printer::log("Starting fullscreen mode...", LL_INFORMATION);
+        XF86VidModeSwitchToMode(m_display, m_screen, modes[bestMode]);
+        XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
+        m_useVidMode = true;
+    } else {
+        os::Printer::log("Could not find specified video mode, running windowed.", LL_WARNING);
+        m_fullscreen = false;
     }
+    if (modes)
+        XFree(modes);
+}
 
-    if (!visual) {
-        // Fallback: any visual of depth 16, 24 or 32.
-        XVisualInfo templ;
-        std::memset(&templ, 0, sizeof(templ));
-        templ.screen = m_screen;
-        const int depths[] = {16, 24, 32};
-        for (int depth : depths) {
-            templ.depth = depth;
-            int count = 0;
-            visual = XGetVisualInfo(m_display, VisualScreenMask | VisualDepthMask, &templ, &count);
-            if (visual)
-                break;
-        }
-        if (!visual) {
-            os::Printer::log("Fatal error, could not get visual.", LL_ERROR);
-            XCloseDisplay(m_display);
-            m_display = nullptr;
-            return false;
-        }
+void CEngineDeviceLinux::chooseGLXVisual(SVisualChoice& choice)
+{
+    int errorBase, eventBase;
+    int major = 0, minor = 0;
+    if (!glXQueryExtension(m_display, &errorBase, &eventBase)) {
+        os::Printer::log("No GLX support available. OpenGL driver will not work.", LL_WARNING);
+        return;
     }
+    if (!glXQueryVersion(m_display, &major, &minor)) {
+        os::Printer::log("No GLX support available. OpenGL driver will not work.", LL_WARNING);
+        choice.glxAnswered = true;
+        return;
+    }
+    choice.glxAnswered = true;
+    if (major == 1 && minor > 2)
+        chooseFBConfig(choice);
+    else
+        chooseVisualBeforeGLX13(choice);
+}
 
+void CEngineDeviceLinux::chooseFBConfig(SVisualChoice& choice)
+{
+    int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4,
+                        GLX_BLUE_SIZE, 4, GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16,
+                        GLX_DOUBLEBUFFER, 1, GLX_STENCIL_SIZE, 0, GLX_SAMPLE_BUFFERS_ARB, 1,
+                        GLX_SAMPLES_ARB, 16, 0};
+    int* const doubleBuffer = &attributes[13];
+    int* const sampleBuffers = &attributes[17];
+    int* const samples = &attributes[19];
+    if (!m_antiAlias) {
+        *sampleBuffers = 0;
+        *samples = 0;
+    }
+    GLXFBConfig* configs = nullptr;
+    int configCount = 0;
+    auto tryChoose = [&]() {
+        configs = glXChooseFBConfig(m_display, m_screen, attributes, &configCount);
+        if (configs && configCount == 0) {
+            XFree(configs);
+            configs = nullptr;
+        }
+        return configs != nullptr;
+    };
+    // Fewer samples, then none; restores the request when even that fails.
+    auto tryLessSampling = [&]() {
+        while (*samples > 1) {
+            *samples >>= 1;
+            if (tryChoose())
+                return true;
+        }
+        *sampleBuffers = 0;
+        *samples = 0;
+        if (tryChoose()) {
+            os::Printer::log("No FSAA available.", LL_WARNING);
+            m_antiAlias = false;
+            return true;
+        }
+        *sampleBuffers = 1;
+        *samples = 16;
+        return false;
+    };
+
+    bool found = tryChoose();
+    if (!found && m_antiAlias)
+        found = tryLessSampling();
+    if (!found) {
+        os::Printer::log("No doublebuffering available.", LL_WARNING);
+        *doubleBuffer = 0;
+        found = tryChoose();
+    }
+    if (!found && m_antiAlias)
+        found = tryLessSampling();
+    if (found) {
+        choice.fbConfig = configs[0];
+        XFree(configs);
+        m_useFBConfig = true;
+        choice.visual = glXGetVisualFromFBConfig(m_display, choice.fbConfig);
+    }
+}
+
+void CEngineDeviceLinux::chooseVisualBeforeGLX13(SVisualChoice& choice)
+{
+    int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
+                        GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER,
+                        GLX_STENCIL_SIZE, 0, None};
+    choice.visual = glXChooseVisual(m_display, m_screen, attributes);
+    if (!choice.visual) {
+        os::Printer::log("No doublebuffering available.", LL_WARNING);
+        int single[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
+                        GLX_ALPHA_SIZE, 4, GLX_DEPTH_SIZE, 16, GLX_STENCIL_SIZE, 0, None};
+        choice.visual = glXChooseVisual(m_display, m_screen, single);
+    }
+}
+
+bool CEngineDeviceLinux::chooseAnyVisual(SVisualChoice& choice)
+{
+    // Any visual of depth 16, 24 or 32.
+    XVisualInfo templ;
+    std::memset(&templ, 0, sizeof(templ));
+    templ.screen = m_screen;
+    const int depths[] = {16, 24, 32};
+    for (int depth : depths) {
+        templ.depth = depth;
+        int count = 0;
+        choice.visual = XGetVisualInfo(m_display, VisualScreenMask | VisualDepthMask, &templ, &count);
+        if (choice.visual)
+            return true;
+    }
+    os::Printer::log("Fatal error, could not get visual.", LL_ERROR);
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+    return false;
+}
+
+void CEngineDeviceLinux::createXWindow(const SVisualChoice& choice)
+{
+    const XVisualInfo* visual = choice.visual;
     m_colormap = XCreateColormap(m_display, RootWindow(m_display, visual->screen), visual->visual, AllocNone);
     // Interned, not only looked up: a fresh server without a window manager has no such atom yet,
     // and the window must still take part in the close protocol.
@@ -303,52 +345,54 @@ bool CEngineDeviceLinux::createWindow(const core::dimension2d<u32>& windowSize, 
         XMapRaised(m_display, m_window);
     }
     m_windowActive = true;
+}
 
-    if (glxAnswered && m_driverType == video::DT_OPENGL) {
-        if (m_useFBConfig) {
-            m_glxWindow = glXCreateWindow(m_display, fbConfig, m_window, nullptr);
-            if (!m_glxWindow) {
-                os::Printer::log("Could not create GLX window.", LL_WARNING);
-            } else {
-                m_context = glXCreateNewContext(m_display, fbConfig, GLX_RGBA_TYPE, nullptr, True);
-                if (!m_context) {
-                    os::Printer::log("Could not create GLX rendering context.", LL_WARNING);
-                } else if (!glXMakeContextCurrent(m_display, m_glxWindow, m_glxWindow, m_context)) {
-                    os::Printer::log("Could not make context current.", LL_WARNING);
-                    glXDestroyContext(m_display, m_context);
-                    m_context = nullptr;
-                }
-            }
-        } else {
-            m_context = glXCreateContext(m_display, visual, nullptr, True);
-            if (!m_context) {
-                os::Printer::log("Could not create GLX rendering context.", LL_WARNING);
-            } else if (!glXMakeCurrent(m_display, m_window, m_context)) {
-                os::Printer::log("Could not make context current.", LL_WARNING);
-                glXDestroyContext(m_display, m_context);
-                m_context = nullptr;
-            }
+void CEngineDeviceLinux::createContext(const SVisualChoice& choice)
+{
+    if (m_useFBConfig) {
+        m_glxWindow = glXCreateWindow(m_display, choice.fbConfig, m_window, nullptr);
+        if (!m_glxWindow) {
+            os::Printer::log("Could not create GLX window.", LL_WARNING);
+            return;
         }
+        m_context = glXCreateNewContext(m_display, choice.fbConfig, GLX_RGBA_TYPE, nullptr, True);
+        if (!m_context) {
+            os::Printer::log("Could not create GLX rendering context.", LL_WARNING);
+        } else if (!glXMakeContextCurrent(m_display, m_glxWindow, m_glxWindow, m_context)) {
+            os::Printer::log("Could not make context current.", LL_WARNING);
+            glXDestroyContext(m_display, m_context);
+            m_context = nullptr;
+        }
+        return;
     }
+    m_context = glXCreateContext(m_display, choice.visual, nullptr, True);
+    if (!m_context) {
+        os::Printer::log("Could not create GLX rendering context.", LL_WARNING);
+    } else if (!glXMakeCurrent(m_display, m_window, m_context)) {
+        os::Printer::log("Could not make context current.", LL_WARNING);
+        glXDestroyContext(m_display, m_context);
+        m_context = nullptr;
+    }
+}
 
+void CEngineDeviceLinux::readWindowSize()
+{
     Window root;
     int x, y;
     unsigned int width, height, border, depth;
     XGetGeometry(m_display, m_window, &root, &x, &y, &width, &height, &border, &depth);
     m_width = width;
     m_height = height;
+}
 
-    if (m_driverType == 1 || m_driverType == 2) {
-        m_softwareImage = XCreateImage(m_display, visual->visual, visual->depth, ZPixmap, 0, nullptr, m_width,
-                                       m_height, BitmapPad(m_display), 0);
-        if (m_softwareImage) {
-            m_softwareImage->data = static_cast<char*>(
-                std::malloc(static_cast<size_t>(m_softwareImage->bytes_per_line) * m_softwareImage->height));
-        }
+void CEngineDeviceLinux::createSoftwareImage(const SVisualChoice& choice)
+{
+    m_softwareImage = XCreateImage(m_display, choice.visual->visual, choice.visual->depth, ZPixmap, 0, nullptr,
+                                   m_width, m_height, BitmapPad(m_display), 0);
+    if (m_softwareImage) {
+        m_softwareImage->data = static_cast<char*>(
+            std::malloc(static_cast<size_t>(m_softwareImage->bytes_per_line) * m_softwareImage->height));
     }
-
-    XFree(visual);
-    return true;
 }
 
 void CEngineDeviceLinux::createDriver(const core::dimension2d<u32>& windowSize, u32 bits, bool vsync)

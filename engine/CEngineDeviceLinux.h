@@ -75,8 +75,28 @@ public:
 
 private:
     struct SModeLine;
+    struct SVisualChoice;
 
+    // Opens the display, switches the screen mode for full screen, chooses a visual, makes the
+    // window and (for OpenGL) the GLX context; false when no display or no visual is there.
     bool createWindow(const core::dimension2d<u32>& windowSize, u32 bits);
+    // The steps of createWindow, in order. openDisplay retries briefly while the server is busy.
+    bool openDisplay();
+    // Falls back to a window (m_fullscreen cleared) without XFree86-VidMode or a large enough mode.
+    void switchToFullscreen();
+    // GLX 1.3 frame-buffer configurations, with fewer samples and then single buffering when the
+    // request finds none; older GLX asks for a visual directly.
+    void chooseGLXVisual(SVisualChoice& choice);
+    void chooseFBConfig(SVisualChoice& choice);
+    void chooseVisualBeforeGLX13(SVisualChoice& choice);
+    // Any visual of depth 16, 24 or 32; without one the display is closed and false returned.
+    bool chooseAnyVisual(SVisualChoice& choice);
+    void createXWindow(const SVisualChoice& choice);
+    // Leaves m_context null (with a warning) when any step fails.
+    void createContext(const SVisualChoice& choice);
+    // The window's size as the server made it.
+    void readWindowSize();
+    void createSoftwareImage(const SVisualChoice& choice);
     void createDriver(const core::dimension2d<u32>& windowSize, u32 bits, bool vsync);
     void createKeyMap();
     void postKeyEvent(void* xKeyEvent, bool pressed);

@@ -4,6 +4,8 @@
 // reference; grab adds one, drop releases one and deletes the object through its
 // virtual destructor when none is left. Derive virtually where the interfaces say so.
 
+#include <type_traits>
+
 namespace eng {
 
 class IReferenceCounted {
@@ -38,5 +40,19 @@ private:
     const char* m_debugName = nullptr;
     mutable int m_referenceCounter = 1;
 };
+
+// Points slot at value and moves the held reference with it: grabs value, then drops what slot
+// held (which may delete it). Either may be null. Grabbing first keeps an object that slot
+// already holds alive when it is set again. Only slot fixes T, so null and pointers to derived
+// classes can be passed as value.
+template <class T>
+void replaceReference(T*& slot, std::common_type_t<T>* value)
+{
+    if (value)
+        value->grab();
+    if (slot)
+        slot->drop();
+    slot = value;
+}
 
 } // namespace eng

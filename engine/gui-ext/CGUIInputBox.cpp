@@ -97,13 +97,7 @@ const wchar_t* CGUIInputBox::GetInputText() const
 void CGUIInputBox::closeWith(s32 result)
 {
     m_returnValue = result;
-    if (m_pParent) {
-        SEvent closed;
-        closed.Kind = EK_GUI_EVENT;
-        closed.Gui.Caller = this;
-        closed.Gui.Code = static_cast<EGUI_EVENT_CODE>(result);
-        m_pParent->OnEvent(closed);
-    }
+    sendGUIEvent(static_cast<EGUI_EVENT_CODE>(result));
     if (m_modal && m_pEnvironment)
         m_pEnvironment->endDialog();
     // Whoever made the box keeps it alive across its own removal.

@@ -29,12 +29,7 @@ const s32 TileSize = 100;
 CGUIKestruneSkin::CGUIKestruneSkin(EGUI_SKIN_TYPE, video::IVideoDriver* driver) : m_pDriver(driver)
 {
     setTag(L"KestruneSkin");
-    for (u32 i = 0; i < EGDC_COUNT; ++i)
-        m_colors[i] = video::SColor(SkinColors[i]);
-    for (u32 i = 0; i < EGDS_COUNT; ++i)
-        m_sizes[i] = SkinSizes[i];
-    for (u32 i = 0; i < EGDT_COUNT; ++i)
-        m_texts[i] = SkinTexts[i];
+    m_table.fill(SkinColors, SkinSizes, SkinTexts);
     if (m_pDriver) {
         m_pBodyTexture = m_pDriver->getTexture(core::string<char>("Graphics/texture1.bmp"));
         if (m_pBodyTexture)
@@ -52,44 +47,37 @@ CGUIKestruneSkin::~CGUIKestruneSkin()
 
 video::SColor CGUIKestruneSkin::getColor(EGUI_DEFAULT_COLOR color) const
 {
-    return color < EGDC_COUNT ? m_colors[color] : video::SColor(0);
+    return m_table.getColor(color);
 }
 
 void CGUIKestruneSkin::setColor(EGUI_DEFAULT_COLOR which, video::SColor newColor)
 {
-    if (which < EGDC_COUNT)
-        m_colors[which] = newColor;
+    m_table.setColor(which, newColor);
 }
 
 s32 CGUIKestruneSkin::getSize(EGUI_DEFAULT_SIZE size) const
 {
-    return size < EGDS_COUNT ? m_sizes[size] : 0;
+    return m_table.getSize(size);
 }
 
 void CGUIKestruneSkin::setSize(EGUI_DEFAULT_SIZE which, s32 size)
 {
-    if (which < EGDS_COUNT)
-        m_sizes[which] = size;
+    m_table.setSize(which, size);
 }
 
 const wchar_t* CGUIKestruneSkin::getDefaultText(EGUI_DEFAULT_TEXT text) const
 {
-    return text < EGDT_COUNT ? m_texts[text].c_str() : L"";
+    return m_table.getText(text);
 }
 
 void CGUIKestruneSkin::setDefaultText(EGUI_DEFAULT_TEXT which, const wchar_t* newText)
 {
-    if (which < EGDT_COUNT)
-        m_texts[which] = newText ? newText : L"";
+    m_table.setText(which, newText);
 }
 
 void CGUIKestruneSkin::setFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pFont)
-        m_pFont->drop();
-    m_pFont = font;
+    replaceReference(m_pFont, font);
 }
 
 void CGUIKestruneSkin::fill(const core::rect<s32>& r, video::SColor color, const core::rect<s32>* clip)
@@ -102,9 +90,9 @@ void CGUIKestruneSkin::draw3DButtonPaneStandard(IGUIElement*, const core::rect<s
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(r, m_colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_colors[EGDC_3D_SHADOW], clip);
+    fill(r, m_table.colors[EGDC_3D_DARK_SHADOW], clip);
+    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
     m_pDriver->draw2DRectangle(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), OliveDark, OliveDark, OliveLight,
                                OliveLight, clip);
 }
@@ -114,9 +102,9 @@ void CGUIKestruneSkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<s3
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(r, m_colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_colors[EGDC_3D_SHADOW], clip);
+    fill(r, m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
+    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
     m_pDriver->draw2DRectangle(core::rect<s32>(x1 + 2, y1 + 2, x2 - 1, y2 - 1), OliveDark, OliveDark, OliveLight,
                                OliveLight, clip);
 }
@@ -130,17 +118,17 @@ void CGUIKestruneSkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, boo
     if (flat) {
         if (fillBackGround)
             fill(r, bgcolor, clip);
-        fill(core::rect<s32>(x1, y1, x2, y1 + 1), m_colors[EGDC_3D_SHADOW], clip);
-        fill(core::rect<s32>(x1, y1, x1 + 1, y2), m_colors[EGDC_3D_SHADOW], clip);
-        fill(core::rect<s32>(x2 - 1, y1, x2, y2), m_colors[EGDC_3D_HIGH_LIGHT], clip);
-        fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_colors[EGDC_3D_HIGH_LIGHT], clip);
+        fill(core::rect<s32>(x1, y1, x2, y1 + 1), m_table.colors[EGDC_3D_SHADOW], clip);
+        fill(core::rect<s32>(x1, y1, x1 + 1, y2), m_table.colors[EGDC_3D_SHADOW], clip);
+        fill(core::rect<s32>(x2 - 1, y1, x2, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+        fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
         return;
     }
     if (fillBackGround)
-        fill(r, m_colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_colors[EGDC_3D_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_colors[EGDC_3D_LIGHT], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), m_colors[EGDC_3D_DARK_SHADOW], clip);
+        fill(r, m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
+    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_LIGHT], clip);
+    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
     fill(core::rect<s32>(x1 + 2, y1 + 2, x2 - 2, y2 - 2), bgcolor, clip);
 }
 
@@ -187,7 +175,7 @@ core::rect<s32> CGUIKestruneSkin::drawWindow(const core::rect<s32>& r, u8 alpha,
     texturize(r, alpha, clip);
     drawFrame(r);
     const core::rect<s32> title(r.upperLeft.x + 2, r.upperLeft.y + 2, r.lowerRight.x - 2,
-                                r.upperLeft.y + m_sizes[EGDS_WINDOW_BUTTON_WIDTH] + 4);
+                                r.upperLeft.y + m_table.sizes[EGDS_WINDOW_BUTTON_WIDTH] + 4);
     if (drawTitleBar) {
         const video::SColor dark = darkTitleColor(titleBarColor);
         m_pDriver->draw2DRectangle(title, titleBarColor, dark, titleBarColor, dark, clip);
@@ -214,10 +202,10 @@ void CGUIKestruneSkin::draw3DMenuPane(IGUIElement*, const core::rect<s32>& r, co
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
     fill(core::rect<s32>(x1, y1, x2, y1 + 1), video::SColor(MenuEdge), clip);
     fill(core::rect<s32>(x1, y1, x1 + 1, y2), video::SColor(MenuEdge), clip);
-    fill(core::rect<s32>(x2 - 1, y1, x2, y2), m_colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2 - 1), m_colors[EGDC_3D_SHADOW], clip);
-    fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 1, y2 - 2, x2 - 1, y2 - 1), m_colors[EGDC_3D_SHADOW], clip);
+    fill(core::rect<s32>(x2 - 1, y1, x2, y2), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
+    fill(core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
+    fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
+    fill(core::rect<s32>(x1 + 1, y2 - 2, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
     fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), video::SColor(MenuFace), clip);
 }
 
@@ -226,13 +214,13 @@ void CGUIKestruneSkin::draw3DToolBar(IGUIElement*, const core::rect<s32>& r, con
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_colors[EGDC_3D_SHADOW], clip);
+    fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_table.colors[EGDC_3D_SHADOW], clip);
     const core::rect<s32> body(x1, y1, x2, y2 - 1);
     if (m_gradient)
-        m_pDriver->draw2DRectangle(body, m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_SHADOW],
-                                   m_colors[EGDC_3D_SHADOW], clip);
+        m_pDriver->draw2DRectangle(body, m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_FACE],
+                                   m_table.colors[EGDC_3D_SHADOW], m_table.colors[EGDC_3D_SHADOW], clip);
     else
-        fill(body, m_colors[EGDC_3D_FACE], clip);
+        fill(body, m_table.colors[EGDC_3D_FACE], clip);
 }
 
 void CGUIKestruneSkin::draw3DTabButton(IGUIElement*, bool, const core::rect<s32>& r, const core::rect<s32>* clip)
@@ -240,11 +228,11 @@ void CGUIKestruneSkin::draw3DTabButton(IGUIElement*, bool, const core::rect<s32>
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(core::rect<s32>(x1 + 1, y1, x2 - 2, y1 + 1), m_colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1, y1 + 1, x1 + 1, y2), m_colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2), m_colors[EGDC_3D_FACE], clip);
-    fill(core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2), m_colors[EGDC_3D_SHADOW], clip);
-    fill(core::rect<s32>(x2 - 1, y1 + 2, x2, y2), m_colors[EGDC_3D_DARK_SHADOW], clip);
+    fill(core::rect<s32>(x1 + 1, y1, x2 - 2, y1 + 1), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(core::rect<s32>(x1, y1 + 1, x1 + 1, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2), m_table.colors[EGDC_3D_FACE], clip);
+    fill(core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2), m_table.colors[EGDC_3D_SHADOW], clip);
+    fill(core::rect<s32>(x2 - 1, y1 + 2, x2, y2), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
 }
 
 void CGUIKestruneSkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::rect<s32>& r,
@@ -253,19 +241,19 @@ void CGUIKestruneSkin::draw3DTabBody(IGUIElement*, bool border, bool background,
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    const s32 t = r.upperLeft.y + m_sizes[EGDS_BUTTON_HEIGHT] + 2;
+    const s32 t = r.upperLeft.y + m_table.sizes[EGDS_BUTTON_HEIGHT] + 2;
     if (border) {
-        fill(core::rect<s32>(x1, t, x1 + 1, y2), m_colors[EGDC_3D_HIGH_LIGHT], clip);
-        fill(core::rect<s32>(x2 - 1, t, x2, y2), m_colors[EGDC_3D_SHADOW], clip);
-        fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_colors[EGDC_3D_SHADOW], clip);
+        fill(core::rect<s32>(x1, t, x1 + 1, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+        fill(core::rect<s32>(x2 - 1, t, x2, y2), m_table.colors[EGDC_3D_SHADOW], clip);
+        fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_table.colors[EGDC_3D_SHADOW], clip);
     }
     if (background) {
         const core::rect<s32> area(x1 + 1, t, x2 - 1, y2 - 1);
         if (m_gradient)
-            m_pDriver->draw2DRectangle(area, m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_SHADOW],
-                                       m_colors[EGDC_3D_SHADOW], clip);
+            m_pDriver->draw2DRectangle(area, m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_FACE],
+                                       m_table.colors[EGDC_3D_SHADOW], m_table.colors[EGDC_3D_SHADOW], clip);
         else
-            fill(area, m_colors[EGDC_3D_FACE], clip);
+            fill(area, m_table.colors[EGDC_3D_FACE], clip);
     }
 }
 

@@ -8,6 +8,7 @@
 // driver's texture cache, which is the picture the game's bitmap of that file shares).
 
 #include "engine/gui/IGUISkin.h"
+#include "engine/gui/SGUISkinTable.h"
 
 namespace eng {
 namespace video {
@@ -64,10 +65,8 @@ private:
     void texturize(const core::rect<s32>& r, u8 alpha, const core::rect<s32>* clip);
     void drawFrame(const core::rect<s32>& r);
 
-    video::SColor m_colors[EGDC_COUNT];
-    s32 m_sizes[EGDS_COUNT];
+    SGUISkinTable m_table;
     IGUIFont* m_pFont = nullptr;
-    core::string<wchar_t> m_texts[EGDT_COUNT];
     video::IVideoDriver* m_pDriver;
     bool m_gradient = false;
     video::ITexture* m_pBodyTexture = nullptr;

@@ -70,11 +70,7 @@ void CGUINumBox::setText(const wchar_t* text)
 
 void CGUINumBox::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUINumBox::setOverrideColor(video::SColor color)
@@ -144,11 +140,6 @@ s32 CGUINumBox::indexAt(s32 x) const
         return len();
     const s32 index = f->getCharacterFromPos(m_text.c_str(), x - (m_absoluteRect.upperLeft.x + 3) + textWidth(m_scroll));
     return index == -1 ? len() : std::min(std::max(index, 0), len());
-}
-
-bool CGUINumBox::passToParent(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
 }
 
 bool CGUINumBox::OnEvent(const SEvent& event)
@@ -254,133 +245,171 @@ bool CGUINumBox::onKey(const SEvent& event)
     const bool shift = event.Key.Shift;
 
     if (event.Key.Control) {
-        if (key == KeyC) {
-            if (m_pOperator && hasMark()) {
-                const s32 a = std::min(m_markBegin, m_markEnd), b = std::max(m_markBegin, m_markEnd);
-                std::string narrow;
-                for (s32 i = a; i < b; ++i)
-                    narrow += static_cast<char>(m_text.c_str()[i]);
-                m_pOperator->copyToClipboard(narrow.c_str());
-            }
-        } else if (key == KeyX) {
-            if (isEnabled() && m_pOperator && hasMark()) {
-                const s32 a = std::min(m_markBegin, m_markEnd), b = std::max(m_markBegin, m_markEnd);
-                std::string narrow;
-                for (s32 i = a; i < b; ++i)
-                    narrow += static_cast<char>(m_text.c_str()[i]);
-                m_pOperator->copyToClipboard(narrow.c_str());
-                deleteMarked();
-                clearMark();
-            }
-        } else if (key == KeyV) {
-            if (isEnabled() && m_pOperator) {
-                if (const char* pasted = m_pOperator->getTextFromClipboard()) {
-                    if (hasMark())
-                        deleteMarked();
-                    core::string<wchar_t> inserted;
-                    for (const char* c = pasted; *c; ++c)
-                        inserted.append(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
-                    core::string<wchar_t> text = m_text.subString(0, m_cursor);
-                    text.append(inserted);
-                    text.append(m_text.subString(static_cast<u32>(m_cursor), len() - m_cursor));
-                    m_text = text;
-                    m_cursor += static_cast<s32>(inserted.size());
-                    clearMark();
-                }
-            }
-        } else {
+        if (!onClipboardKey(key))
             return false;
-        }
         scrollToCursor();
         return true;
     }
 
     switch (key) {
     case KeyBackspace:
-        if (isEnabled() && len() > 0) {
-            if (hasMark()) {
-                deleteMarked();
-            } else if (m_cursor > 0) {
-                core::string<wchar_t> text = m_text.subString(0, m_cursor - 1);
-                text.append(m_text.subString(static_cast<u32>(m_cursor), len() - m_cursor));
-                m_text = text;
-                --m_cursor;
-            }
-            restartBlink();
-            clearMark();
-        }
+        eraseBeforeCursor();
         break;
-    case KeyReturn: {
-        SEvent enter;
-        enter.Kind = EK_GUI_EVENT;
-        enter.Gui.Caller = this;
-        enter.Gui.Code = EGET_EDITBOX_ENTER;
-        passToParent(enter);
+    case KeyReturn:
+        sendGUIEvent(EGET_EDITBOX_ENTER);
         break;
-    }
     case KeyEscape:
         passToParent(event);
         return true;
     case KeyEnd:
-    case KeyHome: {
-        const s32 target = key == KeyEnd ? len() : 0;
-        if (shift) {
-            if (!hasMark())
-                m_markBegin = m_cursor;
-            m_markEnd = target;
-        } else {
-            clearMark();
-        }
-        m_cursor = target;
-        restartBlink();
+    case KeyHome:
+        jumpTo(key == KeyEnd ? len() : 0, shift);
         break;
-    }
     case KeyLeft:
-        if (!shift) {
-            clearMark();
-            if (m_cursor > 0)
-                --m_cursor;
-        } else if (m_cursor > 0) {
-            if (!hasMark())
-                m_markBegin = m_cursor;
-            m_markEnd = m_cursor - 1;
-            --m_cursor;
-        }
-        restartBlink();
+        stepLeft(shift);
         break;
     case KeyRight:
-        if (!shift) {
-            clearMark();
-            if (m_cursor < len())
-                ++m_cursor;
-        } else if (m_cursor < len()) {
-            if (!hasMark())
-                m_markBegin = m_cursor;
-            m_markEnd = m_cursor + 1;
-            ++m_cursor;
-        }
-        restartBlink();
+        stepRight(shift);
         break;
     case KeyDelete:
-        if (isEnabled() && len() > 0) {
-            m_text = L"0";
-            m_cursor = std::min(m_cursor, len());
-            restartBlink();
-            clearMark();
-        }
+        resetToZero();
         break;
-    default: {
-        wchar_t digit = event.Key.Char;
-        // Keypad digits count even when the key map gave them no character.
-        if (!(digit >= L'0' && digit <= L'9') && key >= KeyPad0 && key <= KeyPad9)
-            digit = static_cast<wchar_t>(L'0' + (key - KeyPad0));
-        if (isEnabled() && digit >= L'0' && digit <= L'9')
-            typeDigit(digit);
+    default:
+        typeKeyDigit(event);
         break;
-    }
     }
     scrollToCursor();
     return true;
+}
+
+bool CGUINumBox::onClipboardKey(u32 key)
+{
+    switch (key) {
+    case KeyC:
+        if (m_pOperator && hasMark())
+            m_pOperator->copyToClipboard(markedText().c_str());
+        return true;
+    case KeyX:
+        if (isEnabled() && m_pOperator && hasMark()) {
+            m_pOperator->copyToClipboard(markedText().c_str());
+            deleteMarked();
+            clearMark();
+        }
+        return true;
+    case KeyV:
+        if (isEnabled() && m_pOperator)
+            paste();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string CGUINumBox::markedText() const
+{
+    const s32 a = std::min(m_markBegin, m_markEnd), b = std::max(m_markBegin, m_markEnd);
+    std::string narrow;
+    for (s32 i = a; i < b; ++i)
+        narrow += static_cast<char>(m_text.c_str()[i]);
+    return narrow;
+}
+
+void CGUINumBox::paste()
+{
+    const char* pasted = m_pOperator->getTextFromClipboard();
+    if (!pasted)
+        return;
+    if (hasMark())
+        deleteMarked();
+    core::string<wchar_t> inserted;
+    for (const char* c = pasted; *c; ++c)
+        inserted.append(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+    core::string<wchar_t> text = m_text.subString(0, m_cursor);
+    text.append(inserted);
+    text.append(m_text.subString(static_cast<u32>(m_cursor), len() - m_cursor));
+    m_text = text;
+    m_cursor += static_cast<s32>(inserted.size());
+    clearMark();
+}
+
+void CGUINumBox::eraseBeforeCursor()
+{
+    if (!isEnabled() || len() == 0)
+        return;
+    if (hasMark()) {
+        deleteMarked();
+    } else if (m_cursor > 0) {
+        core::string<wchar_t> text = m_text.subString(0, m_cursor - 1);
+        text.append(m_text.subString(static_cast<u32>(m_cursor), len() - m_cursor));
+        m_text = text;
+        --m_cursor;
+    }
+    restartBlink();
+    clearMark();
+}
+
+void CGUINumBox::jumpTo(s32 target, bool shift)
+{
+    if (shift) {
+        if (!hasMark())
+            m_markBegin = m_cursor;
+        m_markEnd = target;
+    } else {
+        clearMark();
+    }
+    m_cursor = target;
+    restartBlink();
+}
+
+void CGUINumBox::stepLeft(bool shift)
+{
+    if (!shift) {
+        clearMark();
+        if (m_cursor > 0)
+            --m_cursor;
+    } else if (m_cursor > 0) {
+        if (!hasMark())
+            m_markBegin = m_cursor;
+        m_markEnd = m_cursor - 1;
+        --m_cursor;
+    }
+    restartBlink();
+}
+
+void CGUINumBox::stepRight(bool shift)
+{
+    if (!shift) {
+        clearMark();
+        if (m_cursor < len())
+            ++m_cursor;
+    } else if (m_cursor < len()) {
+        if (!hasMark())
+            m_markBegin = m_cursor;
+        m_markEnd = m_cursor + 1;
+        ++m_cursor;
+    }
+    restartBlink();
+}
+
+void CGUINumBox::resetToZero()
+{
+    if (!isEnabled() || len() == 0)
+        return;
+    m_text = L"0";
+    m_cursor = std::min(m_cursor, len());
+    restartBlink();
+    clearMark();
+}
+
+void CGUINumBox::typeKeyDigit(const SEvent& event)
+{
+    const u32 key = static_cast<u32>(event.Key.KeyCode);
+    wchar_t digit = event.Key.Char;
+    // Keypad digits count even when the key map gave them no character.
+    if (!(digit >= L'0' && digit <= L'9') && key >= KeyPad0 && key <= KeyPad9)
+        digit = static_cast<wchar_t>(L'0' + (key - KeyPad0));
+    if (isEnabled() && digit >= L'0' && digit <= L'9')
+        typeDigit(digit);
 }
 
 void CGUINumBox::scrollToCursor()

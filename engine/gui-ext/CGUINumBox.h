@@ -9,6 +9,8 @@
 #include "engine/SColor.h"
 #include "engine/gui/IGUIElement.h"
 
+#include <string>
+
 namespace eng {
 class IEngineDevice;
 class IOSOperator;
@@ -48,6 +50,21 @@ public:
 private:
     bool onMouse(const SEvent& event);
     bool onKey(const SEvent& event);
+    // The steps of onKey. Control with C, X or V; false for any other key.
+    bool onClipboardKey(u32 key);
+    // The marked characters, one byte each.
+    std::string markedText() const;
+    // Inserts the clipboard's text at the cursor in place of the mark, unchecked against the range.
+    void paste();
+    void eraseBeforeCursor();
+    // Moves the cursor to index target; with shift the mark follows it.
+    void jumpTo(s32 target, bool shift);
+    void stepLeft(bool shift);
+    void stepRight(bool shift);
+    // Delete: the text becomes "0".
+    void resetToZero();
+    // The key's character, or its keypad digit, when it is a digit.
+    void typeKeyDigit(const SEvent& event);
     void typeDigit(wchar_t digit);
     void scrollToCursor();
     IGUIFont* font() const;
@@ -59,7 +76,6 @@ private:
     void restartBlink();
     u32 now() const;
     void deleteMarked();
-    bool passToParent(const SEvent& event);
 
     bool m_mouseMarking = false;
     bool m_border;

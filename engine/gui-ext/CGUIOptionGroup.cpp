@@ -58,11 +58,6 @@ bool CGUIOptionGroup::hits(const TButtonInfo& button, s32 x, s32 y) const
     return left <= x && x < left + s && top <= y && y < top + s;
 }
 
-bool CGUIOptionGroup::passToParent(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUIOptionGroup::OnEvent(const SEvent& event)
 {
     if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
@@ -90,11 +85,7 @@ bool CGUIOptionGroup::OnEvent(const SEvent& event)
             // A click counts only while the group has a parent to tell.
             if (wasPressed && m_pParent) {
                 setChecked(i);
-                SEvent changed;
-                changed.Kind = EK_GUI_EVENT;
-                changed.Gui.Caller = this;
-                changed.Gui.Code = EGET_CHECKBOX_CHANGED;
-                m_pParent->OnEvent(changed);
+                sendGUIEvent(EGET_CHECKBOX_CHANGED);
             }
         }
         return true;

@@ -44,7 +44,6 @@ public:
 private:
     s32 squareSize() const;
     bool hits(const TButtonInfo& button, s32 x, s32 y) const;
-    bool passToParent(const SEvent& event);
 
     bool m_gameLook = false;
     core::array<TButtonInfo> m_buttons;

@@ -120,9 +120,7 @@ bool CGUIPanel::OnEvent(const SEvent& event)
     }
     if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_SCROLL_BAR_CHANGED)
         m_userScrolled = true;
-    if (m_pParent)
-        m_pParent->OnEvent(event);
-    return true;
+    return IGUIElement::OnEvent(event);
 }
 
 void CGUIPanel::updateBar(IGUIScrollBar* bar, E_SCROLL_BAR_MODE mode, s32 client, s32 content)

@@ -38,32 +38,19 @@ CGUIXButton::~CGUIXButton()
 {
     if (m_pOverrideFont)
         m_pOverrideFont->drop();
-    replace(m_pImage, nullptr);
-    replace(m_pPressedImage, nullptr);
-    replace(m_pHoveredImage, nullptr);
-}
-
-void CGUIXButton::replace(video::ITexture*& slot, video::ITexture* texture)
-{
-    if (texture)
-        texture->grab();
-    if (slot)
-        slot->drop();
-    slot = texture;
+    replaceReference(m_pImage, nullptr);
+    replaceReference(m_pPressedImage, nullptr);
+    replaceReference(m_pHoveredImage, nullptr);
 }
 
 void CGUIXButton::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIXButton::setImage(video::ITexture* image)
 {
-    replace(m_pImage, image);
+    replaceReference(m_pImage, image);
     if (image)
         m_imageRect = WholeTexture(image);
     if (!m_pPressedImage)
@@ -72,7 +59,7 @@ void CGUIXButton::setImage(video::ITexture* image)
 
 void CGUIXButton::setImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pImage, image);
+    replaceReference(m_pImage, image);
     m_imageRect = sourceRect;
     if (!m_pPressedImage)
         setPressedImage(image, sourceRect);
@@ -80,43 +67,27 @@ void CGUIXButton::setImage(video::ITexture* image, const core::rect<s32>& source
 
 void CGUIXButton::setPressedImage(video::ITexture* image)
 {
-    replace(m_pPressedImage, image);
+    replaceReference(m_pPressedImage, image);
     if (image)
         m_pressedImageRect = WholeTexture(image);
 }
 
 void CGUIXButton::setPressedImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pPressedImage, image);
+    replaceReference(m_pPressedImage, image);
     m_pressedImageRect = sourceRect;
 }
 
 void CGUIXButton::setHoveredImage(video::ITexture* image, const core::rect<s32>& sourceRect)
 {
-    replace(m_pHoveredImage, image);
+    replaceReference(m_pHoveredImage, image);
     m_hoveredImageRect = sourceRect;
-}
-
-bool CGUIXButton::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
-void CGUIXButton::sendClick()
-{
-    if (!m_pParent)
-        return;
-    SEvent click;
-    click.Kind = EK_GUI_EVENT;
-    click.Gui.Caller = this;
-    click.Gui.Code = EGET_BUTTON_CLICKED;
-    m_pParent->OnEvent(click);
 }
 
 bool CGUIXButton::OnEvent(const SEvent& event)
 {
     if (!isEnabled())
-        return passOn(event);
+        return passToParent(event);
 
     switch (event.Kind) {
     case EK_MOUSE_INPUT: {
@@ -140,22 +111,22 @@ bool CGUIXButton::OnEvent(const SEvent& event)
                 if (m_absoluteRect.containsPoint(point))
                     m_pressed = !m_pressed;
                 if (m_pressed != wasPressed)
-                    sendClick();
+                    sendGUIEvent(EGET_BUTTON_CLICKED);
             } else {
                 m_pressed = false;
                 if (wasPressed)
-                    sendClick();
+                    sendGUIEvent(EGET_BUTTON_CLICKED);
             }
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     case EK_KEY_INPUT: {
         const u32 key = static_cast<u32>(event.Key.KeyCode);
         const bool ours = key == KeyReturn || key == KeySpace;
         if (event.Key.Pressed) {
             if (!ours)
-                return passOn(event);
+                return passToParent(event);
             m_pressed = m_pushButton ? !m_pressed : true;
             return true;
         }
@@ -164,10 +135,10 @@ bool CGUIXButton::OnEvent(const SEvent& event)
                 m_pEnvironment->removeFocus(this);
             if (!m_pushButton)
                 m_pressed = false;
-            sendClick();
+            sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     case EK_GUI_EVENT:
         if (event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
@@ -179,9 +150,9 @@ bool CGUIXButton::OnEvent(const SEvent& event)
             m_hovered = true;
         else if (event.Gui.Code == EGET_ELEMENT_LEFT)
             m_hovered = false;
-        return passOn(event);
+        return passToParent(event);
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

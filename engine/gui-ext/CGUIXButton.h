@@ -44,9 +44,6 @@ public:
     virtual bool getUseAlphaChannel() const { return m_useAlpha; }
 
 private:
-    bool passOn(const SEvent& event);
-    void sendClick();
-    static void replace(video::ITexture*& slot, video::ITexture* texture);
 
     bool m_pressed = false;
     bool m_noClip;

@@ -46,22 +46,6 @@ CGUIButton::~CGUIButton()
         m_pPressedImage->drop();
 }
 
-bool CGUIButton::passToParent(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
-void CGUIButton::sendClicked()
-{
-    if (!m_pParent)
-        return;
-    SEvent clicked;
-    clicked.Kind = EK_GUI_EVENT;
-    clicked.Gui.Caller = this;
-    clicked.Gui.Code = EGET_BUTTON_CLICKED;
-    m_pParent->OnEvent(clicked);
-}
-
 bool CGUIButton::OnEvent(const SEvent& event)
 {
     if (!m_enabled)
@@ -77,7 +61,7 @@ bool CGUIButton::OnEvent(const SEvent& event)
             m_pEnvironment->removeFocus(this);
             if (!m_isPushButton)
                 m_pressed = false;
-            sendClicked();
+            sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
         break;
@@ -108,12 +92,12 @@ bool CGUIButton::OnEvent(const SEvent& event)
                     m_pressed = !m_pressed;
                 if (wasPressed == m_pressed)
                     return true;
-                sendClicked();
+                sendGUIEvent(EGET_BUTTON_CLICKED);
                 return true;
             }
             m_pressed = false;
             if (wasPressed)
-                sendClicked();
+                sendGUIEvent(EGET_BUTTON_CLICKED);
             return true;
         }
         break;
@@ -166,20 +150,12 @@ void CGUIButton::draw()
 
 void CGUIButton::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIButton::setImage(video::ITexture* image)
 {
-    if (image)
-        image->grab();
-    if (m_pImage)
-        m_pImage->drop();
-    m_pImage = image;
+    replaceReference(m_pImage, image);
     if (image)
         m_imageRect = WholeTexture(image);
     if (!m_pPressedImage)
@@ -188,11 +164,7 @@ void CGUIButton::setImage(video::ITexture* image)
 
 void CGUIButton::setImage(video::ITexture* image, const core::rect<s32>& pos)
 {
-    if (image)
-        image->grab();
-    if (m_pImage)
-        m_pImage->drop();
-    m_pImage = image;
+    replaceReference(m_pImage, image);
     m_imageRect = pos;
     if (!m_pPressedImage)
         setPressedImage(image, pos);
@@ -200,22 +172,14 @@ void CGUIButton::setImage(video::ITexture* image, const core::rect<s32>& pos)
 
 void CGUIButton::setPressedImage(video::ITexture* image)
 {
-    if (image)
-        image->grab();
-    if (m_pPressedImage)
-        m_pPressedImage->drop();
-    m_pPressedImage = image;
+    replaceReference(m_pPressedImage, image);
     if (image)
         m_pressedImageRect = WholeTexture(image);
 }
 
 void CGUIButton::setPressedImage(video::ITexture* image, const core::rect<s32>& pos)
 {
-    if (image)
-        image->grab();
-    if (m_pPressedImage)
-        m_pPressedImage->drop();
-    m_pPressedImage = image;
+    replaceReference(m_pPressedImage, image);
     m_pressedImageRect = pos;
 }
 

@@ -30,9 +30,6 @@ public:
     bool getUseAlphaChannel() const override;
 
 private:
-    bool passToParent(const SEvent& event);
-    // Sends EGET_BUTTON_CLICKED to the parent; the button may be gone afterwards.
-    void sendClicked();
     void drawImage(video::ITexture* texture, const core::rect<s32>& source, s32 shift, const core::rect<s32>* clip);
 
     bool m_pressed = false;

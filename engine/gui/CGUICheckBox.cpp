@@ -30,11 +30,7 @@ bool CGUICheckBox::OnEvent(const SEvent& event)
         m_pressed = false;
         if (wasPressed && m_pParent) {
             m_checked = !m_checked;
-            SEvent changed;
-            changed.Kind = EK_GUI_EVENT;
-            changed.Gui.Caller = this;
-            changed.Gui.Code = EGET_CHECKBOX_CHANGED;
-            m_pParent->OnEvent(changed);
+            sendGUIEvent(EGET_CHECKBOX_CHANGED);
         }
         return true;
     }
@@ -42,7 +38,7 @@ bool CGUICheckBox::OnEvent(const SEvent& event)
         m_pressed = false;
         return true;
     }
-    return m_pParent ? m_pParent->OnEvent(event) : false;
+    return passToParent(event);
 }
 
 void CGUICheckBox::draw()

@@ -196,44 +196,17 @@ video::SColor CGUIColorSelectDialog::getColor()
     return video::SColor(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-void CGUIColorSelectDialog::sendSelectedEvent()
-{
-    if (!m_pParent)
-        return;
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = EGET_FILE_SELECTED;
-    m_pParent->OnEvent(event);
-}
-
-void CGUIColorSelectDialog::sendCancelEvent()
-{
-    if (!m_pParent)
-        return;
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = EGET_FILE_CHOOSE_DIALOG_CANCELLED;
-    m_pParent->OnEvent(event);
-}
-
 void CGUIColorSelectDialog::close(bool chosen)
 {
     grab(); // remove may free the dialog
     if (chosen)
-        sendSelectedEvent();
+        sendGUIEvent(EGET_FILE_SELECTED);
     else
-        sendCancelEvent();
+        sendGUIEvent(EGET_FILE_CHOOSE_DIALOG_CANCELLED);
     if (m_modal)
         m_pEnvironment->endDialog();
     remove();
     drop();
-}
-
-bool CGUIColorSelectDialog::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
 }
 
 bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
@@ -249,7 +222,7 @@ bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
                 close(true);
                 return true;
             }
-            return passOn(event);
+            return passToParent(event);
         case EGET_SCROLL_BAR_CHANGED:
             for (u32 i = 0; i < m_battery.size(); ++i) {
                 if (event.Gui.Caller == m_battery[i].Scrollbar) {
@@ -260,9 +233,9 @@ bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
             return true;
         case EGET_ELEMENT_FOCUS_LOST:
             m_dragging = false;
-            return passOn(event);
+            return passToParent(event);
         default:
-            return passOn(event);
+            return passToParent(event);
         }
     }
     if (event.Kind == EK_MOUSE_INPUT) {
@@ -288,7 +261,7 @@ bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
             break;
         }
     }
-    return passOn(event);
+    return passToParent(event);
 }
 
 void CGUIColorSelectDialog::draw()

@@ -41,8 +41,6 @@ public:
     bool OnEvent(const SEvent& event) override;
     void draw() override;
 
-    void sendSelectedEvent();
-    void sendCancelEvent();
 
     // Row i in table order: A, R, G, B, H, S, L.
     const SBatteryItem& getRow(u32 index) const { return m_battery[index]; }
@@ -57,7 +55,6 @@ public:
 
 private:
     void close(bool chosen);
-    bool passOn(const SEvent& event);
 
     core::vector2d<s32> m_dragStart = core::vector2d<s32>(0, 0);
     bool m_dragging = false;

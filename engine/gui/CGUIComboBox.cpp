@@ -51,17 +51,6 @@ void CGUIComboBox::setSelected(s32 index)
         m_selected = index;
 }
 
-void CGUIComboBox::sendSelectionChangedEvent()
-{
-    if (!m_pParent)
-        return;
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = EGET_COMBO_BOX_CHANGED;
-    m_pParent->OnEvent(event);
-}
-
 void CGUIComboBox::openCloseMenu()
 {
     if (m_pListBox) {
@@ -93,11 +82,6 @@ void CGUIComboBox::openCloseMenu()
     m_pEnvironment->setFocus(m_pListBox);
 }
 
-bool CGUIComboBox::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUIComboBox::OnEvent(const SEvent& event)
 {
     if (event.Kind == EK_GUI_EVENT) {
@@ -107,7 +91,7 @@ bool CGUIComboBox::OnEvent(const SEvent& event)
                 openCloseMenu();
                 return true;
             }
-            return passOn(event);
+            return passToParent(event);
         case EGET_LISTBOX_CHANGED:
         case EGET_LISTBOX_SELECTED_AGAIN:
             if (m_pListBox && event.Gui.Caller == m_pListBox) {
@@ -115,15 +99,15 @@ bool CGUIComboBox::OnEvent(const SEvent& event)
                 if (m_selected < 0 || static_cast<u32>(m_selected) >= m_items.size())
                     m_selected = -1;
                 openCloseMenu();
-                sendSelectionChangedEvent();
+                sendGUIEvent(EGET_COMBO_BOX_CHANGED);
             }
             return true;
         default:
-            return passOn(event);
+            return passToParent(event);
         }
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
 
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
@@ -144,9 +128,9 @@ bool CGUIComboBox::OnEvent(const SEvent& event)
             m_pEnvironment->removeFocus(this);
             return false;
         }
-        return passOn(event);
+        return passToParent(event);
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

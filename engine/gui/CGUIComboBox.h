@@ -28,14 +28,12 @@ public:
     bool OnEvent(const SEvent& event) override;
     void draw() override;
 
-    void sendSelectionChangedEvent();
     // The open drop-down list, null while closed.
     CGUIListBox* getListBox() const { return m_pListBox; }
     IGUIButton* getButton() const { return m_pListButton; }
 
 private:
     void openCloseMenu();
-    bool passOn(const SEvent& event);
 
     IGUIButton* m_pListButton = nullptr; // owned by the tree
     CGUIListBox* m_pListBox = nullptr;   // owned by the tree

@@ -231,38 +231,27 @@ s32 CGUIContextMenu::sendClick(const core::vector2d<s32>& p)
     const SItem& item = m_items[static_cast<u32>(m_highLighted)];
     if (!item.Enabled || item.IsSeparator || item.SubMenu)
         return 2;
-    if (m_pParent) {
-        SEvent event;
-        event.Kind = EK_GUI_EVENT;
-        event.Gui.Caller = this;
-        event.Gui.Code = EGET_MENU_ITEM_SELECTED;
-        m_pParent->OnEvent(event);
-    }
+    sendGUIEvent(EGET_MENU_ITEM_SELECTED);
     return 1;
-}
-
-bool CGUIContextMenu::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
 }
 
 bool CGUIContextMenu::OnEvent(const SEvent& event)
 {
     if (!m_enabled)
-        return passOn(event);
+        return passToParent(event);
     if (event.Kind == EK_GUI_EVENT) {
         if (event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
             remove();
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
     // A sub-menu of a pop-up never holds the focus: its parent menu, which does, handles the
     // mouse over it (and asks it first in highlight and sendClick).
     if (!m_pEnvironment->hasFocus(this) && dynamic_cast<CGUIContextMenu*>(m_pParent))
-        return m_pParent->OnEvent(event);
+        return passToParent(event);
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
     case MK_LEFT_UP: {
@@ -281,7 +270,7 @@ bool CGUIContextMenu::OnEvent(const SEvent& event)
             highlight(p);
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

@@ -61,7 +61,6 @@ protected:
     virtual core::rect<s32> getHRect(const SItem& item, const core::rect<s32>& absolute) const;
     virtual core::rect<s32> getRect(const SItem& item, const core::rect<s32>& absolute) const;
     bool validIndex(s32 index) const { return index >= 0 && static_cast<u32>(index) < m_items.size(); }
-    bool passOn(const SEvent& event);
     void hideSubMenus();
     // Index of the first item whose sub-menu is visible, -1 for none.
     s32 openSubMenu() const;

@@ -71,11 +71,7 @@ void CGUIEditBox::setOverrideFont(IGUIFont* font)
 {
     if (font == m_pOverrideFont)
         return;
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
-    if (m_pOverrideFont)
-        m_pOverrideFont->grab();
+    replaceReference(m_pOverrideFont, font);
 }
 
 void CGUIEditBox::setOverrideColor(video::SColor color)
@@ -156,7 +152,7 @@ bool CGUIEditBox::OnEvent(const SEvent& event)
     default:
         break;
     }
-    return m_pParent ? m_pParent->OnEvent(event) : false;
+    return passToParent(event);
 }
 
 bool CGUIEditBox::processMouse(const SEvent& event)
@@ -314,13 +310,7 @@ bool CGUIEditBox::processKey(const SEvent& event)
         }
         break;
     case KeyEnter:
-        if (m_pParent) {
-            SEvent e;
-            e.Kind = EK_GUI_EVENT;
-            e.Gui.Caller = this;
-            e.Gui.Code = EGET_EDITBOX_ENTER;
-            m_pParent->OnEvent(e);
-        }
+        sendGUIEvent(EGET_EDITBOX_ENTER);
         break;
     case KeyEnd:
     case KeyHome: {

@@ -174,11 +174,7 @@ void CGUIEnvironment::setFocus(IGUIElement* element)
     if (m_pFocus == element)
         return;
     removeFocus(m_pFocus);
-    if (element)
-        element->grab();
-    if (m_pFocus)
-        m_pFocus->drop();
-    m_pFocus = element;
+    replaceReference(m_pFocus, element);
 }
 
 void CGUIEnvironment::removeFocus(IGUIElement* element)
@@ -223,11 +219,7 @@ IGUISkin* CGUIEnvironment::getSkin() const
 
 void CGUIEnvironment::setSkin(IGUISkin* skin)
 {
-    if (skin)
-        skin->grab();
-    if (m_pSkin)
-        m_pSkin->drop();
-    m_pSkin = skin;
+    replaceReference(m_pSkin, skin);
 }
 
 IGUISkin* CGUIEnvironment::createSkin(EGUI_SKIN_TYPE type)
@@ -255,11 +247,7 @@ IGUIElement* CGUIEnvironment::getRootGUIElement()
 void CGUIEnvironment::notifyMouseCapture(IGUIElement* element)
 {
     // Held with a reference: an element removed while it holds the capture must stay reachable.
-    if (element)
-        element->grab();
-    if (m_pMouseCapture)
-        m_pMouseCapture->drop();
-    m_pMouseCapture = element;
+    replaceReference(m_pMouseCapture, element);
 }
 
 bool CGUIEnvironment::deliver(IGUIElement* element, const SEvent& event)

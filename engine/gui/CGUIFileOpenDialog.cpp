@@ -135,38 +135,11 @@ void CGUIFileOpenDialog::fillListBox()
     m_pDirectoryText->setText(WidenFileName(m_browseDirectory).c_str());
 }
 
-void CGUIFileOpenDialog::sendSelectedEvent()
-{
-    if (!m_pParent)
-        return;
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = EGET_FILE_SELECTED;
-    m_pParent->OnEvent(event);
-}
-
-void CGUIFileOpenDialog::sendCancelEvent()
-{
-    if (!m_pParent)
-        return;
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = EGET_FILE_CHOOSE_DIALOG_CANCELLED;
-    m_pParent->OnEvent(event);
-}
-
 void CGUIFileOpenDialog::close()
 {
     if (m_modal)
         m_pEnvironment->endDialog();
     remove();
-}
-
-bool CGUIFileOpenDialog::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
 }
 
 bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
@@ -176,11 +149,11 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
         switch (event.Gui.Code) {
         case EGET_ELEMENT_FOCUS_LOST:
             m_dragging = false;
-            return passOn(event);
+            return passToParent(event);
         case EGET_BUTTON_CLICKED:
             if (caller == m_pCloseButton || caller == m_pCancelButton) {
                 grab(); // remove may free the dialog inside close
-                sendCancelEvent();
+                sendGUIEvent(EGET_FILE_CHOOSE_DIALOG_CANCELLED);
                 m_cancelled = 1;
                 close();
                 drop();
@@ -188,13 +161,13 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
             }
             if (caller == m_pOKButton && m_fileName.size()) {
                 grab();
-                sendSelectedEvent();
+                sendGUIEvent(EGET_FILE_SELECTED);
                 m_cancelled = 0;
                 close();
                 drop();
                 return true;
             }
-            return passOn(event);
+            return passToParent(event);
         case EGET_LISTBOX_CHANGED:
             if (caller == m_pFileBox && m_pFileList && m_pFileSystem) {
                 const s32 selected = m_pFileBox->getSelected();
@@ -203,12 +176,12 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
                     !m_pFileList->isDirectory(static_cast<u32>(selected)))
                     m_fileName = WidenFileName(m_pFileList->getFullFileName(static_cast<u32>(selected)));
             }
-            return passOn(event);
+            return passToParent(event);
         case EGET_LISTBOX_SELECTED_AGAIN:
             if (caller == m_pFileBox && m_pFileList && m_pFileSystem) {
                 const s32 selected = m_pFileBox->getSelected();
                 if (selected < 0 || static_cast<u32>(selected) >= m_pFileList->getFileCount())
-                    return passOn(event);
+                    return passToParent(event);
                 const u32 index = static_cast<u32>(selected);
                 if (!m_pFileList->isDirectory(index)) {
                     m_fileName = WidenFileName(m_pFileList->getFullFileName(index));
@@ -224,9 +197,9 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
                     m_pDirectoryText->setText(message.c_str());
                 }
             }
-            return passOn(event);
+            return passToParent(event);
         default:
-            return passOn(event);
+            return passToParent(event);
         }
     }
     if (event.Kind == EK_MOUSE_INPUT) {
@@ -252,7 +225,7 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
             break;
         }
     }
-    return passOn(event);
+    return passToParent(event);
 }
 
 void CGUIFileOpenDialog::draw()

@@ -54,10 +54,7 @@ private:
     bool enterDirectory(const core::string<char>& directory);
     // Makes directory the working directory again when a listing moved it.
     void returnTo(const core::string<char>& directory);
-    void sendSelectedEvent();
-    void sendCancelEvent();
     void close();
-    bool passOn(const SEvent& event);
 
     core::vector2d<s32> m_dragStart = core::vector2d<s32>(0, 0);
     core::string<wchar_t> m_fileName;

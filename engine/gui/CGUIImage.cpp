@@ -21,11 +21,7 @@ CGUIImage::~CGUIImage()
 
 void CGUIImage::setImage(video::ITexture* image)
 {
-    if (image)
-        image->grab();
-    if (m_pTexture)
-        m_pTexture->drop();
-    m_pTexture = image;
+    replaceReference(m_pTexture, image);
 }
 
 void CGUIImage::draw()

@@ -24,10 +24,7 @@ bool CGUIImageList::createImageList(video::ITexture* texture, core::dimension2d<
 {
     if (!texture)
         return false;
-    texture->grab();
-    if (m_pTexture)
-        m_pTexture->drop();
-    m_pTexture = texture;
+    replaceReference(m_pTexture, texture);
     m_imageSize = imageSize;
     m_useAlphaChannel = useAlphaChannel;
 

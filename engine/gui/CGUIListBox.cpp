@@ -74,11 +74,7 @@ s32 CGUIListBox::addItem(const wchar_t* text, const wchar_t* icon)
 
 void CGUIListBox::setIconFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pIconFont)
-        m_pIconFont->drop();
-    m_pIconFont = font;
+    replaceReference(m_pIconFont, font);
 }
 
 void CGUIListBox::clear()
@@ -108,11 +104,7 @@ void CGUIListBox::recalculateItemHeight()
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (font != m_pFont) {
-        if (m_pFont)
-            m_pFont->drop();
-        m_pFont = font;
-        if (m_pFont)
-            m_pFont->grab();
+        replaceReference(m_pFont, font);
         m_itemHeight = m_pFont ? m_pFont->getDimension(L"A").height + 4 : 0;
     }
     m_totalItemHeight = m_itemHeight * static_cast<s32>(m_items.size());
@@ -131,19 +123,9 @@ void CGUIListBox::selectNew(s32 y, bool onlyHover)
     if (m_selected < 0)
         m_selected = count ? 0 : -1;
 
-    if (!onlyHover && m_pParent) {
-        SEvent event;
-        event.Kind = EK_GUI_EVENT;
-        event.Gui.Caller = this;
-        event.Gui.Code = (m_selected != old) ? EGET_LISTBOX_CHANGED : EGET_LISTBOX_SELECTED_AGAIN;
-        // Last step: the parent may destroy this box while it handles the event.
-        m_pParent->OnEvent(event);
-    }
-}
-
-bool CGUIListBox::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
+    // Last step: the parent may destroy this box while it handles the event.
+    if (!onlyHover)
+        sendGUIEvent((m_selected != old) ? EGET_LISTBOX_CHANGED : EGET_LISTBOX_SELECTED_AGAIN);
 }
 
 bool CGUIListBox::OnEvent(const SEvent& event)
@@ -155,10 +137,10 @@ bool CGUIListBox::OnEvent(const SEvent& event)
         }
         if (event.Gui.Code == EGET_SCROLL_BAR_CHANGED && event.Gui.Caller == m_pScrollBar)
             return true;
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
 
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
@@ -182,12 +164,12 @@ bool CGUIListBox::OnEvent(const SEvent& event)
             selectNew(event.Mouse.Y, true);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     case MK_WHEEL:
         m_pScrollBar->setPos(m_pScrollBar->getPos() - 10 * static_cast<s32>(event.Mouse.Wheel));
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

@@ -47,7 +47,6 @@ private:
     void recalculateItemHeight();
     // Picks the row under y; unless onlyHover, tells the parent.
     void selectNew(s32 y, bool onlyHover = false);
-    bool passOn(const SEvent& event);
     s32 scrollBarWidth() const;
 
     core::array<ListItem> m_items;

@@ -78,16 +78,16 @@ core::rect<s32> CGUIMenu::getRect(const SItem& item, const core::rect<s32>& abso
 bool CGUIMenu::OnEvent(const SEvent& event)
 {
     if (!m_enabled)
-        return passOn(event);
+        return passToParent(event);
     if (event.Kind == EK_GUI_EVENT) {
         if (event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
             closeAllSubMenus();
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
     case MK_LEFT_DOWN:
@@ -114,7 +114,7 @@ bool CGUIMenu::OnEvent(const SEvent& event)
             highlight(p);
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

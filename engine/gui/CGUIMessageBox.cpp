@@ -112,13 +112,7 @@ CGUIMessageBox::~CGUIMessageBox()
 void CGUIMessageBox::finish(s32 result, bool disable)
 {
     m_returnValue = result;
-    if (m_pParent) {
-        SEvent closed;
-        closed.Kind = EK_GUI_EVENT;
-        closed.Gui.Caller = this;
-        closed.Gui.Code = static_cast<EGUI_EVENT_CODE>(result);
-        m_pParent->OnEvent(closed);
-    }
+    sendGUIEvent(static_cast<EGUI_EVENT_CODE>(result));
     if (m_modal)
         m_pEnvironment->endDialog();
     if (disable)

@@ -124,17 +124,6 @@ bool CGUIScrollBar::positionFromPointer(s32 x, s32 y, s32& pos) const
     return true;
 }
 
-void CGUIScrollBar::sendScrolled()
-{
-    if (!m_pParent)
-        return;
-    SEvent e;
-    e.Kind = EK_GUI_EVENT;
-    e.Gui.Caller = this;
-    e.Gui.Code = EGET_SCROLL_BAR_CHANGED;
-    m_pParent->OnEvent(e);
-}
-
 bool CGUIScrollBar::OnEvent(const SEvent& event)
 {
     switch (event.Kind) {
@@ -144,7 +133,7 @@ bool CGUIScrollBar::OnEvent(const SEvent& event)
             const s64 step = event.Gui.Caller == m_pUpButton ? -static_cast<s64>(m_smallStep) : m_smallStep;
             const s64 target = static_cast<s64>(m_pos) + step;
             setPos(static_cast<s32>(target < 0 ? 0 : (target > m_max ? m_max : target)));
-            sendScrolled();
+            sendGUIEvent(EGET_SCROLL_BAR_CHANGED);
             return true;
         }
         if (event.Gui.Code == EGET_ELEMENT_FOCUS_LOST) {
@@ -178,7 +167,7 @@ bool CGUIScrollBar::OnEvent(const SEvent& event)
                 if (positionFromPointer(event.Mouse.X, event.Mouse.Y, pos)) {
                     setPos(pos);
                     if (m_pos != old)
-                        sendScrolled();
+                        sendGUIEvent(EGET_SCROLL_BAR_CHANGED);
                 }
                 return true;
             }
@@ -189,7 +178,7 @@ bool CGUIScrollBar::OnEvent(const SEvent& event)
             const s64 notches = wheel >= 1e6f ? 1000000 : (wheel <= -1e6f ? -1000000 : static_cast<s64>(wheel));
             const s64 target = static_cast<s64>(m_pos) - notches * m_smallStep;
             setPos(static_cast<s32>(target < 0 ? 0 : (target > m_max ? m_max : target)));
-            sendScrolled();
+            sendGUIEvent(EGET_SCROLL_BAR_CHANGED);
             return true;
         }
         default:
@@ -199,7 +188,7 @@ bool CGUIScrollBar::OnEvent(const SEvent& event)
     default:
         break;
     }
-    return m_pParent ? m_pParent->OnEvent(event) : false;
+    return passToParent(event);
 }
 
 void CGUIScrollBar::draw()

@@ -41,7 +41,6 @@ private:
     // Room the thumb travels in, in pixels; 0 or less when the bar is too short.
     s32 trackRoom() const;
     void layoutButtons();
-    void sendScrolled();
     // Position under the pointer while dragging; false when the track has no room.
     bool positionFromPointer(s32 x, s32 y, s32& pos) const;
 

@@ -80,12 +80,10 @@ CGUISkin::CGUISkin(EGUI_SKIN_TYPE type, video::IVideoDriver* driver)
 {
     setDebugName("CGUISkin");
     const bool classic = type == EGST_WINDOWS_CLASSIC || type == EGST_WINDOWS_METALLIC;
-    for (u32 i = 0; i < EGDC_COUNT; ++i)
-        m_colors[i] = SColor(classic ? ClassicColors[i] : OtherColors[i]);
-    for (u32 i = 0; i < EGDS_COUNT; ++i)
-        m_sizes[i] = classic ? ClassicSizes[i] : OtherSizes[i];
-    for (u32 i = 0; i < EGDT_COUNT; ++i)
-        m_texts[i] = DefaultTexts[i];
+    if (classic)
+        m_table.fill(ClassicColors, ClassicSizes, DefaultTexts);
+    else
+        m_table.fill(OtherColors, OtherSizes, DefaultTexts);
 }
 
 CGUISkin::~CGUISkin()
@@ -96,35 +94,32 @@ CGUISkin::~CGUISkin()
 
 SColor CGUISkin::getColor(EGUI_DEFAULT_COLOR color) const
 {
-    return color < EGDC_COUNT ? m_colors[color] : SColor(0);
+    return m_table.getColor(color);
 }
 
 void CGUISkin::setColor(EGUI_DEFAULT_COLOR which, SColor newColor)
 {
-    if (which < EGDC_COUNT)
-        m_colors[which] = newColor;
+    m_table.setColor(which, newColor);
 }
 
 s32 CGUISkin::getSize(EGUI_DEFAULT_SIZE size) const
 {
-    return size < EGDS_COUNT ? m_sizes[size] : 0;
+    return m_table.getSize(size);
 }
 
 void CGUISkin::setSize(EGUI_DEFAULT_SIZE which, s32 size)
 {
-    if (which < EGDS_COUNT)
-        m_sizes[which] = size;
+    m_table.setSize(which, size);
 }
 
 const wchar_t* CGUISkin::getDefaultText(EGUI_DEFAULT_TEXT text) const
 {
-    return text < EGDT_COUNT ? m_texts[text].c_str() : L"";
+    return m_table.getText(text);
 }
 
 void CGUISkin::setDefaultText(EGUI_DEFAULT_TEXT which, const wchar_t* newText)
 {
-    if (which < EGDT_COUNT)
-        m_texts[which] = newText ? newText : L"";
+    m_table.setText(which, newText);
 }
 
 IGUIFont* CGUISkin::getFont() const
@@ -134,11 +129,7 @@ IGUIFont* CGUISkin::getFont() const
 
 void CGUISkin::setFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pFont)
-        m_pFont->drop();
-    m_pFont = font;
+    replaceReference(m_pFont, font);
 }
 
 void CGUISkin::fill(SColor color, const core::rect<s32>& r, const core::rect<s32>* clip)
@@ -156,10 +147,10 @@ void CGUISkin::gradient(const core::rect<s32>& r, SColor ul, SColor ur, SColor l
 void CGUISkin::drawFace(const core::rect<s32>& r, const core::rect<s32>* clip)
 {
     if (m_useGradient) {
-        const SColor bottom = mix(m_colors[EGDC_3D_DARK_SHADOW], m_colors[EGDC_3D_FACE]);
-        gradient(r, m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_FACE], bottom, bottom, clip);
+        const SColor bottom = mix(m_table.colors[EGDC_3D_DARK_SHADOW], m_table.colors[EGDC_3D_FACE]);
+        gradient(r, m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_FACE], bottom, bottom, clip);
     } else {
-        fill(m_colors[EGDC_3D_FACE], r, clip);
+        fill(m_table.colors[EGDC_3D_FACE], r, clip);
     }
 }
 
@@ -169,13 +160,13 @@ void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const core::rect<s
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
     if (m_type == EGST_BURNING_SKIN) {
-        draw3DSunkenPane(element, light10(m_colors[EGDC_WINDOW]), false, true,
+        draw3DSunkenPane(element, light10(m_table.colors[EGDC_WINDOW]), false, true,
                          core::rect<s32>(x1 - 1, y1 - 1, x2 + 1, y2 + 1), nullptr);
         return;
     }
-    fill(m_colors[EGDC_3D_DARK_SHADOW], r, clip);
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], r, clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
     drawFace(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), clip);
 }
 
@@ -184,9 +175,9 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<s32>& r, c
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], r, clip);
-    fill(m_colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], r, clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
     drawFace(core::rect<s32>(x1 + 2, y1 + 2, x2 - 1, y2 - 1), clip);
 }
 
@@ -199,17 +190,17 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fi
     if (flat) {
         if (fillBackGround)
             fill(bgcolor, r, clip);
-        fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2, y1 + 1), clip);
-        fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x1 + 1, y2), clip);
-        fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x2 - 1, y1, x2, y2), clip);
-        fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
+        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2, y1 + 1), clip);
+        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x1 + 1, y2), clip);
+        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x2 - 1, y1, x2, y2), clip);
+        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
         return;
     }
     if (fillBackGround)
-        fill(m_colors[EGDC_3D_HIGH_LIGHT], r, clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
-    fill(m_colors[EGDC_3D_LIGHT], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
-    fill(m_colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), clip);
+        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], r, clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_LIGHT], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), clip);
     fill(bgcolor, core::rect<s32>(x1 + 2, y1 + 2, x2 - 2, y2 - 2), clip);
 }
 
@@ -217,12 +208,12 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fi
 void CGUISkin::drawWindowFrame(const core::rect<s32>& r, const core::rect<s32>* clip)
 {
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x2, y1 + 1), clip);
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x1 + 1, y2), clip);
-    fill(m_colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x2 - 1, y1, x2, y2), clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2 - 1), clip);
-    fill(m_colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y2 - 2, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x2, y1 + 1), clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1, x1 + 1, y2), clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x2 - 1, y1, x2, y2), clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2 - 1), clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1 + 1, y2 - 2, x2 - 1, y2 - 1), clip);
 }
 
 core::rect<s32> CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, SColor titleBarColor,
@@ -235,17 +226,17 @@ core::rect<s32> CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar
 
     const core::rect<s32> body(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
     if (!m_useGradient) {
-        fill(m_colors[EGDC_3D_FACE], body, clip);
+        fill(m_table.colors[EGDC_3D_FACE], body, clip);
     } else if (m_type == EGST_BURNING_SKIN) {
-        const SColor top = light10(m_colors[EGDC_WINDOW]);
-        const SColor bottom = light20(m_colors[EGDC_WINDOW]);
+        const SColor top = light10(m_table.colors[EGDC_WINDOW]);
+        const SColor bottom = light20(m_table.colors[EGDC_WINDOW]);
         gradient(body, top, top, bottom, bottom, clip);
     } else {
-        const SColor face = m_colors[EGDC_3D_FACE];
-        gradient(body, face, face, face, m_colors[EGDC_3D_SHADOW], clip);
+        const SColor face = m_table.colors[EGDC_3D_FACE];
+        gradient(body, face, face, face, m_table.colors[EGDC_3D_SHADOW], clip);
     }
 
-    const core::rect<s32> title(x1 + 2, y1 + 2, x2 - 2, y1 + m_sizes[EGDS_WINDOW_BUTTON_WIDTH] + 4);
+    const core::rect<s32> title(x1 + 2, y1 + 2, x2 - 2, y1 + m_table.sizes[EGDS_WINDOW_BUTTON_WIDTH] + 4);
     if (drawTitleBar) {
         if (m_type == EGST_BURNING_SKIN) {
             const SColor light = light20(titleBarColor);
@@ -270,10 +261,10 @@ void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::rect<s32>& r, co
     drawWindowFrame(r, clip);
     const core::rect<s32> face(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
     if (m_useGradient)
-        gradient(face, m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_SHADOW],
-                 m_colors[EGDC_3D_SHADOW], clip);
+        gradient(face, m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_SHADOW],
+                 m_table.colors[EGDC_3D_SHADOW], clip);
     else
-        fill(m_colors[EGDC_3D_FACE], face, clip);
+        fill(m_table.colors[EGDC_3D_FACE], face, clip);
 }
 
 void CGUISkin::draw3DToolBar(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip)
@@ -281,9 +272,9 @@ void CGUISkin::draw3DToolBar(IGUIElement*, const core::rect<s32>& r, const core:
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
-    const SColor face = m_colors[EGDC_3D_FACE];
-    const SColor shadow = m_colors[EGDC_3D_SHADOW];
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
+    const SColor face = m_table.colors[EGDC_3D_FACE];
+    const SColor shadow = m_table.colors[EGDC_3D_SHADOW];
     if (m_useGradient && m_type == EGST_BURNING_SKIN) {
         const SColor c2(face.color | 0xF0000000u);
         const SColor c1(shadow.color | 0xF0000000u);
@@ -300,11 +291,11 @@ void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::rect<s32>& r, con
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1 + 1, y1, x2 - 2, y1 + 1), clip);
-    fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1 + 1, x1 + 1, y2), clip);
-    fill(m_colors[EGDC_3D_FACE], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2), clip);
-    fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2), clip);
-    fill(m_colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x2 - 1, y1 + 2, x2, y2), clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1 + 1, y1, x2 - 2, y1 + 1), clip);
+    fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y1 + 1, x1 + 1, y2), clip);
+    fill(m_table.colors[EGDC_3D_FACE], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2), clip);
+    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 2, y1 + 1, x2 - 1, y2), clip);
+    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x2 - 1, y1 + 2, x2, y2), clip);
 }
 
 void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::rect<s32>& r,
@@ -313,19 +304,19 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const c
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    const s32 top = r.upperLeft.y + m_sizes[EGDS_BUTTON_HEIGHT] + 2;
+    const s32 top = r.upperLeft.y + m_table.sizes[EGDS_BUTTON_HEIGHT] + 2;
     if (border) {
-        fill(m_colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, top, x1 + 1, y2), clip);
-        fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 1, top, x2, y2), clip);
-        fill(m_colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
+        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, top, x1 + 1, y2), clip);
+        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x2 - 1, top, x2, y2), clip);
+        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
     }
     if (background) {
         const core::rect<s32> area(x1 + 1, top, x2 - 1, y2 - 1);
         if (m_useGradient)
-            gradient(area, m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_FACE], m_colors[EGDC_3D_SHADOW],
-                     m_colors[EGDC_3D_SHADOW], clip);
+            gradient(area, m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_FACE], m_table.colors[EGDC_3D_SHADOW],
+                     m_table.colors[EGDC_3D_SHADOW], clip);
         else
-            fill(m_colors[EGDC_3D_FACE], area, clip);
+            fill(m_table.colors[EGDC_3D_FACE], area, clip);
     }
 }
 

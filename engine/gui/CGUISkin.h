@@ -5,6 +5,7 @@
 // type 1 with the built-in font at start-up.
 
 #include "engine/gui/IGUISkin.h"
+#include "engine/gui/SGUISkinTable.h"
 
 namespace eng {
 namespace video {
@@ -59,10 +60,8 @@ private:
     void drawFace(const core::rect<s32>& r, const core::rect<s32>* clip);
     void drawWindowFrame(const core::rect<s32>& r, const core::rect<s32>* clip);
 
-    video::SColor m_colors[EGDC_COUNT];
-    s32 m_sizes[EGDS_COUNT];
+    SGUISkinTable m_table;
     IGUIFont* m_pFont = nullptr;
-    core::string<wchar_t> m_texts[EGDT_COUNT];
     video::IVideoDriver* m_pDriver = nullptr;
     bool m_useGradient = false;
     EGUI_SKIN_TYPE m_type;

@@ -42,11 +42,7 @@ void CGUIStaticText::setText(const wchar_t* text)
 
 void CGUIStaticText::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pOverrideFont)
-        m_pOverrideFont->drop();
-    m_pOverrideFont = font;
+    replaceReference(m_pOverrideFont, font);
     breakText();
 }
 

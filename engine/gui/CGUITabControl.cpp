@@ -56,13 +56,8 @@ bool CGUITabControl::setActiveTab(s32 index)
     m_activeTab = index;
     for (u32 i = 0; i < m_tabs.size(); ++i)
         m_tabs[i]->setVisible(static_cast<s32>(i) == index);
-    if (changed && m_pParent) {
-        SEvent event;
-        event.Kind = EK_GUI_EVENT;
-        event.Gui.Caller = this;
-        event.Gui.Code = EGET_TAB_CHANGED;
-        m_pParent->OnEvent(event);
-    }
+    if (changed)
+        sendGUIEvent(EGET_TAB_CHANGED);
     return true;
 }
 
@@ -114,15 +109,10 @@ void CGUITabControl::selectTab(core::vector2d<s32> p)
     }
 }
 
-bool CGUITabControl::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUITabControl::OnEvent(const SEvent& event)
 {
     if (!m_enabled)
-        return passOn(event);
+        return passToParent(event);
     if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_ELEMENT_FOCUS_LOST)
         return true;
     if (event.Kind == EK_MOUSE_INPUT) {
@@ -136,7 +126,7 @@ bool CGUITabControl::OnEvent(const SEvent& event)
             return true;
         }
     }
-    return passOn(event);
+    return passToParent(event);
 }
 
 void CGUITabControl::draw()

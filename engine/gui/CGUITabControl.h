@@ -35,7 +35,6 @@ public:
 private:
     // Header of page index in screen coordinates, unenlarged; false without a skin font.
     bool headerRect(u32 index, core::rect<s32>& out) const;
-    bool passOn(const SEvent& event);
 
     core::array<CGUITab*> m_tabs;
     s32 m_activeTab = -1;

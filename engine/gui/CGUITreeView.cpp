@@ -75,11 +75,7 @@ IGUITreeViewNode* CGUITreeView::getRoot() const
 
 void CGUITreeView::setIconFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_pIconFont)
-        m_pIconFont->drop();
-    m_pIconFont = font;
+    replaceReference(m_pIconFont, font);
     if (m_pIconFont) {
         const s32 h = m_pIconFont->getDimension(L" ").height;
         if (h > m_itemHeight)
@@ -89,11 +85,7 @@ void CGUITreeView::setIconFont(IGUIFont* font)
 
 void CGUITreeView::setImageList(IGUIImageList* imageList)
 {
-    if (imageList)
-        imageList->grab();
-    if (m_pImageList)
-        m_pImageList->drop();
-    m_pImageList = imageList;
+    replaceReference(m_pImageList, imageList);
     if (m_pImageList && m_pImageList->getImageSize().height >= m_itemHeight)
         m_itemHeight = m_pImageList->getImageSize().height + 1;
 }
@@ -103,11 +95,7 @@ void CGUITreeView::recalculateItemHeight()
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (font != m_pFont) {
-        if (m_pFont)
-            m_pFont->drop();
-        m_pFont = font;
-        if (m_pFont)
-            m_pFont->grab();
+        replaceReference(m_pFont, font);
         m_itemHeight = m_pFont ? m_pFont->getDimension(L"A").height + 4 : 0;
         if (m_pIconFont) {
             const s32 h = m_pIconFont->getDimension(L" ").height;
@@ -138,12 +126,8 @@ void CGUITreeView::recalculateItemHeight()
 
 void CGUITreeView::sendNodeEvent(EGUI_EVENT_CODE code, IGUITreeViewNode* node)
 {
-    SEvent event;
-    event.Kind = EK_GUI_EVENT;
-    event.Gui.Caller = this;
-    event.Gui.Code = code;
     m_pLastEventNode = node;
-    m_pParent->OnEvent(event);
+    sendGUIEvent(code);
     m_pLastEventNode = nullptr;
 }
 
@@ -187,11 +171,6 @@ void CGUITreeView::mouseAction(s32 x, s32 y, bool onlyHover)
     }
 }
 
-bool CGUITreeView::passOn(const SEvent& event)
-{
-    return m_pParent ? m_pParent->OnEvent(event) : false;
-}
-
 bool CGUITreeView::offerToScrollBars(const SEvent& event, const core::vector2d<s32>& p)
 {
     if (m_pScrollBarV && m_pScrollBarV->getAbsolutePosition().containsPoint(p) && m_pScrollBarV->OnEvent(event))
@@ -211,10 +190,10 @@ bool CGUITreeView::OnEvent(const SEvent& event)
         if (event.Gui.Code == EGET_SCROLL_BAR_CHANGED &&
             (event.Gui.Caller == m_pScrollBarV || event.Gui.Caller == m_pScrollBarH))
             return true;
-        return passOn(event);
+        return passToParent(event);
     }
     if (event.Kind != EK_MOUSE_INPUT)
-        return passOn(event);
+        return passToParent(event);
 
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
     switch (event.Mouse.Event) {
@@ -242,13 +221,13 @@ bool CGUITreeView::OnEvent(const SEvent& event)
             mouseAction(event.Mouse.X, event.Mouse.Y, true);
             return true;
         }
-        return passOn(event);
+        return passToParent(event);
     case MK_WHEEL:
         if (m_pScrollBarV)
             m_pScrollBarV->setPos(m_pScrollBarV->getPos() - 10 * static_cast<s32>(event.Mouse.Wheel));
         return true;
     default:
-        return passOn(event);
+        return passToParent(event);
     }
 }
 

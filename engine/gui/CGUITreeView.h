@@ -118,7 +118,6 @@ public:
 private:
     void mouseAction(s32 x, s32 y, bool onlyHover = false);
     void sendNodeEvent(EGUI_EVENT_CODE code, IGUITreeViewNode* node);
-    bool passOn(const SEvent& event);
     // True when a scroll bar under p took the event.
     bool offerToScrollBars(const SEvent& event, const core::vector2d<s32>& p);
     void drawLines(const CGUITreeViewNode* node, const core::rect<s32>& row, const core::rect<s32>* clip);

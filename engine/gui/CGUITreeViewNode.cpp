@@ -24,11 +24,7 @@ IGUITreeView* CGUITreeViewNode::getOwner() const
 
 void CGUITreeViewNode::setData2(IReferenceCounted* data)
 {
-    if (data)
-        data->grab();
-    if (m_pData2)
-        m_pData2->drop();
-    m_pData2 = data;
+    replaceReference(m_pData2, data);
 }
 
 void CGUITreeViewNode::clearChilds()

@@ -59,9 +59,24 @@ IGUIElement::~IGUIElement()
 
 bool IGUIElement::OnEvent(const SEvent& event)
 {
-    if (m_pParent)
-        m_pParent->OnEvent(event);
+    passToParent(event);
     return true;
+}
+
+bool IGUIElement::passToParent(const SEvent& event)
+{
+    return m_pParent ? m_pParent->OnEvent(event) : false;
+}
+
+bool IGUIElement::sendGUIEvent(EGUI_EVENT_CODE code)
+{
+    if (!m_pParent)
+        return false;
+    SEvent event;
+    event.Kind = EK_GUI_EVENT;
+    event.Gui.Caller = this;
+    event.Gui.Code = code;
+    return m_pParent->OnEvent(event);
 }
 
 void IGUIElement::computeAbsolutePosition()

@@ -72,6 +72,14 @@ public:
     EGUI_ELEMENT_KIND getType() const { return m_type; }
 
 protected:
+    // Hands event to the parent: the parent's answer, false without a parent. The parent may
+    // destroy this element while it handles the event.
+    bool passToParent(const SEvent& event);
+    // Sends the parent a GUI event of the given code with this element as its caller; the
+    // parent's answer, false (and nothing sent) without a parent. The parent may destroy this
+    // element while it handles the event.
+    bool sendGUIEvent(EGUI_EVENT_CODE code);
+
     core::list<IGUIElement*> m_children;
     IGUIElement* m_pParent = nullptr; // not a reference
     core::rect<s32> m_relativeRect;

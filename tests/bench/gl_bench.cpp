@@ -1,5 +1,7 @@
 // Frames per second of a full 800 x 600 game scene through the OpenGL driver, beside the same
-// quads sent with bare OpenGL calls, and the cost of a screenshot beside a bare glReadPixels.
+// quads sent with bare OpenGL calls, and the cost of a screenshot beside the same read done with
+// bare Xlib (the driver takes its screenshot from the X server: an XGetImage of the window,
+// converted to 24-bit RGB).
 // The map view is 20 x 15 cells of 32 x 32 tiles in four layers (terrain, object, item,
 // creature), as the game draws its map. Runs on DISPLAY, or on a private Xvfb when none is set.
 
@@ -19,8 +21,11 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,7 +169,7 @@ SScene& Scene()
 double DriverFrameSeconds = 0;
 double BareFrameSeconds = 0;
 double ShotSeconds = 0;
-double BareReadSeconds = 0;
+double BareGrabSeconds = 0;
 
 void BM_MapSceneThroughDriver(benchmark::State& state)
 {
@@ -215,18 +220,67 @@ void BM_ScreenShot(benchmark::State& state)
     }
 }
 
-void BM_ScreenShotBareReadPixels(benchmark::State& state)
+// One colour channel of an X pixel: its mask and where the mask's bits start.
+struct SChannelMask {
+    explicit SChannelMask(unsigned long m) : mask(m), shift(m ? __builtin_ctzl(m) : 0), bits(__builtin_popcountl(m)) {}
+    // The channel's top eight bits.
+    u8 of(unsigned long pixel) const
+    {
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<u8>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+    }
+    unsigned long mask;
+    int shift;
+    int bits;
+};
+
+// What the driver's screenshot does, with bare Xlib: finish drawing, read the window's area from
+// the X server and turn it into rows of red, green and blue bytes.
+void BM_ScreenShotBareXGetImage(benchmark::State& state)
 {
     SScene& scene = Scene();
     if (!scene.driver) {
         state.SkipWithError("no OpenGL device");
         return;
     }
+    const video::SExposedVideoData& exposed = scene.driver->getExposedVideoData();
+    Display* display = static_cast<Display*>(exposed.X11Display);
+    const Window window = exposed.X11Window;
+    if (!display || !window) {
+        state.SkipWithError("the driver knows no X window");
+        return;
+    }
     scene.drawFrame();
-    std::vector<unsigned char> pixels(800 * 600 * 3);
+    constexpr unsigned Width = 800, Height = 600;
+    std::vector<u8> pixels(Width * Height * 3);
     for (auto _ : state) {
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glFinish();
+        XImage* grabbed = XGetImage(display, window, 0, 0, Width, Height, AllPlanes, ZPixmap);
+        if (!grabbed) {
+            state.SkipWithError("XGetImage failed");
+            break;
+        }
+        const SChannelMask red(grabbed->red_mask), green(grabbed->green_mask), blue(grabbed->blue_mask);
+        const bool fast32 = grabbed->bits_per_pixel == 32 && grabbed->byte_order == LSBFirst;
+        for (unsigned y = 0; y < Height; ++y) {
+            u8* row = pixels.data() + static_cast<size_t>(y) * Width * 3;
+            const u8* source =
+                reinterpret_cast<const u8*>(grabbed->data) + static_cast<size_t>(y) * grabbed->bytes_per_line;
+            for (unsigned x = 0; x < Width; ++x) {
+                unsigned long pixel;
+                if (fast32) {
+                    u32 value;
+                    std::memcpy(&value, source + x * 4, 4);
+                    pixel = value;
+                } else {
+                    pixel = XGetPixel(grabbed, static_cast<int>(x), static_cast<int>(y));
+                }
+                row[x * 3 + 0] = red.of(pixel);
+                row[x * 3 + 1] = green.of(pixel);
+                row[x * 3 + 2] = blue.of(pixel);
+            }
+        }
+        XDestroyImage(grabbed);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -234,7 +288,7 @@ void BM_ScreenShotBareReadPixels(benchmark::State& state)
 BENCHMARK(BM_MapSceneThroughDriver)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_MapSceneBareGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ScreenShot)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_ScreenShotBareReadPixels)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ScreenShotBareXGetImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Keeps each benchmark's time per iteration for the ratios printed at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -248,8 +302,8 @@ public:
                 DriverFrameSeconds = seconds;
             else if (name.find("MapSceneBareGL") != std::string::npos)
                 BareFrameSeconds = seconds;
-            else if (name.find("ScreenShotBareReadPixels") != std::string::npos)
-                BareReadSeconds = seconds;
+            else if (name.find("ScreenShotBareXGetImage") != std::string::npos)
+                BareGrabSeconds = seconds;
             else if (name.find("ScreenShot") != std::string::npos)
                 ShotSeconds = seconds;
         }
@@ -267,9 +321,10 @@ int main(int argc, char** argv)
     if (DriverFrameSeconds > 0 && BareFrameSeconds > 0)
         std::printf("map scene: %.1f fps through the driver, %.1f fps bare OpenGL, driver / bare time %.2f\n",
                     1.0 / DriverFrameSeconds, 1.0 / BareFrameSeconds, DriverFrameSeconds / BareFrameSeconds);
-    if (ShotSeconds > 0 && BareReadSeconds > 0)
-        std::printf("screenshot: %.2f ms, bare glReadPixels %.2f ms, ratio %.2f\n", ShotSeconds * 1000.0,
-                    BareReadSeconds * 1000.0, ShotSeconds / BareReadSeconds);
+    if (ShotSeconds > 0 && BareGrabSeconds > 0)
+        std::printf("screenshot: %.2f ms through the driver, %.2f ms bare XGetImage of the window to RGB, "
+                    "driver / bare time %.2f\n",
+                    ShotSeconds * 1000.0, BareGrabSeconds * 1000.0, ShotSeconds / BareGrabSeconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -166,6 +166,39 @@ TEST_F(IGUIElementTest, DefaultHandlingBubblesAndAbsorbs)
     middle->drop();
 }
 
+// Opens the parent helpers to the test.
+class CSender : public IGUIElement {
+public:
+    CSender(IGUIElement* parent) : IGUIElement(EGUIET_ELEMENT, nullptr, parent, 9, rect<s32>(0, 0, 5, 5)) {}
+    using IGUIElement::passToParent;
+    using IGUIElement::sendGUIEvent;
+};
+
+TEST_F(IGUIElementTest, ParentHelpersGiveTheParentsAnswer)
+{
+    CProbe* parent = new CProbe(m_root, 1, rect<s32>(0, 0, 50, 50));
+    CSender* sender = new CSender(parent);
+
+    EXPECT_TRUE(sender->sendGUIEvent(static_cast<EGUI_EVENT_CODE>(7)));
+    parent->refuse = true;
+    EXPECT_FALSE(sender->sendGUIEvent(static_cast<EGUI_EVENT_CODE>(8)));
+    EXPECT_FALSE(sender->passToParent(ktest::Key(13, true)));
+    ASSERT_EQ(3u, parent->seen.size());
+    EXPECT_EQ(EK_GUI_EVENT, parent->seen[0].kind);
+    EXPECT_EQ(sender, parent->seen[0].caller);
+    EXPECT_EQ(7u, parent->seen[0].code);
+    EXPECT_EQ(8u, parent->seen[1].code);
+    EXPECT_EQ(EK_KEY_INPUT, parent->seen[2].kind);
+    EXPECT_EQ(13u, parent->seen[2].code);
+
+    sender->remove();
+    EXPECT_FALSE(sender->sendGUIEvent(static_cast<EGUI_EVENT_CODE>(7)));
+    EXPECT_FALSE(sender->passToParent(ktest::Key(13, true)));
+    EXPECT_EQ(3u, parent->seen.size());
+    sender->drop();
+    parent->drop();
+}
+
 TEST_F(IGUIElementTest, MoveUpdatesDescendantsButPlainRectangleChangeDoesNot)
 {
     IGUIElement* parent = child(m_root, 1, rect<s32>(0, 0, 50, 50));
