@@ -34,13 +34,18 @@ const TTableForm EncounterForm = {L"enc.", nullptr, L"encounters", L"Enc%u", 0, 
 const TTableForm SpellForm = {L"spells.", nullptr, L"spells", L"Spell%u", 1, 20, 8, L"GetSpellInfo"};
 const TTableForm HeroForm = {nullptr, L"hero.ini", L"heroes", L"Hero%u", 1, 7, 4, L"GetHeroInfo"};
 
+qvstring TableFile(const TTableForm& form, const qvstring& dir, const qvstring& lang)
+{
+    return form.fileName ? dir + form.fileName : dir + form.prefix + lang + L".ini";
+}
+
 // The frame every loader shares. readRecord(ini, section, record, overlay) reads
 // one section; in overlay mode it reads only the language texts.
 template <typename T, typename ReadFn>
 bool LoadTable(const TTableForm& form, const qvstring& dir, const qvstring& lang, std::vector<T>& table, bool overlay,
                ReadFn readRecord)
 {
-    const qvstring file = form.fileName ? dir + form.fileName : dir + form.prefix + lang + L".ini";
+    const qvstring file = TableFile(form, dir, lang);
     qv::CIniFile ini(form.sectionReserve, form.keyReserve);
     ini.Load(file, qv::CE_UTF8, false);
 
@@ -175,7 +180,7 @@ void ReadEncounter(qv::CIniFile& ini, const qvstring& s, TEncounterInfo& e, bool
 }
 
 // Three consecutive records of one name make a family; "???" records separate them.
-void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table)
+void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table, const qvstring& file)
 {
     unsigned int run = 0;
     for (size_t i = 0; i < table.size(); ++i) {
@@ -187,14 +192,14 @@ void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table)
             continue;
         if (qv::differs(table[i].name, table[i - 1].name, false) ||
             qv::differs(table[i - 1].name, table[i - 2].name, false)) {
-            throw qv::CException(L"Terrain verification failed for " + table[i].name, __LINE__, SourceFile,
-                                 L"GetTerrainInfo", true);
+            throw qv::CException(qv::DataFileMessage(file, 0, L"Terrain verification failed for " + table[i].name),
+                                 __LINE__, SourceFile, L"GetTerrainInfo", true);
         }
         run = 0;
     }
     if (run != 0) {
-        throw qv::CException(L"Terrain verification failed for " + table.back().name, __LINE__, SourceFile,
-                             L"GetTerrainInfo", true);
+        throw qv::CException(qv::DataFileMessage(file, 0, L"Terrain verification failed for " + table.back().name),
+                             __LINE__, SourceFile, L"GetTerrainInfo", true);
     }
 }
 
@@ -245,7 +250,7 @@ bool GetTerrainInfo(const qvstring& dir, const qvstring& lang, std::vector<TTerr
 {
     if (!LoadTable(TerrainForm, dir, lang, table, overlay, FieldReader(TerrainFields(), lang)))
         return false;
-    CheckTerrainFamilies(table);
+    CheckTerrainFamilies(table, TableFile(TerrainForm, dir, lang));
     return true;
 }
 
