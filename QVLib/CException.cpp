@@ -30,4 +30,13 @@ void CException::SetMessageDisplay(CMessageDisplay* display) { s_pMessageDisplay
 
 void CException::SetLogger(CLogger* logger) { s_pLogger = logger; }
 
+qvstring DataFileMessage(const qvstring& fileName, unsigned int line, const qvstring& message)
+{
+    if (fileName.empty())
+        return message;
+    if (line == 0)
+        return fileName + L": " + message;
+    return fileName + strf(L", line %u: ", line) + message;
+}
+
 } // namespace qv

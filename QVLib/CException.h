@@ -44,4 +44,8 @@ protected:
     static CLogger* s_pLogger;
 };
 
+// The message of an error found in a data file: "file, line n: message", or
+// "file: message" when line is 0; the message alone when the file name is empty.
+qvstring DataFileMessage(const qvstring& fileName, unsigned int line, const qvstring& message);
+
 } // namespace qv

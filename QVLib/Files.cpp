@@ -233,7 +233,8 @@ void CVirtualFileRead::ReadWholeText(qvstring& text, ECharEncoding encoding, boo
         unsigned char head[3] = {0, 0, 0};
         ReadAll(head, 2);
         if (head[0] == 0xFE && head[1] == 0xFF)
-            Fail(L"Big Endian is not supported", __LINE__, "ReadText");
+            throw CException(DataFileMessage(m_Name, 0, L"Big Endian is not supported"), __LINE__, kSource,
+                             L"ReadText", true);
         if (head[0] == 0xFF && head[1] == 0xFE) {
             form = WIDE;
             markConsumed = true;

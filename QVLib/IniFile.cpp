@@ -13,7 +13,7 @@ namespace {
 
 constexpr qvchar kQuote = qvT('"');
 
-[[noreturn]] void Fail(const qvstring& message, int line, const qvchar* function)
+[[noreturn]] void FailWriting(const qvstring& message, int line, const qvchar* function)
 {
     throw CException(message, line, qvT("IniFile"), function, true);
 }
@@ -53,19 +53,33 @@ CIniFile::CIniFile(unsigned int sectionReserve, unsigned int expressionReserve)
 {
 }
 
+void CIniFile::Fail(const qvstring& message, int sourceLine, const qvchar* function, uint32_t line) const
+{
+    throw CException(DataFileMessage(m_FileName, line, message), sourceLine, qvT("IniFile"), function, true);
+}
+
+void CIniFile::FailAtValue(const qvstring& message, int sourceLine, const qvchar* function) const
+{
+    if (m_LastSection < 0 || static_cast<size_t>(m_LastSection) >= m_Sections.size())
+        Fail(message, sourceLine, function, 0);
+    const qvstring& file = m_Sections[static_cast<size_t>(m_LastSection)].file;
+    throw CException(DataFileMessage(file, m_ValueLine, message), sourceLine, qvT("IniFile"), function, true);
+}
+
 void CIniFile::Load(const qvstring& fileName, ECharEncoding encoding, bool bom)
 {
     CVirtualFileRead file(false, 16384);
     file.Open(fileName);
     file.ReadText(m_Buffer, encoding, encoding == 0 ? true : bom);
     file.Close();
+    m_FileName = fileName;
     Parse();
 }
 
 void CIniFile::Parse()
 {
     if (m_Buffer.empty())
-        Fail(qvT("Buffer not ready"), __LINE__, qvT("Parse"));
+        Fail(qvT("Buffer not ready"), __LINE__, qvT("Parse"), 0);
 
     m_Sections.reserve(m_SectionReserve);
     m_Buffer += qvT("\n[");
@@ -77,17 +91,23 @@ void CIniFile::Parse()
     qvstring key;
     qvstring value;
     m_Line.clear();
+    m_ParseLine = 1;
+    qvchar previous = 0;
 
     for (qvchar c : m_Buffer) {
+        // A line ends with LF, CR LF or a lone CR.
+        if (previous == qvT('\n') || (previous == qvT('\r') && c != qvT('\n')))
+            ++m_ParseLine;
+        previous = c;
         if (c == qvT(';')) {
             inComment = true;
         } else if (c == qvT('[')) {
             if (inComment)
                 continue;
             if (inHeader)
-                Fail(qvT("Invalid header, double '[' found!"), __LINE__, qvT("Parse"));
+                Fail(qvT("Invalid header, double '[' found!"), __LINE__, qvT("Parse"), m_ParseLine);
             m_Line.clear();
-            m_Sections.push_back(TSection{expressions, sectionName});
+            m_Sections.push_back(TSection{expressions, sectionName, m_FileName});
             expressions.reserve(m_ExpressionReserve);
             inHeader = true;
         } else if (inHeader && !inComment) {
@@ -99,25 +119,27 @@ void CIniFile::Parse()
             } else if (std::iswalnum(static_cast<wint_t>(c))) {
                 m_Line += c;
             } else {
-                Fail(qvT("Invalid section header"), __LINE__, qvT("Parse"));
+                Fail(qvT("Invalid section header"), __LINE__, qvT("Parse"), m_ParseLine);
             }
         } else if (IsLineEnd(c)) {
             if (!m_Line.empty()) {
                 if (!GetExpression(m_Line, key, value))
-                    Fail(qvT("Invalid expression found in section: ") + sectionName, __LINE__, qvT("Parse"));
-                expressions.push_back(TExpression{key, value});
+                    Fail(qvT("Invalid expression found in section: ") + sectionName, __LINE__, qvT("Parse"),
+                         m_ParseLine);
+                expressions.push_back(TExpression{key, value, m_ParseLine});
                 m_Line.clear();
             }
             inComment = false;
         } else if (!inComment) {
             if (sectionName.empty())
-                Fail(qvT("Orphan value"), __LINE__, qvT("Parse"));
+                Fail(qvT("Orphan value"), __LINE__, qvT("Parse"), m_ParseLine);
             m_Line += c;
         }
     }
 
+    m_ParseLine = 0;
     if (m_Sections.empty())
-        Fail(qvT("No sections"), __LINE__, qvT("Parse"));
+        Fail(qvT("No sections"), __LINE__, qvT("Parse"), 0);
     m_Buffer.clear();
 }
 
@@ -132,7 +154,7 @@ bool CIniFile::GetExpression(const qvstring& line, qvstring& key, qvstring& valu
     for (qvchar c : line) {
         if (c == qvT('=')) {
             if (pastEquals)
-                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"), m_ParseLine);
             pastEquals = true;
             continue;
         }
@@ -152,13 +174,13 @@ bool CIniFile::GetExpression(const qvstring& line, qvstring& key, qvstring& valu
         if (!quoteOpen) {
             if (c == kQuote) {
                 if (!value.empty())
-                    Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+                    Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"), m_ParseLine);
                 quoteOpen = true;
             }
             value += c;
         } else {
             if (c != kQuote)
-                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"));
+                Fail(qvT("Redundant characters: ") + key, __LINE__, qvT("GetExpression"), m_ParseLine);
             value += c;
         }
     }
@@ -179,7 +201,7 @@ void CIniFile::GetString(const qvstring& raw, qvstring& text, unsigned int& pos)
         } else if (open) {
             text += c;
         } else if (c != qvT(' ') && c != qvT('\t')) {
-            Fail(qvT("Quotation mark expected"), __LINE__, qvT("GetString"));
+            FailAtValue(qvT("Quotation mark expected"), __LINE__, qvT("GetString"));
         }
     }
 }
@@ -187,9 +209,10 @@ void CIniFile::GetString(const qvstring& raw, qvstring& text, unsigned int& pos)
 void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& raw, const qvstring& defaultRaw)
 {
     if (m_Sections.empty())
-        Fail(qvT("Buffer not parsed"), __LINE__, qvT("GetValue"));
+        Fail(qvT("Buffer not parsed"), __LINE__, qvT("GetValue"), 0);
 
     m_LastSection = -1;
+    m_ValueLine = 0;
     for (size_t i = 0; i < m_Sections.size(); ++i) {
         if (equals(m_Sections[i].name, section, false)) {
             m_LastSection = static_cast<int32_t>(i);
@@ -197,11 +220,12 @@ void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& 
         }
     }
     if (m_LastSection < 0)
-        Fail(qvT("Section not found: ") + section, __LINE__, qvT("GetValue"));
+        FailAtValue(qvT("Section not found: ") + section, __LINE__, qvT("GetValue"));
 
     for (const TExpression& e : m_Sections[static_cast<size_t>(m_LastSection)].expressions) {
         if (equals(e.name, key, false)) {
             raw = e.value;
+            m_ValueLine = e.line;
             return;
         }
     }
@@ -232,7 +256,7 @@ void CIniFile::WriteSection(const qvstring& name)
     for (qvchar c : name)
         valid = valid && std::iswalnum(static_cast<wint_t>(c));
     if (!valid)
-        Fail(qvT("Section name cannot be written: ") + name, __LINE__, qvT("WriteSection"));
+        FailWriting(qvT("Section name cannot be written: ") + name, __LINE__, qvT("WriteSection"));
     m_Output.clear();
     m_Output += qvT("[");
     m_Output += name;
@@ -242,18 +266,18 @@ void CIniFile::WriteSection(const qvstring& name)
 void CIniFile::WriteValue(const qvstring& key, const CVariant& value)
 {
     if (!IsWritableKey(key))
-        Fail(qvT("Key cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+        FailWriting(qvT("Key cannot be written: ") + key, __LINE__, qvT("WriteValue"));
 
     qvstring text;
     if (value.GetType() == 0 || value.GetType() == 1) {
         text = value.ToString();
         if (!IsWritableText(text))
-            Fail(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+            FailWriting(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
         text = kQuote + text + kQuote;
     } else {
         text = value.ConvertToString();
         if (text.empty() || !IsWritableText(text))
-            Fail(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
+            FailWriting(qvT("Value cannot be written: ") + key, __LINE__, qvT("WriteValue"));
     }
     m_Output += key;
     m_Output += qvT(" = ");

@@ -20,14 +20,16 @@ struct SConfigValue;
 
 // One key/value line.
 struct TExpression {
-    qvstring name;  // the key, without any white space
-    qvstring value; // never empty; a quoted value keeps its quotation marks
+    qvstring name;     // the key, without any white space
+    qvstring value;    // never empty; a quoted value keeps its quotation marks
+    uint32_t line = 0; // in the text, counted from 1
 };
 
 // One section; the leading unnamed section has the empty name.
 struct TSection {
     std::vector<TExpression> expressions; // file order, duplicates kept
     qvstring name;
+    qvstring file; // the file the section was read from; empty for a buffer
 };
 
 class CIniFile {
@@ -36,10 +38,17 @@ public:
     CIniFile(unsigned int sectionReserve, unsigned int expressionReserve);
 
     // Reads the whole disk file and parses it. With encoding 0 the byte-order
-    // mark is always expected. File errors pass through unchanged.
+    // mark is always expected. File errors pass through unchanged; the reader's
+    // own errors, here and in later lookups, name the file and, where one
+    // applies, the line in it ("Data/game.ini, line 3: Invalid type: fps_limit").
     void Load(const qvstring& fileName, ECharEncoding encoding, bool bom);
-    // Takes the text to parse as Load would read it (for in-memory sources).
-    void SetBuffer(const qvstring& text) { m_Buffer = text; }
+    // Takes the text to parse as Load would read it (for in-memory sources);
+    // errors in it name no file.
+    void SetBuffer(const qvstring& text)
+    {
+        m_Buffer = text;
+        m_FileName.clear();
+    }
     // Parses the buffer, appending its sections; throws on malformed text.
     void Parse();
 
@@ -94,13 +103,24 @@ public:
     int32_t GetLastSection() const { return m_LastSection; }
 
 private:
+    // Raise the reader's errors: Fail at the given line of the text being parsed
+    // (0: none), FailAtValue at the value the last lookup found (or the section
+    // it missed), FailType as FailAtValue with "Invalid type: " and the key.
+    [[noreturn]] void Fail(const qvstring& message, int sourceLine, const qvchar* function, uint32_t line) const;
+    [[noreturn]] void FailAtValue(const qvstring& message, int sourceLine, const qvchar* function) const;
+    [[noreturn]] void FailType(const qvstring& key, const qvchar* rangeText,
+                               const qvchar* function = qvT("GetValue")) const;
+
     template <typename T> T ReadUnsigned(const qvstring& key, const qvstring& section, T defaultValue, bool flags,
                                           uint64_t bound, const qvchar* rangeText);
 
     std::vector<TSection> m_Sections;
     qvstring m_Buffer;
+    qvstring m_FileName; // of the text in the buffer; empty for SetBuffer
     qvstring m_Line;
+    uint32_t m_ParseLine = 0; // the line Parse is at
     int32_t m_LastSection = 0;
+    uint32_t m_ValueLine = 0; // of the value the last lookup found; 0 for a default
     qvstring m_Output;
     uint32_t m_SectionReserve;
     uint32_t m_ExpressionReserve;

@@ -16,14 +16,6 @@ namespace qv {
 
 namespace {
 
-[[noreturn]] void FailType(const qvstring& key, const qvchar* rangeText, const qvchar* function = qvT("GetValue"))
-{
-    qvstring message = qvT("Invalid type: ") + key;
-    if (rangeText)
-        message += rangeText;
-    throw CException(message, __LINE__, qvT("IniFile"), function, true);
-}
-
 constexpr const qvchar* kTooHighUChar = qvT(" (too high numeric value for unsigned char variable");
 constexpr const qvchar* kTooHighUShort = qvT(" (too high numeric value for unsigned short variable");
 constexpr const qvchar* kTooHighUInt = qvT(" (too high numeric value for unsigned int variable");
@@ -74,6 +66,14 @@ template <typename T> qvstring FormatUnsigned(T value)
 }
 
 } // namespace
+
+void CIniFile::FailType(const qvstring& key, const qvchar* rangeText, const qvchar* function) const
+{
+    qvstring message = qvT("Invalid type: ") + key;
+    if (rangeText)
+        message += rangeText;
+    FailAtValue(message, __LINE__, function);
+}
 
 template <typename T>
 T CIniFile::ReadUnsigned(const qvstring& key, const qvstring& section, T defaultValue, bool flags, uint64_t bound,

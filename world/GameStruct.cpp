@@ -1,7 +1,11 @@
 #include "world/GameStruct.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "QVLib/CException.h"
 #include "QVLib/IniFile.h"
+#include "world/GameFields.h"
 
 namespace {
 
@@ -29,13 +33,18 @@ const TTableForm EncounterForm = {L"enc.", nullptr, L"encounters", L"Enc%u", 0, 
 const TTableForm SpellForm = {L"spells.", nullptr, L"spells", L"Spell%u", 1, 20, 8, L"GetSpellInfo"};
 const TTableForm HeroForm = {nullptr, L"hero.ini", L"heroes", L"Hero%u", 1, 7, 4, L"GetHeroInfo"};
 
+qvstring TableFile(const TTableForm& form, const qvstring& dir, const qvstring& lang)
+{
+    return form.fileName ? dir + form.fileName : dir + form.prefix + lang + L".ini";
+}
+
 // The frame every loader shares. readRecord(ini, section, record, overlay) reads
 // one section; in overlay mode it reads only the language texts.
 template <typename T, typename ReadFn>
 bool LoadTable(const TTableForm& form, const qvstring& dir, const qvstring& lang, std::vector<T>& table, bool overlay,
                ReadFn readRecord)
 {
-    const qvstring file = form.fileName ? dir + form.fileName : dir + form.prefix + lang + L".ini";
+    const qvstring file = TableFile(form, dir, lang);
     qv::CIniFile ini(form.sectionReserve, form.keyReserve);
     ini.Load(file, qv::CE_UTF8, false);
 
@@ -57,158 +66,120 @@ bool LoadTable(const TTableForm& form, const qvstring& dir, const qvstring& lang
     return true;
 }
 
-qvstring Text(qv::CIniFile& ini, const qvchar* key, const qvstring& section, const qvchar* def)
+// One value of a field, read under the given key with the given defaults.
+struct TFieldRead {
+    qv::CIniFile& ini;
+    const qvstring& key;
+    const qvstring& section;
+    EFieldRead form;
+    const qvchar* text;
+    double number;
+};
+
+void ReadValue(const TFieldRead& r, qvstring& value)
 {
-    return ini.GetValue(key, section, def);
+    value = r.ini.GetValue(r.key, r.section, r.text);
 }
 
-uint8_t U8(qv::CIniFile& ini, const qvchar* key, const qvstring& section, uint8_t def, bool flags = false)
+void ReadValue(const TFieldRead& r, uint8_t& value)
 {
-    return ini.GetValue(key, section, static_cast<unsigned char>(def), flags);
+    value = r.ini.GetValue(r.key, r.section, static_cast<unsigned char>(r.number), r.form == FR_FLAGS);
 }
 
-uint16_t U16(qv::CIniFile& ini, const qvchar* key, const qvstring& section, uint16_t def, bool flags = false)
+void ReadValue(const TFieldRead& r, uint16_t& value)
 {
-    return ini.GetValue(key, section, static_cast<unsigned short>(def), flags);
+    value = r.ini.GetValue(r.key, r.section, static_cast<unsigned short>(r.number), r.form == FR_FLAGS);
 }
 
-uint32_t U32(qv::CIniFile& ini, const qvchar* key, const qvstring& section, uint32_t def)
+void ReadValue(const TFieldRead& r, uint32_t& value)
 {
-    return ini.GetValue(key, section, static_cast<unsigned int>(def), false);
-}
-
-int32_t I32(qv::CIniFile& ini, const qvchar* key, const qvstring& section, int32_t def)
-{
-    return ini.GetValue(key, section, static_cast<int>(def), false);
-}
-
-float Float(qv::CIniFile& ini, const qvchar* key, const qvstring& section)
-{
-    return ini.GetValue(key, section, 1.0f, false);
-}
-
-// The 24-bit value of the file under an alpha of 0xC0.
-uint32_t AutomapColor(uint32_t rgb)
-{
-    return 0xC0000000u | (rgb & 0x00FFFFFFu);
-}
-
-void ReadMonster(qv::CIniFile& ini, const qvstring& s, TMonsterInfo& m, bool overlay)
-{
-    const qvchar* def = L"New Monster";
-    m.name = Text(ini, L"name", s, def);
-    m.named = Text(ini, L"named", s, def);
-    m.nameb = Text(ini, L"nameb", s, def);
-    m.namem = Text(ini, L"namem", s, def);
-    m.namemd = Text(ini, L"namemd", s, def);
-    if (overlay)
+    const auto def = static_cast<unsigned int>(r.number);
+    if (r.form != FR_COLOR && r.form != FR_MAP_COLOR) {
+        value = r.ini.GetValue(r.key, r.section, def, false);
+        if (r.form == FR_NOT_ZERO && value == 0)
+            value = 1;
         return;
-    m.description = Text(ini, L"description", s, def);
-    m.brain = Text(ini, L"brain", s, L"monbase.k");
-    m.resnormal = U8(ini, L"resnormal", s, 0);
-    m.resmagic = U8(ini, L"resmagic", s, 0);
-    m.resfire = U8(ini, L"resfire", s, 0);
-    m.rescold = U8(ini, L"rescold", s, 0);
-    m.flags = U8(ini, L"flags", s, 0, true);
-    m.picindex = U16(ini, L"picindex", s, 0);
-    m.family = U16(ini, L"family", s, 0);
-    m.reserved = 0;
-    m.hp = U16(ini, L"hp", s, 0);
-    m.dmg1 = U16(ini, L"dmg1", s, 0);
-    m.dmg2 = U16(ini, L"dmg2", s, 0);
-    m.weight = U16(ini, L"weight", s, 0);
-    m.dexterity = U16(ini, L"dexterity", s, 0);
-    m.occurrence = U16(ini, L"occurrence", s, 5);
-    m.eyesightdist = U16(ini, L"eyesightdist", s, 0);
-    m.hearingdist = U16(ini, L"hearingdist", s, 0);
-    m.smelldist = U16(ini, L"smelldist", s, 0);
+    }
+    // The 24-bit value of the file under an alpha of 0xC0.
+    const uint32_t rgb = r.ini.GetHexColorValue(r.key, r.section, def);
+    value = r.form == FR_MAP_COLOR && rgb == 0xDEADu ? rgb : 0xC0000000u | (rgb & 0x00FFFFFFu);
 }
 
-void ReadTerrain(qv::CIniFile& ini, const qvstring& s, TTerrainInfo& t, bool overlay)
+void ReadValue(const TFieldRead& r, int32_t& value)
 {
-    const qvchar* def = L"New Terrain";
-    t.name = Text(ini, L"name", s, def);
-    t.nameb = Text(ini, L"nameb", s, def);
-    t.deflocname = Text(ini, L"deflocname", s, def);
-    if (overlay)
-        return;
-    t.picindex = U16(ini, L"picindex", s, 0);
-    t.flags = U8(ini, L"flags", s, 0, true);
-    t.apmod = U16(ini, L"apmod", s, 0);
-    t.automapcolor = AutomapColor(ini.GetHexColorValue(L"automapcolor", s, 0));
+    value = r.ini.GetValue(r.key, r.section, static_cast<int>(r.number), false);
 }
 
-void ReadObject(qv::CIniFile& ini, const qvstring& s, TObjectInfo& o, bool overlay)
+void ReadValue(const TFieldRead& r, float& value)
 {
-    const qvchar* def = L"New Object";
-    o.name = Text(ini, L"name", s, def);
-    o.nameb = Text(ini, L"nameb", s, def);
-    if (overlay)
-        return;
-    o.picindex = U16(ini, L"picindex", s, 0);
-    o.flags = U8(ini, L"flags", s, 0, true);
-    o.group = U16(ini, L"group", s, 0);
-    const uint32_t color = ini.GetHexColorValue(L"automapcolor", s, 0);
-    o.automapcolor = color == 0xDEADu ? color : AutomapColor(color);
+    value = r.ini.GetValue(r.key, r.section, static_cast<float>(r.number), false);
 }
 
-void ReadMat(qv::CIniFile& ini, const qvstring& s, TMatInfo& m, bool overlay)
+void ReadValue(const TFieldRead& r, bool& value)
 {
-    m.name = Text(ini, L"name", s, L"New Material");
-    if (overlay)
-        return;
-    m.valuemod = Float(ini, L"valuemod", s);
-    m.diffmod = Float(ini, L"diffmod", s);
-    m.rarmod = Float(ini, L"rarmod", s);
-    m.vampmod = Float(ini, L"vampmod", s);
-    m.weighmod = Float(ini, L"weighmod", s);
-    m.parammod = Float(ini, L"parammod", s);
-    m.nugget = U16(ini, L"nugget", s, 0);
+    value = r.ini.GetValue(r.key, r.section, r.number != 0.0);
+}
+
+// Reads one field into the record. With blank set the defaults are 0 and the
+// empty text. A field without key takes its default.
+template <typename R>
+void ReadField(qv::CIniFile& ini, const qvstring& section, const qvstring& key, const TField<R>& field, R& record,
+               bool blank)
+{
+    const TFieldRead read{ini, key, section, field.read, blank ? L"" : field.text, blank ? 0.0 : field.number};
+    std::visit(
+        [&](auto member) {
+            auto& value = record.*member;
+            using V = std::remove_reference_t<decltype(value)>;
+            if (field.key)
+                ReadValue(read, value);
+            else if constexpr (std::is_same_v<V, qvstring>)
+                value = read.text;
+            else
+                value = static_cast<V>(read.number);
+        },
+        field.member);
+}
+
+// Reads the fields of one section in row order; an overlay reads only the language texts.
+template <typename R>
+void ReadFields(qv::CIniFile& ini, const qvstring& section, const qvstring& lang, const TFieldTable<R>& fields,
+                R& record, bool overlay)
+{
+    for (const TField<R>& field : fields) {
+        if (overlay && !field.localized)
+            continue;
+        if (field.onlyLang && qv::differs(lang, field.onlyLang, false)) {
+            if (field.otherwise)
+                record.*std::get<qvstring R::*>(field.member) = record.*field.otherwise;
+            continue;
+        }
+        ReadField(ini, section, field.key ? qvstring(field.key) : qvstring(), field, record, false);
+    }
+}
+
+// A reader of one table: its field table and the file's language.
+template <typename R>
+auto FieldReader(const TFieldTable<R>& fields, const qvstring& lang)
+{
+    return [&fields, lang](qv::CIniFile& ini, const qvstring& section, R& record, bool overlay) {
+        ReadFields(ini, section, lang, fields, record, overlay);
+    };
 }
 
 void ReadEncounter(qv::CIniFile& ini, const qvstring& s, TEncounterInfo& e, bool overlay)
 {
-    e.EncounterText = Text(ini, L"EncounterText", s, L"EncounterText");
+    ReadFields(ini, s, qvstring(), EncounterFields(), e, overlay);
     if (overlay)
         return;
-    e.InternalText = Text(ini, L"InternalText", s, L"New Encounter");
-    e.MonAttitude = I32(ini, L"MonAttitude", s, 2);
-    e.DifficultyLevel = Float(ini, L"DifficultyLevel", s);
     for (unsigned long g = 1; g <= 3; ++g) {
-        TEncounterGroup& group = e.Groups[g - 1];
-        const uint16_t number = g == 1 ? 1 : 0;
-        group.MonType = U16(ini, qv::strf(L"MonType%lu", g).c_str(), s, 0);
-        group.MonNumLow = U16(ini, qv::strf(L"MonNumLow%lu", g).c_str(), s, number);
-        group.NumberHigh = U16(ini, qv::strf(L"NumberHigh%lu", g).c_str(), s, number);
-        group.Script = Text(ini, qv::strf(L"Script%lu", g).c_str(), s, L"");
+        for (const TField<TEncounterGroup>& field : EncounterGroupFields())
+            ReadField(ini, s, qv::strf(field.key, g), field, e.Groups[g - 1], g != 1);
     }
 }
 
-void ReadSpell(qv::CIniFile& ini, const qvstring& s, TSpellInfo& sp, bool overlay)
-{
-    sp.name = Text(ini, L"name", s, L"New Spell");
-    if (overlay)
-        return;
-    sp.picstart = U16(ini, L"picstart", s, 0);
-    sp.piccount = U16(ini, L"piccount", s, 1);
-    sp.icon = U16(ini, L"icon", s, 0);
-    sp.energyamount = U16(ini, L"energyamount", s, 1);
-    sp.focuscostbase = U16(ini, L"focuscostbase", s, 5);
-    sp.needaim = ini.GetValue(L"needaim", s, true);
-    sp.flags = U16(ini, L"flags", s, 0);
-    sp.neutrality = I32(ini, L"neutrality", s, 1);
-}
-
-void ReadHero(qv::CIniFile& ini, const qvstring& s, THeroInfo& h, bool)
-{
-    h.pic = U16(ini, L"pic", s, 0);
-    h.picdead = U16(ini, L"picdead", s, 0);
-    h.picfrozen = U16(ini, L"picfrozen", s, 0);
-    h.gender = U16(ini, L"gender", s, 0);
-}
-
 // Three consecutive records of one name make a family; "???" records separate them.
-void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table)
+void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table, const qvstring& file)
 {
     unsigned int run = 0;
     for (size_t i = 0; i < table.size(); ++i) {
@@ -220,14 +191,14 @@ void CheckTerrainFamilies(const std::vector<TTerrainInfo>& table)
             continue;
         if (qv::differs(table[i].name, table[i - 1].name, false) ||
             qv::differs(table[i - 1].name, table[i - 2].name, false)) {
-            throw qv::CException(L"Terrain verification failed for " + table[i].name, __LINE__, SourceFile,
-                                 L"GetTerrainInfo", true);
+            throw qv::CException(qv::DataFileMessage(file, 0, L"Terrain verification failed for " + table[i].name),
+                                 __LINE__, SourceFile, L"GetTerrainInfo", true);
         }
         run = 0;
     }
     if (run != 0) {
-        throw qv::CException(L"Terrain verification failed for " + table.back().name, __LINE__, SourceFile,
-                             L"GetTerrainInfo", true);
+        throw qv::CException(qv::DataFileMessage(file, 0, L"Terrain verification failed for " + table.back().name),
+                             __LINE__, SourceFile, L"GetTerrainInfo", true);
     }
 }
 
@@ -266,63 +237,30 @@ unsigned int CalculateItemValue(uint16_t)
 
 bool GetMonsterInfo(const qvstring& dir, const qvstring& lang, std::vector<TMonsterInfo>& table, bool overlay)
 {
-    return LoadTable(MonsterForm, dir, lang, table, overlay, ReadMonster);
+    return LoadTable(MonsterForm, dir, lang, table, overlay, FieldReader(MonsterFields(), lang));
 }
 
 bool GetItemInfo(const qvstring& dir, const qvstring& lang, std::vector<TItemInfo>& table, bool overlay)
 {
-    const bool polish = qv::equals(lang, L"pl", false);
-    const bool english = qv::equals(lang, L"en", false);
-    return LoadTable(ItemForm, dir, lang, table, overlay,
-                     [polish, english](qv::CIniFile& ini, const qvstring& s, TItemInfo& it, bool onlyTexts) {
-                         const qvchar* def = L"New Item";
-                         it.name = Text(ini, L"name", s, def);
-                         it.namem = Text(ini, L"namem", s, def);
-                         if (polish) {
-                             it.nameb = Text(ini, L"nameb", s, def);
-                             it.namemd = Text(ini, L"namemd", s, def);
-                         } else {
-                             it.nameb = it.name;
-                             it.namemd = it.namem;
-                             if (english)
-                                 it.indefinite = Text(ini, L"indefinite", s, L"a");
-                         }
-                         if (onlyTexts)
-                             return;
-                         it.category = U8(ini, L"category", s, 18);
-                         it.dmg1 = U8(ini, L"dmg1", s, 0);
-                         it.dmg2 = U8(ini, L"dmg2", s, 0);
-                         it.ac = U8(ini, L"ac", s, 0);
-                         it.flags = U8(ini, L"flags", s, 0, true);
-                         it.value = U32(ini, L"value", s, 0);
-                         it.durab = U16(ini, L"durab", s, 0);
-                         it.weight = U16(ini, L"weight", s, 0);
-                         it.picindex = U16(ini, L"picindex", s, 0);
-                         it.invpicindex = U16(ini, L"invpicindex", s, 0);
-                         it.data = U32(ini, L"data", s, 0);
-                         it.nutrition = U16(ini, L"nutrition", s, 0);
-                         it.occurrence = U8(ini, L"occurrence", s, 3);
-                         if (it.value == 0)
-                             it.value = 1;
-                     });
+    return LoadTable(ItemForm, dir, lang, table, overlay, FieldReader(ItemFields(), lang));
 }
 
 bool GetTerrainInfo(const qvstring& dir, const qvstring& lang, std::vector<TTerrainInfo>& table, bool overlay)
 {
-    if (!LoadTable(TerrainForm, dir, lang, table, overlay, ReadTerrain))
+    if (!LoadTable(TerrainForm, dir, lang, table, overlay, FieldReader(TerrainFields(), lang)))
         return false;
-    CheckTerrainFamilies(table);
+    CheckTerrainFamilies(table, TableFile(TerrainForm, dir, lang));
     return true;
 }
 
 bool GetObjectInfo(const qvstring& dir, const qvstring& lang, std::vector<TObjectInfo>& table, bool overlay)
 {
-    return LoadTable(ObjectForm, dir, lang, table, overlay, ReadObject);
+    return LoadTable(ObjectForm, dir, lang, table, overlay, FieldReader(ObjectFields(), lang));
 }
 
 bool GetMatInfo(const qvstring& dir, const qvstring& lang, std::vector<TMatInfo>& table, bool overlay)
 {
-    return LoadTable(MatForm, dir, lang, table, overlay, ReadMat);
+    return LoadTable(MatForm, dir, lang, table, overlay, FieldReader(MatFields(), lang));
 }
 
 bool GetEncounterInfo(const qvstring& dir, const qvstring& lang, std::vector<TEncounterInfo>& table, bool overlay)
@@ -332,12 +270,12 @@ bool GetEncounterInfo(const qvstring& dir, const qvstring& lang, std::vector<TEn
 
 bool GetSpellInfo(const qvstring& dir, const qvstring& lang, std::vector<TSpellInfo>& table, bool overlay)
 {
-    return LoadTable(SpellForm, dir, lang, table, overlay, ReadSpell);
+    return LoadTable(SpellForm, dir, lang, table, overlay, FieldReader(SpellFields(), lang));
 }
 
 bool GetHeroInfo(const qvstring& dir, std::vector<THeroInfo>& table)
 {
-    return LoadTable(HeroForm, dir, qvstring(), table, false, ReadHero);
+    return LoadTable(HeroForm, dir, qvstring(), table, false, FieldReader(HeroFields(), qvstring()));
 }
 
 void GetTerrainList(std::vector<uint16_t>& list, const std::vector<TTerrainInfo>& table)

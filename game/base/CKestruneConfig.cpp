@@ -35,10 +35,12 @@ void CKestruneConfig::Load()
     m_ScriptLangDiffers = !qv::equals(GetValue(L"lang").ConvertToString(), GetValue(L"lang_script").ConvertToString(), false);
     m_Langs = qv::divide_string(GetValue(L"all_available_langs").ConvertToString(), L'|');
     if (m_Langs.empty())
-        throw qv::CException(L"No languages found.", __LINE__, kSource, L"Load", true);
+        throw qv::CException(qv::DataFileMessage(GetFileName(), 0, L"No languages found."), __LINE__, kSource, L"Load",
+                             true);
     for (const std::wstring& code : m_Langs)
         if (code.size() != 2)
-            throw qv::CException(L"Incorrect language identifier " + code, __LINE__, kSource, L"Load", true);
+            throw qv::CException(qv::DataFileMessage(GetFileName(), 0, L"Incorrect language identifier " + code),
+                                 __LINE__, kSource, L"Load", true);
 }
 
 unsigned CKestruneConfig::GetLangID(const std::wstring& code) const

@@ -33,48 +33,15 @@
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
-#include "world/GameStruct.h"
+#include "world/GameTables.h"
 
 namespace {
 
 constexpr int CloseButtonId = 1;
 
-struct TTables {
-    std::vector<TMonsterInfo> monsters;
-    std::vector<TItemInfo> items;
-    std::vector<TTerrainInfo> terrains;
-    std::vector<TObjectInfo> objects;
-    std::vector<TSpellInfo> spells;
-    std::vector<TMatInfo> materials;
-    std::vector<TEncounterInfo> encounters;
-    std::vector<THeroInfo> heroes;
-};
-
 void Progress(const std::wstring& text)
 {
     std::wcout << qv::cyan << text << qv::eendl;
-}
-
-// The tables in the script language, then the interface language's texts over them.
-void LoadTables(TTables& t, const qvstring& langScript, const qvstring& lang)
-{
-    GetMonsterInfo(Dir_Data, langScript, t.monsters, false);
-    GetItemInfo(Dir_Data, langScript, t.items, false);
-    GetTerrainInfo(Dir_Data, langScript, t.terrains, false);
-    GetObjectInfo(Dir_Data, langScript, t.objects, false);
-    GetSpellInfo(Dir_Data, langScript, t.spells, false);
-    GetMatInfo(Dir_Data, langScript, t.materials, false);
-    GetEncounterInfo(Dir_Data, langScript, t.encounters, false);
-    GetHeroInfo(Dir_Data, t.heroes);
-    if (qv::equals(lang, langScript, false))
-        return;
-    GetMonsterInfo(Dir_Data, lang, t.monsters, true);
-    GetItemInfo(Dir_Data, lang, t.items, true);
-    GetTerrainInfo(Dir_Data, lang, t.terrains, true);
-    GetObjectInfo(Dir_Data, lang, t.objects, true);
-    GetSpellInfo(Dir_Data, lang, t.spells, true);
-    GetMatInfo(Dir_Data, lang, t.materials, true);
-    GetEncounterInfo(Dir_Data, lang, t.encounters, true);
 }
 
 class CCloseReceiver : public eng::IEventReceiver {
@@ -172,9 +139,9 @@ int main(int argc, char** argv)
         strings.LoadFile(qvstring(Dir_Data) + L"errors.txt", nullptr);
         strings.LoadFile(qvstring(Dir_Data) + L"strings." + lang + L".txt", nullptr);
 
-        Progress(L"Loading game data...");
-        TTables t;
-        LoadTables(t, langScript, lang);
+        TGameTables tables;
+        LoadGameTables(tables, Dir_Data, langScript, lang, Progress);
+        const TGameObjInfo& t = tables.info;
 
         std::wstring summary = L"The game shell is still being built. This window shows the content it will run on.\n\n";
         summary += L"Language: " + lang + L" (scripts: " + langScript + L")\n";
@@ -184,7 +151,7 @@ int main(int argc, char** argv)
         summary += L"Terrains: " + std::to_wstring(t.terrains.size()) + L"   Objects: " +
                    std::to_wstring(t.objects.size()) + L"   Materials: " + std::to_wstring(t.materials.size()) + L"\n";
         summary += L"Encounters: " + std::to_wstring(t.encounters.size()) + L"   Hero kinds: " +
-                   std::to_wstring(t.heroes.size()) + L"\n\n";
+                   std::to_wstring(tables.heroes.size()) + L"\n\n";
         summary += L"Main menu: " + strings.GetString(L"STR_MENU_NEWGAME") + L" / " +
                    strings.GetString(L"STR_MENU_LOADGAME") + L" / " + strings.GetString(L"STR_MENU_EXIT") + L"\n";
         if (!t.monsters.empty())

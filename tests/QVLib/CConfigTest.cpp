@@ -116,11 +116,11 @@ TEST(CConfigTest, IniLoadErrors)
     EXPECT_EQ(config.GetValue(L"fps_limit").ToWord(), 30);
 
     ASSERT_TRUE(ktest::WriteBytes("config.ini", "[config]\nfps_limit = fast\n"));
-    EXPECT_EQ(ErrorOf(config, true), L"Invalid type: fps_limit");
+    EXPECT_EQ(ErrorOf(config, true), L"config.ini, line 2: Invalid type: fps_limit");
     ASSERT_TRUE(ktest::WriteBytes("config.ini", "[other]\nfps_limit = 1\n"));
-    EXPECT_EQ(ErrorOf(config, true), L"Section not found: config");
+    EXPECT_EQ(ErrorOf(config, true), L"config.ini: Section not found: config");
     ASSERT_TRUE(ktest::WriteBytes("config.ini", "[config]\nfps_limit = \n"));
-    EXPECT_EQ(ErrorOf(config, true), L"Invalid expression found in section: config");
+    EXPECT_EQ(ErrorOf(config, true), L"config.ini, line 2: Invalid expression found in section: config");
 
     CConfig imported(L"config");
     imported.AddValue(L"x", CVariant(1));

@@ -381,6 +381,69 @@ TEST(CIniFileTest, SaveAndLoadRoundTripInEveryEncoding)
     EXPECT_THROW(both.Load(qvT("missing.ini"), qv::CE_ANSI, false), qv::CFileException);
 }
 
+// A user told "line 68" must find it in the data file, not in our source.
+TEST(CIniFileTest, ErrorsOfALoadedFileNameTheFileAndTheLine)
+{
+    enum ELookup { PARSE, NUMBER, TEXT, OTHER_SECTION };
+    const struct {
+        const char* bytes;
+        ELookup lookup; // of key k in section a once the file is loaded
+        const qvchar* message;
+    } rows[] = {
+        {"[a]\nk=1\n\n[b c]\n", PARSE, qvT("t.ini, line 4: Invalid section header")},
+        {"[a]\r\nk=1\r\nbad\r\n", PARSE, qvT("t.ini, line 3: Invalid expression found in section: a")},
+        {"[a]\rk=1\rbad\r", PARSE, qvT("t.ini, line 3: Invalid expression found in section: a")},
+        {"; note\nk=1\n", PARSE, qvT("t.ini, line 2: Orphan value")},
+        {"[a]\nk=1=2\n", PARSE, qvT("t.ini, line 2: Redundant characters: k")},
+        {"", PARSE, qvT("t.ini: Buffer not ready")},
+        {"[a]\n\n; x\nk = fast\n", NUMBER, qvT("t.ini, line 4: Invalid type: k")},
+        {"[a]\nk = 70000\n", NUMBER,
+         qvT("t.ini, line 2: Invalid type: k (too high numeric value for unsigned short variable")},
+        {"[a]\nk = word\n", TEXT, qvT("t.ini, line 2: Quotation mark expected")},
+        {"[a]\nk = 1\n", OTHER_SECTION, qvT("t.ini: Section not found: z")},
+    };
+    ktest::ScratchDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        ASSERT_TRUE(ktest::WriteBytes("t.ini", row.bytes));
+        CIniFile ini(5, 20);
+        try {
+            ini.Load(qvT("t.ini"), qv::CE_UTF8, false);
+            if (row.lookup == NUMBER)
+                ini.GetValue(qvT("k"), qvT("a"), static_cast<unsigned short>(0));
+            else if (row.lookup == TEXT)
+                ini.GetValue(qvT("k"), qvT("a"), qvT("d"));
+            else if (row.lookup == OTHER_SECTION)
+                ini.GetValue(qvT("k"), qvT("z"), qvT("d"));
+            ADD_FAILURE() << "no exception";
+        } catch (const CException& e) {
+            EXPECT_EQ(e.GetShortMessage(), row.message);
+            EXPECT_EQ(e.GetFile(), qvT("IniFile"));
+        }
+    }
+
+    // A value read from the first of two files names that file.
+    ASSERT_TRUE(ktest::WriteBytes("a.ini", "[s]\nk = x\n"));
+    ASSERT_TRUE(ktest::WriteBytes("b.ini", "[t]\n\n\nk = 1\n"));
+    CIniFile both(5, 20);
+    both.Load(qvT("a.ini"), qv::CE_UTF8, false);
+    both.Load(qvT("b.ini"), qv::CE_UTF8, false);
+    try {
+        both.GetValue(qvT("k"), qvT("s"), 0u);
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& e) {
+        EXPECT_EQ(e.GetShortMessage(), qvT("a.ini, line 2: Invalid type: k"));
+    }
+    // Text given to SetBuffer names no file.
+    both.SetBuffer(qvT("[u]\nbad\n"));
+    try {
+        both.Parse();
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& e) {
+        EXPECT_EQ(e.GetShortMessage(), qvT("Invalid expression found in section: u"));
+    }
+}
+
 TEST(CIniFileTest, SaveOfATextWithoutAnEightBitFormKeepsTheOldFile)
 {
     ktest::ScratchDir dir;

@@ -85,7 +85,8 @@ TEST(FilesTest, ReadText)
     const std::string abWide = Bytes({0xFF, 0xFE, 'a', 0, 0, 0, 'b', 0, 0, 0});
     const ReadRow rows[] = {
         {"one byte detected as 8-bit", "A", qv::CE_DETECT, true, L"old", L"A", L""},
-        {"big endian", Bytes({0xFE, 0xFF, 0, 'a'}), qv::CE_DETECT, true, L"", L"", L"Big Endian is not supported"},
+        {"big endian", Bytes({0xFE, 0xFF, 0, 'a'}), qv::CE_DETECT, true, L"", L"",
+         L"t.txt: Big Endian is not supported"},
         {"no mark: all 8-bit", Bytes({0xFE, 0x41, 0x42}), qv::CE_DETECT, true, L"",
          qvstring(1, static_cast<qvchar>(0xFE)) + L"AB", L""},
         {"two bytes, no mark", "hi", qv::CE_DETECT, true, L"", L"hi", L""},

@@ -18,45 +18,19 @@
 #include "game/base/CStringResource.h"
 #include "world/GameProperties.h"
 #include "world/GameStruct.h"
+#include "world/GameTables.h"
 
 namespace {
 
 const qvstring Data = qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/");
 
-struct TTables {
-    std::vector<TMonsterInfo> monsters;
-    std::vector<TItemInfo> items;
-    std::vector<TTerrainInfo> terrains;
-    std::vector<TObjectInfo> objects;
-    std::vector<TSpellInfo> spells;
-    std::vector<TMatInfo> materials;
-    std::vector<TEncounterInfo> encounters;
-    std::vector<THeroInfo> heroes;
-};
-
-// Full load in the script language, hero kinds, then the overlay when the interface language differs.
-void LoadLikeStartUp(TTables& t, const qvstring& langScript, const qvstring& lang)
+// The tables exactly as start-up loads them.
+void LoadLikeStartUp(TGameTables& t, const qvstring& langScript, const qvstring& lang)
 {
-    GetMonsterInfo(Data, langScript, t.monsters, false);
-    GetItemInfo(Data, langScript, t.items, false);
-    GetTerrainInfo(Data, langScript, t.terrains, false);
-    GetObjectInfo(Data, langScript, t.objects, false);
-    GetSpellInfo(Data, langScript, t.spells, false);
-    GetMatInfo(Data, langScript, t.materials, false);
-    GetEncounterInfo(Data, langScript, t.encounters, false);
-    GetHeroInfo(Data, t.heroes);
-    if (qv::equals(lang, langScript, false))
-        return;
-    GetMonsterInfo(Data, lang, t.monsters, true);
-    GetItemInfo(Data, lang, t.items, true);
-    GetTerrainInfo(Data, lang, t.terrains, true);
-    GetObjectInfo(Data, lang, t.objects, true);
-    GetSpellInfo(Data, lang, t.spells, true);
-    GetMatInfo(Data, lang, t.materials, true);
-    GetEncounterInfo(Data, lang, t.encounters, true);
+    LoadGameTables(t, Data, langScript, lang);
 }
 
-void ExpectShippedCounts(const TTables& t)
+void ExpectShippedCounts(const TGameObjInfo& t)
 {
     EXPECT_EQ(t.monsters.size(), 37u);
     EXPECT_EQ(t.items.size(), 206u);
@@ -65,14 +39,13 @@ void ExpectShippedCounts(const TTables& t)
     EXPECT_EQ(t.spells.size(), 17u);
     EXPECT_EQ(t.materials.size(), 10u);
     EXPECT_EQ(t.encounters.size(), 2u);
-    EXPECT_EQ(t.heroes.size(), 2u);
 }
 
 TEST(ContentTest, LoadsAsConfigured)
 {
     CKestruneConfig config(L"config");
     config.SetFileName(Data + L"game.ini");
-    TTables t;
+    TGameTables t;
     try {
         config.Load();
         EXPECT_GE(std::stoi(config.GetValue(L"fps_limit").ConvertToString()), 1);
@@ -83,7 +56,8 @@ TEST(ContentTest, LoadsAsConfigured)
     } catch (qv::CException& e) {
         FAIL() << qv::UnicodeToStr(e.GetMesage());
     }
-    ExpectShippedCounts(t);
+    ExpectShippedCounts(t.info);
+    EXPECT_EQ(t.heroes.size(), 2u);
 }
 
 // Each language laid over the other keeps the numbers of the script language and shows the other's names.
@@ -99,29 +73,36 @@ TEST(ContentTest, EachLanguageOverTheOther)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qv::UnicodeToStr(r.lang));
-        TTables mixed, plain;
+        TGameTables mixed, plain;
         try {
             LoadLikeStartUp(mixed, r.script, r.lang);
             LoadLikeStartUp(plain, r.script, r.script);
         } catch (qv::CException& e) {
             FAIL() << qv::UnicodeToStr(e.GetMesage());
         }
-        ExpectShippedCounts(mixed);
-        EXPECT_EQ(mixed.monsters[0].name, r.monster0);
-        EXPECT_EQ(mixed.items[50].name, r.item50);
-        EXPECT_EQ(mixed.spells[0].name, r.spell0);
-        EXPECT_EQ(mixed.terrains[21].name, r.terrain21);
-        EXPECT_EQ(mixed.objects[104].name, r.object104);
-        EXPECT_EQ(mixed.materials[5].name, r.material5);
-        for (size_t i = 0; i < mixed.monsters.size(); ++i) {
-            EXPECT_EQ(mixed.monsters[i].hp, plain.monsters[i].hp) << i;
-            EXPECT_EQ(mixed.monsters[i].brain, plain.monsters[i].brain) << i;
-            EXPECT_EQ(mixed.monsters[i].description, plain.monsters[i].description) << i;
+        ExpectShippedCounts(mixed.info);
+        EXPECT_EQ(mixed.info.monsters[0].name, r.monster0);
+        EXPECT_EQ(mixed.info.items[50].name, r.item50);
+        EXPECT_EQ(mixed.info.spells[0].name, r.spell0);
+        EXPECT_EQ(mixed.info.terrains[21].name, r.terrain21);
+        EXPECT_EQ(mixed.info.objects[104].name, r.object104);
+        EXPECT_EQ(mixed.info.materials[5].name, r.material5);
+        for (size_t i = 0; i < mixed.info.monsters.size(); ++i) {
+            EXPECT_EQ(mixed.info.monsters[i].hp, plain.info.monsters[i].hp) << i;
+            EXPECT_EQ(mixed.info.monsters[i].brain, plain.info.monsters[i].brain) << i;
+            EXPECT_EQ(mixed.info.monsters[i].description, plain.info.monsters[i].description) << i;
         }
-        for (size_t i = 0; i < mixed.items.size(); ++i) {
-            EXPECT_EQ(mixed.items[i].category, plain.items[i].category) << i;
-            EXPECT_EQ(mixed.items[i].value, plain.items[i].value) << i;
+        for (size_t i = 0; i < mixed.info.items.size(); ++i) {
+            EXPECT_EQ(mixed.info.items[i].category, plain.info.items[i].category) << i;
+            EXPECT_EQ(mixed.info.items[i].value, plain.info.items[i].value) << i;
         }
+        // The scripts name entities in their own language.
+        EXPECT_TRUE(mixed.scriptLangDiffers);
+        ExpectShippedCounts(mixed.scriptInfo);
+        EXPECT_EQ(mixed.scriptInfo.monsters[0].name, plain.info.monsters[0].name);
+        EXPECT_EQ(mixed.scriptInfo.items[50].name, plain.info.items[50].name);
+        EXPECT_FALSE(plain.scriptLangDiffers);
+        EXPECT_TRUE(plain.scriptInfo.monsters.empty());
     }
 }
 
@@ -165,27 +146,27 @@ void ExpectSameNumbers(const char* table, const std::vector<T>& en, const std::v
 
 TEST(ContentTest, BothLanguagesHoldTheSameNumbers)
 {
-    TTables en, pl;
+    TGameTables en, pl;
     try {
         LoadLikeStartUp(en, L"en", L"en");
         LoadLikeStartUp(pl, L"pl", L"pl");
     } catch (qv::CException& e) {
         FAIL() << qv::UnicodeToStr(e.GetMesage());
     }
-    ExpectSameNumbers("monsters", en.monsters, pl.monsters, EnumMonsterProperties);
-    ExpectSameNumbers("items", en.items, pl.items, EnumItemProperties);
-    ExpectSameNumbers("terrain", en.terrains, pl.terrains, EnumTerrainProperties);
-    ExpectSameNumbers("objects", en.objects, pl.objects, EnumObjectProperties);
-    ExpectSameNumbers("spells", en.spells, pl.spells, EnumSpellProperties, 2);
-    ExpectSameNumbers("materials", en.materials, pl.materials, EnumMatProperties);
-    for (size_t i = 0; i < en.materials.size() && i < pl.materials.size(); ++i) {
-        EXPECT_EQ(en.materials[i].weighmod, pl.materials[i].weighmod) << i;
-        EXPECT_EQ(en.materials[i].parammod, pl.materials[i].parammod) << i;
-        EXPECT_EQ(en.materials[i].nugget, pl.materials[i].nugget) << i;
+    ExpectSameNumbers("monsters", en.info.monsters, pl.info.monsters, EnumMonsterProperties);
+    ExpectSameNumbers("items", en.info.items, pl.info.items, EnumItemProperties);
+    ExpectSameNumbers("terrain", en.info.terrains, pl.info.terrains, EnumTerrainProperties);
+    ExpectSameNumbers("objects", en.info.objects, pl.info.objects, EnumObjectProperties);
+    ExpectSameNumbers("spells", en.info.spells, pl.info.spells, EnumSpellProperties, 2);
+    ExpectSameNumbers("materials", en.info.materials, pl.info.materials, EnumMatProperties);
+    for (size_t i = 0; i < en.info.materials.size() && i < pl.info.materials.size(); ++i) {
+        EXPECT_EQ(en.info.materials[i].weighmod, pl.info.materials[i].weighmod) << i;
+        EXPECT_EQ(en.info.materials[i].parammod, pl.info.materials[i].parammod) << i;
+        EXPECT_EQ(en.info.materials[i].nugget, pl.info.materials[i].nugget) << i;
     }
-    ASSERT_EQ(en.encounters.size(), pl.encounters.size());
-    for (size_t i = 0; i < en.encounters.size(); ++i) {
-        const TEncounterInfo &a = en.encounters[i], &b = pl.encounters[i];
+    ASSERT_EQ(en.info.encounters.size(), pl.info.encounters.size());
+    for (size_t i = 0; i < en.info.encounters.size(); ++i) {
+        const TEncounterInfo &a = en.info.encounters[i], &b = pl.info.encounters[i];
         EXPECT_EQ(a.MonAttitude, b.MonAttitude) << i;
         EXPECT_EQ(a.DifficultyLevel, b.DifficultyLevel) << i;
         for (int g = 0; g < 3; ++g) {
@@ -202,12 +183,13 @@ protected:
     void SetUp() override
     {
         try {
-            LoadLikeStartUp(m_T, L"en", L"en");
+            LoadLikeStartUp(m_Tables, L"en", L"en");
         } catch (qv::CException& e) {
             FAIL() << qv::UnicodeToStr(e.GetMesage());
         }
     }
-    TTables m_T;
+    TGameTables m_Tables;
+    const TGameObjInfo& m_T = m_Tables.info;
 };
 
 TEST_F(ShippedTables, NamedRecords)
@@ -233,11 +215,27 @@ TEST_F(ShippedTables, NamedRecords)
     EXPECT_EQ(it[84].flags, 0x20);
     EXPECT_EQ(it[85].flags, 0x40);
     EXPECT_EQ(it[143].flags & 0x80, 0x80);
-    EXPECT_EQ(m_T.heroes[0].gender, 0);
-    EXPECT_NE(m_T.heroes[1].gender, 0);
+    EXPECT_EQ(m_Tables.heroes[0].gender, 0);
+    EXPECT_NE(m_Tables.heroes[1].gender, 0);
     std::vector<uint16_t> families;
     GetTerrainList(families, m_T.terrains);
     EXPECT_EQ(families, (std::vector<uint16_t>{0, 3, 6, 9, 12, 15, 18, 21, 24}));
+}
+
+// Every shipped type has a picture, so every type is ranked; the fen adder's rank is fixed.
+TEST_F(ShippedTables, StrengthListRanksEveryType)
+{
+    const auto& list = m_Tables.strengths;
+    ASSERT_EQ(list.size(), m_T.monsters.size());
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), cmp_monstrengthinfo));
+    std::set<uint16_t> types;
+    for (const TMonStrengthInfo& s : list) {
+        types.insert(s.type);
+        if (s.type == 24) {
+            EXPECT_FLOAT_EQ(s.strength, 11.0f);
+        }
+    }
+    EXPECT_EQ(types.size(), list.size());
 }
 
 TEST_F(ShippedTables, MonsterRules)
@@ -376,7 +374,7 @@ TEST_F(ShippedTables, PicturesStayInsideTheirSheets)
         EXPECT_LE(sp.picstart + sp.piccount, spellCells);
         EXPECT_LT(sp.icon, spellCells);
     }
-    for (const THeroInfo& h : m_T.heroes) {
+    for (const THeroInfo& h : m_Tables.heroes) {
         EXPECT_LT(h.pic, heroCells);
         EXPECT_LT(h.picfrozen, heroCells);
     }

@@ -47,37 +47,47 @@ bool LoadFresh(const std::string& family, const qvstring& dir, const qvstring& l
 }
 
 // Each fixture is named after its fault; the fault name stands where the language code goes.
+// Every message names the fixture, and the line where the reader knows it.
 TEST(GameStructTest, MalformedTablesRaiseTheReadersErrors)
 {
     struct Row {
         const char* family;
         const wchar_t* fault;
+        unsigned line; // 0: the message names no line
         const wchar_t* message;
     };
     const Row rows[] = {
-        {"monsters", L"no-header", L"Section not found: header"},
-        {"monsters", L"too-few-sections", L"Section not found: mon12"},
-        {"monsters", L"unquoted-name", L"Quotation mark expected"},
-        {"monsters", L"hp-too-high", L"Invalid type: hp (too high numeric value for unsigned short variable"},
-        {"items", L"dmg-too-high", L"Invalid type: dmg1 (too high numeric value for unsigned char variable"},
-        {"items", L"value-with-bar", L"Invalid type: value"},
-        {"spells", L"flags-with-bar", L"Invalid type: flags"},
-        {"spells", L"needaim-word", L"Invalid type: needaim"},
-        {"terrain", L"broken-family", L"Terrain verification failed for Sand"},
-        {"terrain", L"unfinished-family", L"Terrain verification failed for Sand"},
-        {"objects", L"blank-line", L"Invalid expression found in section: Terrain0"},
-        {"objects", L"colour-too-high",
+        {"monsters", L"no-header", 0, L"Section not found: header"},
+        {"monsters", L"too-few-sections", 0, L"Section not found: mon12"},
+        {"monsters", L"unquoted-name", 5, L"Quotation mark expected"},
+        {"monsters", L"hp-too-high", 6, L"Invalid type: hp (too high numeric value for unsigned short variable"},
+        {"monsters", L"empty", 0, L"Buffer not ready"},
+        {"items", L"dmg-too-high", 6, L"Invalid type: dmg1 (too high numeric value for unsigned char variable"},
+        {"items", L"value-with-bar", 6, L"Invalid type: value"},
+        {"items", L"orphan-value", 1, L"Orphan value"},
+        {"spells", L"flags-with-bar", 6, L"Invalid type: flags"},
+        {"spells", L"needaim-word", 6, L"Invalid type: needaim"},
+        {"spells", L"underscore-header", 4, L"Invalid section header"},
+        {"terrain", L"broken-family", 0, L"Terrain verification failed for Sand"},
+        {"terrain", L"unfinished-family", 0, L"Terrain verification failed for Sand"},
+        {"objects", L"blank-line", 6, L"Invalid expression found in section: Terrain0"},
+        {"objects", L"colour-too-high", 6,
          L"Invalid type: automapcolor (too high numeric value for unsigned int variable"},
-        {"enc", L"attitude-too-low", L"Invalid type: MonAttitude (too low numeric value for signed int variable"},
-        {"mat", L"negative-factor", L"Invalid type: valuemod"},
+        {"enc", L"attitude-too-low", 5, L"Invalid type: MonAttitude (too low numeric value for signed int variable"},
+        {"mat", L"negative-factor", 5, L"Invalid type: valuemod"},
+        {"mat", L"crlf-nugget-with-bar", 7, L"Invalid type: nugget"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qv::UnicodeToStr(r.fault));
+        qvstring expected = Fixtures + qv::StrToUnicode(r.family) + L"." + r.fault + L".ini";
+        expected += r.line ? L", line " + std::to_wstring(r.line) + L": " : L": ";
+        expected += r.message;
         try {
             LoadFresh(r.family, Fixtures, r.fault);
             ADD_FAILURE() << "no exception";
         } catch (const qv::CException& e) {
-            EXPECT_EQ(e.GetShortMessage(), r.message);
+            EXPECT_EQ(e.GetShortMessage(), expected);
+            EXPECT_NE(e.GetMesage().find(L"\r\nSource file: "), qvstring::npos);
         }
     }
 }
@@ -318,7 +328,7 @@ TEST_F(GameStructFiles, OverlayReplacesOnlyTheLanguageTexts)
         GetTerrainInfo(m_Data, L"en", t, true);
         ADD_FAILURE() << "no exception";
     } catch (const qv::CException& ex) {
-        EXPECT_EQ(ex.GetShortMessage(), L"Terrain verification failed for heath");
+        EXPECT_EQ(ex.GetShortMessage(), L"./terrain.en.ini: Terrain verification failed for heath");
     }
 }
 
@@ -368,9 +378,9 @@ TEST_F(GameStructFiles, TerrainFamiliesAndTheirFirstIds)
     };
     const Row rows[] = {
         {{"Grass", "Grass", "Grass", "???", "Sand", "sand", "SAND"}, nullptr, {0, 4}},
-        {{"Grass", "Grass", "Sand"}, L"Terrain verification failed for Sand", {}},
+        {{"Grass", "Grass", "Sand"}, L"./terrain.pl.ini: Terrain verification failed for Sand", {}},
         {{"Grass", "Grass", "???", "Sand", "Sand", "Sand"}, nullptr, {3}},
-        {{"Grass", "Grass", "Grass", "Sand", "Sand"}, L"Terrain verification failed for Sand", {}},
+        {{"Grass", "Grass", "Grass", "Sand", "Sand"}, L"./terrain.pl.ini: Terrain verification failed for Sand", {}},
         {{"???", "???"}, nullptr, {}},
     };
     for (const Row& r : rows) {

@@ -43,10 +43,17 @@ TEST(CKestruneConfigTest, FileValuesAndLanguageLists)
     } rows[] = {
         {"[config]\nfps_limit = 60\n", nullptr, 2, true, L"60"},
         {"[config]\nlang = \"PL\"\n", nullptr, 2, false, L"30"},
-        {"[config]\nall_available_langs = \"pl||en\"\n", L"Incorrect language identifier ", 0, true, L"30"},
-        {"[config]\nall_available_langs = \"pl|\"\n", L"Incorrect language identifier ", 0, true, L"30"},
-        {"[config]\nall_available_langs = \"pl|eng\"\n", L"Incorrect language identifier eng", 0, true, L"30"},
-        {"[config]\nall_available_langs = \"\"\n", L"No languages found.", 0, true, L"30"},
+        {"[config]\nall_available_langs = \"pl||en\"\n", L"game.ini: Incorrect language identifier ", 0, true, L"30"},
+        {"[config]\nall_available_langs = \"pl|\"\n", L"game.ini: Incorrect language identifier ", 0, true, L"30"},
+        {"[config]\nall_available_langs = \"pl|eng\"\n", L"game.ini: Incorrect language identifier eng", 0, true,
+         L"30"},
+        {"[config]\nall_available_langs = \"\"\n", L"game.ini: No languages found.", 0, true, L"30"},
+        // The reader's errors name the file and line; they stop the loading before the flags are set, a
+        // bad value after the reset to the defaults, a bad line before it.
+        {"[config]\nlang = \"en\"\nfps_limit = fast\n", L"game.ini, line 3: Invalid type: fps_limit", 2, false,
+         L"30"},
+        {"", L"game.ini: Buffer not ready", 2, false, L""},
+        {"lang = \"en\"\n", L"game.ini, line 1: Orphan value", 2, false, L""},
         {"[config]\nall_available_langs = \"de|fr|pl\"\n", nullptr, 3, true, L"30"},
     };
     for (const auto& r : rows) {

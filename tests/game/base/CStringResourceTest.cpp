@@ -103,6 +103,22 @@ TEST(CStringResourceTest, FailedLookups)
     EXPECT_EQ(out.Text(), L"Warning: No name assigned to location k\n");
 }
 
+// A string file cut off in the middle: the ids after the cut show as themselves,
+// and every lookup of one leaves its line on the console.
+TEST(CStringResourceTest, TruncatedFileReportsEachMissingId)
+{
+    CStringResource r;
+    r.LoadFile(L"" KESTRUNE_TEST_DATA "/strings/strings.truncated.txt", nullptr);
+    CaptureOut out;
+    EXPECT_EQ(r.GetString(L"STR_MENU_LOADGAME"), L"Load ga");
+    EXPECT_EQ(r.GetString(L"STR_MENU_EXIT"), L"STR_MENU_EXIT");
+    EXPECT_EQ(r.GetString(L"STR_MENU_OPTIONS"), L"STR_MENU_OPTIONS");
+    EXPECT_EQ(r.GetString(L"STR_MENU_EXIT"), L"STR_MENU_EXIT");
+    EXPECT_EQ(r.GetIntID(L"STR_MENU_OPTIONS"), 0);
+    EXPECT_EQ(out.Text(), L"Error - tag not found: STR_MENU_EXIT\nError - tag not found: STR_MENU_OPTIONS\n"
+                          L"Error - tag not found: STR_MENU_EXIT\nError - tag not found: STR_MENU_OPTIONS\n");
+}
+
 TEST(CStringResourceTest, RemoveAndDebugInfo)
 {
     CStringResource r;
