@@ -186,8 +186,23 @@ private:
     void ParseIf(TCommand& command);
     void ParseExtends();
     void ParseAssignment(bool& more, TCommand& command);
+    // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
+    // Those returning bool give ExecuteUnit's result: true when the run steps on from
+    // m_CmdIndex, false when m_CmdIndex already is the command to run next.
     bool RunClosingBrace();
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
+    void RunForStart(const TCommand& cmd);
+    bool RunGoto(const TCommand& cmd);
+    void SkipFunctionBody(const TCommand& cmd);
+    void RunPrint(const TCommand& cmd);
+    void RunInput(const TCommand& cmd);
+    void RunTapeCell(const TCommand& cmd);
+    void RunTapeLoopStart(TCommand& cmd);
+    bool RunTapeLoopEnd(TCommand& cmd);
+    void RunSystem(const TCommand& cmd);
+    void RunCall(const TCommand& cmd);
+    void RunIncrement(const TCommand& cmd);
+    void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
 };

@@ -140,6 +140,190 @@ bool CScriptBase::RunClosingBrace()
     }
 }
 
+void CScriptBase::RunForStart(const TCommand& cmd)
+{
+    // The counter is the first local of the loop's block.
+    EnterBlock();
+    m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
+                             CVariable::VT_64);
+}
+
+bool CScriptBase::RunGoto(const TCommand& cmd)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
+        if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
+            m_CmdIndex = i;
+            m_CallStack.clear();
+            ++m_GotoCount;
+            return false;
+        }
+    }
+    Fail(31, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+}
+
+void CScriptBase::SkipFunctionBody(const TCommand& cmd)
+{
+    const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
+    if (brace < 0)
+        Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+    m_CmdIndex = brace;
+}
+
+void CScriptBase::RunPrint(const TCommand& cmd)
+{
+    if (cmd.m_Param1 == 1) {
+        CVariable* v = GetVariable(cmd.m_Name, false);
+        if (!v)
+            Fail(32, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
+        std::wcout << v->GetValue();
+    } else {
+        std::wcout << cmd.m_Name;
+    }
+    if (cmd.m_Type == CMD_PRINTLN)
+        std::wcout << qv::eendl;
+    else
+        std::wcout.flush();
+}
+
+void CScriptBase::RunInput(const TCommand& cmd)
+{
+    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    if (!v)
+        Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+    // Input without a number stores 0.
+    unsigned value = 0;
+    if (std::scanf("%u", &value) != 1)
+        value = 0;
+    v->SetValue(value);
+}
+
+void CScriptBase::RunTapeCell(const TCommand& cmd)
+{
+    switch (cmd.m_Type) {
+    case CMD_ISHR:
+        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
+        break;
+    case CMD_ISHL:
+        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
+        break;
+    case CMD_IADD:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
+        break;
+    case CMD_ISUB:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
+        break;
+    case CMD_IIN: {
+        const int c = std::getc(stdin);
+        m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
+        break;
+    }
+    default: // CMD_IOUT
+        std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
+        break;
+    }
+}
+
+void CScriptBase::RunTapeLoopStart(TCommand& cmd)
+{
+    if (m_Tape[m_TapePos] != 0)
+        return;
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    // The matching iloop is found once and kept in the third number (+1; -1 none).
+    if (cmd.m_Param3 == 0) {
+        int depth = 0;
+        cmd.m_Param3 = -1;
+        for (int i = m_CmdIndex + 1; i < static_cast<int>(cmds.size()); ++i) {
+            if (cmds[i].m_Type == CMD_ICMP) {
+                ++depth;
+            } else if (cmds[i].m_Type == CMD_ILOOP) {
+                if (depth == 0) {
+                    cmd.m_Param3 = i + 1;
+                    break;
+                }
+                --depth;
+            }
+        }
+    }
+    if (cmd.m_Param3 > 0)
+        m_CmdIndex = cmd.m_Param3 - 1;
+}
+
+bool CScriptBase::RunTapeLoopEnd(TCommand& cmd)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    // The matching icmp is found once and kept the same way.
+    if (cmd.m_Param3 == 0) {
+        int depth = 0;
+        cmd.m_Param3 = -1;
+        for (int i = m_CmdIndex - 1; i >= 0; --i) {
+            if (cmds[i].m_Type == CMD_ILOOP) {
+                ++depth;
+            } else if (cmds[i].m_Type == CMD_ICMP) {
+                if (depth == 0) {
+                    cmd.m_Param3 = i + 1;
+                    break;
+                }
+                --depth;
+            }
+        }
+    }
+    if (cmd.m_Param3 > 0) {
+        m_CmdIndex = cmd.m_Param3 - 1;
+        return false;
+    }
+    return true;
+}
+
+void CScriptBase::RunSystem(const TCommand& cmd)
+{
+    // Scripts that come with the game's data never reach the shell.
+    if (!m_SystemAllowed)
+        Fail(2, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
+    const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
+    (void)rc;
+}
+
+void CScriptBase::RunCall(const TCommand& cmd)
+{
+    const bool assign = cmd.m_Param1 == 1;
+    static const std::wstring none;
+    const std::wstring& target =
+        assign && m_CmdIndex > 0 ? m_Results.m_Commands[m_CmdIndex - 1].m_Assignee : none;
+    // Commands do not change while the script runs, so the texts stay valid.
+    const std::wstring& name = cmd.m_Name;
+    if (!cmd.m_ArgText.empty())
+        ExtractArgs(m_Args, cmd.m_ArgText, false);
+    if (cmd.m_Type == CMD_CALL)
+        ExecuteFunction(name, assign, target);
+    else
+        ExecuteUserFunction(name, assign, target, true, true);
+}
+
+void CScriptBase::RunIncrement(const TCommand& cmd)
+{
+    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    if (!v)
+        Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+    const unsigned long long value = v->GetValue();
+    if (cmd.m_Type == CMD_INCR) {
+        if (value <= 0xFFFFFFFEULL)
+            v->SetValue(value + 1);
+    } else if (value != 0) {
+        v->SetValue(value - 1);
+    }
+}
+
+void CScriptBase::RunSuper(const TCommand& cmd)
+{
+    if (m_CallStack.empty())
+        Fail(2, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
+    // The parent's version only computes; the overriding call stores the result.
+    const std::wstring name = cmd.m_Name;
+    if (GetFunctionIdx(name) >= 0)
+        ExecuteUserFunction(name, false, L"", false, true);
+}
+
 bool CScriptBase::ExecuteUnit()
 {
     std::vector<TCommand>& cmds = m_Results.m_Commands;
@@ -165,33 +349,19 @@ bool CScriptBase::ExecuteUnit()
             EnterBlock();
         return true;
     case CMD_LABEL:
+    case CMD_END:
         return true;
     case CMD_GOTO:
-        for (int i = 0; i < count; ++i) {
-            if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
-                m_CmdIndex = i;
-                m_CallStack.clear();
-                ++m_GotoCount;
-                return false;
-            }
-        }
-        Fail(31, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+        return RunGoto(cmd);
     case CMD_RETURN:
         m_ReturnValue = cmd.m_Param1;
         Return();
         return false;
-    case CMD_FUNCTION: {
-        const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
-        if (brace < 0)
-            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
-        m_CmdIndex = brace;
+    case CMD_FUNCTION:
+        SkipFunctionBody(cmd);
         return true;
-    }
     case CMD_FOR:
-        EnterBlock();
-        m_LocalVars.emplace_back(cmd.m_Name,
-                                 static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
-                                 CVariable::VT_64);
+        RunForStart(cmd);
         return true;
     case CMD_BREAK:
         UnwindLoop(cmd.m_Param1, true);
@@ -207,142 +377,37 @@ bool CScriptBase::ExecuteUnit()
         return true;
     case CMD_PRINTLN:
     case CMD_PRINT:
-        if (cmd.m_Param1 == 1) {
-            CVariable* v = GetVariable(cmd.m_Name, false);
-            if (!v)
-                Fail(32, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
-            std::wcout << v->GetValue();
-        } else {
-            std::wcout << cmd.m_Name;
-        }
-        if (cmd.m_Type == CMD_PRINTLN)
-            std::wcout << qv::eendl;
-        else
-            std::wcout.flush();
+        RunPrint(cmd);
         return true;
-    case CMD_INPUT: {
-        CVariable* v = GetVariable(cmd.m_Assignee, false);
-        if (!v)
-            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
-        // Input without a number stores 0.
-        unsigned value = 0;
-        if (std::scanf("%u", &value) != 1)
-            value = 0;
-        v->SetValue(value);
+    case CMD_INPUT:
+        RunInput(cmd);
         return true;
-    }
     case CMD_ISHR:
-        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
-        return true;
     case CMD_ISHL:
-        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
-        return true;
     case CMD_IADD:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
-        return true;
     case CMD_ISUB:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
-        return true;
-    case CMD_IIN: {
-        const int c = std::getc(stdin);
-        m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
-        return true;
-    }
+    case CMD_IIN:
     case CMD_IOUT:
-        std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
+        RunTapeCell(cmd);
         return true;
-    case CMD_ICMP: {
-        if (m_Tape[m_TapePos] != 0)
-            return true;
-        // The matching iloop is found once and kept in the third number (+1; -1 none).
-        if (cmd.m_Param3 == 0) {
-            int depth = 0;
-            cmd.m_Param3 = -1;
-            for (int i = m_CmdIndex + 1; i < count; ++i) {
-                if (cmds[i].m_Type == CMD_ICMP) {
-                    ++depth;
-                } else if (cmds[i].m_Type == CMD_ILOOP) {
-                    if (depth == 0) {
-                        cmd.m_Param3 = i + 1;
-                        break;
-                    }
-                    --depth;
-                }
-            }
-        }
-        if (cmd.m_Param3 > 0)
-            m_CmdIndex = cmd.m_Param3 - 1;
+    case CMD_ICMP:
+        RunTapeLoopStart(cmd);
         return true;
-    }
-    case CMD_ILOOP: {
-        if (cmd.m_Param3 == 0) {
-            int depth = 0;
-            cmd.m_Param3 = -1;
-            for (int i = m_CmdIndex - 1; i >= 0; --i) {
-                if (cmds[i].m_Type == CMD_ILOOP) {
-                    ++depth;
-                } else if (cmds[i].m_Type == CMD_ICMP) {
-                    if (depth == 0) {
-                        cmd.m_Param3 = i + 1;
-                        break;
-                    }
-                    --depth;
-                }
-            }
-        }
-        if (cmd.m_Param3 > 0) {
-            m_CmdIndex = cmd.m_Param3 - 1;
-            return false;
-        }
+    case CMD_ILOOP:
+        return RunTapeLoopEnd(cmd);
+    case CMD_SYSTEM:
+        RunSystem(cmd);
         return true;
-    }
-    case CMD_SYSTEM: {
-        // Scripts that come with the game's data never reach the shell.
-        if (!m_SystemAllowed)
-            Fail(2, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
-        const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
-        (void)rc;
-        return true;
-    }
     case CMD_CALL:
-    case CMD_USERCALL: {
-        const bool assign = cmd.m_Param1 == 1;
-        static const std::wstring none;
-        const std::wstring& target = assign && m_CmdIndex > 0 ? cmds[m_CmdIndex - 1].m_Assignee : none;
-        // Commands do not change while the script runs, so the texts stay valid.
-        const std::wstring& name = cmd.m_Name;
-        if (!cmd.m_ArgText.empty())
-            ExtractArgs(m_Args, cmd.m_ArgText, false);
-        if (cmd.m_Type == CMD_CALL)
-            ExecuteFunction(name, assign, target);
-        else
-            ExecuteUserFunction(name, assign, target, true, true);
+    case CMD_USERCALL:
+        RunCall(cmd);
         return true;
-    }
     case CMD_INCR:
-    case CMD_DECR: {
-        CVariable* v = GetVariable(cmd.m_Assignee, false);
-        if (!v)
-            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
-        const unsigned long long value = v->GetValue();
-        if (cmd.m_Type == CMD_INCR) {
-            if (value <= 0xFFFFFFFEULL)
-                v->SetValue(value + 1);
-        } else if (value != 0) {
-            v->SetValue(value - 1);
-        }
+    case CMD_DECR:
+        RunIncrement(cmd);
         return true;
-    }
-    case CMD_SUPER: {
-        if (m_CallStack.empty())
-            Fail(2, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
-        // The parent's version only computes; the overriding call stores the result.
-        const std::wstring name = cmd.m_Name;
-        if (GetFunctionIdx(name) >= 0)
-            ExecuteUserFunction(name, false, L"", false, true);
-        return true;
-    }
-    case CMD_END:
+    case CMD_SUPER:
+        RunSuper(cmd);
         return true;
     default:
         Fail(51, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
