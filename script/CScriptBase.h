@@ -31,6 +31,7 @@
 
 class IObject;
 struct TNodeTmp;
+struct TConditionScan;
 
 // For every block entered and not yet left, the number of local variables at its entry.
 using TBlockStack = std::stack<int, std::vector<int>>;
@@ -186,6 +187,16 @@ private:
     void ParseIf(TCommand& command);
     void ParseExtends();
     void ParseAssignment(bool& more, TCommand& command);
+    // Steps of ParseLogicalExpr: the tokenizer, one character at a time, then the
+    // conversion of its tokens to postfix order.
+    void ScanConditionChar(TConditionScan& scan, wchar_t c);
+    bool ScanCallArgumentChar(TConditionScan& scan, wchar_t c, bool blank); // false: c goes on
+    void CheckConditionChar(const TConditionScan& scan, wchar_t c, bool blank);
+    void ScanOperatorChar(TConditionScan& scan, wchar_t c);
+    void ScanOpeningBracket(TConditionScan& scan);
+    void ScanClosingBracket(TConditionScan& scan);
+    void CloseConditionCall(TConditionScan& scan);
+    std::vector<TNodeTmp> ToPostfix(const std::list<TNodeTmp>& tokens);
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
