@@ -27,6 +27,7 @@
 #include <set>
 #include <stack>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IObject;
@@ -179,8 +180,21 @@ protected:
     int m_PointedVar = -1;
 
 private:
+    // The program checks after parsing, in the order RunProgramChecks runs them. byName
+    // maps each lower-case variable name to the index of its first declaration.
     void RunProgramChecks();
+    void CheckBlockVariableScopes();
+    void BindLoops();
     void BindLoopJumps(int index);
+    void CheckVariableUses(const std::unordered_map<std::wstring, size_t>& byName);
+    void CheckBlocksClosed();
+    void CheckFunctionDefinitions();
+    void CheckSuperPlacement();
+    void CheckCalls();
+    void CheckVariableNames();
+    void CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName);
+    void CheckGotoTargets();
+    void CheckLabelDuplicates();
     void ParseVar();
     void ParseFor(TCommand& command);
     void ParseFunction(TCommand& command);

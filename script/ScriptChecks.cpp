@@ -68,11 +68,27 @@ void CScriptBase::BindLoopJumps(int index)
 
 void CScriptBase::RunProgramChecks()
 {
-    std::vector<TCommand>& cmds = m_Results.m_Commands;
-    std::vector<CVariable>& vars = m_Results.m_Variables;
-    const int count = static_cast<int>(cmds.size());
+    CheckBlockVariableScopes();
+    BindLoops();
+    // First declared variable of each name, by lower-case name.
+    std::unordered_map<std::wstring, size_t> byName;
+    for (size_t i = 0; i < m_Results.m_Variables.size(); ++i)
+        byName.emplace(Lower(m_Results.m_Variables[i].GetName()), i);
+    CheckVariableUses(byName);
+    CheckBlocksClosed();
+    CheckFunctionDefinitions();
+    CheckSuperPlacement();
+    CheckCalls();
+    CheckVariableNames();
+    CheckVariableDuplicates(byName);
+    CheckGotoTargets();
+    CheckLabelDuplicates();
+}
 
-    // 1. Scopes of block variables end at their block's closing brace.
+void CScriptBase::CheckBlockVariableScopes()
+{
+    // Scopes of block variables end at their block's closing brace.
+    std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t i = 0; i < vars.size(); ++i) {
         CVariable& v = vars[i];
         if (v.GetScope().IsGlobal())
@@ -80,9 +96,13 @@ void CScriptBase::RunProgramChecks()
         PointAtVariable(static_cast<int>(i));
         DetermineVariableScope(&v, 1, v.GetScope().m_First, false);
     }
+}
 
-    // 2. Loop braces learn their loop; break and continue learn the brace.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::BindLoops()
+{
+    // Loop braces learn their loop; break and continue learn the brace.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         TCommand& c = cmds[i];
         if (c.m_Type == CMD_FOR) {
             const int brace = FindRightBracket(i, c.m_Depth, true, true);
@@ -97,16 +117,17 @@ void CScriptBase::RunProgramChecks()
             BindLoopJumps(i);
         }
     }
+}
 
-    // 3. Uses of declared variables: scope check and unused-variable warnings.
+void CScriptBase::CheckVariableUses(const std::unordered_map<std::wstring, size_t>& byName)
+{
+    // Every use checks the scope and takes the variable off the unused list.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    std::vector<CVariable>& vars = m_Results.m_Variables;
     m_UnusedVars.clear();
     if (!qv::equals(qv::GetFileTitleExt(m_FileName), L"_global.k", false))
         for (CVariable& v : vars)
             m_UnusedVars.push_back(&v);
-    // First declared variable of each name, by lower-case name.
-    std::unordered_map<std::wstring, size_t> byName;
-    for (size_t i = 0; i < vars.size(); ++i)
-        byName.emplace(Lower(vars[i].GetName()), i);
     auto use = [&](const std::wstring& name, int index) {
         if (name.empty())
             return;
@@ -116,7 +137,7 @@ void CScriptBase::RunProgramChecks()
             UseVariable(vars[it->second], CScope(index, index));
         }
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         const TCommand& c = cmds[i];
         switch (c.m_Type) {
         case CMD_ASSIGN:
@@ -146,8 +167,13 @@ void CScriptBase::RunProgramChecks()
     for (CVariable* v : m_UnusedVars)
         std::wcout << qv::yellow << L"Warning: unused variable '" << v->GetName() << L"'" << qv::eendl;
     m_UnusedVars.clear();
+}
 
-    // 4. Every block has its closing brace.
+void CScriptBase::CheckBlocksClosed()
+{
+    // Every block has its closing brace; an "else if" shares the brace of its if.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         const TCommand& c = cmds[i];
         if (!m_BlockCommands.count(static_cast<ECmdType>(c.m_Type)))
@@ -157,8 +183,13 @@ void CScriptBase::RunProgramChecks()
         if (FindRightBracket(i, static_cast<ECmdType>(c.m_Type)) < 0)
             Fail(30, L"", L"Parse", __LINE__);
     }
+}
 
-    // 5. Functions defined twice; overriding functions keep the signature.
+void CScriptBase::CheckFunctionDefinitions()
+{
+    // Functions defined twice; overriding functions keep the signature.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_FUNCTION)
             continue;
@@ -179,17 +210,25 @@ void CScriptBase::RunProgramChecks()
             }
         }
     }
+}
 
-    // 6. super only inside a function body.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::CheckSuperPlacement()
+{
+    // super only inside a function body.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         if (cmds[i].m_Type == CMD_SUPER && FindEnclosingLoop(cmds, i, false, CMD_FUNCTION) < 0) {
             PointAt(i);
             Fail(47, L"", L"Parse", __LINE__);
         }
     }
+}
 
-    // 7. Calls of known functions: argument count and numeric arguments.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::CheckCalls()
+{
+    // Calls of known functions: argument count and numeric arguments.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         TCommand& c = cmds[i];
         if (c.m_Type != CMD_CALL && c.m_Type != CMD_USERCALL)
             continue;
@@ -214,8 +253,12 @@ void CScriptBase::RunProgramChecks()
                 Fail(43, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
         }
     }
+}
 
-    // 8. and 9. Variable names and duplicates.
+void CScriptBase::CheckVariableNames()
+{
+    // A letter first, then letters, digits and '_'.
+    const std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t i = 0; i < vars.size(); ++i) {
         const std::wstring& name = vars[i].GetName();
         PointAtVariable(static_cast<int>(i));
@@ -225,14 +268,25 @@ void CScriptBase::RunProgramChecks()
             if (!qv::isalnum(ch) && ch != L'_')
                 Fail(40, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
     }
+}
+
+void CScriptBase::CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName)
+{
+    // Every declaration but the first of a name (in any case) is one too many.
+    const std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t j = 0; j < vars.size(); ++j) {
-        if (byName[Lower(vars[j].GetName())] != j) {
+        if (byName.at(Lower(vars[j].GetName())) != j) {
             PointAtVariable(static_cast<int>(j));
             Fail(38, vars[j].GetName(), L"Parse", __LINE__);
         }
     }
+}
 
-    // 10. and 11. Labels.
+void CScriptBase::CheckGotoTargets()
+{
+    // Every goto names a label of the script (in any case).
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_GOTO)
             continue;
@@ -244,6 +298,13 @@ void CScriptBase::RunProgramChecks()
             Fail(31, cmds[i].m_Name, L"Parse", __LINE__);
         }
     }
+}
+
+void CScriptBase::CheckLabelDuplicates()
+{
+    // No two labels of the same name (in any case).
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_LABEL)
             continue;
