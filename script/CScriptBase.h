@@ -31,6 +31,7 @@
 #include <vector>
 
 class IObject;
+enum EScriptError : int;
 struct TNodeTmp;
 struct TConditionScan;
 
@@ -50,7 +51,7 @@ struct TCallInfo {
 class CScriptBase : public qv::ISerializable, public CParserCore {
 public:
     static constexpr int TAPE_SIZE = 30000;
-    // Nesting limit of user-function calls (and of extends); deeper raises code 2.
+    // Nesting limit of user-function calls (and of extends); deeper raises SE_RUNTIME.
     static constexpr int MAX_CALL_DEPTH = 200;
     static constexpr int MAX_EXTENDS_DEPTH = 16;
 
@@ -113,7 +114,7 @@ public:
     void AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
 
     // The system statement runs only when the script was explicitly started from the
-    // command line; every script the game loads refuses it (code 2). Off by default.
+    // command line; every script the game loads refuses it (SE_RUNTIME). Off by default.
     void SetSystemAllowed(bool allowed) { m_SystemAllowed = allowed; }
     bool IsSystemAllowed() const { return m_SystemAllowed; }
 
@@ -140,7 +141,7 @@ protected:
     void PointAt(int commandIndex);
     // The same for the declaration of a script variable.
     void PointAtVariable(int variableIndex);
-    [[noreturn]] void Fail(int code, const std::wstring& detail, const wchar_t* function, long line);
+    [[noreturn]] void Fail(EScriptError code, const std::wstring& detail, const wchar_t* function, long line);
 
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];

@@ -57,11 +57,11 @@ void CScriptBase::BindLoopJumps(int index)
     const int loop = FindEnclosingLoop(cmds, index, true, CMD_FOR);
     PointAt(index);
     if (loop < 0)
-        Fail(cmd.m_Type == CMD_BREAK ? 49 : 50, L"", L"Parse", __LINE__);
+        Fail(cmd.m_Type == CMD_BREAK ? SE_BREAK_OUTSIDE : SE_CONTINUE_OUTSIDE, L"", L"Parse", __LINE__);
     const int brace = FindRightBracket(loop, cmds[loop].m_Depth, false, false);
     if (brace < 0) {
         PointAt(loop);
-        Fail(1, L"- block not closed", L"Parse", __LINE__);
+        Fail(SE_LOAD_STATE, L"- block not closed", L"Parse", __LINE__);
     }
     cmd.m_Param1 = brace;
 }
@@ -109,7 +109,7 @@ void CScriptBase::BindLoops()
             CVariable* v = GetVariable(c.m_Name, false);
             if (v && !v->GetScope().IsGlobal()) {
                 PointAt(i);
-                Fail(38, L" - '" + c.m_Name + L"'", L"Parse", __LINE__);
+                Fail(SE_VARIABLE_DUPLICATE, L" - '" + c.m_Name + L"'", L"Parse", __LINE__);
             }
             cmds[brace].m_Param1 = CMD_FOR;
             cmds[brace].m_Param2 = i;
@@ -181,7 +181,7 @@ void CScriptBase::CheckBlocksClosed()
         if (c.m_Type == CMD_ELSE && c.m_Param1 == 1 && i + 1 < count && cmds[i + 1].m_Type == CMD_IF)
             continue;
         if (FindRightBracket(i, static_cast<ECmdType>(c.m_Type)) < 0)
-            Fail(30, L"", L"Parse", __LINE__);
+            Fail(SE_BLOCK_OPEN, L"", L"Parse", __LINE__);
     }
 }
 
@@ -198,7 +198,7 @@ void CScriptBase::CheckFunctionDefinitions()
                 continue;
             PointAt(j);
             if (cmds[i].m_Overridden == cmds[j].m_Overridden)
-                Fail(37, cmds[i].m_Name, L"Parse", __LINE__);
+                Fail(SE_FUNCTION_DUPLICATE, cmds[i].m_Name, L"Parse", __LINE__);
             const TFunctionInfo* first = nullptr;
             for (const TFunctionInfo& f : m_Functions) {
                 if (!qv::equals(f.m_Name, cmds[i].m_Name, false))
@@ -206,7 +206,7 @@ void CScriptBase::CheckFunctionDefinitions()
                 if (!first)
                     first = &f;
                 else if (f.m_Signature != first->m_Signature)
-                    Fail(48, L" Function: " + cmds[i].m_Name, L"Parse", __LINE__);
+                    Fail(SE_SIGNATURE_DIFFERS, L" Function: " + cmds[i].m_Name, L"Parse", __LINE__);
             }
         }
     }
@@ -219,7 +219,7 @@ void CScriptBase::CheckSuperPlacement()
     for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         if (cmds[i].m_Type == CMD_SUPER && FindEnclosingLoop(cmds, i, false, CMD_FUNCTION) < 0) {
             PointAt(i);
-            Fail(47, L"", L"Parse", __LINE__);
+            Fail(SE_SUPER_OUTSIDE, L"", L"Parse", __LINE__);
         }
     }
 }
@@ -243,14 +243,14 @@ void CScriptBase::CheckCalls()
         ExtractArgs(args, c.m_ArgText, false);
         const std::wstring& sig = m_Functions[idx].m_Signature;
         if (args.size() != sig.size())
-            Fail(42, L", function: " + c.m_Name, L"Parse", __LINE__);
+            Fail(SE_ARG_COUNT, L", function: " + c.m_Name, L"Parse", __LINE__);
         for (size_t k = sig.size(); k-- > 0;) {
             const std::wstring arg = args.top();
             args.pop();
             const bool ok = arg.empty() || (sig[k] == L'f' && IsDigits(arg, true)) ||
                             (sig[k] == L'n' && IsDigits(arg, false)) || (sig[k] != L'f' && sig[k] != L'n');
             if (!ok)
-                Fail(43, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
+                Fail(SE_ARG_NUMBER, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
         }
     }
 }
@@ -263,10 +263,10 @@ void CScriptBase::CheckVariableNames()
         const std::wstring& name = vars[i].GetName();
         PointAtVariable(static_cast<int>(i));
         if (name.empty() || !qv::isalpha(name[0]))
-            Fail(40, name + L" (first character must be a letter)", L"Parse", __LINE__);
+            Fail(SE_VARIABLE_NAME, name + L" (first character must be a letter)", L"Parse", __LINE__);
         for (wchar_t ch : name)
             if (!qv::isalnum(ch) && ch != L'_')
-                Fail(40, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
+                Fail(SE_VARIABLE_NAME, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
     }
 }
 
@@ -277,7 +277,7 @@ void CScriptBase::CheckVariableDuplicates(const std::unordered_map<std::wstring,
     for (size_t j = 0; j < vars.size(); ++j) {
         if (byName.at(Lower(vars[j].GetName())) != j) {
             PointAtVariable(static_cast<int>(j));
-            Fail(38, vars[j].GetName(), L"Parse", __LINE__);
+            Fail(SE_VARIABLE_DUPLICATE, vars[j].GetName(), L"Parse", __LINE__);
         }
     }
 }
@@ -295,7 +295,7 @@ void CScriptBase::CheckGotoTargets()
             found = cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false);
         if (!found) {
             PointAt(i);
-            Fail(31, cmds[i].m_Name, L"Parse", __LINE__);
+            Fail(SE_LABEL_UNKNOWN, cmds[i].m_Name, L"Parse", __LINE__);
         }
     }
 }
@@ -311,7 +311,7 @@ void CScriptBase::CheckLabelDuplicates()
         for (int j = i + 1; j < count; ++j) {
             if (cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false)) {
                 PointAt(j);
-                Fail(39, cmds[i].m_Name, L"Parse", __LINE__);
+                Fail(SE_LABEL_DUPLICATE, cmds[i].m_Name, L"Parse", __LINE__);
             }
         }
     }

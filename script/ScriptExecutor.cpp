@@ -13,11 +13,11 @@
 void CScriptBase::Execute()
 {
     if (!m_Parsed)
-        Fail(2, L"script not parsed", L"Execute", __LINE__);
+        Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
     while (!m_Exit && m_CmdIndex < static_cast<int>(m_Results.m_Commands.size())) {
         if (m_CmdIndex < 0)
-            Fail(2, L": invalid command index", L"Execute", __LINE__);
+            Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
         if (ExecuteUnit())
             ++m_CmdIndex;
     }
@@ -57,7 +57,7 @@ bool CScriptBase::RunIf()
     const int count = static_cast<int>(cmds.size());
     TCommand& cmd = cmds[m_CmdIndex];
     if (cmd.m_Param1 < 0 || cmd.m_Param1 >= static_cast<int>(m_Results.m_Expressions.size()))
-        Fail(2, L": invalid condition", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": invalid condition", L"ExecuteUnit", __LINE__);
     // Own brace and the end of the else chain; found once, then kept in the third number.
     int own = -1;
     int end = -1;
@@ -76,7 +76,7 @@ bool CScriptBase::RunIf()
             break;
         }
         if (own < 0 || end < 0)
-            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L": block not closed", L"ExecuteUnit", __LINE__);
         cmds[own].m_Param1 = CMD_IF;
         cmds[own].m_Param2 = end;
         cmd.m_Param2 = own;
@@ -116,7 +116,7 @@ bool CScriptBase::RunClosingBrace()
     case CMD_FOR: {
         const int loop = cmd.m_Param2;
         if (loop < 0 || loop >= count || cmds[loop].m_Type != CMD_FOR)
-            Fail(2, L"Invalid loop", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L"Invalid loop", L"ExecuteUnit", __LINE__);
         // The loop's own counter is the newest local of its name: a loop of the same
         // name outside (a caller's, say) made an older one.
         CVariable* counter = nullptr;
@@ -124,7 +124,7 @@ bool CScriptBase::RunClosingBrace()
             if (it->NameEqualTo(cmds[loop].m_Name))
                 counter = &*it;
         if (!counter)
-            Fail(2, L"Loop counter not found", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;
         counter->SetValue(next);
         // Compared in 64 bits, so a loop up to the largest end value still ends.
@@ -159,14 +159,14 @@ bool CScriptBase::RunGoto(const TCommand& cmd)
             return false;
         }
     }
-    Fail(31, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+    Fail(SE_LABEL_UNKNOWN, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
 }
 
 void CScriptBase::SkipFunctionBody(const TCommand& cmd)
 {
     const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
     if (brace < 0)
-        Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUnit", __LINE__);
     m_CmdIndex = brace;
 }
 
@@ -175,7 +175,7 @@ void CScriptBase::RunPrint(const TCommand& cmd)
     if (cmd.m_Param1 == 1) {
         CVariable* v = GetVariable(cmd.m_Name, false);
         if (!v)
-            Fail(32, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
+            Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
         std::wcout << v->GetValue();
     } else {
         std::wcout << cmd.m_Name;
@@ -190,7 +190,7 @@ void CScriptBase::RunInput(const TCommand& cmd)
 {
     CVariable* v = GetVariable(cmd.m_Assignee, false);
     if (!v)
-        Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
     // Input without a number stores 0.
     unsigned value = 0;
     if (std::scanf("%u", &value) != 1)
@@ -279,7 +279,7 @@ void CScriptBase::RunSystem(const TCommand& cmd)
 {
     // Scripts that come with the game's data never reach the shell.
     if (!m_SystemAllowed)
-        Fail(2, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
     const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
     (void)rc;
 }
@@ -304,7 +304,7 @@ void CScriptBase::RunIncrement(const TCommand& cmd)
 {
     CVariable* v = GetVariable(cmd.m_Assignee, false);
     if (!v)
-        Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
     const unsigned long long value = v->GetValue();
     if (cmd.m_Type == CMD_INCR) {
         if (value <= 0xFFFFFFFEULL)
@@ -317,7 +317,7 @@ void CScriptBase::RunIncrement(const TCommand& cmd)
 void CScriptBase::RunSuper(const TCommand& cmd)
 {
     if (m_CallStack.empty())
-        Fail(2, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
     // The parent's version only computes; the overriding call stores the result.
     const std::wstring name = cmd.m_Name;
     if (GetFunctionIdx(name) >= 0)
@@ -329,7 +329,7 @@ bool CScriptBase::ExecuteUnit()
     std::vector<TCommand>& cmds = m_Results.m_Commands;
     const int count = static_cast<int>(cmds.size());
     if (m_CmdIndex < 0 || m_CmdIndex >= count)
-        Fail(2, L": invalid command index", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
     TCommand& cmd = cmds[m_CmdIndex];
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
@@ -410,7 +410,7 @@ bool CScriptBase::ExecuteUnit()
         RunSuper(cmd);
         return true;
     default:
-        Fail(51, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
+        Fail(SE_COMMAND_UNKNOWN, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
     }
 }
 
@@ -437,7 +437,7 @@ int CScriptBase::FindUserFunction(const std::wstring& name)
 {
     const int idx = GetFunctionIdx(name);
     if (idx < 0)
-        Fail(33, L" - " + name, L"FindUserFunction", __LINE__);
+        Fail(SE_FUNCTION_UNKNOWN, L" - " + name, L"FindUserFunction", __LINE__);
     return idx;
 }
 
@@ -447,15 +447,15 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     const int f = FindFunctionCommand(name, overridden);
     if (f < 0) {
         if (mustExist)
-            Fail(33, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
+            Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
         return false;
     }
     const TCommand& def = m_Results.m_Commands[f];
     const int end = FindRightBracket(f, def.m_Depth, false, false);
     if (end < 0)
-        Fail(2, L": block not closed", L"ExecuteUserFunction", __LINE__);
+        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
     if (m_CallDepth >= MAX_CALL_DEPTH)
-        Fail(2, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
+        Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
         int& depth;
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -512,7 +512,7 @@ void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std
 void CScriptBase::Return()
 {
     if (m_CallStack.empty())
-        Fail(34, L"", L"Return", __LINE__);
+        Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
     TCallInfo info = std::move(m_CallStack.back());
     m_CallStack.pop_back();
     // The caller resumes at its call command, which then moves on.

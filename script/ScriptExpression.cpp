@@ -136,7 +136,7 @@ void CScriptBase::AddOperator(std::list<TNodeTmp>& tokens, TNodeTmp& token, std:
         token.m_Kind = TOK_GREATER;
         break;
     default:
-        Fail(17, L"", L"AddOperator", __LINE__);
+        Fail(SE_EXPR_BAD_OPERATOR, L"", L"AddOperator", __LINE__);
     }
     tokens.push_back(token);
     buffer.clear();
@@ -187,7 +187,7 @@ void CScriptBase::ParseLogicalExpr()
     for (wchar_t c : text)
         ScanConditionChar(scan, c);
     if (scan.m_InCall)
-        Fail(24, L"", kParseExpr, __LINE__);
+        Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
     AddVariable(scan.m_Tokens, scan.m_Token, scan.m_Name);
     AddNumber(scan.m_Tokens, scan.m_Token, scan.m_Number);
     AddOperator(scan.m_Tokens, scan.m_Token, scan.m_Op);
@@ -217,12 +217,12 @@ void CScriptBase::ScanConditionChar(TConditionScan& scan, wchar_t c)
             scan.m_Number += c;
     } else if (std::iswalnum(static_cast<wint_t>(c)) || c == L'_') {
         if (scan.m_Name.empty() && !std::iswalpha(static_cast<wint_t>(c)))
-            Fail(19, L"", kParseExpr, __LINE__);
+            Fail(SE_EXPR_NAME_START, L"", kParseExpr, __LINE__);
         scan.m_Name += c;
     } else if (blank) {
         AddNumber(scan.m_Tokens, scan.m_Token, scan.m_Number);
     } else {
-        Fail(18, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_BAD_CHAR, L"", kParseExpr, __LINE__);
     }
     scan.m_PrevBlank = blank;
 }
@@ -248,14 +248,14 @@ bool CScriptBase::ScanCallArgumentChar(TConditionScan& scan, wchar_t c, bool bla
         return false;
     }
     if (c == L'(')
-        Fail(24, L"", kParseExpr, __LINE__);
+        Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
     if (c == L'"')
         scan.m_Quoted = !scan.m_Quoted;
     else if (scan.m_Quoted)
         scan.m_Arg += c;
     else if (!blank) {
         if (!IsDigit(c) && c != L'.')
-            Fail(26, L"", kParseExpr, __LINE__);
+            Fail(SE_EXPR_CALL_ARG, L"", kParseExpr, __LINE__);
         scan.m_Arg += c;
     }
     scan.m_PrevBlank = blank;
@@ -265,11 +265,11 @@ bool CScriptBase::ScanCallArgumentChar(TConditionScan& scan, wchar_t c, bool bla
 void CScriptBase::CheckConditionChar(const TConditionScan& scan, wchar_t c, bool blank)
 {
     if (scan.m_Op.size() > 1)
-        Fail(16, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_OPERATOR_RUN, L"", kParseExpr, __LINE__);
     if (!scan.m_Name.empty() && !(std::iswalnum(static_cast<wint_t>(c)) || blank || c == L'(' || c == L')'))
-        Fail(20, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_AFTER_NAME, L"", kParseExpr, __LINE__);
     if (!scan.m_Number.empty() && !blank && c != L')' && !IsDigit(c))
-        Fail(21, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_AFTER_NUMBER, L"", kParseExpr, __LINE__);
 }
 
 void CScriptBase::ScanOperatorChar(TConditionScan& scan, wchar_t c)
@@ -280,7 +280,7 @@ void CScriptBase::ScanOperatorChar(TConditionScan& scan, wchar_t c)
     }
     const EToken kind = PairedOperator(scan.m_Op[0], c);
     if (kind == TOK_NONE)
-        Fail(17, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_BAD_OPERATOR, L"", kParseExpr, __LINE__);
     scan.m_Tokens.push_back(MakeToken(kind));
     scan.m_Op.clear();
 }
@@ -297,7 +297,7 @@ void CScriptBase::ScanOpeningBracket(TConditionScan& scan)
         scan.m_Tokens.push_back(MakeToken(TOK_OPEN));
         scan.m_Op.clear();
     } else {
-        Fail(17, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_BAD_OPERATOR, L"", kParseExpr, __LINE__);
     }
 }
 
@@ -316,10 +316,10 @@ void CScriptBase::CloseConditionCall(TConditionScan& scan)
 {
     const int idx = GetFunctionIdx(scan.m_Function);
     if (idx < 0)
-        Fail(33, scan.m_Function, kParseExpr, __LINE__);
+        Fail(SE_FUNCTION_UNKNOWN, scan.m_Function, kParseExpr, __LINE__);
     const std::wstring& sig = m_Functions[idx].m_Signature;
     if (scan.m_CallArgs.size() != sig.size())
-        Fail(27, L"", kParseExpr, __LINE__);
+        Fail(SE_EXPR_ARG_COUNT, L"", kParseExpr, __LINE__);
     // Arguments go out last first, each checked against its letter of the signature.
     for (size_t k = scan.m_CallArgs.size(); k-- > 0;) {
         TNodeTmp a = scan.m_CallArgs.back();
@@ -327,7 +327,7 @@ void CScriptBase::CloseConditionCall(TConditionScan& scan)
         for (wchar_t ch : a.m_Text) {
             const bool fits = ch == L'.' ? sig[k] == L'f' : (IsDigit(ch) || sig[k] == L's');
             if (!fits)
-                Fail(28, a.m_Text, kParseExpr, __LINE__);
+                Fail(SE_EXPR_ARG_TYPE, a.m_Text, kParseExpr, __LINE__);
         }
         scan.m_Tokens.push_back(a);
     }
@@ -357,7 +357,7 @@ std::vector<TNodeTmp> CScriptBase::ToPostfix(const std::list<TNodeTmp>& tokens)
         case TOK_CLOSE:
             for (;;) {
                 if (ops.empty())
-                    Fail(22, L"", kParseExpr, __LINE__);
+                    Fail(SE_EXPR_CLOSE_BRACKET, L"", kParseExpr, __LINE__);
                 if (ops.top().m_Kind == TOK_OPEN) {
                     ops.pop();
                     break;
@@ -377,7 +377,7 @@ std::vector<TNodeTmp> CScriptBase::ToPostfix(const std::list<TNodeTmp>& tokens)
     }
     while (!ops.empty()) {
         if (ops.top().m_Kind == TOK_OPEN || ops.top().m_Kind == TOK_CLOSE)
-            Fail(24, L"", kParseExpr, __LINE__);
+            Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
         output.push_back(ops.top());
         ops.pop();
     }
@@ -391,7 +391,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
     TSmallStack<const TNode*> callArgs(nodes.size());
     auto pop = [&]() {
         if (operands.empty())
-            Fail(25, L"", kExecuteExpr, __LINE__);
+            Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
         return operands.pop();
     };
     for (const TNode& n : nodes) {
@@ -399,7 +399,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
         case TOK_VARIABLE: {
             CVariable* v = GetVariable(n.m_Name, false);
             if (!v)
-                Fail(32, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
+                Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
             operands.push_back(v->GetValue());
             break;
         }
@@ -415,12 +415,12 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
         case TOK_CALL: {
             const int idx = GetFunctionIdx(n.m_Text);
             if (idx < 0)
-                Fail(33, n.m_Text, kExecuteExpr, __LINE__);
+                Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
             const bool user = m_Functions[idx].m_Id == -1;
             const std::wstring sig = user ? m_Functions[FindUserFunction(n.m_Text)].m_Signature
                                           : m_Functions[idx].m_Signature;
             if (callArgs.size() != sig.size())
-                Fail(42, qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
+                Fail(SE_ARG_COUNT, qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
                                   static_cast<long>(callArgs.size())),
                      kExecuteExpr, __LINE__);
             while (!callArgs.empty()) {
@@ -469,7 +469,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
                 r = left >= right;
                 break;
             default:
-                Fail(23, L"", kExecuteExpr, __LINE__);
+                Fail(SE_EXPR_BAD_NODE, L"", kExecuteExpr, __LINE__);
             }
             operands.push_back(r ? 1 : 0);
             break;
@@ -478,6 +478,6 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
     }
     // An empty list has no value to read.
     if (operands.empty())
-        Fail(25, L"", kExecuteExpr, __LINE__);
+        Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
     return operands.back();
 }
