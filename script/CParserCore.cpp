@@ -51,7 +51,7 @@ void CParserCore::LoadFile(const std::wstring& name)
     qv::CVirtualFileRead file(false, 16384);
     file.Open(name);
     std::wstring text;
-    file.ReadText(text, qv::ECharEncoding(2), false);
+    file.ReadText(text, qv::CE_UTF8, false);
     file.Close();
     m_Text.swap(text);
     m_FileName = name;
