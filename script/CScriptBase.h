@@ -223,12 +223,13 @@ private:
     void SkipFunctionBody(const TCommand& cmd);
     void RunPrint(const TCommand& cmd);
     void RunInput(const TCommand& cmd);
-    void RunTapeCell(const TCommand& cmd);
+    void RunTapeInOut(const TCommand& cmd);
     void RunTapeLoopStart(TCommand& cmd);
     bool RunTapeLoopEnd(TCommand& cmd);
     void RunSystem(const TCommand& cmd);
     void RunCall(const TCommand& cmd);
     void RunIncrement(const TCommand& cmd);
+    [[noreturn]] void FailUnknownVariable(const std::wstring& name);
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
 };

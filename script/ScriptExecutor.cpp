@@ -170,12 +170,17 @@ void CScriptBase::SkipFunctionBody(const TCommand& cmd)
     m_CmdIndex = brace;
 }
 
+void CScriptBase::FailUnknownVariable(const std::wstring& name)
+{
+    Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"ExecuteUnit", __LINE__);
+}
+
 void CScriptBase::RunPrint(const TCommand& cmd)
 {
     if (cmd.m_Param1 == 1) {
         CVariable* v = GetVariable(cmd.m_Name, false);
         if (!v)
-            Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
+            FailUnknownVariable(cmd.m_Name);
         std::wcout << v->GetValue();
     } else {
         std::wcout << cmd.m_Name;
@@ -190,7 +195,7 @@ void CScriptBase::RunInput(const TCommand& cmd)
 {
     CVariable* v = GetVariable(cmd.m_Assignee, false);
     if (!v)
-        Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        FailUnknownVariable(cmd.m_Assignee);
     // Input without a number stores 0.
     unsigned value = 0;
     if (std::scanf("%u", &value) != 1)
@@ -198,29 +203,13 @@ void CScriptBase::RunInput(const TCommand& cmd)
     v->SetValue(value);
 }
 
-void CScriptBase::RunTapeCell(const TCommand& cmd)
+void CScriptBase::RunTapeInOut(const TCommand& cmd)
 {
-    switch (cmd.m_Type) {
-    case CMD_ISHR:
-        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
-        break;
-    case CMD_ISHL:
-        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
-        break;
-    case CMD_IADD:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
-        break;
-    case CMD_ISUB:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
-        break;
-    case CMD_IIN: {
+    if (cmd.m_Type == CMD_IIN) {
         const int c = std::getc(stdin);
         m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
-        break;
-    }
-    default: // CMD_IOUT
+    } else {
         std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
-        break;
     }
 }
 
@@ -304,7 +293,7 @@ void CScriptBase::RunIncrement(const TCommand& cmd)
 {
     CVariable* v = GetVariable(cmd.m_Assignee, false);
     if (!v)
-        Fail(SE_VARIABLE_UNKNOWN, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
+        FailUnknownVariable(cmd.m_Assignee);
     const unsigned long long value = v->GetValue();
     if (cmd.m_Type == CMD_INCR) {
         if (value <= 0xFFFFFFFEULL)
@@ -383,12 +372,20 @@ bool CScriptBase::ExecuteUnit()
         RunInput(cmd);
         return true;
     case CMD_ISHR:
+        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
+        return true;
     case CMD_ISHL:
+        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
+        return true;
     case CMD_IADD:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
+        return true;
     case CMD_ISUB:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
+        return true;
     case CMD_IIN:
     case CMD_IOUT:
-        RunTapeCell(cmd);
+        RunTapeInOut(cmd);
         return true;
     case CMD_ICMP:
         RunTapeLoopStart(cmd);
