@@ -420,8 +420,9 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
             const std::wstring sig = user ? m_Functions[FindUserFunction(n.m_Text)].m_Signature
                                           : m_Functions[idx].m_Signature;
             if (callArgs.size() != sig.size())
-                Fail(SE_ARG_COUNT, qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
-                                  static_cast<long>(callArgs.size())),
+                Fail(SE_ARG_COUNT,
+                     qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
+                              static_cast<long>(callArgs.size())),
                      kExecuteExpr, __LINE__);
             while (!callArgs.empty()) {
                 m_Args.push(callArgs.pop()->m_Text);
