@@ -70,7 +70,7 @@ void CIniFile::Load(const qvstring& fileName, ECharEncoding encoding, bool bom)
 {
     CVirtualFileRead file(false, 16384);
     file.Open(fileName);
-    file.ReadText(m_Buffer, encoding, encoding == 0 ? true : bom);
+    file.ReadText(m_Buffer, encoding, encoding == CE_DETECT ? true : bom);
     file.Close();
     m_FileName = fileName;
     Parse();

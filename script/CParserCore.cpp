@@ -51,7 +51,7 @@ void CParserCore::LoadFile(const std::wstring& name)
     qv::CVirtualFileRead file(false, 16384);
     file.Open(name);
     std::wstring text;
-    file.ReadText(text, qv::ECharEncoding(2), false);
+    file.ReadText(text, qv::CE_UTF8, false);
     file.Close();
     m_Text.swap(text);
     m_FileName = name;
@@ -212,7 +212,7 @@ bool CParserCore::GetBracketedExpr()
                 break;
             if (open < 0) {
                 if (c == L')')
-                    throw CScriptException(24, L"", kSource, L"GetBracketedExpr", __LINE__, this);
+                    throw CScriptException(SE_BRACKETS, L"", kSource, L"GetBracketedExpr", __LINE__, this);
                 if (c == L'(') {
                     open = i;
                     m_ReadPos = i;
@@ -300,19 +300,19 @@ bool CParserCore::ExtractSingleArg(std::wstring& arg, const std::wstring& text, 
             started = true;
         } else if (c == L',') {
             if (i == len - 1)
-                throw CScriptException(41, L",", kSource, L"ExtractSingleArg", __LINE__, this);
+                throw CScriptException(SE_ARG_CHARACTER, L",", kSource, L"ExtractSingleArg", __LINE__, this);
             atComma = true;
             break;
         } else if (std::iswspace(static_cast<wint_t>(c))) {
             continue;
         } else if (c == L'.') {
             if (closed)
-                throw CScriptException(41, L".", kSource, L"ExtractSingleArg", __LINE__, this);
+                throw CScriptException(SE_ARG_CHARACTER, L".", kSource, L"ExtractSingleArg", __LINE__, this);
             arg += c;
             started = true;
         } else if (c == L'"') {
             if (started)
-                throw CScriptException(41, L"\"", kSource, L"ExtractSingleArg", __LINE__, this);
+                throw CScriptException(SE_ARG_CHARACTER, L"\"", kSource, L"ExtractSingleArg", __LINE__, this);
             const size_t close = text.find(L'"', i + 1);
             const size_t end = close == std::wstring::npos ? text.size() : close;
             arg.append(text, i + 1, end - (i + 1));
@@ -320,7 +320,7 @@ bool CParserCore::ExtractSingleArg(std::wstring& arg, const std::wstring& text, 
             started = true;
             i = static_cast<int>(end);
         } else if (!(started && closed)) {
-            throw CScriptException(41, std::wstring(1, c), kSource, L"ExtractSingleArg", __LINE__, this);
+            throw CScriptException(SE_ARG_CHARACTER, std::wstring(1, c), kSource, L"ExtractSingleArg", __LINE__, this);
         }
     }
     if (!atComma || (arg.empty() && !closed))

@@ -52,7 +52,7 @@ public:
     std::wstring QuickTest() const;
 
     // Splits one argument of a call list starting at start; true when another follows.
-    // Misplaced characters raise code 41.
+    // Misplaced characters raise SE_ARG_CHARACTER.
     bool ExtractSingleArg(std::wstring& arg, const std::wstring& text, int& start, bool names);
     // Pushes every argument, in written order (the last on top).
     void ExtractArgs(std::stack<std::wstring>& args, const std::wstring& text, bool names);

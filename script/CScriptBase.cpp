@@ -73,7 +73,7 @@ bool CScriptBase::GetInheritedPosition(std::wstring& file, unsigned& line) const
     return false;
 }
 
-void CScriptBase::Fail(int code, const std::wstring& detail, const wchar_t* function, long line)
+void CScriptBase::Fail(EScriptError code, const std::wstring& detail, const wchar_t* function, long line)
 {
     throw CScriptException(code, detail, kSource, function, line, this);
 }
@@ -141,7 +141,7 @@ int CScriptBase::FindRightBracket(int index, int depth, bool setPosition, bool m
         }
     }
     if (mustExist)
-        Fail(1, L"- block not closed", L"FindRightBracket", __LINE__);
+        Fail(SE_LOAD_STATE, L"- block not closed", L"FindRightBracket", __LINE__);
     return -1;
 }
 
@@ -238,7 +238,7 @@ int CScriptBase::ExecuteFunction(int index)
         return qv::CRnd::Chance(static_cast<unsigned>(a), static_cast<unsigned>(b)) ? 1 : 0;
     }
     default:
-        Fail(33, qv::strf(L"ID: %li", static_cast<long>(index)), L"ExecuteFunction", __LINE__);
+        Fail(SE_FUNCTION_UNKNOWN, qv::strf(L"ID: %li", static_cast<long>(index)), L"ExecuteFunction", __LINE__);
     }
 }
 
@@ -268,16 +268,16 @@ void CScriptBase::VariableAssign(const std::wstring& name, long long value, bool
 {
     CVariable* v = GetVariable(name, false);
     if (!v)
-        Fail(32, L" - '" + name + L"'", L"VariableAssign", __LINE__);
+        Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"VariableAssign", __LINE__);
     if (value < 0)
-        Fail(2, L": Negative values are not allowed.", L"VariableAssign", __LINE__);
+        Fail(SE_RUNTIME, L": Negative values are not allowed.", L"VariableAssign", __LINE__);
     if (fromCall) {
         const int count = static_cast<int>(m_Results.m_Commands.size());
         const bool isCall = m_CmdIndex >= 0 && m_CmdIndex < count &&
                             (m_Results.m_Commands[m_CmdIndex].m_Type == CMD_CALL ||
                              m_Results.m_Commands[m_CmdIndex].m_Type == CMD_USERCALL);
         if (!isCall)
-            Fail(2, L": Function call expected.", L"VariableAssign", __LINE__);
+            Fail(SE_RUNTIME, L": Function call expected.", L"VariableAssign", __LINE__);
     }
     v->SetValue(static_cast<unsigned long long>(value));
 }
@@ -285,7 +285,7 @@ void CScriptBase::VariableAssign(const std::wstring& name, long long value, bool
 void CScriptBase::AddGlobalVariable(const std::wstring& name, unsigned long long value)
 {
     if (GetVariable(name, false))
-        Fail(2, L"Variable '" + name + L"' already exists.", L"AddGlobalVariable", __LINE__);
+        Fail(SE_RUNTIME, L"Variable '" + name + L"' already exists.", L"AddGlobalVariable", __LINE__);
     m_Results.m_Variables.emplace_back(name, value, CVariable::VT_32);
 }
 
@@ -325,7 +325,7 @@ void CScriptBase::DetermineVariableScope(CVariable* variable, int depth, int ind
             if (c.m_Type == CMD_RBRACKET && i < index)
                 closedDepths.insert(c.m_Depth);
         }
-        Fail(1, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
+        Fail(SE_LOAD_STATE, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
     }
     if (index < 0 || index >= count)
         return;
@@ -335,13 +335,13 @@ void CScriptBase::DetermineVariableScope(CVariable* variable, int depth, int ind
             return;
         }
     }
-    Fail(1, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
+    Fail(SE_LOAD_STATE, L" - cannot determine variable scope", L"DetermineVariableScope", __LINE__);
 }
 
 void CScriptBase::UseVariable(CVariable& variable, const CScope& scope)
 {
     if (!scope.IsIn(variable))
-        Fail(35, L" - '" + variable.GetName() + L"'", L"UseVariable", __LINE__);
+        Fail(SE_VARIABLE_SCOPE, L" - '" + variable.GetName() + L"'", L"UseVariable", __LINE__);
     for (auto it = m_UnusedVars.begin(); it != m_UnusedVars.end(); ++it) {
         if ((*it)->NameEqualTo(variable.GetName())) {
             m_UnusedVars.erase(it);
@@ -358,7 +358,7 @@ void CScriptBase::UpdateLocalVars()
     const int entry = m_Blocks.top();
     m_Blocks.pop();
     if (entry < 0 || entry > static_cast<int>(m_LocalVars.size()))
-        Fail(2, L"Local variable count inconsistency.", L"UpdateLocalVars", __LINE__);
+        Fail(SE_RUNTIME, L"Local variable count inconsistency.", L"UpdateLocalVars", __LINE__);
     m_LocalVars.resize(static_cast<size_t>(entry));
 }
 
@@ -367,7 +367,7 @@ int CScriptBase::GetBuiltInVarIndex(const std::wstring& name)
     for (size_t i = 0; i < m_BuiltInVars.size(); ++i)
         if (m_BuiltInVars[i].NameEqualTo(name))
             return static_cast<int>(i);
-    Fail(32, L" - '" + name + L"'", L"GetBuiltInVarIndex", __LINE__);
+    Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"GetBuiltInVarIndex", __LINE__);
 }
 
 void CScriptBase::Serialize()

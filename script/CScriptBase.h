@@ -27,10 +27,13 @@
 #include <set>
 #include <stack>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IObject;
+enum EScriptError : int;
 struct TNodeTmp;
+struct TConditionScan;
 
 // For every block entered and not yet left, the number of local variables at its entry.
 using TBlockStack = std::stack<int, std::vector<int>>;
@@ -48,7 +51,7 @@ struct TCallInfo {
 class CScriptBase : public qv::ISerializable, public CParserCore {
 public:
     static constexpr int TAPE_SIZE = 30000;
-    // Nesting limit of user-function calls (and of extends); deeper raises code 2.
+    // Nesting limit of user-function calls (and of extends); deeper raises SE_RUNTIME.
     static constexpr int MAX_CALL_DEPTH = 200;
     static constexpr int MAX_EXTENDS_DEPTH = 16;
 
@@ -111,7 +114,7 @@ public:
     void AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
 
     // The system statement runs only when the script was explicitly started from the
-    // command line; every script the game loads refuses it (code 2). Off by default.
+    // command line; every script the game loads refuses it (SE_RUNTIME). Off by default.
     void SetSystemAllowed(bool allowed) { m_SystemAllowed = allowed; }
     bool IsSystemAllowed() const { return m_SystemAllowed; }
 
@@ -138,7 +141,7 @@ protected:
     void PointAt(int commandIndex);
     // The same for the declaration of a script variable.
     void PointAtVariable(int variableIndex);
-    [[noreturn]] void Fail(int code, const std::wstring& detail, const wchar_t* function, long line);
+    [[noreturn]] void Fail(EScriptError code, const std::wstring& detail, const wchar_t* function, long line);
 
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
@@ -178,16 +181,55 @@ protected:
     int m_PointedVar = -1;
 
 private:
+    // The program checks after parsing, in the order RunProgramChecks runs them. byName
+    // maps each lower-case variable name to the index of its first declaration.
     void RunProgramChecks();
+    void CheckBlockVariableScopes();
+    void BindLoops();
     void BindLoopJumps(int index);
+    void CheckVariableUses(const std::unordered_map<std::wstring, size_t>& byName);
+    void CheckBlocksClosed();
+    void CheckFunctionDefinitions();
+    void CheckSuperPlacement();
+    void CheckCalls();
+    void CheckVariableNames();
+    void CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName);
+    void CheckGotoTargets();
+    void CheckLabelDuplicates();
     void ParseVar();
     void ParseFor(TCommand& command);
     void ParseFunction(TCommand& command);
     void ParseIf(TCommand& command);
     void ParseExtends();
     void ParseAssignment(bool& more, TCommand& command);
+    // Steps of ParseLogicalExpr: the tokenizer, one character at a time, then the
+    // conversion of its tokens to postfix order.
+    void ScanConditionChar(TConditionScan& scan, wchar_t c);
+    bool ScanCallArgumentChar(TConditionScan& scan, wchar_t c, bool blank); // false: c goes on
+    void CheckConditionChar(const TConditionScan& scan, wchar_t c, bool blank);
+    void ScanOperatorChar(TConditionScan& scan, wchar_t c);
+    void ScanOpeningBracket(TConditionScan& scan);
+    void ScanClosingBracket(TConditionScan& scan);
+    void CloseConditionCall(TConditionScan& scan);
+    std::vector<TNodeTmp> ToPostfix(const std::list<TNodeTmp>& tokens);
+    // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
+    // Those returning bool give ExecuteUnit's result: true when the run steps on from
+    // m_CmdIndex, false when m_CmdIndex already is the command to run next.
     bool RunClosingBrace();
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
+    void RunForStart(const TCommand& cmd);
+    bool RunGoto(const TCommand& cmd);
+    void SkipFunctionBody(const TCommand& cmd);
+    void RunPrint(const TCommand& cmd);
+    void RunInput(const TCommand& cmd);
+    void RunTapeInOut(const TCommand& cmd);
+    void RunTapeLoopStart(TCommand& cmd);
+    bool RunTapeLoopEnd(TCommand& cmd);
+    void RunSystem(const TCommand& cmd);
+    void RunCall(const TCommand& cmd);
+    void RunIncrement(const TCommand& cmd);
+    [[noreturn]] void FailUnknownVariable(const std::wstring& name);
+    void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
 };

@@ -10,8 +10,9 @@
 
 #include <iostream>
 
-CScriptException::CScriptException(int code, const std::wstring& detail, const std::wstring& engineFile,
-                                   const std::wstring& engineFunction, long engineLine, const CParserCore* lexer)
+CScriptException::CScriptException(EScriptError code, const std::wstring& detail,
+                                   const std::wstring& engineFile, const std::wstring& engineFunction,
+                                   long engineLine, const CParserCore* lexer)
     : m_Code(code), m_EngineLine(engineLine), m_EngineFile(engineFile), m_EngineFunction(engineFunction)
 {
     CStringResource& strings = CStringResource::Game();
@@ -45,6 +46,6 @@ std::wstring CScriptException::GetShortMessage() const
 
 void CScriptException::HandleInConsole() const
 {
-    std::wcout << qv::strf(L"%u: error %04i: ", m_ScriptLine, m_Code) << m_Message << qv::eendl;
+    std::wcout << qv::strf(L"%u: error %04i: ", m_ScriptLine, static_cast<int>(m_Code)) << m_Message << qv::eendl;
     std::wcout << qv::eendl << qv::eendl;
 }

@@ -57,22 +57,38 @@ void CScriptBase::BindLoopJumps(int index)
     const int loop = FindEnclosingLoop(cmds, index, true, CMD_FOR);
     PointAt(index);
     if (loop < 0)
-        Fail(cmd.m_Type == CMD_BREAK ? 49 : 50, L"", L"Parse", __LINE__);
+        Fail(cmd.m_Type == CMD_BREAK ? SE_BREAK_OUTSIDE : SE_CONTINUE_OUTSIDE, L"", L"Parse", __LINE__);
     const int brace = FindRightBracket(loop, cmds[loop].m_Depth, false, false);
     if (brace < 0) {
         PointAt(loop);
-        Fail(1, L"- block not closed", L"Parse", __LINE__);
+        Fail(SE_LOAD_STATE, L"- block not closed", L"Parse", __LINE__);
     }
     cmd.m_Param1 = brace;
 }
 
 void CScriptBase::RunProgramChecks()
 {
-    std::vector<TCommand>& cmds = m_Results.m_Commands;
-    std::vector<CVariable>& vars = m_Results.m_Variables;
-    const int count = static_cast<int>(cmds.size());
+    CheckBlockVariableScopes();
+    BindLoops();
+    // First declared variable of each name, by lower-case name.
+    std::unordered_map<std::wstring, size_t> byName;
+    for (size_t i = 0; i < m_Results.m_Variables.size(); ++i)
+        byName.emplace(Lower(m_Results.m_Variables[i].GetName()), i);
+    CheckVariableUses(byName);
+    CheckBlocksClosed();
+    CheckFunctionDefinitions();
+    CheckSuperPlacement();
+    CheckCalls();
+    CheckVariableNames();
+    CheckVariableDuplicates(byName);
+    CheckGotoTargets();
+    CheckLabelDuplicates();
+}
 
-    // 1. Scopes of block variables end at their block's closing brace.
+void CScriptBase::CheckBlockVariableScopes()
+{
+    // Scopes of block variables end at their block's closing brace.
+    std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t i = 0; i < vars.size(); ++i) {
         CVariable& v = vars[i];
         if (v.GetScope().IsGlobal())
@@ -80,16 +96,20 @@ void CScriptBase::RunProgramChecks()
         PointAtVariable(static_cast<int>(i));
         DetermineVariableScope(&v, 1, v.GetScope().m_First, false);
     }
+}
 
-    // 2. Loop braces learn their loop; break and continue learn the brace.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::BindLoops()
+{
+    // Loop braces learn their loop; break and continue learn the brace.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         TCommand& c = cmds[i];
         if (c.m_Type == CMD_FOR) {
             const int brace = FindRightBracket(i, c.m_Depth, true, true);
             CVariable* v = GetVariable(c.m_Name, false);
             if (v && !v->GetScope().IsGlobal()) {
                 PointAt(i);
-                Fail(38, L" - '" + c.m_Name + L"'", L"Parse", __LINE__);
+                Fail(SE_VARIABLE_DUPLICATE, L" - '" + c.m_Name + L"'", L"Parse", __LINE__);
             }
             cmds[brace].m_Param1 = CMD_FOR;
             cmds[brace].m_Param2 = i;
@@ -97,16 +117,17 @@ void CScriptBase::RunProgramChecks()
             BindLoopJumps(i);
         }
     }
+}
 
-    // 3. Uses of declared variables: scope check and unused-variable warnings.
+void CScriptBase::CheckVariableUses(const std::unordered_map<std::wstring, size_t>& byName)
+{
+    // Every use checks the scope and takes the variable off the unused list.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    std::vector<CVariable>& vars = m_Results.m_Variables;
     m_UnusedVars.clear();
     if (!qv::equals(qv::GetFileTitleExt(m_FileName), L"_global.k", false))
         for (CVariable& v : vars)
             m_UnusedVars.push_back(&v);
-    // First declared variable of each name, by lower-case name.
-    std::unordered_map<std::wstring, size_t> byName;
-    for (size_t i = 0; i < vars.size(); ++i)
-        byName.emplace(Lower(vars[i].GetName()), i);
     auto use = [&](const std::wstring& name, int index) {
         if (name.empty())
             return;
@@ -116,7 +137,7 @@ void CScriptBase::RunProgramChecks()
             UseVariable(vars[it->second], CScope(index, index));
         }
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         const TCommand& c = cmds[i];
         switch (c.m_Type) {
         case CMD_ASSIGN:
@@ -146,8 +167,13 @@ void CScriptBase::RunProgramChecks()
     for (CVariable* v : m_UnusedVars)
         std::wcout << qv::yellow << L"Warning: unused variable '" << v->GetName() << L"'" << qv::eendl;
     m_UnusedVars.clear();
+}
 
-    // 4. Every block has its closing brace.
+void CScriptBase::CheckBlocksClosed()
+{
+    // Every block has its closing brace; an "else if" shares the brace of its if.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         const TCommand& c = cmds[i];
         if (!m_BlockCommands.count(static_cast<ECmdType>(c.m_Type)))
@@ -155,10 +181,15 @@ void CScriptBase::RunProgramChecks()
         if (c.m_Type == CMD_ELSE && c.m_Param1 == 1 && i + 1 < count && cmds[i + 1].m_Type == CMD_IF)
             continue;
         if (FindRightBracket(i, static_cast<ECmdType>(c.m_Type)) < 0)
-            Fail(30, L"", L"Parse", __LINE__);
+            Fail(SE_BLOCK_OPEN, L"", L"Parse", __LINE__);
     }
+}
 
-    // 5. Functions defined twice; overriding functions keep the signature.
+void CScriptBase::CheckFunctionDefinitions()
+{
+    // Functions defined twice; overriding functions keep the signature.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_FUNCTION)
             continue;
@@ -167,7 +198,7 @@ void CScriptBase::RunProgramChecks()
                 continue;
             PointAt(j);
             if (cmds[i].m_Overridden == cmds[j].m_Overridden)
-                Fail(37, cmds[i].m_Name, L"Parse", __LINE__);
+                Fail(SE_FUNCTION_DUPLICATE, cmds[i].m_Name, L"Parse", __LINE__);
             const TFunctionInfo* first = nullptr;
             for (const TFunctionInfo& f : m_Functions) {
                 if (!qv::equals(f.m_Name, cmds[i].m_Name, false))
@@ -175,21 +206,29 @@ void CScriptBase::RunProgramChecks()
                 if (!first)
                     first = &f;
                 else if (f.m_Signature != first->m_Signature)
-                    Fail(48, L" Function: " + cmds[i].m_Name, L"Parse", __LINE__);
+                    Fail(SE_SIGNATURE_DIFFERS, L" Function: " + cmds[i].m_Name, L"Parse", __LINE__);
             }
         }
     }
+}
 
-    // 6. super only inside a function body.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::CheckSuperPlacement()
+{
+    // super only inside a function body.
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         if (cmds[i].m_Type == CMD_SUPER && FindEnclosingLoop(cmds, i, false, CMD_FUNCTION) < 0) {
             PointAt(i);
-            Fail(47, L"", L"Parse", __LINE__);
+            Fail(SE_SUPER_OUTSIDE, L"", L"Parse", __LINE__);
         }
     }
+}
 
-    // 7. Calls of known functions: argument count and numeric arguments.
-    for (int i = 0; i < count; ++i) {
+void CScriptBase::CheckCalls()
+{
+    // Calls of known functions: argument count and numeric arguments.
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
         TCommand& c = cmds[i];
         if (c.m_Type != CMD_CALL && c.m_Type != CMD_USERCALL)
             continue;
@@ -204,35 +243,50 @@ void CScriptBase::RunProgramChecks()
         ExtractArgs(args, c.m_ArgText, false);
         const std::wstring& sig = m_Functions[idx].m_Signature;
         if (args.size() != sig.size())
-            Fail(42, L", function: " + c.m_Name, L"Parse", __LINE__);
+            Fail(SE_ARG_COUNT, L", function: " + c.m_Name, L"Parse", __LINE__);
         for (size_t k = sig.size(); k-- > 0;) {
             const std::wstring arg = args.top();
             args.pop();
             const bool ok = arg.empty() || (sig[k] == L'f' && IsDigits(arg, true)) ||
                             (sig[k] == L'n' && IsDigits(arg, false)) || (sig[k] != L'f' && sig[k] != L'n');
             if (!ok)
-                Fail(43, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
+                Fail(SE_ARG_NUMBER, L" - expected numerical expression, found '" + arg + L"'", L"Parse", __LINE__);
         }
     }
+}
 
-    // 8. and 9. Variable names and duplicates.
+void CScriptBase::CheckVariableNames()
+{
+    // A letter first, then letters, digits and '_'.
+    const std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t i = 0; i < vars.size(); ++i) {
         const std::wstring& name = vars[i].GetName();
         PointAtVariable(static_cast<int>(i));
         if (name.empty() || !qv::isalpha(name[0]))
-            Fail(40, name + L" (first character must be a letter)", L"Parse", __LINE__);
+            Fail(SE_VARIABLE_NAME, name + L" (first character must be a letter)", L"Parse", __LINE__);
         for (wchar_t ch : name)
             if (!qv::isalnum(ch) && ch != L'_')
-                Fail(40, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
+                Fail(SE_VARIABLE_NAME, name + L" (name must consist of letters or digits)", L"Parse", __LINE__);
     }
+}
+
+void CScriptBase::CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName)
+{
+    // Every declaration but the first of a name (in any case) is one too many.
+    const std::vector<CVariable>& vars = m_Results.m_Variables;
     for (size_t j = 0; j < vars.size(); ++j) {
-        if (byName[Lower(vars[j].GetName())] != j) {
+        if (byName.at(Lower(vars[j].GetName())) != j) {
             PointAtVariable(static_cast<int>(j));
-            Fail(38, vars[j].GetName(), L"Parse", __LINE__);
+            Fail(SE_VARIABLE_DUPLICATE, vars[j].GetName(), L"Parse", __LINE__);
         }
     }
+}
 
-    // 10. and 11. Labels.
+void CScriptBase::CheckGotoTargets()
+{
+    // Every goto names a label of the script (in any case).
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_GOTO)
             continue;
@@ -241,16 +295,23 @@ void CScriptBase::RunProgramChecks()
             found = cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false);
         if (!found) {
             PointAt(i);
-            Fail(31, cmds[i].m_Name, L"Parse", __LINE__);
+            Fail(SE_LABEL_UNKNOWN, cmds[i].m_Name, L"Parse", __LINE__);
         }
     }
+}
+
+void CScriptBase::CheckLabelDuplicates()
+{
+    // No two labels of the same name (in any case).
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
     for (int i = 0; i < count; ++i) {
         if (cmds[i].m_Type != CMD_LABEL)
             continue;
         for (int j = i + 1; j < count; ++j) {
             if (cmds[j].m_Type == CMD_LABEL && qv::equals(cmds[j].m_Name, cmds[i].m_Name, false)) {
                 PointAt(j);
-                Fail(39, cmds[i].m_Name, L"Parse", __LINE__);
+                Fail(SE_LABEL_DUPLICATE, cmds[i].m_Name, L"Parse", __LINE__);
             }
         }
     }

@@ -13,11 +13,11 @@
 void CScriptBase::Execute()
 {
     if (!m_Parsed)
-        Fail(2, L"script not parsed", L"Execute", __LINE__);
+        Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
     while (!m_Exit && m_CmdIndex < static_cast<int>(m_Results.m_Commands.size())) {
         if (m_CmdIndex < 0)
-            Fail(2, L": invalid command index", L"Execute", __LINE__);
+            Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
         if (ExecuteUnit())
             ++m_CmdIndex;
     }
@@ -57,7 +57,7 @@ bool CScriptBase::RunIf()
     const int count = static_cast<int>(cmds.size());
     TCommand& cmd = cmds[m_CmdIndex];
     if (cmd.m_Param1 < 0 || cmd.m_Param1 >= static_cast<int>(m_Results.m_Expressions.size()))
-        Fail(2, L": invalid condition", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": invalid condition", L"ExecuteUnit", __LINE__);
     // Own brace and the end of the else chain; found once, then kept in the third number.
     int own = -1;
     int end = -1;
@@ -76,7 +76,7 @@ bool CScriptBase::RunIf()
             break;
         }
         if (own < 0 || end < 0)
-            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L": block not closed", L"ExecuteUnit", __LINE__);
         cmds[own].m_Param1 = CMD_IF;
         cmds[own].m_Param2 = end;
         cmd.m_Param2 = own;
@@ -116,7 +116,7 @@ bool CScriptBase::RunClosingBrace()
     case CMD_FOR: {
         const int loop = cmd.m_Param2;
         if (loop < 0 || loop >= count || cmds[loop].m_Type != CMD_FOR)
-            Fail(2, L"Invalid loop", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L"Invalid loop", L"ExecuteUnit", __LINE__);
         // The loop's own counter is the newest local of its name: a loop of the same
         // name outside (a caller's, say) made an older one.
         CVariable* counter = nullptr;
@@ -124,7 +124,7 @@ bool CScriptBase::RunClosingBrace()
             if (it->NameEqualTo(cmds[loop].m_Name))
                 counter = &*it;
         if (!counter)
-            Fail(2, L"Loop counter not found", L"ExecuteUnit", __LINE__);
+            Fail(SE_RUNTIME, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;
         counter->SetValue(next);
         // Compared in 64 bits, so a loop up to the largest end value still ends.
@@ -140,12 +140,185 @@ bool CScriptBase::RunClosingBrace()
     }
 }
 
+void CScriptBase::RunForStart(const TCommand& cmd)
+{
+    // The counter is the first local of the loop's block.
+    EnterBlock();
+    m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
+                             CVariable::VT_64);
+}
+
+bool CScriptBase::RunGoto(const TCommand& cmd)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
+        if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
+            m_CmdIndex = i;
+            m_CallStack.clear();
+            ++m_GotoCount;
+            return false;
+        }
+    }
+    Fail(SE_LABEL_UNKNOWN, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+}
+
+void CScriptBase::SkipFunctionBody(const TCommand& cmd)
+{
+    const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
+    if (brace < 0)
+        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUnit", __LINE__);
+    m_CmdIndex = brace;
+}
+
+void CScriptBase::FailUnknownVariable(const std::wstring& name)
+{
+    Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"ExecuteUnit", __LINE__);
+}
+
+void CScriptBase::RunPrint(const TCommand& cmd)
+{
+    if (cmd.m_Param1 == 1) {
+        CVariable* v = GetVariable(cmd.m_Name, false);
+        if (!v)
+            FailUnknownVariable(cmd.m_Name);
+        std::wcout << v->GetValue();
+    } else {
+        std::wcout << cmd.m_Name;
+    }
+    if (cmd.m_Type == CMD_PRINTLN)
+        std::wcout << qv::eendl;
+    else
+        std::wcout.flush();
+}
+
+void CScriptBase::RunInput(const TCommand& cmd)
+{
+    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    if (!v)
+        FailUnknownVariable(cmd.m_Assignee);
+    // Input without a number stores 0.
+    unsigned value = 0;
+    if (std::scanf("%u", &value) != 1)
+        value = 0;
+    v->SetValue(value);
+}
+
+void CScriptBase::RunTapeInOut(const TCommand& cmd)
+{
+    if (cmd.m_Type == CMD_IIN) {
+        const int c = std::getc(stdin);
+        m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
+    } else {
+        std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
+    }
+}
+
+void CScriptBase::RunTapeLoopStart(TCommand& cmd)
+{
+    if (m_Tape[m_TapePos] != 0)
+        return;
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    // The matching iloop is found once and kept in the third number (+1; -1 none).
+    if (cmd.m_Param3 == 0) {
+        int depth = 0;
+        cmd.m_Param3 = -1;
+        for (int i = m_CmdIndex + 1; i < static_cast<int>(cmds.size()); ++i) {
+            if (cmds[i].m_Type == CMD_ICMP) {
+                ++depth;
+            } else if (cmds[i].m_Type == CMD_ILOOP) {
+                if (depth == 0) {
+                    cmd.m_Param3 = i + 1;
+                    break;
+                }
+                --depth;
+            }
+        }
+    }
+    if (cmd.m_Param3 > 0)
+        m_CmdIndex = cmd.m_Param3 - 1;
+}
+
+bool CScriptBase::RunTapeLoopEnd(TCommand& cmd)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    // The matching icmp is found once and kept the same way.
+    if (cmd.m_Param3 == 0) {
+        int depth = 0;
+        cmd.m_Param3 = -1;
+        for (int i = m_CmdIndex - 1; i >= 0; --i) {
+            if (cmds[i].m_Type == CMD_ILOOP) {
+                ++depth;
+            } else if (cmds[i].m_Type == CMD_ICMP) {
+                if (depth == 0) {
+                    cmd.m_Param3 = i + 1;
+                    break;
+                }
+                --depth;
+            }
+        }
+    }
+    if (cmd.m_Param3 > 0) {
+        m_CmdIndex = cmd.m_Param3 - 1;
+        return false;
+    }
+    return true;
+}
+
+void CScriptBase::RunSystem(const TCommand& cmd)
+{
+    // Scripts that come with the game's data never reach the shell.
+    if (!m_SystemAllowed)
+        Fail(SE_RUNTIME, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
+    const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
+    (void)rc;
+}
+
+void CScriptBase::RunCall(const TCommand& cmd)
+{
+    const bool assign = cmd.m_Param1 == 1;
+    static const std::wstring none;
+    const std::wstring& target =
+        assign && m_CmdIndex > 0 ? m_Results.m_Commands[m_CmdIndex - 1].m_Assignee : none;
+    // Commands do not change while the script runs, so the texts stay valid.
+    const std::wstring& name = cmd.m_Name;
+    if (!cmd.m_ArgText.empty())
+        ExtractArgs(m_Args, cmd.m_ArgText, false);
+    if (cmd.m_Type == CMD_CALL)
+        ExecuteFunction(name, assign, target);
+    else
+        ExecuteUserFunction(name, assign, target, true, true);
+}
+
+void CScriptBase::RunIncrement(const TCommand& cmd)
+{
+    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    if (!v)
+        FailUnknownVariable(cmd.m_Assignee);
+    const unsigned long long value = v->GetValue();
+    if (cmd.m_Type == CMD_INCR) {
+        if (value <= 0xFFFFFFFEULL)
+            v->SetValue(value + 1);
+    } else if (value != 0) {
+        v->SetValue(value - 1);
+    }
+}
+
+void CScriptBase::RunSuper(const TCommand& cmd)
+{
+    if (m_CallStack.empty())
+        Fail(SE_RUNTIME, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
+    // The parent's version only computes; the overriding call stores the result.
+    const std::wstring name = cmd.m_Name;
+    if (GetFunctionIdx(name) >= 0)
+        ExecuteUserFunction(name, false, L"", false, true);
+}
+
 bool CScriptBase::ExecuteUnit()
 {
     std::vector<TCommand>& cmds = m_Results.m_Commands;
     const int count = static_cast<int>(cmds.size());
     if (m_CmdIndex < 0 || m_CmdIndex >= count)
-        Fail(2, L": invalid command index", L"ExecuteUnit", __LINE__);
+        Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
     TCommand& cmd = cmds[m_CmdIndex];
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
@@ -165,33 +338,19 @@ bool CScriptBase::ExecuteUnit()
             EnterBlock();
         return true;
     case CMD_LABEL:
+    case CMD_END:
         return true;
     case CMD_GOTO:
-        for (int i = 0; i < count; ++i) {
-            if (cmds[i].m_Type == CMD_LABEL && cmds[i].m_Name == cmd.m_Name) {
-                m_CmdIndex = i;
-                m_CallStack.clear();
-                ++m_GotoCount;
-                return false;
-            }
-        }
-        Fail(31, L"Name: " + cmd.m_Name, L"ExecuteUnit", __LINE__);
+        return RunGoto(cmd);
     case CMD_RETURN:
         m_ReturnValue = cmd.m_Param1;
         Return();
         return false;
-    case CMD_FUNCTION: {
-        const int brace = FindRightBracket(m_CmdIndex, cmd.m_Depth, false, false);
-        if (brace < 0)
-            Fail(2, L": block not closed", L"ExecuteUnit", __LINE__);
-        m_CmdIndex = brace;
+    case CMD_FUNCTION:
+        SkipFunctionBody(cmd);
         return true;
-    }
     case CMD_FOR:
-        EnterBlock();
-        m_LocalVars.emplace_back(cmd.m_Name,
-                                 static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
-                                 CVariable::VT_64);
+        RunForStart(cmd);
         return true;
     case CMD_BREAK:
         UnwindLoop(cmd.m_Param1, true);
@@ -207,30 +366,11 @@ bool CScriptBase::ExecuteUnit()
         return true;
     case CMD_PRINTLN:
     case CMD_PRINT:
-        if (cmd.m_Param1 == 1) {
-            CVariable* v = GetVariable(cmd.m_Name, false);
-            if (!v)
-                Fail(32, L" - '" + cmd.m_Name + L"'", L"ExecuteUnit", __LINE__);
-            std::wcout << v->GetValue();
-        } else {
-            std::wcout << cmd.m_Name;
-        }
-        if (cmd.m_Type == CMD_PRINTLN)
-            std::wcout << qv::eendl;
-        else
-            std::wcout.flush();
+        RunPrint(cmd);
         return true;
-    case CMD_INPUT: {
-        CVariable* v = GetVariable(cmd.m_Assignee, false);
-        if (!v)
-            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
-        // Input without a number stores 0.
-        unsigned value = 0;
-        if (std::scanf("%u", &value) != 1)
-            value = 0;
-        v->SetValue(value);
+    case CMD_INPUT:
+        RunInput(cmd);
         return true;
-    }
     case CMD_ISHR:
         m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
         return true;
@@ -243,109 +383,31 @@ bool CScriptBase::ExecuteUnit()
     case CMD_ISUB:
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
         return true;
-    case CMD_IIN: {
-        const int c = std::getc(stdin);
-        m_Tape[m_TapePos] = c == EOF ? 255 : static_cast<unsigned char>(c);
-        return true;
-    }
+    case CMD_IIN:
     case CMD_IOUT:
-        std::wcout << static_cast<unsigned>(m_Tape[m_TapePos]);
+        RunTapeInOut(cmd);
         return true;
-    case CMD_ICMP: {
-        if (m_Tape[m_TapePos] != 0)
-            return true;
-        // The matching iloop is found once and kept in the third number (+1; -1 none).
-        if (cmd.m_Param3 == 0) {
-            int depth = 0;
-            cmd.m_Param3 = -1;
-            for (int i = m_CmdIndex + 1; i < count; ++i) {
-                if (cmds[i].m_Type == CMD_ICMP) {
-                    ++depth;
-                } else if (cmds[i].m_Type == CMD_ILOOP) {
-                    if (depth == 0) {
-                        cmd.m_Param3 = i + 1;
-                        break;
-                    }
-                    --depth;
-                }
-            }
-        }
-        if (cmd.m_Param3 > 0)
-            m_CmdIndex = cmd.m_Param3 - 1;
+    case CMD_ICMP:
+        RunTapeLoopStart(cmd);
         return true;
-    }
-    case CMD_ILOOP: {
-        if (cmd.m_Param3 == 0) {
-            int depth = 0;
-            cmd.m_Param3 = -1;
-            for (int i = m_CmdIndex - 1; i >= 0; --i) {
-                if (cmds[i].m_Type == CMD_ILOOP) {
-                    ++depth;
-                } else if (cmds[i].m_Type == CMD_ICMP) {
-                    if (depth == 0) {
-                        cmd.m_Param3 = i + 1;
-                        break;
-                    }
-                    --depth;
-                }
-            }
-        }
-        if (cmd.m_Param3 > 0) {
-            m_CmdIndex = cmd.m_Param3 - 1;
-            return false;
-        }
+    case CMD_ILOOP:
+        return RunTapeLoopEnd(cmd);
+    case CMD_SYSTEM:
+        RunSystem(cmd);
         return true;
-    }
-    case CMD_SYSTEM: {
-        // Scripts that come with the game's data never reach the shell.
-        if (!m_SystemAllowed)
-            Fail(2, L": 'system' is not allowed in this script", L"ExecuteUnit", __LINE__);
-        const int rc = std::system(qv::UnicodeToStr(cmd.m_Name).c_str());
-        (void)rc;
-        return true;
-    }
     case CMD_CALL:
-    case CMD_USERCALL: {
-        const bool assign = cmd.m_Param1 == 1;
-        static const std::wstring none;
-        const std::wstring& target = assign && m_CmdIndex > 0 ? cmds[m_CmdIndex - 1].m_Assignee : none;
-        // Commands do not change while the script runs, so the texts stay valid.
-        const std::wstring& name = cmd.m_Name;
-        if (!cmd.m_ArgText.empty())
-            ExtractArgs(m_Args, cmd.m_ArgText, false);
-        if (cmd.m_Type == CMD_CALL)
-            ExecuteFunction(name, assign, target);
-        else
-            ExecuteUserFunction(name, assign, target, true, true);
+    case CMD_USERCALL:
+        RunCall(cmd);
         return true;
-    }
     case CMD_INCR:
-    case CMD_DECR: {
-        CVariable* v = GetVariable(cmd.m_Assignee, false);
-        if (!v)
-            Fail(32, L" - '" + cmd.m_Assignee + L"'", L"ExecuteUnit", __LINE__);
-        const unsigned long long value = v->GetValue();
-        if (cmd.m_Type == CMD_INCR) {
-            if (value <= 0xFFFFFFFEULL)
-                v->SetValue(value + 1);
-        } else if (value != 0) {
-            v->SetValue(value - 1);
-        }
+    case CMD_DECR:
+        RunIncrement(cmd);
         return true;
-    }
-    case CMD_SUPER: {
-        if (m_CallStack.empty())
-            Fail(2, L": invalid 'super' call", L"ExecuteUnit", __LINE__);
-        // The parent's version only computes; the overriding call stores the result.
-        const std::wstring name = cmd.m_Name;
-        if (GetFunctionIdx(name) >= 0)
-            ExecuteUserFunction(name, false, L"", false, true);
-        return true;
-    }
-    case CMD_END:
+    case CMD_SUPER:
+        RunSuper(cmd);
         return true;
     default:
-        Fail(51, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
+        Fail(SE_COMMAND_UNKNOWN, qv::strf(L"Command index: %i", m_CmdIndex), L"ExecuteUnit", __LINE__);
     }
 }
 
@@ -372,7 +434,7 @@ int CScriptBase::FindUserFunction(const std::wstring& name)
 {
     const int idx = GetFunctionIdx(name);
     if (idx < 0)
-        Fail(33, L" - " + name, L"FindUserFunction", __LINE__);
+        Fail(SE_FUNCTION_UNKNOWN, L" - " + name, L"FindUserFunction", __LINE__);
     return idx;
 }
 
@@ -382,15 +444,15 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     const int f = FindFunctionCommand(name, overridden);
     if (f < 0) {
         if (mustExist)
-            Fail(33, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
+            Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
         return false;
     }
     const TCommand& def = m_Results.m_Commands[f];
     const int end = FindRightBracket(f, def.m_Depth, false, false);
     if (end < 0)
-        Fail(2, L": block not closed", L"ExecuteUserFunction", __LINE__);
+        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
     if (m_CallDepth >= MAX_CALL_DEPTH)
-        Fail(2, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
+        Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
         int& depth;
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -447,7 +509,7 @@ void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std
 void CScriptBase::Return()
 {
     if (m_CallStack.empty())
-        Fail(34, L"", L"Return", __LINE__);
+        Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
     TCallInfo info = std::move(m_CallStack.back());
     m_CallStack.pop_back();
     // The caller resumes at its call command, which then moves on.

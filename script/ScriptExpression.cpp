@@ -7,7 +7,6 @@
 #include "script/CScriptException.h"
 
 #include <cwctype>
-#include <map>
 
 // The expression parser's working token.
 struct TNodeTmp {
@@ -22,11 +21,72 @@ namespace {
 bool IsBlank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+const wchar_t* const kParseExpr = L"ParseLogicalExpr";
+const wchar_t* const kExecuteExpr = L"ExecuteLogExpr";
+
 TNodeTmp MakeToken(EToken kind)
 {
     TNodeTmp t;
     t.m_Kind = kind;
     return t;
+}
+
+// The operator of two operator characters; TOK_NONE when they make none.
+EToken PairedOperator(wchar_t first, wchar_t second)
+{
+    if (second == first)
+        return first == L'&' ? TOK_AND : first == L'|' ? TOK_OR : first == L'^' ? TOK_XOR : first == L'=' ? TOK_EQUAL
+                                                                                                       : TOK_NONE;
+    if (second == L'=')
+        return first == L'!' ? TOK_NOT_EQUAL : first == L'<' ? TOK_LESS_EQUAL : first == L'>' ? TOK_GREATER_EQUAL
+                                                                                               : TOK_NONE;
+    return TOK_NONE;
+}
+
+// Binding strength in the postfix conversion; brackets and operands bind with 0.
+int OperatorPriority(EToken kind)
+{
+    switch (kind) {
+    case TOK_OR:
+        return 3;
+    case TOK_XOR:
+        return 4;
+    case TOK_AND:
+        return 5;
+    case TOK_EQUAL:
+    case TOK_NOT_EQUAL:
+    case TOK_LESS:
+    case TOK_GREATER:
+    case TOK_LESS_EQUAL:
+    case TOK_GREATER_EQUAL:
+        return 9;
+    case TOK_NOT:
+        return 15;
+    default:
+        return 0;
+    }
+}
+
+// The stored form of a postfix token list.
+std::vector<TNode> MakeNodes(const std::vector<TNodeTmp>& postfix)
+{
+    std::vector<TNode> nodes;
+    nodes.reserve(postfix.size());
+    for (const TNodeTmp& t : postfix) {
+        TNode n;
+        n.m_Kind = t.m_Kind;
+        if (t.m_Kind == TOK_VARIABLE) {
+            n.m_Name = t.m_Name;
+            n.m_Value = 0;
+        } else if (t.m_Kind == TOK_NUMBER) {
+            n.m_Value = static_cast<unsigned long long>(static_cast<long long>(t.m_Value));
+        } else {
+            n.m_Text = t.m_Text;
+            n.m_Value = ~0ULL;
+        }
+        nodes.push_back(n);
+    }
+    return nodes;
 }
 
 // A stack of at most `capacity` values, inline up to 16.
@@ -76,7 +136,7 @@ void CScriptBase::AddOperator(std::list<TNodeTmp>& tokens, TNodeTmp& token, std:
         token.m_Kind = TOK_GREATER;
         break;
     default:
-        Fail(17, L"", L"AddOperator", __LINE__);
+        Fail(SE_EXPR_BAD_OPERATOR, L"", L"AddOperator", __LINE__);
     }
     tokens.push_back(token);
     buffer.clear();
@@ -105,148 +165,181 @@ void CScriptBase::AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::w
     buffer.clear();
 }
 
+// What the condition tokenizer has read so far of one condition text.
+struct TConditionScan {
+    std::list<TNodeTmp> m_Tokens;    // finished tokens, in text order
+    std::deque<TNodeTmp> m_CallArgs; // arguments of the call being read
+    TNodeTmp m_Token;                // working token of AddVariable, AddNumber, AddOperator
+    std::wstring m_Name;             // name being read
+    std::wstring m_Op;               // operator characters being read
+    std::wstring m_Number;           // digits being read
+    std::wstring m_Arg;              // argument being read inside a call
+    std::wstring m_Function;         // name of the call being read
+    bool m_PrevBlank = false;        // the character before was blank
+    bool m_Quoted = false;           // inside a quoted call argument
+    bool m_InCall = false;           // between a call's brackets
+};
+
 void CScriptBase::ParseLogicalExpr()
 {
-    static const wchar_t* const fn = L"ParseLogicalExpr";
-    const std::map<EToken, int> basePriority = {
-        {TOK_OR, 3},          {TOK_XOR, 4},          {TOK_NOT, 15},      {TOK_AND, 5},
-        {TOK_EQUAL, 9},       {TOK_NOT_EQUAL, 9},    {TOK_LESS, 9},      {TOK_GREATER, 9},
-        {TOK_LESS_EQUAL, 9},  {TOK_GREATER_EQUAL, 9}, {TOK_OPEN, 0},      {TOK_CLOSE, 0}};
-    std::map<EToken, int> priority = basePriority;
-
     const std::wstring text = m_Token;
-    std::wstring name, op, number, arg, function;
-    bool prevBlank = false, quoted = false, inCall = false;
-    std::list<TNodeTmp> tokens;
-    std::deque<TNodeTmp> callArgs;
-    TNodeTmp token;
+    TConditionScan scan;
+    for (wchar_t c : text)
+        ScanConditionChar(scan, c);
+    if (scan.m_InCall)
+        Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
+    AddVariable(scan.m_Tokens, scan.m_Token, scan.m_Name);
+    AddNumber(scan.m_Tokens, scan.m_Token, scan.m_Number);
+    AddOperator(scan.m_Tokens, scan.m_Token, scan.m_Op);
+    m_Results.m_Expressions.push_back(MakeNodes(ToPostfix(scan.m_Tokens)));
+}
 
-    for (wchar_t c : text) {
-        const bool blank = IsBlank(c);
-        if (!name.empty() && !blank && prevBlank && c != L'(' && !inCall)
-            AddVariable(tokens, token, name);
-        if (op.size() == 1 && !IsOperatorSymbol(c) && c != L'(')
-            AddOperator(tokens, token, op);
-        if (inCall) {
-            if (c == L',' || c == L')') {
-                bool visible = false;
-                for (wchar_t a : arg)
-                    visible = visible || !IsBlank(a);
-                if (visible) {
-                    TNodeTmp a = MakeToken(TOK_ARGUMENT);
-                    a.m_Text = arg;
-                    callArgs.push_back(a);
-                }
-                arg.clear();
-                if (c == L',') {
-                    prevBlank = false;
-                    continue;
-                }
-                quoted = false;
-            } else {
-                if (c == L'(')
-                    Fail(24, L"", fn, __LINE__);
-                if (c == L'"')
-                    quoted = !quoted;
-                else if (quoted)
-                    arg += c;
-                else if (!blank) {
-                    if (!IsDigit(c) && c != L'.')
-                        Fail(26, L"", fn, __LINE__);
-                    arg += c;
-                }
-                prevBlank = blank;
-                continue;
-            }
-        }
-        if (op.size() > 1)
-            Fail(16, L"", fn, __LINE__);
-        if (!name.empty() && !(std::iswalnum(static_cast<wint_t>(c)) || blank || c == L'(' || c == L')'))
-            Fail(20, L"", fn, __LINE__);
-        if (!number.empty() && !blank && c != L')' && !IsDigit(c))
-            Fail(21, L"", fn, __LINE__);
-
-        if (IsOperatorSymbol(c)) {
-            if (op.empty()) {
-                op = c;
-            } else {
-                const wchar_t p = op[0];
-                EToken kind = TOK_NONE;
-                if (c == p) {
-                    kind = p == L'&' ? TOK_AND : p == L'|' ? TOK_OR : p == L'^' ? TOK_XOR : p == L'=' ? TOK_EQUAL
-                                                                                                   : TOK_NONE;
-                } else if (c == L'=') {
-                    kind = p == L'!' ? TOK_NOT_EQUAL : p == L'<' ? TOK_LESS_EQUAL : p == L'>' ? TOK_GREATER_EQUAL
-                                                                                              : TOK_NONE;
-                }
-                if (kind == TOK_NONE)
-                    Fail(17, L"", fn, __LINE__);
-                tokens.push_back(MakeToken(kind));
-                op.clear();
-            }
-        } else if (c == L'(') {
-            if (!name.empty()) {
-                function = name;
-                inCall = true;
-                callArgs.clear();
-                arg.clear();
-            } else if (op == L"!") {
-                tokens.push_back(MakeToken(TOK_NOT));
-                tokens.push_back(MakeToken(TOK_OPEN));
-                op.clear();
-            } else {
-                Fail(17, L"", fn, __LINE__);
-            }
-        } else if (c == L')') {
-            if (inCall) {
-                const int idx = GetFunctionIdx(function);
-                if (idx < 0)
-                    Fail(33, function, fn, __LINE__);
-                const std::wstring& sig = m_Functions[idx].m_Signature;
-                if (callArgs.size() != sig.size())
-                    Fail(27, L"", fn, __LINE__);
-                for (size_t k = callArgs.size(); k-- > 0;) {
-                    TNodeTmp a = callArgs.back();
-                    callArgs.pop_back();
-                    for (wchar_t ch : a.m_Text) {
-                        const bool fits = ch == L'.' ? sig[k] == L'f' : (IsDigit(ch) || sig[k] == L's');
-                        if (!fits)
-                            Fail(28, a.m_Text, fn, __LINE__);
-                    }
-                    tokens.push_back(a);
-                }
-                TNodeTmp call = MakeToken(TOK_CALL);
-                call.m_Text = function;
-                tokens.push_back(call);
-                name.clear();
-                inCall = false;
-            } else {
-                AddNumber(tokens, token, number);
-                AddVariable(tokens, token, name);
-                tokens.push_back(MakeToken(TOK_CLOSE));
-            }
-        } else if (IsDigit(c)) {
-            if (!name.empty())
-                name += c;
-            else
-                number += c;
-        } else if (std::iswalnum(static_cast<wint_t>(c)) || c == L'_') {
-            if (name.empty() && !std::iswalpha(static_cast<wint_t>(c)))
-                Fail(19, L"", fn, __LINE__);
-            name += c;
-        } else if (blank) {
-            AddNumber(tokens, token, number);
-        } else {
-            Fail(18, L"", fn, __LINE__);
-        }
-        prevBlank = blank;
+void CScriptBase::ScanConditionChar(TConditionScan& scan, wchar_t c)
+{
+    const bool blank = IsBlank(c);
+    if (!scan.m_Name.empty() && !blank && scan.m_PrevBlank && c != L'(' && !scan.m_InCall)
+        AddVariable(scan.m_Tokens, scan.m_Token, scan.m_Name);
+    if (scan.m_Op.size() == 1 && !IsOperatorSymbol(c) && c != L'(')
+        AddOperator(scan.m_Tokens, scan.m_Token, scan.m_Op);
+    if (scan.m_InCall && ScanCallArgumentChar(scan, c, blank))
+        return;
+    CheckConditionChar(scan, c, blank);
+    if (IsOperatorSymbol(c)) {
+        ScanOperatorChar(scan, c);
+    } else if (c == L'(') {
+        ScanOpeningBracket(scan);
+    } else if (c == L')') {
+        ScanClosingBracket(scan);
+    } else if (IsDigit(c)) {
+        if (!scan.m_Name.empty())
+            scan.m_Name += c;
+        else
+            scan.m_Number += c;
+    } else if (std::iswalnum(static_cast<wint_t>(c)) || c == L'_') {
+        if (scan.m_Name.empty() && !std::iswalpha(static_cast<wint_t>(c)))
+            Fail(SE_EXPR_NAME_START, L"", kParseExpr, __LINE__);
+        scan.m_Name += c;
+    } else if (blank) {
+        AddNumber(scan.m_Tokens, scan.m_Token, scan.m_Number);
+    } else {
+        Fail(SE_EXPR_BAD_CHAR, L"", kParseExpr, __LINE__);
     }
-    if (inCall)
-        Fail(24, L"", fn, __LINE__);
-    AddVariable(tokens, token, name);
-    AddNumber(tokens, token, number);
-    AddOperator(tokens, token, op);
+    scan.m_PrevBlank = blank;
+}
 
+bool CScriptBase::ScanCallArgumentChar(TConditionScan& scan, wchar_t c, bool blank)
+{
+    if (c == L',' || c == L')') {
+        bool visible = false;
+        for (wchar_t a : scan.m_Arg)
+            visible = visible || !IsBlank(a);
+        if (visible) {
+            TNodeTmp a = MakeToken(TOK_ARGUMENT);
+            a.m_Text = scan.m_Arg;
+            scan.m_CallArgs.push_back(a);
+        }
+        scan.m_Arg.clear();
+        if (c == L',') {
+            scan.m_PrevBlank = false;
+            return true;
+        }
+        // The closing bracket goes on to end the call.
+        scan.m_Quoted = false;
+        return false;
+    }
+    if (c == L'(')
+        Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
+    if (c == L'"')
+        scan.m_Quoted = !scan.m_Quoted;
+    else if (scan.m_Quoted)
+        scan.m_Arg += c;
+    else if (!blank) {
+        if (!IsDigit(c) && c != L'.')
+            Fail(SE_EXPR_CALL_ARG, L"", kParseExpr, __LINE__);
+        scan.m_Arg += c;
+    }
+    scan.m_PrevBlank = blank;
+    return true;
+}
+
+void CScriptBase::CheckConditionChar(const TConditionScan& scan, wchar_t c, bool blank)
+{
+    if (scan.m_Op.size() > 1)
+        Fail(SE_EXPR_OPERATOR_RUN, L"", kParseExpr, __LINE__);
+    if (!scan.m_Name.empty() && !(std::iswalnum(static_cast<wint_t>(c)) || blank || c == L'(' || c == L')'))
+        Fail(SE_EXPR_AFTER_NAME, L"", kParseExpr, __LINE__);
+    if (!scan.m_Number.empty() && !blank && c != L')' && !IsDigit(c))
+        Fail(SE_EXPR_AFTER_NUMBER, L"", kParseExpr, __LINE__);
+}
+
+void CScriptBase::ScanOperatorChar(TConditionScan& scan, wchar_t c)
+{
+    if (scan.m_Op.empty()) {
+        scan.m_Op = c;
+        return;
+    }
+    const EToken kind = PairedOperator(scan.m_Op[0], c);
+    if (kind == TOK_NONE)
+        Fail(SE_EXPR_BAD_OPERATOR, L"", kParseExpr, __LINE__);
+    scan.m_Tokens.push_back(MakeToken(kind));
+    scan.m_Op.clear();
+}
+
+void CScriptBase::ScanOpeningBracket(TConditionScan& scan)
+{
+    if (!scan.m_Name.empty()) {
+        scan.m_Function = scan.m_Name;
+        scan.m_InCall = true;
+        scan.m_CallArgs.clear();
+        scan.m_Arg.clear();
+    } else if (scan.m_Op == L"!") {
+        scan.m_Tokens.push_back(MakeToken(TOK_NOT));
+        scan.m_Tokens.push_back(MakeToken(TOK_OPEN));
+        scan.m_Op.clear();
+    } else {
+        Fail(SE_EXPR_BAD_OPERATOR, L"", kParseExpr, __LINE__);
+    }
+}
+
+void CScriptBase::ScanClosingBracket(TConditionScan& scan)
+{
+    if (scan.m_InCall) {
+        CloseConditionCall(scan);
+        return;
+    }
+    AddNumber(scan.m_Tokens, scan.m_Token, scan.m_Number);
+    AddVariable(scan.m_Tokens, scan.m_Token, scan.m_Name);
+    scan.m_Tokens.push_back(MakeToken(TOK_CLOSE));
+}
+
+void CScriptBase::CloseConditionCall(TConditionScan& scan)
+{
+    const int idx = GetFunctionIdx(scan.m_Function);
+    if (idx < 0)
+        Fail(SE_FUNCTION_UNKNOWN, scan.m_Function, kParseExpr, __LINE__);
+    const std::wstring& sig = m_Functions[idx].m_Signature;
+    if (scan.m_CallArgs.size() != sig.size())
+        Fail(SE_EXPR_ARG_COUNT, L"", kParseExpr, __LINE__);
+    // Arguments go out last first, each checked against its letter of the signature.
+    for (size_t k = scan.m_CallArgs.size(); k-- > 0;) {
+        TNodeTmp a = scan.m_CallArgs.back();
+        scan.m_CallArgs.pop_back();
+        for (wchar_t ch : a.m_Text) {
+            const bool fits = ch == L'.' ? sig[k] == L'f' : (IsDigit(ch) || sig[k] == L's');
+            if (!fits)
+                Fail(SE_EXPR_ARG_TYPE, a.m_Text, kParseExpr, __LINE__);
+        }
+        scan.m_Tokens.push_back(a);
+    }
+    TNodeTmp call = MakeToken(TOK_CALL);
+    call.m_Text = scan.m_Function;
+    scan.m_Tokens.push_back(call);
+    scan.m_Name.clear();
+    scan.m_InCall = false;
+}
+
+std::vector<TNodeTmp> CScriptBase::ToPostfix(const std::list<TNodeTmp>& tokens)
+{
     // Shunting-yard: equal priorities do not pop, so chains group from the right.
     std::vector<TNodeTmp> output;
     std::stack<TNodeTmp> ops;
@@ -264,7 +357,7 @@ void CScriptBase::ParseLogicalExpr()
         case TOK_CLOSE:
             for (;;) {
                 if (ops.empty())
-                    Fail(22, L"", fn, __LINE__);
+                    Fail(SE_EXPR_CLOSE_BRACKET, L"", kParseExpr, __LINE__);
                 if (ops.top().m_Kind == TOK_OPEN) {
                     ops.pop();
                     break;
@@ -274,7 +367,7 @@ void CScriptBase::ParseLogicalExpr()
             }
             break;
         default:
-            while (!ops.empty() && priority[t.m_Kind] < priority[ops.top().m_Kind]) {
+            while (!ops.empty() && OperatorPriority(t.m_Kind) < OperatorPriority(ops.top().m_Kind)) {
                 output.push_back(ops.top());
                 ops.pop();
             }
@@ -284,39 +377,21 @@ void CScriptBase::ParseLogicalExpr()
     }
     while (!ops.empty()) {
         if (ops.top().m_Kind == TOK_OPEN || ops.top().m_Kind == TOK_CLOSE)
-            Fail(24, L"", fn, __LINE__);
+            Fail(SE_BRACKETS, L"", kParseExpr, __LINE__);
         output.push_back(ops.top());
         ops.pop();
     }
-
-    std::vector<TNode> nodes;
-    nodes.reserve(output.size());
-    for (const TNodeTmp& t : output) {
-        TNode n;
-        n.m_Kind = t.m_Kind;
-        if (t.m_Kind == TOK_VARIABLE) {
-            n.m_Name = t.m_Name;
-            n.m_Value = 0;
-        } else if (t.m_Kind == TOK_NUMBER) {
-            n.m_Value = static_cast<unsigned long long>(static_cast<long long>(t.m_Value));
-        } else {
-            n.m_Text = t.m_Text;
-            n.m_Value = ~0ULL;
-        }
-        nodes.push_back(n);
-    }
-    m_Results.m_Expressions.push_back(nodes);
+    return output;
 }
 
 unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
 {
-    static const wchar_t* const fn = L"ExecuteLogExpr";
     // Short conditions evaluate without allocating.
     TSmallStack<unsigned long long> operands(nodes.size());
     TSmallStack<const TNode*> callArgs(nodes.size());
     auto pop = [&]() {
         if (operands.empty())
-            Fail(25, L"", fn, __LINE__);
+            Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
         return operands.pop();
     };
     for (const TNode& n : nodes) {
@@ -324,7 +399,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
         case TOK_VARIABLE: {
             CVariable* v = GetVariable(n.m_Name, false);
             if (!v)
-                Fail(32, L" - '" + n.m_Name + L"'", fn, __LINE__);
+                Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
             operands.push_back(v->GetValue());
             break;
         }
@@ -340,14 +415,15 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
         case TOK_CALL: {
             const int idx = GetFunctionIdx(n.m_Text);
             if (idx < 0)
-                Fail(33, n.m_Text, fn, __LINE__);
+                Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
             const bool user = m_Functions[idx].m_Id == -1;
             const std::wstring sig = user ? m_Functions[FindUserFunction(n.m_Text)].m_Signature
                                           : m_Functions[idx].m_Signature;
             if (callArgs.size() != sig.size())
-                Fail(42, qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
-                                  static_cast<long>(callArgs.size())),
-                     fn, __LINE__);
+                Fail(SE_ARG_COUNT,
+                     qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
+                              static_cast<long>(callArgs.size())),
+                     kExecuteExpr, __LINE__);
             while (!callArgs.empty()) {
                 m_Args.push(callArgs.pop()->m_Text);
             }
@@ -394,7 +470,7 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
                 r = left >= right;
                 break;
             default:
-                Fail(23, L"", fn, __LINE__);
+                Fail(SE_EXPR_BAD_NODE, L"", kExecuteExpr, __LINE__);
             }
             operands.push_back(r ? 1 : 0);
             break;
@@ -403,6 +479,6 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
     }
     // An empty list has no value to read.
     if (operands.empty())
-        Fail(25, L"", fn, __LINE__);
+        Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
     return operands.back();
 }

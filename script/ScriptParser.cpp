@@ -26,7 +26,7 @@ void CScriptBase::Parse()
     std::wcout << qv::cyan << L"Parsing " << m_FileName << qv::eendl;
     m_Parsed = false;
     if (!m_Loaded)
-        Fail(1, L"script not loaded", L"Parse", __LINE__);
+        Fail(SE_LOAD_STATE, L"script not loaded", L"Parse", __LINE__);
     m_ReadPos = 0;
     InitParser();
     std::vector<TCommand>& cmds = m_Results.m_Commands;
@@ -36,7 +36,7 @@ void CScriptBase::Parse()
         // Every statement must begin after the one before; a statement that steps
         // back over its own first word would be read forever.
         if (static_cast<long long>(m_TokenStart) <= lastStart)
-            Fail(7, L" - '" + m_Token + L"'", L"Parse", __LINE__);
+            Fail(SE_UNKNOWN_STATEMENT, L" - '" + m_Token + L"'", L"Parse", __LINE__);
         lastStart = m_TokenStart;
         TCommand cmd;
         cmd.Clear();
@@ -46,13 +46,13 @@ void CScriptBase::Parse()
         switch (cmd.m_Type) {
         case CMD_ELSE: {
             if (count < 2)
-                Fail(36, L"", L"Parse", __LINE__);
+                Fail(SE_ELSE_MISPLACED, L"", L"Parse", __LINE__);
             for (int i = count - 1; i >= 0; --i) {
                 if (cmds[i].m_Depth != lastDepth)
                     continue;
                 if (cmds[i].m_Type == CMD_ELSE) {
                     if (i + 1 >= count || cmds[i + 1].m_Type != CMD_IF)
-                        Fail(36, L"", L"Parse", __LINE__);
+                        Fail(SE_ELSE_MISPLACED, L"", L"Parse", __LINE__);
                     break;
                 }
                 if (cmds[i].m_Type == CMD_IF)
@@ -112,18 +112,18 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
         } else if (GetToken(GTP_DEFAULT)) {
             command.m_Param1 = 1;
         } else {
-            Fail(1, L" - unexpected end of file", L"ParseUnit", __LINE__);
+            Fail(SE_LOAD_STATE, L" - unexpected end of file", L"ParseUnit", __LINE__);
         }
         command.m_Name = m_Token;
     } else if (Is(word, L"input") || Is(word, L"incr") || Is(word, L"decr")) {
         command.m_Type = Is(word, L"input") ? CMD_INPUT : Is(word, L"incr") ? CMD_INCR : CMD_DECR;
         if (!GetToken(GTP_DEFAULT))
-            Fail(4, L"", L"ParseUnit", __LINE__);
+            Fail(SE_NAME_EXPECTED, L"", L"ParseUnit", __LINE__);
         command.m_Assignee = m_Token;
     } else if (Is(word, L"system")) {
         command.m_Type = CMD_SYSTEM;
         if (!GetString())
-            Fail(5, L"", L"ParseUnit", __LINE__);
+            Fail(SE_SYSTEM_TEXT, L"", L"ParseUnit", __LINE__);
         command.m_Name = m_Token;
     } else if (Is(word, L"var")) {
         more = false;
@@ -133,7 +133,7 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
     } else if (Is(word, L"goto")) {
         command.m_Type = CMD_GOTO;
         if (!GetToken(GTP_DEFAULT))
-            Fail(12, L"", L"ParseUnit", __LINE__);
+            Fail(SE_GOTO_LABEL, L"", L"ParseUnit", __LINE__);
         command.m_Name = m_Token;
     } else if (word == L"}") {
         command.m_Type = CMD_RBRACKET;
@@ -150,14 +150,14 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
     } else if (Is(word, L"else")) {
         command.m_Type = CMD_ELSE;
         if (!GetToken(GTP_DEFAULT))
-            Fail(11, L"", L"ParseUnit", __LINE__);
+            Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
         if (m_Token == L"{") {
             command.m_Param1 = 0;
         } else if (Is(m_Token, L"if")) {
             command.m_Param1 = 1;
             PrevToken();
         } else {
-            Fail(11, L"", L"ParseUnit", __LINE__);
+            Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
         }
     } else if (Is(word, L"break")) {
         command.m_Type = CMD_BREAK;
@@ -168,15 +168,15 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
         ParseExtends();
     } else if (Is(word, L"overridden")) {
         if (!GetToken(GTP_DEFAULT))
-            Fail(46, L"- 'function' expected", L"ParseUnit", __LINE__);
+            Fail(SE_OVERRIDDEN_MISUSE, L"- 'function' expected", L"ParseUnit", __LINE__);
         if (!Is(m_Token, L"function") || !m_Extends)
-            Fail(46, L"", L"ParseUnit", __LINE__);
+            Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
         TCommand inner;
         inner.Clear();
         bool innerMore = true;
         ParseUnit(innerMore, inner);
         if (inner.m_Type != CMD_FUNCTION)
-            Fail(46, L"", L"ParseUnit", __LINE__);
+            Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
         command = inner;
         command.m_Overridden = 1;
     } else if (Is(word, L"super")) {
@@ -222,15 +222,15 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
 void CScriptBase::ParseVar()
 {
     if (!GetToken(GTP_DEFAULT))
-        Fail(4, L"", L"ParseUnit", __LINE__);
+        Fail(SE_NAME_EXPECTED, L"", L"ParseUnit", __LINE__);
     CVariable variable;
     variable.SetName(m_Token);
     if (!GetToken(GTP_DEFAULT))
-        Fail(6, L"", L"ParseUnit", __LINE__);
+        Fail(SE_VALUE_EXPECTED, L"", L"ParseUnit", __LINE__);
     if (m_Token != L"=")
         PrevToken();
     if (!GetParam())
-        Fail(6, L"", L"ParseUnit", __LINE__);
+        Fail(SE_VALUE_EXPECTED, L"", L"ParseUnit", __LINE__);
     variable.SetValue(static_cast<unsigned long long>(static_cast<long long>(m_Param)));
     variable.SetDeclPos(static_cast<int>(m_TokenStart));
     DetermineVariableScope(&variable, m_ParseDepth, static_cast<int>(m_Results.m_Commands.size()), true);
@@ -241,33 +241,33 @@ void CScriptBase::ParseFor(TCommand& command)
 {
     command.m_Type = CMD_FOR;
     if (!GetToken(GTP_DEFAULT))
-        Fail(4, L"", L"ParseUnit", __LINE__);
+        Fail(SE_NAME_EXPECTED, L"", L"ParseUnit", __LINE__);
     command.m_Name = m_Token;
     if (!GetToken(GTP_DEFAULT))
-        Fail(7, L"", L"ParseUnit", __LINE__);
+        Fail(SE_UNKNOWN_STATEMENT, L"", L"ParseUnit", __LINE__);
     if (!GetParam())
-        Fail(9, L"", L"ParseUnit", __LINE__);
+        Fail(SE_FOR_START_NAN, L"", L"ParseUnit", __LINE__);
     command.m_Param1 = m_Param;
     if (!GetToken(GTP_DEFAULT))
-        Fail(8, L"", L"ParseUnit", __LINE__);
+        Fail(SE_FOR_START_MISSING, L"", L"ParseUnit", __LINE__);
     if (!GetParam())
-        Fail(10, L"", L"ParseUnit", __LINE__);
+        Fail(SE_FOR_END_NAN, L"", L"ParseUnit", __LINE__);
     command.m_Param2 = m_Param;
     command.m_Param3 = 0;
     if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
-        Fail(11, L"", L"ParseUnit", __LINE__);
+        Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
     if (command.m_Param1 < 0 || command.m_Param2 < 0 || command.m_Param2 < command.m_Param1)
-        Fail(29, L"", L"ParseUnit", __LINE__);
+        Fail(SE_FOR_RANGE, L"", L"ParseUnit", __LINE__);
 }
 
 void CScriptBase::ParseFunction(TCommand& command)
 {
     command.m_Type = CMD_FUNCTION;
     if (!GetToken(GTP_DEFAULT))
-        Fail(13, L"", L"ParseUnit", __LINE__);
+        Fail(SE_FUNCTION_NAME, L"", L"ParseUnit", __LINE__);
     command.m_Name = m_Token;
     if (!GetBracketedExpr())
-        Fail(15, L"(function)", L"ParseUnit", __LINE__);
+        Fail(SE_PARAM_LIST, L"(function)", L"ParseUnit", __LINE__);
     std::stack<std::wstring> params;
     ExtractArgs(params, m_Token, true);
     command.m_Param3 = static_cast<int>(params.size());
@@ -280,46 +280,46 @@ void CScriptBase::ParseFunction(TCommand& command)
         params.pop();
     }
     if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
-        Fail(11, L"", L"ParseUnit", __LINE__);
+        Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
 }
 
 void CScriptBase::ParseIf(TCommand& command)
 {
     command.m_Type = CMD_IF;
     if (!GetBracketedExpr())
-        Fail(14, L"", L"ParseUnit", __LINE__);
+        Fail(SE_IF_CONDITION, L"", L"ParseUnit", __LINE__);
     const size_t before = m_Results.m_Expressions.size();
     ParseLogicalExpr();
     if (m_Results.m_Expressions.size() <= before)
-        Fail(14, L"", L"ParseUnit", __LINE__);
+        Fail(SE_IF_CONDITION, L"", L"ParseUnit", __LINE__);
     // An empty condition has nothing to evaluate.
     if (m_Results.m_Expressions.back().empty()) {
         m_Results.m_Expressions.pop_back();
-        Fail(14, L"", L"ParseUnit", __LINE__);
+        Fail(SE_IF_CONDITION, L"", L"ParseUnit", __LINE__);
     }
     command.m_Param1 = static_cast<int>(m_Results.m_Expressions.size()) - 1;
     command.m_Param2 = -1;
     if (!GetToken(GTP_DEFAULT) || m_Token != L"{")
-        Fail(11, L"", L"ParseUnit", __LINE__);
+        Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
 }
 
 void CScriptBase::ParseExtends()
 {
     if (!m_Results.m_Commands.empty())
-        Fail(45, L"", L"ParseUnit", __LINE__);
+        Fail(SE_EXTENDS_LATE, L"", L"ParseUnit", __LINE__);
     if (!GetString())
-        Fail(3, L"", L"ParseUnit", __LINE__);
+        Fail(SE_STRING_EXPECTED, L"", L"ParseUnit", __LINE__);
     const std::wstring name = m_Token;
     // The parent is always a script of the game's script folder.
     const bool absolute = !name.empty() && (name[0] == L'/' || name[0] == L'\\' ||
                                             (name.size() > 1 && name[1] == L':'));
     if (name.empty() || absolute || name.find(L"..") != std::wstring::npos)
-        Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+        Fail(SE_STRING_EXPECTED, L" - '" + name + L"'", L"ParseUnit", __LINE__);
     if (m_ExtendsDepth >= MAX_EXTENDS_DEPTH)
-        Fail(45, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+        Fail(SE_EXTENDS_LATE, L" - '" + name + L"'", L"ParseUnit", __LINE__);
     const std::wstring path = std::wstring(Dir_Scripts) + name;
     if (!qv::FileExists(path.c_str()))
-        Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+        Fail(SE_STRING_EXPECTED, L" - '" + name + L"'", L"ParseUnit", __LINE__);
 
     const std::wstring savedText = m_Text;
     const std::wstring savedName = m_FileName;
@@ -347,7 +347,7 @@ void CScriptBase::ParseExtends()
             m_FileName = savedName;
             m_ReadPos = savedPos;
             --m_ExtendsDepth;
-            Fail(3, L" - '" + name + L"'", L"ParseUnit", __LINE__);
+            Fail(SE_STRING_EXPECTED, L" - '" + name + L"'", L"ParseUnit", __LINE__);
         }
         Restore restore{*this, savedText, savedName, savedPos};
         const int firstCmd = static_cast<int>(m_Results.m_Commands.size());
@@ -375,9 +375,9 @@ void CScriptBase::ParseAssignment(bool& more, TCommand& command)
     command.m_Type = CMD_ASSIGN;
     command.m_Assignee = m_Token;
     if (!GetToken(GTP_DEFAULT) || m_Token.empty() || m_Token[0] != L'=')
-        Fail(7, L"", L"ParseUnit", __LINE__);
+        Fail(SE_UNKNOWN_STATEMENT, L"", L"ParseUnit", __LINE__);
     if (!GetToken(GTP_DEFAULT))
-        Fail(6, L"", L"ParseUnit", __LINE__);
+        Fail(SE_VALUE_EXPECTED, L"", L"ParseUnit", __LINE__);
     command.m_Param1 = 0x7FFFFFFF;
     command.m_Depth = m_ParseDepth;
     command.m_CharPos = static_cast<int>(m_TokenStart);
@@ -387,7 +387,7 @@ void CScriptBase::ParseAssignment(bool& more, TCommand& command)
     }
     PrevToken();
     if (!GetParam())
-        Fail(6, L"", L"ParseUnit", __LINE__);
+        Fail(SE_VALUE_EXPECTED, L"", L"ParseUnit", __LINE__);
     command.m_Param1 = m_Param;
 }
 

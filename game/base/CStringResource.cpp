@@ -38,7 +38,7 @@ void CStringResource::LoadFile(const std::wstring& fileName, const wchar_t* stop
     {
         qv::CVirtualFileRead file(false, 16384);
         file.Open(fileName);
-        file.ReadText(text, qv::ECharEncoding(2), false);
+        file.ReadText(text, qv::CE_UTF8, false);
         file.Close();
     }
     std::wstring id;

@@ -17,6 +17,9 @@ namespace {
 
 using qv::ISerializable;
 
+// A value outside the named encodings.
+const qv::ECharEncoding kUnknownEncoding = static_cast<qv::ECharEncoding>(7);
+
 std::string Stream()
 {
     return std::string(reinterpret_cast<const char*>(ISerializable::GetStream()), ISerializable::GetStreamSize());
@@ -106,7 +109,7 @@ TEST_F(SerializationTest, StringImages)
         {L"ab", qv::CE_NONE, Bytes({2, 0, 0, 0})},
         {L"\u20AC", qv::CE_UTF16, Bytes({1, 0, 0, 0, 0xAC, 0x20})},
         {qvstring(1, static_cast<qvchar>(0x1F600)), qv::CE_UTF16, Bytes({1, 0, 0, 0, 0, 0})},
-        {L"", static_cast<qv::ECharEncoding>(7), Bytes({0, 0, 0, 0})},
+        {L"", kUnknownEncoding, Bytes({0, 0, 0, 0})},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.bytes));
@@ -119,7 +122,7 @@ TEST_F(SerializationTest, StringImages)
 TEST_F(SerializationTest, UnknownEncodingThrowsAfterTheCount)
 {
     try {
-        s.SerializeString(L"ab", static_cast<qv::ECharEncoding>(7));
+        s.SerializeString(L"ab", kUnknownEncoding);
         FAIL() << "no exception";
     } catch (const qv::CException& e) {
         EXPECT_EQ(L"Unknown encoding!", e.GetShortMessage());
@@ -129,7 +132,7 @@ TEST_F(SerializationTest, UnknownEncodingThrowsAfterTheCount)
 
     Load(Bytes({2, 0, 0, 0, 'a', 0, 'b', 0}));
     qvstring text;
-    EXPECT_THROW(s.DeserializeString(text, static_cast<qv::ECharEncoding>(7)), qv::CException);
+    EXPECT_THROW(s.DeserializeString(text, kUnknownEncoding), qv::CException);
     EXPECT_EQ(4u, ISerializable::GetStreamPos());
 }
 

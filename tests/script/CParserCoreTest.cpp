@@ -144,7 +144,7 @@ TEST(CParserCoreTest, CloseBeforeOpenIsError24)
         p.GetBracketedExpr();
         FAIL() << "no error";
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 24);
+        EXPECT_EQ(e.GetCode(), SE_BRACKETS);
     }
 }
 
@@ -181,7 +181,7 @@ TEST(CParserCoreTest, ExtractArgs)
         const wchar_t* text;
         bool names;
         std::vector<std::wstring> args; // written order
-        int code;                       // 41 when refused
+        int code;                       // SE_ARG_CHARACTER when refused, 0 when taken
         const wchar_t* detail;
     } rows[] = {
         {L"1, \"two\", 3.5", false, {L"1", L"two", L"3.5"}, 0, L""},
@@ -192,11 +192,11 @@ TEST(CParserCoreTest, ExtractArgs)
         {L"\"\"", false, {}, 0, L""},
         {L"1, x", false, {L"1"}, 0, L""},
         {L"a, b", true, {L"a", L"b"}, 0, L""},
-        {L"1,", false, {}, 41, L","},
-        {L"x", false, {}, 41, L"x"},
-        {L"-5", false, {}, 41, L"-"},
-        {L"\"a\".", false, {}, 41, L"."},
-        {L"1\"a\"", false, {}, 41, L"\""},
+        {L"1,", false, {}, SE_ARG_CHARACTER, L","},
+        {L"x", false, {}, SE_ARG_CHARACTER, L"x"},
+        {L"-5", false, {}, SE_ARG_CHARACTER, L"-"},
+        {L"\"a\".", false, {}, SE_ARG_CHARACTER, L"."},
+        {L"1\"a\"", false, {}, SE_ARG_CHARACTER, L"\""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);

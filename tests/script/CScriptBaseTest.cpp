@@ -100,7 +100,7 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
 
 struct TError {
     const wchar_t* text;
-    int code;
+    EScriptError code;
     unsigned line;
     const wchar_t* detail; // must end the message
 };
@@ -109,79 +109,80 @@ TEST(CScriptBaseTest, ErrorsNameTheirCodeAndLine)
 {
     const TError rows[] = {
         // parse errors
-        {L"println\n", 1, 1, L" - unexpected end of file"},
-        {L"\n\nfor i = 1 to 3 {\n", 1, 3, L"- block not closed"},
-        {L"extends\n", 3, 1, L""},
-        {L"var\n", 4, 1, L""},
-        {L"incr\n", 4, 1, L""},
-        {L"system x", 5, 1, L""},
-        {L"var x\n", 6, 1, L""},
-        {L"var x = y", 6, 1, L""},
-        {L"var x = 1\nx = y", 6, 2, L""},
-        {L"foo bar", 7, 1, L""},
-        {L"for i\n", 7, 1, L""},
-        {L"for i = x to 3 {", 9, 1, L""},
-        {L"for i = 1\n", 8, 1, L""},
-        {L"for i = 1 to x {", 10, 1, L""},
-        {L"for i = 1 to 3 x", 11, 1, L""},
-        {L"if (1)\nx", 11, 2, L""},
-        {L"else x", 11, 1, L""},
-        {L"goto\n", 12, 1, L""},
-        {L"function\n", 13, 1, L""},
-        {L"if\n", 14, 1, L""},
-        {L"if () {\n}", 14, 1, L""},
-        {L"function f {", 15, 1, L"(function)"},
-        {L"if (a==b) {\n}", 20, 1, L""},
-        {L"if (5==a) {\n}", 21, 1, L""},
-        {L"if (a = b) {\n}", 17, 1, L""},
-        {L"if ((a)) {\n}", 17, 1, L""},
-        {L"if (a + b) {\n}", 18, 1, L""},
-        {L"if (_a) {\n}", 19, 1, L""},
-        {L"if (Rnd((1), 2)) {\n}", 24, 1, L""},
-        {L"if (Rnd(1)) {\n}", 27, 1, L""},
-        {L"if (Rnd(1.5, 2)) {\n}", 28, 1, L"1.5"},
-        {L"if (Rnd(x, 2)) {\n}", 26, 1, L""},
-        {L"if (Nope(1)) {\n}", 33, 1, L"Nope"},
-        {L"for i = 5 to 2 {\n}", 29, 1, L""},
-        {L"\nif (1) {\n", 30, 2, L""},
-        {L"goto nowhere", 31, 1, L"nowhere"},
-        {L"var x = 1\nprintln x\nif (1) {\nvar y = 2\n}\nprintln y", 35, 6, L" - 'y'"},
-        {L"var a = 1\nelse {", 36, 2, L""},
-        {L"if (1) {\n} else {\n} else {\n}", 36, 3, L""},
-        {L"function f() {\n}\nfunction F() {\n}", 37, 3, L"f"},
-        {L"if (1) {\nvar i = 1\nfor i = 1 to 2 {\n}\n}", 38, 3, L" - 'i'"},
-        {L"var a = 1\nvar A = 2\nprint a", 38, 2, L"A"},
-        {L"x:\nX:", 39, 2, L"x"},
-        {L"var 1a = 1", 40, 1, L"1a (first character must be a letter)"},
-        {L"var a-b = 1", 40, 1, L"a-b (name must consist of letters or digits)"},
-        {L"Rnd(x, 1)", 41, 1, L"x"},
-        {L"Rnd(1)", 42, 1, L", function: Rnd"},
-        {L"Rnd(1, x)", 42, 1, L", function: Rnd"},
-        {L"Rnd(1, 2.5)", 43, 1, L" - expected numerical expression, found '2.5'"},
-        {L"print \"a\"\nextends \"p.k\"", 45, 2, L""},
-        {L"overridden\n", 46, 1, L"- 'function' expected"},
-        {L"overridden function f() {\n}", 46, 1, L""},
-        {L"super", 47, 1, L""},
-        {L"break", 49, 1, L""},
-        {L"function f() {\ncontinue\n}", 50, 2, L""},
-        {L"else if (a) {", 36, 1, L""},
+        {L"println\n", SE_LOAD_STATE, 1, L" - unexpected end of file"},
+        {L"\n\nfor i = 1 to 3 {\n", SE_LOAD_STATE, 3, L"- block not closed"},
+        {L"extends\n", SE_STRING_EXPECTED, 1, L""},
+        {L"var\n", SE_NAME_EXPECTED, 1, L""},
+        {L"incr\n", SE_NAME_EXPECTED, 1, L""},
+        {L"system x", SE_SYSTEM_TEXT, 1, L""},
+        {L"var x\n", SE_VALUE_EXPECTED, 1, L""},
+        {L"var x = y", SE_VALUE_EXPECTED, 1, L""},
+        {L"var x = 1\nx = y", SE_VALUE_EXPECTED, 2, L""},
+        {L"foo bar", SE_UNKNOWN_STATEMENT, 1, L""},
+        {L"for i\n", SE_UNKNOWN_STATEMENT, 1, L""},
+        {L"for i = x to 3 {", SE_FOR_START_NAN, 1, L""},
+        {L"for i = 1\n", SE_FOR_START_MISSING, 1, L""},
+        {L"for i = 1 to x {", SE_FOR_END_NAN, 1, L""},
+        {L"for i = 1 to 3 x", SE_BRACE_EXPECTED, 1, L""},
+        {L"if (1)\nx", SE_BRACE_EXPECTED, 2, L""},
+        {L"else x", SE_BRACE_EXPECTED, 1, L""},
+        {L"goto\n", SE_GOTO_LABEL, 1, L""},
+        {L"function\n", SE_FUNCTION_NAME, 1, L""},
+        {L"if\n", SE_IF_CONDITION, 1, L""},
+        {L"if () {\n}", SE_IF_CONDITION, 1, L""},
+        {L"function f {", SE_PARAM_LIST, 1, L"(function)"},
+        {L"if (a==b) {\n}", SE_EXPR_AFTER_NAME, 1, L""},
+        {L"if (5==a) {\n}", SE_EXPR_AFTER_NUMBER, 1, L""},
+        {L"if (a = b) {\n}", SE_EXPR_BAD_OPERATOR, 1, L""},
+        {L"if ((a)) {\n}", SE_EXPR_BAD_OPERATOR, 1, L""},
+        {L"if (a + b) {\n}", SE_EXPR_BAD_CHAR, 1, L""},
+        {L"if (_a) {\n}", SE_EXPR_NAME_START, 1, L""},
+        {L"if (Rnd((1), 2)) {\n}", SE_BRACKETS, 1, L""},
+        {L"if (Rnd(1)) {\n}", SE_EXPR_ARG_COUNT, 1, L""},
+        {L"if (Rnd(1.5, 2)) {\n}", SE_EXPR_ARG_TYPE, 1, L"1.5"},
+        {L"if (Rnd(x, 2)) {\n}", SE_EXPR_CALL_ARG, 1, L""},
+        {L"if (Nope(1)) {\n}", SE_FUNCTION_UNKNOWN, 1, L"Nope"},
+        {L"for i = 5 to 2 {\n}", SE_FOR_RANGE, 1, L""},
+        {L"\nif (1) {\n", SE_BLOCK_OPEN, 2, L""},
+        {L"goto nowhere", SE_LABEL_UNKNOWN, 1, L"nowhere"},
+        {L"var x = 1\nprintln x\nif (1) {\nvar y = 2\n}\nprintln y", SE_VARIABLE_SCOPE, 6, L" - 'y'"},
+        {L"var a = 1\nelse {", SE_ELSE_MISPLACED, 2, L""},
+        {L"if (1) {\n} else {\n} else {\n}", SE_ELSE_MISPLACED, 3, L""},
+        {L"function f() {\n}\nfunction F() {\n}", SE_FUNCTION_DUPLICATE, 3, L"f"},
+        {L"if (1) {\nvar i = 1\nfor i = 1 to 2 {\n}\n}", SE_VARIABLE_DUPLICATE, 3, L" - 'i'"},
+        {L"var a = 1\nvar A = 2\nprint a", SE_VARIABLE_DUPLICATE, 2, L"A"},
+        {L"x:\nX:", SE_LABEL_DUPLICATE, 2, L"x"},
+        {L"var 1a = 1", SE_VARIABLE_NAME, 1, L"1a (first character must be a letter)"},
+        {L"var a-b = 1", SE_VARIABLE_NAME, 1, L"a-b (name must consist of letters or digits)"},
+        {L"Rnd(x, 1)", SE_ARG_CHARACTER, 1, L"x"},
+        {L"Rnd(1)", SE_ARG_COUNT, 1, L", function: Rnd"},
+        {L"Rnd(1, x)", SE_ARG_COUNT, 1, L", function: Rnd"},
+        {L"Rnd(1, 2.5)", SE_ARG_NUMBER, 1, L" - expected numerical expression, found '2.5'"},
+        {L"print \"a\"\nextends \"p.k\"", SE_EXTENDS_LATE, 2, L""},
+        {L"overridden\n", SE_OVERRIDDEN_MISUSE, 1, L"- 'function' expected"},
+        {L"overridden function f() {\n}", SE_OVERRIDDEN_MISUSE, 1, L""},
+        {L"super", SE_SUPER_OUTSIDE, 1, L""},
+        {L"break", SE_BREAK_OUTSIDE, 1, L""},
+        {L"function f() {\ncontinue\n}", SE_CONTINUE_OUTSIDE, 2, L""},
+        {L"else if (a) {", SE_ELSE_MISPLACED, 1, L""},
         // run-time errors
-        {L"var x = 1\nprint x\n\nprint y", 32, 4, L" - 'y'"},
-        {L"incr q", 32, 1, L" - 'q'"},
-        {L"if (zz) {\n}", 32, 1, L" - 'zz'"},
-        {L"var a = 1\nif (a &&) {\n}", 25, 2, L""},
-        {L"\nUnknownFn(1)", 33, 2, L"ID: -1"},
-        {L"return", 34, 1, L""},
-        {L"goto End\nend:", 31, 1, L"Name: End"},
-        {L"var x = 0\nprint x\nx = Rnd(0, 0)\nx = Rnd(4294967295, 4294967294)", 2, 4, L": Negative values are not allowed."},
-        {L"system \"true\"", 2, 1, L": 'system' is not allowed in this script"},
-        {L"function f() {\nf()\n}\nf()", 2, 2, L": too many nested function calls"},
-        {L"function F() {\nreturn 1\n}\nq = F()", 32, 4, L" - 'q'"},
-        {L"function F() {\n}\n\nq = F()", 32, 4, L" - 'q'"},
+        {L"var x = 1\nprint x\n\nprint y", SE_VARIABLE_UNKNOWN, 4, L" - 'y'"},
+        {L"incr q", SE_VARIABLE_UNKNOWN, 1, L" - 'q'"},
+        {L"if (zz) {\n}", SE_VARIABLE_UNKNOWN, 1, L" - 'zz'"},
+        {L"var a = 1\nif (a &&) {\n}", SE_EXPR_OPERANDS, 2, L""},
+        {L"\nUnknownFn(1)", SE_FUNCTION_UNKNOWN, 2, L"ID: -1"},
+        {L"return", SE_RETURN_OUTSIDE, 1, L""},
+        {L"goto End\nend:", SE_LABEL_UNKNOWN, 1, L"Name: End"},
+        {L"var x = 0\nprint x\nx = Rnd(0, 0)\nx = Rnd(4294967295, 4294967294)", SE_RUNTIME, 4,
+         L": Negative values are not allowed."},
+        {L"system \"true\"", SE_RUNTIME, 1, L": 'system' is not allowed in this script"},
+        {L"function f() {\nf()\n}\nf()", SE_RUNTIME, 2, L": too many nested function calls"},
+        {L"function F() {\nreturn 1\n}\nq = F()", SE_VARIABLE_UNKNOWN, 4, L" - 'q'"},
+        {L"function F() {\n}\n\nq = F()", SE_VARIABLE_UNKNOWN, 4, L" - 'q'"},
         // run-time errors of bodies entered by goto, without a loop or a call
-        {L"goto in\nfor i = 1 to 3 {\nin:\n}", 2, 4, L"Loop counter not found"},
-        {L"goto in\nfunction F() {\nin:\nsuper\n}", 2, 4, L": invalid 'super' call"},
-        {L"goto in\nfunction F() {\nin:\n}", 34, 4, L""},
+        {L"goto in\nfor i = 1 to 3 {\nin:\n}", SE_RUNTIME, 4, L"Loop counter not found"},
+        {L"goto in\nfunction F() {\nin:\nsuper\n}", SE_RUNTIME, 4, L": invalid 'super' call"},
+        {L"goto in\nfunction F() {\nin:\n}", SE_RETURN_OUTSIDE, 4, L""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -303,14 +304,14 @@ TEST(CScriptBaseTest, UnloadedAndUnparsedScriptsRefuse)
         s.Parse();
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 1);
+        EXPECT_EQ(e.GetCode(), SE_LOAD_STATE);
         EXPECT_EQ(e.GetScriptLine(), 0u);
     }
     try {
         s.Execute();
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetCode(), SE_RUNTIME);
     }
 }
 
@@ -388,7 +389,7 @@ TEST(CScriptBaseTest, BuiltInsRndAndChance)
         s->ExecuteFunction(99);
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 33);
+        EXPECT_EQ(e.GetCode(), SE_FUNCTION_UNKNOWN);
         EXPECT_NE(e.GetMessage().find(L" ID: 99"), std::wstring::npos);
     }
     qv::CRnd::Release();
@@ -432,7 +433,7 @@ TEST(CScriptBaseTest, EntryFunctionsWithNamedArguments)
         s->ExecuteUserFunction(L"OnMissing", false, L"", true, true);
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 33);
+        EXPECT_EQ(e.GetCode(), SE_FUNCTION_UNKNOWN);
         EXPECT_NE(e.GetMessage().find(L"Name: OnMissing"), std::wstring::npos);
     }
 }
@@ -449,7 +450,7 @@ TEST(CScriptBaseTest, GlobalVariablesAndLookup)
         s->AddGlobalVariable(L"bank_deposit", 0);
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetCode(), SE_RUNTIME);
         EXPECT_NE(e.GetMessage().find(L"Variable 'bank_deposit' already exists."), std::wstring::npos);
     }
     std::vector<CVariable> backup;
@@ -486,7 +487,7 @@ TEST(CScriptBaseTest, HandleInConsoleAndShortMessage)
     lexer.SetBuffer(L"a\nb\nc\nd\ne\nf\ng");
     lexer.SetFileName(L"x.k");
     lexer.SetTokenStart(12);
-    const CScriptException e(2, L"detail", L"K_ScriptBase", L"f", 1, &lexer);
+    const CScriptException e(SE_RUNTIME, L"detail", L"K_ScriptBase", L"f", 1, &lexer);
     EXPECT_EQ(e.GetScriptLine(), 7u);
     EXPECT_EQ(e.GetMessage(), CStringResource::Game().GetString(CStringResource::Game().GetIntID(
                                   L"ERR_SCRIPT_FILE_OPEN") + 2) + L" detail");
@@ -494,7 +495,7 @@ TEST(CScriptBaseTest, HandleInConsoleAndShortMessage)
     e.HandleInConsole();
     EXPECT_EQ(out.Text(), L"7: error 0002: " + e.GetMessage() + L"\n\n\n");
     EXPECT_EQ(e.GetShortMessage(), L"x.k (7): " + e.GetMessage());
-    const CScriptException none(41, L"", L"", L"", 0, nullptr);
+    const CScriptException none(SE_ARG_CHARACTER, L"", L"", L"", 0, nullptr);
     EXPECT_EQ(none.GetScriptLine(), 0u);
     EXPECT_EQ(none.GetMessage().back(), L' ');
 }
@@ -504,7 +505,7 @@ TEST(CScriptBaseTest, HandleShowsTheErrorAndEndsTheProcessWithCode1)
     ktest::LoadErrorTexts();
     CParserCore lexer;
     lexer.SetFileName(L"y.k");
-    const CScriptException e(30, L"", L"K_ScriptBase", L"f", 1, &lexer);
+    const CScriptException e(SE_BLOCK_OPEN, L"", L"K_ScriptBase", L"f", 1, &lexer);
     EXPECT_EXIT(e.Handle(), ::testing::ExitedWithCode(1), "");
 }
 
@@ -530,14 +531,14 @@ TEST(CScriptBaseTest, BuiltInsReceiveArgumentsLastOnTop)
     ktest::LoadErrorTexts();
     struct {
         const wchar_t* text;
-        int code;
+        int code; // 0: no error
         const wchar_t* str;
     } rows[] = {
         {L"if (Probe(7, \"Hi there\") == 2) {\nprint \"y\"\n}", 0, L"Hi there"},
         {L"Probe(7, \"as statement\")", 0, L"as statement"},
-        {L"if (Probe(7, \"Hi.\")) {\n}", 28, L""},
-        {L"if (Probe(7, \"a,b\")) {\n}", 27, L""},
-        {L"if (Probe(\"x\", \"y\")) {\n}", 28, L""},
+        {L"if (Probe(7, \"Hi.\")) {\n}", SE_EXPR_ARG_TYPE, L""},
+        {L"if (Probe(7, \"a,b\")) {\n}", SE_EXPR_ARG_COUNT, L""},
+        {L"if (Probe(\"x\", \"y\")) {\n}", SE_EXPR_ARG_TYPE, L""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -560,21 +561,21 @@ TEST(CScriptBaseTest, BadInputEndsInAScriptError)
     const std::wstring longLine(100000, L'x');
     struct {
         std::wstring text;
-        int code;
+        int code; // 0: no error
     } rows[] = {
-        {L"}\n}\n}\nif (1) {", 30},
-        {L"if ((((((a", 14},
-        {L"function f(a", 15},
+        {L"}\n}\n}\nif (1) {", SE_BLOCK_OPEN},
+        {L"if ((((((a", SE_IF_CONDITION},
+        {L"function f(a", SE_PARAM_LIST},
         {L"var x = 99999999999999999999\nprint x\nx = 1", 0},
-        {L"print \"" + longLine, 1},
+        {L"print \"" + longLine, SE_LOAD_STATE},
         {L"var " + longLine + L" = 1", 0},
-        {std::wstring(L"\x01\x02\xFFFD\x7F incr \0 ((", 12), 7},
-        {L"for i = 1 to 2 {\nbreak\n", 1},
-        {L"else else else", 11},
-        {L"return(x", 34},
-        {L"overridden overridden", 46},
-        {L"x = (", 6},
-        {L"if (1) {\n}\nelse(if", 7},
+        {std::wstring(L"\x01\x02\xFFFD\x7F incr \0 ((", 12), SE_UNKNOWN_STATEMENT},
+        {L"for i = 1 to 2 {\nbreak\n", SE_LOAD_STATE},
+        {L"else else else", SE_BRACE_EXPECTED},
+        {L"return(x", SE_RETURN_OUTSIDE},
+        {L"overridden overridden", SE_OVERRIDDEN_MISUSE},
+        {L"x = (", SE_VALUE_EXPECTED},
+        {L"if (1) {\n}\nelse(if", SE_UNKNOWN_STATEMENT},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 40));
@@ -624,7 +625,7 @@ TEST(CScriptBaseTest, MalformedCommandsAndConditionsAreRefusedAtRunTime)
         s->Execute();
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 51);
+        EXPECT_EQ(e.GetCode(), SE_COMMAND_UNKNOWN);
         EXPECT_EQ(e.GetScriptLine(), 2u);
         EXPECT_NE(e.GetMessage().find(L"Command index: 0"), std::wstring::npos);
     }
@@ -636,7 +637,7 @@ TEST(CScriptBaseTest, MalformedCommandsAndConditionsAreRefusedAtRunTime)
         s->ExecuteLogExpr(nodes);
         FAIL();
     } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), 23);
+        EXPECT_EQ(e.GetCode(), SE_EXPR_BAD_NODE);
     }
     std::vector<TNode> none;
     EXPECT_THROW(s->ExecuteLogExpr(none), CScriptException);

@@ -47,15 +47,15 @@ TEST_F(ScriptFilesTest, ExtendsErrors)
     Write("self.k", "extends \"self.k\"\n");
     struct {
         const char* text;
-        int code;
+        EScriptError code;
         unsigned line;
     } rows[] = {
-        {"extends \"parent.k\"\noverridden function Foo(a, b) {\n}\n", 48, 2},
-        {"extends \"parent.k\"\nfunction Foo(a) {\n}\n", 37, 2},
-        {"extends \"missing.k\"\n", 3, 1},
-        {"extends \"../parent.k\"\n", 3, 1},
-        {"extends \"/etc/passwd\"\n", 3, 1},
-        {"extends \"self.k\"\n", 45, 1},
+        {"extends \"parent.k\"\noverridden function Foo(a, b) {\n}\n", SE_SIGNATURE_DIFFERS, 2},
+        {"extends \"parent.k\"\nfunction Foo(a) {\n}\n", SE_FUNCTION_DUPLICATE, 2},
+        {"extends \"missing.k\"\n", SE_STRING_EXPECTED, 1},
+        {"extends \"../parent.k\"\n", SE_STRING_EXPECTED, 1},
+        {"extends \"/etc/passwd\"\n", SE_STRING_EXPECTED, 1},
+        {"extends \"self.k\"\n", SE_EXTENDS_LATE, 1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -74,14 +74,14 @@ TEST_F(ScriptFilesTest, ErrorsInInheritedCommandsNameTheParent)
     Write("parent.k", "extends \"grand.k\"\n\nprint x\nfunction P() {\nincr q\n}\n");
     struct Row {
         const char* child;
-        int code;
+        EScriptError code;
         const wchar_t* file;
         unsigned line;
     } rows[] = {
-        {"extends \"parent.k\"\n", 32, L"Data/Scripts/parent.k", 3},
-        {"extends \"parent.k\"\nfunction Q() {\n}\nQ()\n", 32, L"Data/Scripts/parent.k", 3},
-        {"extends \"grand.k\"\nG()\n", 32, L"Data/Scripts/grand.k", 4},
-        {"extends \"grand.k\"\nvar z = 1\nprint z\nincr w\n", 32, L"Data/Scripts/child.k", 4},
+        {"extends \"parent.k\"\n", SE_VARIABLE_UNKNOWN, L"Data/Scripts/parent.k", 3},
+        {"extends \"parent.k\"\nfunction Q() {\n}\nQ()\n", SE_VARIABLE_UNKNOWN, L"Data/Scripts/parent.k", 3},
+        {"extends \"grand.k\"\nG()\n", SE_VARIABLE_UNKNOWN, L"Data/Scripts/grand.k", 4},
+        {"extends \"grand.k\"\nvar z = 1\nprint z\nincr w\n", SE_VARIABLE_UNKNOWN, L"Data/Scripts/child.k", 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.child);
@@ -106,7 +106,7 @@ TEST_F(ScriptFilesTest, SystemRunsOnlyWhenAllowed)
     Write("sys.k", "system \"echo ok > marker.txt\"\n");
     CScriptBase s(L"Data/Scripts/sys.k");
     EXPECT_FALSE(s.IsSystemAllowed());
-    EXPECT_EQ(ktest::ParseAndRun(s).code, 2);
+    EXPECT_EQ(ktest::ParseAndRun(s).code, SE_RUNTIME);
     EXPECT_TRUE(ktest::ReadBytes("marker.txt").empty());
     s.SetSystemAllowed(true);
     s.InitExecution();
