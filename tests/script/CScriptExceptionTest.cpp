@@ -3,7 +3,7 @@
 
 #include "script/CScriptException.h"
 
-#include "ScriptTestUtil.h"
+#include "common/ScriptTestUtil.h"
 
 #include <gtest/gtest.h>
 
