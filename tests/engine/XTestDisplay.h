@@ -147,8 +147,9 @@ inline void EndWithoutExitChecks() {}
 } // namespace xdetail
 
 // Keeps one connection with GLX set up for the life of the process, so that Mesa's driver stays
-// loaded until the leak checker has symbolised its own allocations (which the suppressions cover);
-// a driver unloaded at the last XCloseDisplay leaves frames the checker cannot name.
+// loaded and its own state stays reachable until the leak check has run. Without it the driver is
+// unloaded at the last XCloseDisplay and leaves a few blocks behind, in frames the checker cannot
+// name, which no suppression could then tell from ours.
 inline void HoldGLXDriver()
 {
     static Display* keeper = nullptr;
