@@ -34,9 +34,10 @@ export MESA_SHADER_CACHE_DISABLE=true
 status=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
 
-# A window test that fails is run once more, as the X server of a busy machine can drop a frame
-# or an event; a real fault fails both times. Each test that passed only on its second run is
-# named, so that a flaky test stays in sight.
+# A window test that fails is run once more: its timing depends on the X server and the machine's
+# load, and the leak checker can stop on a GL library's thread-local block (see CEndAfterResults
+# in tests/engine/XTestDisplay.h). A real fault fails both times. Each test that passed only on
+# its second run is named, so that a flaky test stays in sight.
 x11_log=build-asan/Testing/Temporary/x11-tests.log
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L x11 --repeat until-pass:2 \
   --output-log "$x11_log" || status=1

@@ -118,6 +118,11 @@ inline bool FoundLeaks()
 // own exit code. The leak check runs here, once every test and fixture is gone but while the
 // X server and the GL driver are still there, and a leak fails the program as a failed test
 // does. What would run at exit (the exit handlers, the sanitizer's own leak check) is skipped.
+// The checker of GCC 12's runtime can still stop with "LeakSanitizer has encountered a fatal
+// error" after "Tracer caught signal 11": it guesses the extent of a thread-local block of a GL
+// library loaded at run time from a header that this C library no longer writes, so a block that
+// happens to lie 16 bytes past a page start gives it a range it cannot read. That is no leak;
+// scripts/test.sh runs a failed window test once more.
 class CEndAfterResults : public ::testing::EmptyTestEventListener {
 public:
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override
