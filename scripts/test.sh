@@ -34,8 +34,30 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # can trip over them.
 export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
-# A test that fails is run once more; a real fault fails both times.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+# Tests without a window run once: a failure there is a fault.
+status=0
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
+
+# A window test that fails is run once more: its timing depends on the X server and the machine's
+# load, and the leak checker can stop on a GL library's thread-local block (see CEndAfterResults
+# in tests/engine/XTestDisplay.h). A real fault fails both times. Each test that passed only on
+# its second run is named, so that a flaky test stays in sight.
+x11_log=build-asan/Testing/Temporary/x11-tests.log
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L x11 --repeat until-pass:2 \
+  --output-log "$x11_log" || status=1
+retried=$(awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: / {
+    name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+    if ($0 ~ / Passed /) passed[name] = 1; else failed[name] = 1
+  }
+  END { for (name in failed) if (name in passed) print name }' "$x11_log" | sort)
+if [ -n "$retried" ]; then
+  echo "Window tests that passed only on their second run:"
+  printf '  %s\n' $retried
+fi
+if [ "$status" -ne 0 ]; then
+  echo "Tests failed."
+  exit 1
+fi
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh

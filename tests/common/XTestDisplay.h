@@ -23,6 +23,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KTEST_WITH_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KTEST_WITH_LEAK_CHECK 1
+#endif
+#if defined(KTEST_WITH_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -90,17 +102,38 @@ inline const SXTest& XTest()
     return api;
 }
 
+// Runs the leak check of a sanitizer build now, while the X server and the GL driver are still
+// there; true when it found leaks (it has printed them then). Always false in other builds.
+inline bool FoundLeaks()
+{
+#if defined(KTEST_WITH_LEAK_CHECK)
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
 #if defined(GOOGLETEST_INCLUDE_GTEST_GTEST_H_)
 // Ends a test program that has used the X server right after its results are out, with its
-// own exit code. The leak checker's tracer, which would run at exit, was seen to crash on
-// the threads Mesa leaves behind when the machine is busy, failing tests that had passed.
+// own exit code. The leak check runs here, once every test and fixture is gone but while the
+// X server and the GL driver are still there, and a leak fails the program as a failed test
+// does. What would run at exit (the exit handlers, the sanitizer's own leak check) is skipped.
+// The checker of GCC 12's runtime can still stop with "LeakSanitizer has encountered a fatal
+// error" after "Tracer caught signal 11": it guesses the extent of a thread-local block of a GL
+// library loaded at run time from a header that this C library no longer writes, so a block that
+// happens to lie 16 bytes past a page start gives it a range it cannot read. That is no leak;
+// scripts/test.sh runs a failed window test once more.
 class CEndAfterResults : public ::testing::EmptyTestEventListener {
 public:
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override
     {
         std::fflush(nullptr);
+        const bool leaked = FoundLeaks();
+        if (leaked)
+            std::fprintf(stderr, "The leak check found memory that was never freed.\n");
+        std::fflush(nullptr);
         StopServer();
-        _exit(unit.Passed() ? 0 : 1);
+        _exit(unit.Passed() && !leaked ? 0 : 1);
     }
 };
 
@@ -119,8 +152,9 @@ inline void EndWithoutExitChecks() {}
 } // namespace xdetail
 
 // Keeps one connection with GLX set up for the life of the process, so that Mesa's driver stays
-// loaded until the leak checker has symbolised its own allocations (which the suppressions cover);
-// a driver unloaded at the last XCloseDisplay leaves frames the checker cannot name.
+// loaded and its own state stays reachable until the leak check has run. Without it the driver is
+// unloaded at the last XCloseDisplay and leaves a few blocks behind, in frames the checker cannot
+// name, which no suppression could then tell from ours.
 inline void HoldGLXDriver()
 {
     static Display* keeper = nullptr;
