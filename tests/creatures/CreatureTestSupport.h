@@ -58,12 +58,34 @@ inline uint16_t GetU16(const Bytes& b, size_t at)
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-// Type 0 "wolf" (dexterity 0), type 1 "troll" (dexterity 12), type 2 "smith" (a person of the
-// "npcwander.k" brain). The state texts hold "T<type>H", "T<type>M %s" and "T<type>N".
+// Monster types: 0 "wolf" (dexterity 0), 1 "troll" (dexterity 12), 2 "smith" (a person of the
+// "npcwander.k" brain). Item types with their categories: 0 stone 18, 1 sword 1, 2 shield 9,
+// 3 helm 10, 4 armour 11, 5 dagger 4, 6 bow 5, 7 torch 22, 8 axe 3, 9 gold 18. Materials: none,
+// random. The state texts hold "T<type>H", "T<type>M %s" and "T<type>N"; the attribute texts
+// "<id> up".
 class CCreatureContext : public CTestGameContext {
 public:
     CCreatureContext()
     {
+        const struct {
+            const wchar_t* name;
+            uint8_t category, dmg1, dmg2, ac;
+        } items[] = {{L"stone", 18, 0, 0, 0}, {L"sword", 1, 2, 5, 0},  {L"shield", 9, 0, 0, 3},
+                     {L"helm", 10, 0, 0, 2},  {L"armour", 11, 0, 0, 5}, {L"dagger", 4, 1, 3, 0},
+                     {L"bow", 5, 2, 7, 0},    {L"torch", 22, 0, 0, 1},  {L"axe", 3, 3, 8, 0},
+                     {L"gold", 18, 0, 0, 0}};
+        for (const auto& row : items) {
+            TItemInfo info;
+            info.name = info.nameb = info.namem = info.namemd = row.name;
+            info.category = row.category;
+            info.dmg1 = row.dmg1;
+            info.dmg2 = row.dmg2;
+            info.ac = row.ac;
+            info.durab = 10;
+            info.weight = 5;
+            m_Info.items.push_back(info);
+        }
+        m_Info.materials.resize(2);
         AddMonster(L"wolf", L"wolfa", L"wolfb", L"wolves", L"wolvesd", 30, 2, 6, 0, 10, 20, 30, 40);
         AddMonster(L"troll", L"trolla", L"trollb", L"trolls", L"trollsd", 80, 5, 12, 12, 0, 0, 0, 0);
         AddMonster(L"smith", L"smitha", L"smithb", L"smiths", L"smithsd", 40, 1, 3, 4, 0, 0, 0, 0);
