@@ -21,7 +21,13 @@ public:
         std::memset(m_pNext, 0, n);
         m_pNext += n;
     }
-    unsigned char* Next() { return m_pNext; }
+    // The next n bytes, for a record that writes its own image there.
+    unsigned char* Take(unsigned n)
+    {
+        unsigned char* at = m_pNext;
+        m_pNext += n;
+        return at;
+    }
 
 private:
     unsigned char* m_pNext;
@@ -37,7 +43,13 @@ public:
         m_pNext += sizeof value;
     }
     void Skip(unsigned n) { m_pNext += n; }
-    const unsigned char* Next() const { return m_pNext; }
+    // The next n bytes, for a record that reads its own image there.
+    const unsigned char* Take(unsigned n)
+    {
+        const unsigned char* at = m_pNext;
+        m_pNext += n;
+        return at;
+    }
 
 private:
     const unsigned char* m_pNext;
