@@ -142,10 +142,9 @@ void CLoc::SwapMonsters(qv::CPoint a, qv::CPoint b)
     CGameContext* game = GameContext();
     CHero* hero = game ? game->m_pHero : nullptr;
     // Each cell must hold the hero or a creature; anything else is left alone.
-    const auto valid = [&](uint16_t v) {
-        return v == HERO_MARKER ? hero != nullptr : OccupantIndex(v == ia ? ax : bx, v == ia ? ay : by) == v;
-    };
-    if (!valid(ia) || !valid(ib))
+    const bool aValid = ia == HERO_MARKER ? hero != nullptr : OccupantIndex(ax, ay) != NO_MONSTER;
+    const bool bValid = ib == HERO_MARKER ? hero != nullptr : OccupantIndex(bx, by) != NO_MONSTER;
+    if (!aValid || !bValid)
         return;
     const auto place = [&](uint16_t who, const qv::CPoint& to) {
         if (who == HERO_MARKER) {
