@@ -176,12 +176,19 @@ TEST(CNpcTest, TruncatedOrOversizedInputIsRefused)
 
     CMonster monsterPart;
     monsterPart = npc;
-    const size_t stockCount = Store(monsterPart).size() + 4 + 4 + 2 * 12 + 4 + 1 + 8 + 2 + 4 + 4;
-    Bytes huge = full;
-    PutU32(huge, stockCount, 0x10000000u);
-    CNpc damaged;
-    EXPECT_TRUE(Restore(damaged, huge));
-    EXPECT_TRUE(damaged.m_Stock.empty());
+    const size_t variableCount = Store(monsterPart).size();
+    const size_t stockCount = variableCount + 4 + 4 + 2 * 12 + 4 + 1 + 8 + 2 + 4 + 4;
+    for (size_t at : {variableCount, stockCount}) {
+        SCOPED_TRACE(at);
+        Bytes huge = full;
+        PutU32(huge, at, 0x10000000u);
+        CNpc damaged;
+        EXPECT_TRUE(Restore(damaged, huge));
+        if (at == variableCount)
+            EXPECT_EQ(damaged.GetScript().GetVariable(L"bank_deposit", false), nullptr);
+        else
+            EXPECT_TRUE(damaged.m_Stock.empty());
+    }
 }
 
 class CNpcScriptTest : public ::testing::Test {
