@@ -3,6 +3,7 @@
 #include "CreatureTestSupport.h"
 #include "QVLib/CException.h"
 #include "creatures/CModuleTestMonster.h"
+#include "creatures/CreatureText.h"
 #include "creatures/CMonster.h"
 
 #include <sstream>
@@ -140,6 +141,11 @@ TEST(CMonsterTest, MessageTextsAreNotFormats)
     m.AddState(ST_BURNING, false, 3, 0);
     ASSERT_EQ(context.m_Log.size(), 1u);
     EXPECT_EQ(context.m_Log[0].first, L"%d Wolf %s 100% %n");
+
+    // The three texts of a state type follow the anchor in the order hero, creature, name.
+    EXPECT_EQ(StateMessage(ST_FROZEN, StateMessageKind::Hero), L"T4H");
+    EXPECT_EQ(StateMessage(ST_FROZEN, StateMessageKind::Creature), L"T4M %s");
+    EXPECT_EQ(StateMessage(ST_ENERGY_DRAIN, StateMessageKind::Name), L"T19N");
 }
 
 TEST(CMonsterTest, SetAttitudeMovesTheHero)
