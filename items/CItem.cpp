@@ -7,6 +7,7 @@
 #include "game/CKestruneConfig.h"
 #include "game/CStringResource.h"
 #include "world/CGameContext.h"
+#include "world/CLoc.h"
 #include "world/GameStruct.h"
 
 #include <algorithm>
@@ -214,7 +215,8 @@ CItem CItem::Remove()
     return copy;
 }
 
-void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EItemRefPlace place, CItemRef*, bool)
+void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EItemRefPlace place, CItemRef* ref,
+                            bool removeFromFloor)
 {
     if (!IsCorpse()) {
         const TItemInfo* info = TypeInfo();
@@ -228,6 +230,11 @@ void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EIte
     ReportDestroyed(attackType, place);
     m_Durability = 0;
     m_Count = 0;
+    // The floor stack may be this very item: nothing of it is touched after the removal.
+    CGameContext* context = GameContext();
+    if (place == CItemRef::IRP_FLOOR && ref && removeFromFloor && context && context->m_pCurLoc &&
+        ref->m_Index <= 0xFFFFu)
+        context->m_pCurLoc->RemoveItem(ref->m_X, ref->m_Y, static_cast<uint16_t>(ref->m_Index), 0xFFFFFFFFu);
 }
 
 void CItem::ReportDestroyed(uint32_t attackType, CItemRef::EItemRefPlace place) const

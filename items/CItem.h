@@ -97,7 +97,9 @@ public:
 
     // Wears the item by points; at 0 it is destroyed: reported in the message log by its place,
     // then emptied (durability and count 0). attackType 0 reports destroyed food as rotten. A type
-    // that never wears (durab 0, not a corpse) is untouched.
+    // that never wears (durab 0, not a corpse) is untouched. A destroyed floor stack (place 4) leaves
+    // its cell of the current location when ref is given and removeFromFloor is set; everywhere else
+    // the emptied item stays and its owner drops it. The item may be gone after that call.
     void AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EItemRefPlace place, CItemRef* ref,
                          bool removeFromFloor);
     // f with FLG_BLESSED blesses (a cursed item becomes plain), with FLG_CURSED curses (a blessed
