@@ -20,7 +20,7 @@ class CIniFile;
 }
 
 // What FindLoc compares: the name, the file name or (any other value) the UID.
-enum EFindLocType {
+enum EFindLocType : int {
     FLT_NAME = 0,
     FLT_UID = 1,
     FLT_FILENAME = 2,

@@ -278,7 +278,8 @@ TEST_F(CLocFileTest, LoadingRebuildsWhatIsNotKept)
     m_Game.m_pWorld = &world;
     world.m_Cells.At(1, 0).m_FileName = L"town.map";
     world.m_Cells.At(1, 0).m_UID = L"town";
-    m_Game.m_Strings.SetLocNames(*new std::map<std::wstring, std::wstring>{{L"town", L"Odrenholm Town"}});
+    std::map<std::wstring, std::wstring> names{{L"town", L"Odrenholm Town"}};
+    m_Game.m_Strings.SetLocNames(names);
 
     CLoc loc;
     Build(loc, P_MONSTERS);
