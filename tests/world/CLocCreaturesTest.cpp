@@ -215,6 +215,15 @@ TEST_F(CLocCreaturesTest, RemovingCreatures)
     EXPECT_EQ(rat->m_HP, 0);
     EXPECT_EQ(m_Loc.m_MonsterMap.At(3, 3), NO_MONSTER);
     m_Loc.RemoveMonster(3, 3); // only a console warning
+    // The hero's cell and a stale index name no creature to remove.
+    m_Loc.m_MonsterMap.At(1, 1) = HERO_MARKER;
+    m_Loc.m_MonsterMap.At(2, 1) = 7;
+    for (uint16_t x : {1, 2}) {
+        m_Loc.RemoveMonster(x, 1);
+        m_Loc.RemoveNPC(x, 1);
+    }
+    EXPECT_EQ(m_Loc.m_MonsterMap.At(1, 1), HERO_MARKER);
+    EXPECT_EQ(npc->m_HP, 10);
     m_Loc.RemoveMonster(4, 4);
     EXPECT_EQ(npc->m_HP, 0);
     EXPECT_EQ(m_Loc.m_MonsterMap.At(4, 4), NO_MONSTER);
