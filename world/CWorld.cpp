@@ -112,8 +112,12 @@ void CWorld::DeleteLocations()
                 locations.insert(cell.m_pLoc);
             cell.m_pLoc = nullptr;
         }
-    for (CLoc* loc : locations)
+    CGameContext* game = GameContext();
+    for (CLoc* loc : locations) {
+        if (game && game->m_pCurLoc == loc)
+            game->m_pCurLoc = nullptr;
         delete loc;
+    }
 }
 
 void CWorld::Reset()
@@ -176,6 +180,9 @@ void CWorld::Resize(uint16_t width, uint16_t height)
     for (CLoc* loc : before) {
         auto at = kept.find(loc);
         if (at == kept.end()) {
+            CGameContext* game = GameContext();
+            if (game && game->m_pCurLoc == loc)
+                game->m_pCurLoc = nullptr;
             delete loc;
             continue;
         }

@@ -303,8 +303,9 @@ TEST_F(CLocCreaturesTest, RefusedNpcsChangeNothing)
             m_Loc.AddNPC(*row.npc);
             ADD_FAILURE() << "added";
         } catch (const qv::CException& e) {
-            if (row.message)
+            if (row.message) {
                 EXPECT_EQ(e.GetShortMessage(), row.message);
+            }
         }
         EXPECT_TRUE(m_Loc.m_Monsters.empty());
         EXPECT_TRUE(m_Game.m_NPCs.empty());
