@@ -38,9 +38,10 @@ def monster(kind, hp, x, y, index, enemies=(), present=1):
     block = struct.pack('<BHHHHHIiiBBBBBHHHBII', 0, kind, hp, 1, 3, index, 0, x, y, 0, 0, 0, 0, 50, 0, 0, 0,
                         present, 1 if enemies else 0, 0)
     assert len(block) == 43
-    rel = struct.pack('<I', 0) + struct.pack('<I', 0) + struct.pack('<I', len(enemies))
-    rel += b''.join(struct.pack('<I', e) for e in enemies)
-    return block + struct.pack('<I', 0) + rel + struct.pack('<I', 0x10000 | index)
+    states = struct.pack('<I', 0)
+    friends = struct.pack('<I', 0)
+    enemies = struct.pack('<I', len(enemies)) + b''.join(struct.pack('<I', e) for e in enemies)
+    return block + states + friends + enemies + struct.pack('<I', index)
 
 
 def npc(kind, x, y, index, npc_index):
@@ -97,7 +98,7 @@ write('location', 'specials.map', location(4, 3, specials=[
 write('location', 'creatures.map', location(8, 6, creatures=[
     (1, monster(0, 10, 1, 1, 0, enemies=[0xFFFF])),
     (1, monster(2, 10, 3, 2, 1)),
-    (1, monster(0, 0, 7, 5, 2, present=0)),
+    (1, monster(0, 10, 7, 5, 2, present=0)),
     (2, npc(1, 6, 1, 3, 0))], effects=[(0, 0x80102030)]))
 write('world', 'small.bin', world(2, 2))
 write('world', 'wide.bin', world(5, 1))
