@@ -1,10 +1,21 @@
-# kestrune_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
-# Makes a static library of every .cpp in the calling folder (not its subfolders).
+# kestrune_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [DIRS <folders>...])
+# Makes a static library of every .cpp in the calling folder (not its subfolders) and in each of the
+# given DIRS (paths from the repository root), for layers whose folders reach each other.
 # The repository root is the include root: sources include "QVLib/qvstring.h", "engine/IReferenceCounted.h".
 function(kestrune_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;DIRS" ${ARGN})
+  set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(dir ${ARG_DIRS})
+    list(APPEND folders ${PROJECT_SOURCE_DIR}/${dir})
+  endforeach()
+  set(sources)
+  set(headers)
+  foreach(folder ${folders})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    file(GLOB folder_headers CONFIGURE_DEPENDS ${folder}/*.h)
+    list(APPEND sources ${folder_sources})
+    list(APPEND headers ${folder_headers})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,158 @@
+#pragma once
+
+// The player character: one object, created when the game starts and kept for the whole run of
+// the process, reached through the game context's hero pointer. It holds the hero's position,
+// hit points, focus, energy and food, six attributes trained by use, resistances, the skill and
+// spell tables, the inventory, equipment and sack, the name and the timed states. Its id is
+// 0xFFFF.
+//
+// Stored form (the first object of a save game): a raw block of 3036 bytes (the fields from
+// m_PosX to the end of m_Equip, little-endian, no padding, each item as a 24-byte image), the name
+// (u32 count, UTF-16 units), the state list, u32 sack count with the 19-byte items, and the
+// relation lists with the id. The pending cast, the rest flag and the editor flag are not saved.
+
+#include "creatures/CGroupMember.h"
+#include "creatures/CState.h"
+#include "creatures/IStateOwner.h"
+#include "items/CItem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum EHeroAttr : uint32_t {
+    ATTR_STR = 0,
+    ATTR_DEX = 1,
+    ATTR_VIT = 2,
+    ATTR_INT = 3,
+    ATTR_APP = 4,
+    ATTR_REP = 5,
+};
+
+enum EResistance : uint32_t {
+    RES_FIRE = 0,
+    RES_COLD = 1,
+    RES_MAGIC = 2,
+    RES_MELEE = 3,
+    RES_POISON = 4,
+};
+
+// One skill or spell of the hero; stored as 9 bytes: level, XP, idle.
+struct TSkillRecord {
+    uint8_t m_Level = 0; // 0: the hero does not have it; at most 100
+    uint32_t m_XP = 0;   // gathered towards the next level
+    uint32_t m_Idle = 0; // acting turns since it was last used
+};
+
+class CHero : public CGroupMember, public IStateOwner {
+public:
+    static constexpr unsigned AttrCount = 6;
+    static constexpr unsigned TableSize = 100;
+    static constexpr unsigned InvSlots = 30;
+    static constexpr unsigned EquipSlots = 17;
+    static constexpr unsigned QuickSpellCount = 4;
+    static constexpr uint32_t RawBlockSize = 3036;
+    static constexpr uint16_t NoSpell = 0xFFFE;
+    static constexpr uint16_t NoLocation = 0xFFFF;
+    static constexpr uint16_t SpellBase = 50000; // spell n has the id SpellBase + n
+    static constexpr uint32_t MaxAttrLevel = 30;
+    // Equipment slots with a fixed meaning.
+    static constexpr uint16_t SlotHead = 1;
+    static constexpr uint16_t SlotBody = 4;
+    static constexpr uint16_t SlotRightHand = 5;
+    static constexpr uint16_t SlotLeftHand = 6;
+
+    // Id 0xFFFF, empty lists, items, sack, name and states; the other fields are 0 until Reset or
+    // Deserialize gives them their values.
+    CHero();
+    CHero(const CHero&) = delete;
+    CHero& operator=(const CHero&) = delete;
+    ~CHero() override = default;
+
+    void Deserialize() override;
+    void Serialize() override;
+    // Does nothing for the hero.
+    void OnReceiveState(TStateInfo const& state) override;
+    // An ended burning, poisoning or bleeding trains vitality: 2400 points when the hero is down to
+    // less than 3/10 of its hit points (or has at most 10), else 120.
+    void OnLoseState(TStateInfo const& state) override;
+
+    // A fresh hero of the portrait row kind; training, skills, spells, resistances, name and
+    // relations stay.
+    void Reset(uint16_t kind);
+    // The attributes, skills, spells and resistances of a new hero (draws five resistances).
+    void DefaultAttr();
+    // Clears the pending cast, the rest flag and (outside the location editor) the editor flag.
+    void Init();
+
+    // Level 1..30 of the attribute.
+    uint32_t GetAttr(EHeroAttr attr) const;
+    // Training := level^3 x 240, level limited to 1..30; the maxima are not recomputed.
+    void SetAttr(EHeroAttr attr, uint32_t level);
+    // Trains the attribute (saturating), recomputes its maximum (energy, hit points or focus) and
+    // logs the rise of a level; returns the new level.
+    uint32_t UseAttr(EHeroAttr attr, uint32_t points);
+    // lo at level 1, rising or falling by steps of (hi - lo) / 29, kept between lo and hi.
+    uint32_t AttrDepValue(EHeroAttr attr, uint32_t lo, uint32_t hi) const;
+    // lo at level 1 (and 0), by steps of (hi - lo) / 99 up to level 100, kept between lo and hi.
+    uint32_t LevelDepValue(uint16_t id, uint32_t lo, uint32_t hi) const;
+    // Experience for the next level of a skill or spell.
+    uint32_t NeededXP(uint16_t id) const;
+    // Level of a skill (id below 50000) or spell; 0 for an id beyond the tables.
+    uint8_t GetLevel(uint16_t id) const;
+    // Only RES_POISON trains: 30 points make one percent, up to 95.
+    void IncResistance(EResistance resistance, uint16_t points);
+    // Adds m_PendingIdle to the idle counter of every known skill and spell.
+    void ForgetSkills();
+    // Damage range, armour and shield block for the character screen and the inventory window.
+    void GetReport(uint16_t& min, uint16_t& max, uint16_t& armour, uint16_t& block) const;
+    // The equipment slot that holds an item of the category; 0 when none.
+    uint16_t Where(uint16_t category) const;
+
+    // The level of a training value.
+    static uint32_t AttrLevel(uint32_t training);
+    // Maximum hit points (VIT) or focus (INT) of an attribute level.
+    static uint16_t PoolMaximum(uint32_t level);
+
+    uint16_t m_PosX = 0, m_PosY = 0;
+    uint16_t m_MaxHP = 0, m_HP = 0;
+    uint16_t m_MaxFocus = 0, m_Focus = 0;
+    uint32_t m_MaxEnergy = 0, m_Energy = 0;
+    uint32_t m_FoodCapacity = 0, m_Food = 0;
+    uint8_t m_PoisonRes = 0;      // percent
+    uint8_t m_PoisonTraining = 0; // towards the next percent
+    uint16_t m_HeroKind = 0;      // row of the portrait table
+    uint16_t m_MinDamage = 0, m_MaxDamage = 0;
+    uint16_t m_Reserved16 = 0;
+    uint32_t m_AttrTraining[AttrCount] = {};
+    uint16_t m_Age = 0;
+    uint32_t m_Reserved32 = 0;
+    uint8_t m_FireRes = 0, m_ColdRes = 0, m_MagicRes = 0, m_MeleeRes = 0; // percent
+    uint16_t m_ThrowAccuracy = 0;                                         // percent
+    uint16_t m_HeroFlags = 0; // bit 0: the vampire bonus of unique items stays off
+    uint16_t m_ViewX = 0, m_ViewY = 0;
+    uint16_t m_WorldX = 0, m_WorldY = 0;
+    uint16_t m_PrevLocX = 0, m_PrevLocY = 0; // base world cell of the location last left
+    uint16_t m_QuickSpells[QuickSpellCount] = {};
+    uint32_t m_ReservedPair[2] = {};
+    TSkillRecord m_Spells[TableSize];
+    TSkillRecord m_Skills[TableSize];
+    uint32_t m_PendingIdle = 0;
+    CItem m_Inv[InvSlots];
+    CItem m_Equip[EquipSlots];
+    std::vector<CItem> m_Sack;
+    std::wstring m_Name;
+    CState m_States;
+    // Not saved.
+    uint16_t m_PendingSpell = NoSpell;
+    bool m_PendingSpellFree = false;
+    uint32_t m_PendingSpellFlags = 0;
+    bool m_Resting = false;
+    bool m_EditorMode = false;
+
+private:
+    // The category of the equipment slot's item; 0 for an empty slot.
+    uint8_t SlotCategory(uint16_t slot) const;
+    void WriteRawBlock(unsigned char* block) const;
+    void ReadRawBlock(const unsigned char* block);
+};

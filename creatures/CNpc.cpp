@@ -1,0 +1,199 @@
+#include "creatures/CNpc.h"
+
+#include "QVLib/CException.h"
+#include "QVLib/Files.h"
+#include "QVLib/qvstring.h"
+#include "creatures/RawBlock.h"
+#include "creatures/StoredCount.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/KestruneDefs.h"
+#include "world/BareName.h"
+#include "world/CGameContext.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const wchar_t* const kSource = L"CNpc.cpp";
+
+std::wstring DefaultScriptText()
+{
+    std::wstring greeting;
+    const CGameContext* context = GameContext();
+    if (context && context->m_pConfig) {
+        const std::vector<std::wstring>& langs = context->m_pConfig->GetLangs();
+        for (size_t i = 0; i < langs.size(); ++i) {
+            if (i)
+                greeting += L'|';
+            greeting += L"Hi there.";
+        }
+    }
+    return L"default action hello { text = \"" + greeting + L"\" }";
+}
+
+// Creates the file only when no file (nor link) of that name exists; false when one does. The
+// bytes go in whole or the new file is removed.
+bool WriteNewFile(const std::wstring& path, const std::string& bytes)
+{
+    const std::string name = qv::UnicodeToStr(path);
+    if (name.empty())
+        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, kSource,
+                                 L"GenerateDefaultScript", true);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, kSource,
+                                 L"GenerateDefaultScript", true);
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        unlink(name.c_str());
+        throw qv::CFileException(path, qv::FET_OTHER, L"The file could not be written.", __LINE__, kSource,
+                                 L"GenerateDefaultScript", true);
+    }
+    return true;
+}
+
+} // namespace
+
+CNpc::CNpc() : m_Script(std::make_unique<CScriptBase>(std::wstring()))
+{
+    m_Reserved0 = 0;
+}
+
+CNpc::CNpc(const std::wstring& name, const std::wstring& scriptFile, unsigned short type, unsigned short x,
+           unsigned short y, EMonActivity activity)
+    : CNpc()
+{
+    m_Name = name;
+    m_ScriptFile = scriptFile;
+    Create(type, x, y);
+    CNpc::Clear();
+    m_MaxFocus = DefaultFocus;
+    m_Focus = DefaultFocus;
+    m_Reserved0 = 0;
+    m_Activity = activity;
+    m_NpcIndex = UnlistedIndex;
+}
+
+CNpc& CNpc::operator=(const CNpc& other)
+{
+    if (this == &other)
+        return *this;
+    auto script = std::make_unique<CScriptBase>(*other.m_Script);
+    std::vector<CItem> stock = other.m_Stock;
+    CMonster::operator=(other);
+    m_Name = other.m_Name;
+    m_ScriptFile = other.m_ScriptFile;
+    m_HomeLocFile = other.m_HomeLocFile;
+    m_NpcIndex = other.m_NpcIndex;
+    m_MaxFocus = other.m_MaxFocus;
+    m_Focus = other.m_Focus;
+    m_Reserved = other.m_Reserved;
+    m_Script = std::move(script);
+    m_Stock = std::move(stock);
+    return *this;
+}
+
+void CNpc::Clear()
+{
+    m_Stock.clear();
+    m_HomeLocFile.clear();
+    m_MaxFocus = DefaultFocus;
+    m_Focus = DefaultFocus;
+    m_NpcIndex = ClearedIndex;
+}
+
+std::wstring CNpc::GetStatName(EGrammarCase grammarCase, bool) const
+{
+    const TMonsterInfo* info = GetTypeInfo();
+    if (!info)
+        return std::wstring();
+    switch (grammarCase) {
+    case CASE_NA:
+    case CASE_M: return qv::up_first(info->name);
+    case CASE_B: return qv::up_first(info->nameb);
+    default: return std::wstring();
+    }
+}
+
+void CNpc::GenerateDefaultScript(const std::wstring& file)
+{
+    std::wstring name = file;
+    if (qv::is_string_empty(file.c_str())) {
+        const std::wstring stem = GetStatName(CASE_NA, false);
+        if (qv::is_string_empty(stem.c_str()))
+            throw qv::CException(L"An NPC without a monster type name has no default script name.", __LINE__, kSource,
+                                 L"GenerateDefaultScript", true);
+        name = stem + L".k";
+    }
+    if (!IsBareName(name))
+        throw qv::CException(L"Invalid NPC script file name: " + name, __LINE__, kSource, L"GenerateDefaultScript",
+                             true);
+    const std::wstring path = std::wstring(Dir_Scripts) + name;
+    std::string bytes;
+    qv::UTF8Encode(DefaultScriptText().c_str(), bytes);
+    WriteNewFile(path, bytes);
+    m_ScriptFile = name;
+}
+
+void CNpc::Serialize()
+{
+    CMonster::Serialize();
+    m_Script->Serialize();
+    const uint32_t count = static_cast<uint32_t>(m_Stock.size());
+    Reserve(4 + CItem::StoredSize * count);
+    SerializeAddress(&count, 4);
+    for (CItem& item : m_Stock)
+        item.Serialize();
+    SerializeString(m_Name, qv::CE_UTF16);
+    SerializeString(m_ScriptFile, qv::CE_UTF16);
+    SerializeString(m_HomeLocFile, qv::CE_UTF16);
+    unsigned char block[RawBlockSize];
+    CRawBlockWriter out(block);
+    out.Put(m_NpcIndex);
+    out.Put(m_MaxFocus);
+    out.Put(m_Focus);
+    out.Skip(2);
+    SerializeAddress(block, RawBlockSize);
+}
+
+void CNpc::Deserialize()
+{
+    CMonster::Deserialize();
+    m_Script->Clear();
+    m_Script->Deserialize();
+    const uint32_t count = CStoredCount::Read(*this, CItem::StoredSize);
+    m_Stock.resize(count);
+    for (CItem& item : m_Stock)
+        item.Deserialize();
+    DeserializeString(m_Name, qv::CE_UTF16);
+    DeserializeString(m_ScriptFile, qv::CE_UTF16);
+    DeserializeString(m_HomeLocFile, qv::CE_UTF16);
+    if (GetBytesLeft() >= RawBlockSize) {
+        unsigned char block[RawBlockSize];
+        DeserializeAddress(block, RawBlockSize);
+        CRawBlockReader in(block);
+        in.Get(m_NpcIndex);
+        in.Get(m_MaxFocus);
+        in.Get(m_Focus);
+    } else {
+        MarkShortRead();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// A non-player character: a monster with a name of its own, a script of its own (its dialog and
+// its variables, the bank variables among them), a merchant's stock and a pool of focus for its
+// spells. NPCs live in a location's creature list like monsters (the location file tags them with
+// class 2) and are also listed in the game's NPC list, where m_NpcIndex is their place. The
+// location that holds an NPC owns it.
+//
+// Stored form: the monster part, the script's variables, u32 stock count and the 19-byte items,
+// the name, the script file and the home location file (u32 count, UTF-16 units each), then an
+// 8-byte block: u16 m_NpcIndex, u16 m_MaxFocus, u16 m_Focus, 2 reserved bytes.
+
+#include "creatures/CMonster.h"
+#include "items/CItem.h"
+#include "script/CScriptBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CNpc : public CMonster {
+public:
+    static constexpr uint16_t UnlistedIndex = 0xFFFE; // after construction
+    static constexpr uint16_t ClearedIndex = 0xFFFF;  // after Clear
+    static constexpr uint16_t DefaultFocus = 30;
+    static constexpr uint32_t RawBlockSize = 8;
+
+    // An empty NPC for loading or copying: no type, no names, no script loaded, empty stock.
+    CNpc();
+    // A fresh NPC of the monster type on (x, y) with the given activity; a type outside the
+    // monster table throws qv::CException.
+    CNpc(const std::wstring& name, const std::wstring& scriptFile, unsigned short type, unsigned short x,
+         unsigned short y, EMonActivity activity);
+    CNpc(const CNpc&) = delete;
+    // Copies everything: monster part, names, focus, the whole script and the stock. The state
+    // list keeps this NPC as its owner.
+    CNpc& operator=(const CNpc& other);
+    ~CNpc() override = default;
+
+    void Deserialize() override;
+    EClassID Class() const override { return CLASS_NPC; }
+    // The type's first name for CASE_NA and CASE_M, its second name for CASE_B, else ""; a
+    // non-empty name always starts upper-case. m_Name is not shown to the player.
+    std::wstring GetStatName(EGrammarCase grammarCase = CASE_NA, bool capital = false) const override;
+    void Serialize() override;
+    // Empties the stock and the home location file; focus back to 30 and m_NpcIndex to 0xFFFF.
+    // The script and the names stay.
+    virtual void Clear();
+
+    // Writes the default dialog script ("Hi there." in every configured language) to
+    // "Data/Scripts/" + the file name and makes it the NPC's script file; the script is not
+    // parsed. A blank file names the script after the type's first name with ".k". The name must
+    // be a bare file name (qv::CException otherwise). An existing file is kept as it is and becomes
+    // the NPC's script. A file that cannot be made or written throws qv::CFileException and
+    // m_ScriptFile stays.
+    void GenerateDefaultScript(const std::wstring& file);
+
+    // The current focus is not changed.
+    void SetMaxFocus(uint16_t focus) { m_MaxFocus = focus; }
+
+    CScriptBase& GetScript() { return *m_Script; }
+    const CScriptBase& GetScript() const { return *m_Script; }
+
+    std::wstring m_Name;
+    std::wstring m_ScriptFile;  // relative to "Data/Scripts/"
+    std::wstring m_HomeLocFile; // file title and extension of the location file
+    uint16_t m_NpcIndex = UnlistedIndex;
+    uint16_t m_MaxFocus = DefaultFocus;
+    uint16_t m_Focus = DefaultFocus;
+    uint16_t m_Reserved = 0;
+    std::vector<CItem> m_Stock; // a stack with count 0 is an empty slot
+
+private:
+    std::unique_ptr<CScriptBase> m_Script; // never null
+};

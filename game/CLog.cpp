@@ -1,0 +1,148 @@
+#include "game/CLog.h"
+
+#include "QVLib/CRect.h"
+#include "QVLib/qvstring.h"
+#include "engine/gui-ext/CGUIExtendedText.h"
+#include "engine/gui-ext/CGUIPanel.h"
+#include "engine/gui-ext/CTextTags.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/EngineWrap.h"
+
+#include <algorithm>
+
+namespace {
+
+const size_t TextCapacity = 20000;
+const size_t MsgCapacity = 200;
+const size_t TrimMessages = 150;
+const size_t KeptMessages = 50;
+const wchar_t* const ColourEnd = L"#col#";
+const size_t ColourEndLength = 5;
+
+} // namespace
+
+CLog::CLog(eng::gui::IGUIEnvironment* environment, const CKestruneConfig* config, bool* busy)
+    : m_pConfig(config), m_pBusy(busy)
+{
+    using namespace eng;
+    m_Text.reserve(TextCapacity);
+    m_Msgs.reserve(MsgCapacity);
+
+    m_pPanel = new gui::CGUIPanel(environment, environment->getRootGUIElement(), -1,
+                                  MakeTVRect(qv::CRect(7, 511, 636, 81)), false, gui::ES_SBM_ALWAYS_VISIBLE,
+                                  gui::ES_SBM_ALWAYS_INVISIBLE);
+    m_pText = new gui::CGUIExtendedText(environment, m_pPanel, -1, core::rect<s32>(0, 0, 686, 131), L"");
+    m_pText->drop();
+    m_pPanel->setChildMargin(core::dimension2d<s32>(2, 4));
+    m_pPanel->fitChildrenToPanel();
+    m_pPanel->drop();
+
+    gui::CColorTextTag* colours = new gui::CColorTextTag;
+    colours->addDefaultColors();
+    m_pText->addTextTag(colours);
+    colours->drop();
+
+    m_WarnIcon.Load(L"logicon1.bmp", true);
+    m_InfoIcon.Load(L"logicon2.bmp", true);
+    gui::CImageTextTag* images = new gui::CImageTextTag;
+    images->addImage(L"warn", m_WarnIcon.GetTexture(), core::dimension2d<s32>(8, 16));
+    images->addImage(L"info", m_InfoIcon.GetTexture(), core::dimension2d<s32>(8, 16));
+    m_pText->addTextTag(images);
+    images->drop();
+
+    // An invisible element takes no mouse input; the panel still draws it.
+    m_pText->setVisible(false);
+}
+
+CLog::~CLog()
+{
+    Clear();
+}
+
+void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
+{
+    Add(text ? text : L"", type);
+    if (noRefresh)
+        return;
+    if ((type == 2 || type == 3) && m_pBusy)
+        *m_pBusy = false;
+    Refresh();
+}
+
+void CLog::Add(const std::wstring& text, int type)
+{
+    int repeats = 0;
+    for (auto it = m_Msgs.rbegin(); it != m_Msgs.rend() && qv::equals(it->m_Text, text, false); ++it)
+        ++repeats;
+    if (repeats >= 1) {
+        size_t from = m_Text.size() >= ColourEndLength ? m_Text.size() - ColourEndLength : 0;
+        if (repeats >= 2) {
+            const size_t counter = m_Text.rfind(L" (x");
+            if (counter != std::wstring::npos)
+                from = counter;
+        }
+        m_Text.erase(from);
+        m_Text += qv::strf(L" (x%i)#col#", repeats + 1);
+    }
+    m_Msgs.push_back(TLogMsg{text, type});
+    if (repeats == 0)
+        AppendMarkup(text, type);
+}
+
+void CLog::AppendMarkup(const std::wstring& text, int type)
+{
+    const bool oneLine = m_pConfig ? m_pConfig->m_OneLineLog : false;
+    const bool colours = m_pConfig ? m_pConfig->m_LogColors : true;
+    const bool images = m_pConfig ? m_pConfig->m_LogImages : true;
+    if (!m_Text.empty())
+        m_Text += oneLine ? L"\n" : L" ";
+    if (images) {
+        if (type == 2 || type == 3)
+            m_Text += L"#img:warn# ";
+        else if (type == 1)
+            m_Text += L"#img:info# ";
+    }
+    if (!colours || (type != 2 && type != 3))
+        m_Text += L"#col:white#";
+    else
+        m_Text += type == 2 ? L"#col:yellow#" : L"#col:red#";
+    m_Text += text;
+    m_Text += ColourEnd;
+}
+
+void CLog::Refresh()
+{
+    m_pText->setText(m_Text.c_str());
+    m_pPanel->scrollToBottom();
+}
+
+void CLog::Optimize()
+{
+    if (m_Text.size() < TextCapacity && m_Msgs.size() < TrimMessages)
+        return;
+    const size_t first = m_Msgs.size() > KeptMessages ? m_Msgs.size() - KeptMessages : 0;
+    const std::vector<TLogMsg> kept(m_Msgs.begin() + static_cast<std::ptrdiff_t>(first), m_Msgs.end());
+    m_Text.clear();
+    m_Msgs.clear();
+    for (const TLogMsg& msg : kept)
+        Add(msg.m_Text, msg.m_Type);
+    Refresh();
+}
+
+void CLog::Clear()
+{
+    m_Msgs.clear();
+    m_Text.clear();
+    m_pText->setText(L"");
+}
+
+void CLog::Show()
+{
+    m_pPanel->setVisible(true);
+}
+
+void CLog::Hide()
+{
+    m_pPanel->setVisible(false);
+}

@@ -1,0 +1,78 @@
+#include "game/base/CGrammar.h"
+
+#include "QVLib/CVariant.h"
+#include "QVLib/qvstring.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/CStringResource.h"
+
+namespace {
+
+bool IsPolish(const CKestruneConfig& config)
+{
+    return qv::equals(config.GetValue(L"lang").ConvertToString(), L"pl", false);
+}
+
+} // namespace
+
+bool CGrammar::UsePluralForm(unsigned int n, const CKestruneConfig& config)
+{
+    if (!IsPolish(config))
+        return n != 1;
+    if (n <= 1)
+        return false;
+    if (n <= 4)
+        return true;
+    if (n <= 20)
+        return false;
+    const unsigned int tens = n % 100;
+    if (tens >= 12 && tens <= 14)
+        return false;
+    const unsigned int last = n % 10;
+    return last >= 2 && last <= 4;
+}
+
+std::wstring CGrammar::GetMonsterPronoun(bool isNpc, unsigned char monsterTypeFlags, const CKestruneConfig& config)
+{
+    if (!isNpc && !IsPolish(config))
+        return CStringResource::Game().GetString(L"STR_PRONOUN_IT");
+    if (monsterTypeFlags & PF_FEMALE)
+        return CStringResource::Game().GetString(L"STR_PRONOUN_HER");
+    if (monsterTypeFlags & PF_MALE)
+        return CStringResource::Game().GetString(L"STR_PRONOUN_HIM");
+    return std::wstring();
+}
+
+CModuleTestGrammar::CModuleTestGrammar(std::wostream* stream) : qv::CTest("Grammar", stream)
+{
+}
+
+void CModuleTestGrammar::Run()
+{
+    CKestruneConfig configPl(L"");
+    CKestruneConfig configEn(L"");
+    configPl.SetValue(L"lang", qv::CVariant(L"pl"));
+    configEn.SetValue(L"lang", qv::CVariant(L"en"));
+
+    struct TCase {
+        unsigned int n;
+        const CKestruneConfig* config;
+        bool plural;
+        const char* expression;
+    };
+    const TCase cases[] = {
+        {0, &configPl, false, "CGrammar::UsePluralForm (0, configPl) == false"},
+        {1, &configPl, false, "CGrammar::UsePluralForm (1, configPl) == false"},
+        {2, &configPl, true, "CGrammar::UsePluralForm (2, configPl) == true"},
+        {4, &configPl, true, "CGrammar::UsePluralForm (4, configPl) == true"},
+        {5, &configPl, false, "CGrammar::UsePluralForm (5, configPl) == false"},
+        {12, &configPl, false, "CGrammar::UsePluralForm (12, configPl) == false"},
+        {15, &configPl, false, "CGrammar::UsePluralForm (15, configPl) == false"},
+        {22, &configPl, true, "CGrammar::UsePluralForm (22, configPl) == true"},
+        {28, &configPl, false, "CGrammar::UsePluralForm (28, configPl) == false"},
+        {0, &configEn, true, "CGrammar::UsePluralForm (0, configEn) == true"},
+        {1, &configEn, false, "CGrammar::UsePluralForm (1, configEn) == false"},
+        {2, &configEn, true, "CGrammar::UsePluralForm (2, configEn) == true"},
+    };
+    for (const TCase& c : cases)
+        DoTest(CGrammar::UsePluralForm(c.n, *c.config) == c.plural, c.expression, "Grammar", __LINE__);
+}

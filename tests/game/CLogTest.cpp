@@ -1,0 +1,243 @@
+#include "game/CBitmap.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/CLog.h"
+
+#include "engine/gui-ext/CGUIExtendedText.h"
+#include "engine/gui-ext/CGUIPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gui-ext/GuiTestDevice.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace eng;
+using ktest::CGuiTestDevice;
+
+// The warning icon is blue, the information icon green, both on a magenta (transparent) frame.
+unsigned IconPixel(int x, int y, unsigned colour)
+{
+    return (x == 0 || y == 0) ? 0xFF00FFu : colour;
+}
+
+class CLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(gui.open(reason)) << reason;
+        ASSERT_TRUE(ktest::WriteBytes("Graphics/logicon1.bmp",
+                                      ktest::MakeBmp24(8, 16, [](int x, int y) { return IconPixel(x, y, 0x0000FFu); })));
+        ASSERT_TRUE(ktest::WriteBytes("Graphics/logicon2.bmp",
+                                      ktest::MakeBmp24(8, 16, [](int x, int y) { return IconPixel(x, y, 0x00FF00u); })));
+        CBitmap::Init(gui.device);
+        config.m_OneLineLog = false;
+        config.m_LogColors = true;
+        config.m_LogImages = true;
+        log.reset(new CLog(gui.env, &config, &busy));
+    }
+    void TearDown() override
+    {
+        log.reset();
+        CBitmap::Init(nullptr);
+    }
+    void Flags(bool oneLine, bool colours, bool images)
+    {
+        config.m_OneLineLog = oneLine;
+        config.m_LogColors = colours;
+        config.m_LogImages = images;
+    }
+    std::wstring Shown() const { return log->GetTextElement()->getText(); }
+    // Pixels near a colour in a rectangle of the frame.
+    static int Count(video::IImage* shot, int x0, int y0, int x1, int y1, unsigned rgb)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += CGuiTestDevice::near(CGuiTestDevice::rgb(shot, x, y), rgb, 24);
+        return n;
+    }
+
+    CGuiTestDevice gui;
+    CKestruneConfig config{L"config"};
+    bool busy = true;
+    std::unique_ptr<CLog> log;
+};
+
+TEST_F(CLogTest, PanelAndTextElement)
+{
+    gui::CGUIPanel* panel = log->GetPanel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(gui.env->getRootGUIElement(), panel->getParent());
+    EXPECT_EQ(core::rect<s32>(7, 511, 643, 592), panel->getRelativePosition());
+    EXPECT_EQ(-1, panel->getID());
+    EXPECT_EQ(gui::ES_SBM_ALWAYS_VISIBLE, panel->getVScrollBarMode());
+    EXPECT_EQ(gui::ES_SBM_ALWAYS_INVISIBLE, panel->getHScrollBarMode());
+    EXPECT_FALSE(panel->hasBorder());
+    EXPECT_TRUE(panel->isVisible());
+    gui::CGUIExtendedText* text = log->GetTextElement();
+    EXPECT_EQ(panel, text->getParent());
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_EQ(618, text->getRelativePosition().getWidth()) << "fitted into the client area less the margin";
+    log->Hide();
+    EXPECT_FALSE(panel->isVisible());
+    log->Show();
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(CLogTest, MarkupByTypeAndFlags)
+{
+    struct Row {
+        bool oneLine, colours, images;
+        int type;
+        const wchar_t* markup; // after a first message "a"
+    };
+    const Row rows[] = {
+        {false, true, true, 1, L" #img:info# #col:white#b#col#"},
+        {false, true, true, 2, L" #img:warn# #col:yellow#b#col#"},
+        {false, true, true, 3, L" #img:warn# #col:red#b#col#"},
+        {false, true, true, 7, L" #col:white#b#col#"},
+        {true, true, false, 2, L"\n#col:yellow#b#col#"},
+        {false, false, false, 3, L" #col:white#b#col#"},
+        {true, false, true, 1, L"\n#img:info# #col:white#b#col#"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(qv::UnicodeToStr(r.markup));
+        log->Clear();
+        Flags(r.oneLine, r.colours, r.images);
+        log->Msg(L"a", 9, false);
+        log->Msg(L"b", r.type, false);
+        EXPECT_EQ(std::wstring(L"#col:white#a#col#") + r.markup, log->GetText());
+        EXPECT_EQ(log->GetText(), Shown());
+    }
+}
+
+TEST_F(CLogTest, RepeatsFoldIntoOneEntry)
+{
+    Flags(false, true, false);
+    log->Msg(L"Door locked.", 2, false);
+    log->Msg(L"door LOCKED.", 2, false);
+    EXPECT_EQ(L"#col:yellow#Door locked. (x2)#col#", log->GetText());
+    log->Msg(L"Door locked.", 1, false);
+    EXPECT_EQ(L"#col:yellow#Door locked. (x3)#col#", log->GetText()) << "the first message's case and colour stay";
+    ASSERT_EQ(3u, log->GetMessages().size());
+    EXPECT_EQ(L"door LOCKED.", log->GetMessages()[1].m_Text);
+    EXPECT_EQ(1, log->GetMessages()[2].m_Type);
+    log->Msg(L"Hit (x9)", 1, false);
+    log->Msg(L"Hit (x9)", 1, false);
+    log->Msg(L"Hit (x9)", 1, false);
+    log->Msg(L"Door locked.", 2, false);
+    EXPECT_EQ(L"#col:yellow#Door locked. (x3)#col# #col:white#Hit (x9) (x3)#col# #col:yellow#Door locked.#col#",
+              log->GetText());
+    EXPECT_EQ(7u, log->GetMessages().size());
+}
+
+TEST_F(CLogTest, BusyFlagAndNoRefresh)
+{
+    log->Msg(L"info", 1, false);
+    EXPECT_TRUE(busy);
+    const std::wstring before = Shown();
+    log->Msg(L"warning", 2, true);
+    EXPECT_TRUE(busy) << "no refresh: the busy flag stays";
+    EXPECT_EQ(before, Shown());
+    EXPECT_NE(before, log->GetText());
+    log->Msg(L"danger", 3, false);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(log->GetText(), Shown());
+    busy = true;
+    log->Msg(L"warning", 2, false);
+    EXPECT_FALSE(busy);
+
+    CLog quiet(gui.env, nullptr, nullptr);
+    quiet.Msg(L"x", 3, false);
+    EXPECT_EQ(L"#img:warn# #col:red#x#col#", quiet.GetText()) << "defaults without a configuration";
+    quiet.Msg(nullptr, 1, false);
+    EXPECT_EQ(2u, quiet.GetMessages().size());
+}
+
+TEST_F(CLogTest, OptimizeKeepsTheLastFifty)
+{
+    Flags(false, false, false);
+    for (int i = 0; i < 149; ++i)
+        log->Msg(std::to_wstring(i).c_str(), 1, i % 2 == 0);
+    log->Optimize();
+    EXPECT_EQ(149u, log->GetMessages().size());
+    log->Msg(L"149", 1, true);
+    log->Optimize();
+    ASSERT_EQ(50u, log->GetMessages().size());
+    EXPECT_EQ(L"100", log->GetMessages().front().m_Text);
+    EXPECT_EQ(0u, log->GetText().find(L"#col:white#100#col# #col:white#101#col#"));
+    EXPECT_EQ(log->GetText(), Shown()) << "trimming refreshes";
+
+    // A run of repeats cut by the trimming is counted again from its first kept entry, with the
+    // flags of now.
+    log->Clear();
+    for (int i = 0; i < 90; ++i)
+        log->Msg(std::to_wstring(i).c_str(), 1, false);
+    for (int i = 0; i < 60; ++i)
+        log->Msg(L"same", 2, false);
+    EXPECT_NE(std::wstring::npos, log->GetText().find(L"same (x60)"));
+    Flags(true, true, false);
+    log->Optimize();
+    EXPECT_EQ(L"#col:yellow#same (x50)#col#", log->GetText());
+    EXPECT_EQ(50u, log->GetMessages().size());
+
+    // Fewer than 50 very long messages: trimmed by length, all kept.
+    log->Clear();
+    const std::wstring longText(1000, L'x');
+    for (int i = 0; i < 21; ++i)
+        log->Msg((longText + std::to_wstring(i)).c_str(), 1, false);
+    ASSERT_GE(log->GetText().size(), 20000u);
+    const std::wstring before = log->GetText();
+    log->Optimize();
+    EXPECT_EQ(21u, log->GetMessages().size());
+    EXPECT_EQ(before, log->GetText());
+
+    log->Clear();
+    EXPECT_TRUE(log->GetMessages().empty());
+    EXPECT_EQ(L"", log->GetText());
+    EXPECT_EQ(L"", Shown());
+}
+
+TEST_F(CLogTest, DrawsIconsAndColoursInThePanel)
+{
+    Flags(true, true, true);
+    log->Msg(L"Information here", 1, false);
+    log->Msg(L"A warning here", 2, false);
+    log->Msg(L"Danger here", 3, false);
+    video::IImage* shot = gui.frame("CLogTest_lines");
+    ASSERT_NE(nullptr, shot);
+    const gui::CGUIExtendedText* text = log->GetTextElement();
+    ASSERT_EQ(3u, text->getLines().size());
+    // Each line holds an icon of 16 pixels, so lines are 16 high from the panel's top at 511.
+    const int top = text->getAbsolutePosition().upperLeft.y, left = text->getAbsolutePosition().upperLeft.x;
+    const unsigned icons[3] = {0x00FF00u, 0x0000FFu, 0x0000FFu};
+    const unsigned inks[3] = {0xFFFFFFu, 0xFFFF00u, 0xFF0000u};
+    int y = top;
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        const int h = text->getLines()[line]->height;
+        EXPECT_GE(h, 16);
+        EXPECT_GT(Count(shot, left, y, left + 8, y + h, icons[line]), 60) << "the icon";
+        EXPECT_EQ(0, Count(shot, left, y, left + 8, y + h, 0xFF00FFu)) << "magenta is transparent";
+        EXPECT_GT(Count(shot, left + 12, y, left + 200, y + h, inks[line]), 20) << "the text's colour";
+        for (unsigned other : inks) {
+            if (other != inks[line])
+                EXPECT_EQ(0, Count(shot, left + 12, y, left + 200, y + h, other));
+        }
+        y += h;
+    }
+    shot->drop();
+
+    log->Hide();
+    shot = gui.frame("CLogTest_hidden");
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ(0, Count(shot, 7, 511, 620, 592, 0xFFFFFFu));
+    EXPECT_EQ(0, Count(shot, 7, 511, 620, 592, 0x0000FFu));
+    shot->drop();
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#pragma once
+
+// One location of the world: a tile map (a town, a stretch of wilderness, a
+// dungeon level, a tower floor) with its layers (terrain, objects, explored
+// marks, the items of each cell, the special object of each cell, the occupant
+// of each cell), its creatures, its effects, the work grids of the path search
+// and its location script. The world owns its locations; a location owns its
+// layers, its creatures, its effects and its script, and knows (without owning)
+// the world cell it hangs in. Nearly every subsystem reads the layers of the
+// current location directly.
+
+#include "QVLib/CPoint.h"
+#include "QVLib/Map2D"
+#include "QVLib/Serialization.h"
+#include "QVLib/qvstring.h"
+#include "world/TLocEffect.h"
+#include "world/TSpecialObject.h"
+
+#include <cstdint>
+#include <stack>
+#include <vector>
+
+class CItem;
+class CItemRef;
+class CMonster;
+class CNpc;
+class CDirection;
+class CScriptBase;
+class TQuestItem;
+struct TWorldLocInfo;
+
+// Location flags.
+enum ELocFlags : uint16_t {
+    LF_VISITED = 0x1,
+    LF_LOADED = 0x2,
+    LF_DUNGEONSITE = 0x4,
+    LF_OUTSIDE = 0x8,
+    LF_GENERATED = 0x100,
+};
+
+// Cell values of the object and occupant layers.
+constexpr uint16_t NO_OBJECT = 0xFFFE;
+constexpr uint16_t NO_MONSTER = 0xFFFE;
+constexpr uint16_t HERO_MARKER = 0xFFFF;
+constexpr uint32_t HERO_ID = 0xFFFF;
+
+// Where the path search takes its grid from.
+enum EMapMode {
+    MM_TEMPLATE = 0, // the way template for the mask
+    MM_GRID = 1,     // the caller's byte grid
+};
+
+// Passability mask bit: creatures do not block.
+constexpr uint32_t WAY_IGNORE_CREATURES = 0x1;
+
+enum EGeneratorType : uint32_t {
+    GT_FIRECAMP = 1,
+    GT_CREATURES = 2,
+};
+
+enum ETrapType : uint32_t {
+    TT_EXPLODE = 0,
+    TT_FLAME = 1,
+    TT_FREEZE = 2,
+    TT_GAS = 3,
+};
+
+// A heading of eight directions, or none.
+enum EHeading : int {
+    HEAD_NONE = -1,
+    HEAD_NW = 0,
+    HEAD_N = 1,
+    HEAD_NE = 2,
+    HEAD_E = 3,
+    HEAD_SE = 4,
+    HEAD_S = 5,
+    HEAD_SW = 6,
+    HEAD_W = 7,
+};
+
+// A staircase down (18 or 35) pairs with one up (19 or 36), either way round.
+bool IsMatchingPortalTypes(uint16_t a, uint16_t b);
+
+class CLoc : public qv::ISerializable {
+public:
+    CLoc();
+    ~CLoc() override;
+    CLoc(const CLoc&) = delete;
+    CLoc& operator=(const CLoc&) = delete;
+
+    // Layers, creatures and script go; names, effects, the header fields (but
+    // flag 0x100) and the world cell stay. Deleted NPCs leave null entries in
+    // the game's NPC list.
+    void DestroyLoc();
+    // A fresh empty map of the given size; the creature list is emptied without
+    // deleting (the caller passes a new or destroyed location).
+    void CreateLoc(const qvstring& name, uint16_t width, uint16_t height, uint16_t baseTerrain, uint16_t flags);
+    // Top-left anchored change of size; creatures cut away are taken off the map.
+    void Resize(uint16_t width, uint16_t height);
+    void Reveal();
+    // Every cell within the radius (doubled and widened outside) becomes explored.
+    void Reveal(int x, int y, int radius);
+    // A text picture of the way grid, or of the caller's byte grid ([y][x]).
+    qvstring GetDebugImage(unsigned char** grid);
+    void DebugMonsterMap();
+    void DebugHeroMarkerPos() {}
+
+    // Location file (own file true) or the current stream (a save game's).
+    // Saving compacts the creature list; the old file survives a failed save.
+    void SaveToFile(const qvstring& path, bool ownFile);
+    // Reads a location into a new or destroyed location. A file that is not a
+    // well-formed location throws qv::CFileException kind 5.
+    void LoadFromFile(const qvstring& directory, const qvstring& fileName, bool ownFile, bool keepNpcVariables,
+                      bool nameFromWorld, bool handleNpcScriptErrors);
+
+    // Path search over the way grid; the path's top is the first step.
+    bool FindWay(qv::CPoint from, qv::CPoint to, EMapMode mode, uint32_t mask, unsigned char** grid,
+                 std::stack<qv::CPoint>& path, bool reachOnly, bool endsMustBeFree);
+    void GenerateWayTemplate();
+    void UpdateWayTemplate(uint32_t mask);
+
+    // Special objects. The add operations replace the cell's special object.
+    static TSpecialObject GetDummySpecialObject();
+    void RemoveSpecialObject(uint16_t x, uint16_t y);
+    void AddPortal(uint16_t value, uint16_t x, uint16_t y, const qvstring& text, uint32_t param);
+    void AddGenerator(uint16_t x, uint16_t y, EGeneratorType kind, uint16_t monsterType, uint16_t minimum,
+                      uint16_t maximum);
+    void AddRoadSign(uint16_t x, uint16_t y, uint16_t value, const qvstring& text);
+    void AddDoor(uint16_t x, uint16_t y, uint16_t value, uint16_t key, bool closed, bool locked, bool trapped,
+                 ETrapType trap);
+    void AddSpecialObject(uint16_t x, uint16_t y, uint16_t kind, uint16_t value, const qvstring& text,
+                          uint32_t param);
+    // Heading stays HEAD_NONE unless a cell around (x, y) holds the object.
+    void FindObjHeading(uint16_t object, EHeading& heading, uint16_t x, uint16_t y, bool includeOwnCell);
+
+    // Items on the floor.
+    bool AddItem(uint16_t x, uint16_t y, const CItem& item);
+    // Throws std::out_of_range for a stack number beyond the cell's list.
+    CItem* GetItem(uint16_t x, uint16_t y, uint16_t n);
+    uint16_t GetItemCount(uint16_t x, uint16_t y);
+    bool IsAnyItem(uint16_t x, uint16_t y);
+    // A stack number beyond the cell's list changes nothing.
+    void RemoveItem(uint16_t x, uint16_t y, uint16_t n, uint32_t count);
+    void RemoveAllItems(uint16_t x, uint16_t y, bool destroyedOnly);
+    void FindItem(uint16_t x, uint16_t y, const TQuestItem& query, std::vector<CItemRef>& refs, uint32_t& total);
+
+    // Creatures on the map.
+    uint32_t GetMonsterID(uint16_t localIndex) const;
+    bool OwnsMonsterID(uint32_t id) const;
+    // Throws qv::CException for a local index beyond the list.
+    CMonster* GetMonster(uint32_t id);
+    // The creature of the cell; null when the cell holds nobody, the hero or a
+    // stale index.
+    CMonster* GetMonster(uint16_t x, uint16_t y);
+    CNpc* GetNPC(uint16_t x, uint16_t y);
+    bool IsMonster(uint32_t id);
+    bool IsAnyMonster();
+    void SwapMonsters(qv::CPoint a, qv::CPoint b);
+    void CreateMonsterMap(bool rebuild);
+    void RemoveNPC(uint16_t x, uint16_t y);
+    void RemoveMonster(uint16_t x, uint16_t y);
+    void MonsterCleanup(uint32_t id);
+    // With true: dead creatures are deleted, the others renumbered (their ids
+    // follow in every friend and enemy list) and the occupant layer rebuilt.
+    void MonsterCleanup(bool compact);
+    void ActivateNPC(uint16_t typeId, bool active);
+    CNpc* AddNPC(const CNpc& npc);
+
+    qvstring m_Name;
+    qvstring m_FileName;
+    // The header block of the location file, in this order.
+    uint16_t m_Flags = 0;
+    uint8_t m_Spare1 = 0;
+    uint16_t m_Width = 0;
+    uint16_t m_Height = 0;
+    uint16_t m_BaseTerrain = 0;
+    uint8_t m_Spare2 = 0;
+    int32_t m_Spare3 = 0;
+    int32_t m_PendingTarget = -1;
+    uint64_t m_LastExitTime = 0;
+
+    uint8_t m_WayTemplateValid = 0;
+    // The world cell of the location; not owned.
+    TWorldLocInfo* m_pWorldLoc = nullptr;
+    // The hero's pending command; it deletes itself when it ends.
+    CDirection* m_pDirection = nullptr;
+    qv::CMap<std::vector<CItem>> m_ItemMap;
+    qv::CMap<TSpecialObject> m_SpecialMap;
+    qv::CMap<uint16_t> m_TerrainMap;
+    qv::CMap<uint16_t> m_ObjectMap;
+    qv::CMap<uint8_t> m_ExploredMap;
+    // An index into m_Monsters, NO_MONSTER or HERO_MARKER.
+    qv::CMap<uint16_t> m_MonsterMap;
+    // Owned; NPCs are CNpc objects.
+    std::vector<CMonster*> m_Monsters;
+    std::vector<TLocEffect> m_Effects;
+    // 0 free, 1 blocked, 2 start, 3 and up wave numbers.
+    qv::CMap<uint16_t> m_WayGrid;
+    uint32_t m_WayGridMask = 0;
+    // 0 free, 1 blocked, for m_WayTemplateMask.
+    qv::CMap<uint16_t> m_WayTemplate;
+    uint32_t m_WayTemplateMask = 0;
+    // The location script; owned, null when none.
+    CScriptBase* m_pScript = nullptr;
+
+private:
+    void WriteLocation();
+    void ReadLocation(const qvstring& path, const qvstring& fileName, bool ownFile, bool keepNpcVariables,
+                      bool nameFromWorld, bool handleNpcScriptErrors);
+    void ReadCreatures(const qvstring& path, bool ownFile, bool keepNpcVariables, bool handleNpcScriptErrors);
+    void GemTransformation(uint16_t x, uint16_t y);
+    // The creature index of a cell, or NO_MONSTER for nobody, the hero or a stale index.
+    uint16_t OccupantIndex(uint16_t x, uint16_t y);
+    void MarkBlock(const CMonster& creature, uint16_t value);
+    bool IsLarge(const CMonster& creature) const;
+    // Writes the hero's marker on his cell when this is the current location.
+    void MarkHero();
+    // The world-cell index of the location's base cell, as the high half of ids.
+    uint16_t BaseCellIndex() const;
+    // Replaces or removes ids in the friend and enemy lists of this location's
+    // creatures, the hero and the groups; a new id of 0 with remove set drops it.
+    void ForgetIds(const std::vector<uint32_t>& ids);
+    void RenameIds(const std::vector<std::pair<uint32_t, uint32_t>>& renames);
+    void ClearNpcEntry(CMonster* creature);
+};

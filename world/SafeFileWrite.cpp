@@ -1,0 +1,68 @@
+#include "world/SafeFileWrite.h"
+
+#include "QVLib/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const qvchar* const kSource = L"SafeFileWrite";
+
+[[noreturn]] void Fail(const qvstring& path, qv::EFileExceptionType kind, const qvchar* message, int line)
+{
+    throw qv::CFileException(path, kind, message, line, kSource, L"WriteFileReplacing", true);
+}
+
+} // namespace
+
+void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
+                        uint32_t bodySize)
+{
+    const std::string target = qv::UnicodeToStr(path);
+    if (target.empty())
+        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(&temp[0]);
+    if (fd < 0)
+        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+    // The new file takes the old file's permissions, or those of a plain new file.
+    struct stat old {};
+    mode_t mode = 0;
+    if (stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        std::remove(temp.c_str());
+        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+    }
+    bool ok = true;
+    if (headSize && std::fwrite(head, 1, headSize, file) != headSize)
+        ok = false;
+    if (ok && bodySize && std::fwrite(body, 1, bodySize, file) != bodySize)
+        ok = false;
+    if (ok && std::fflush(file) != 0)
+        ok = false;
+    if (ok && fsync(fileno(file)) != 0)
+        ok = false;
+    if (std::fclose(file) != 0)
+        ok = false;
+    if (!ok) {
+        std::remove(temp.c_str());
+        Fail(path, qv::FET_OTHER, L"The file could not be written.", __LINE__);
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        Fail(path, qv::FET_OTHER, L"The new file could not replace the old one.", __LINE__);
+    }
+}
