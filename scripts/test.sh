@@ -39,8 +39,7 @@ status=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
 
 # A window test that fails is run once more: its timing depends on the X server and the machine's
-# load, and the leak checker can stop on a GL library's thread-local block (see CEndAfterResults
-# in tests/common/XTestDisplay.h). A real fault fails both times. Each test that passed only on
+# load. A real fault fails both times. Each test that passed only on
 # its second run is named, so that a flaky test stays in sight.
 x11_log=build-asan/Testing/Temporary/x11-tests.log
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L x11 --repeat until-pass:2 \
