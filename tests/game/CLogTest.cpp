@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gui-ext/GuiTestDevice.h"
+#include "common/GuiTestDevice.h"
 
 #include <memory>
 #include <string>
