@@ -149,6 +149,8 @@ void CMapSource::Build()
     if (m_TerrainRows.empty() || m_ObjectRows.empty())
         m_Text.Fail(end, "the location needs a terrain-grid and an object-grid");
 
+    // NPC indices are stored as loading makes them: from an empty NPC list.
+    Context().m_NPCs.clear();
     m_pLoc = std::make_unique<CLoc>();
     CLoc& loc = *m_pLoc;
     loc.CreateLoc(Wide(m_Name), m_Width, m_Height, m_Base, m_OpenAir ? LF_OUTSIDE : 0);
