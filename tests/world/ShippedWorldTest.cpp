@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -405,6 +406,69 @@ TEST_F(ShippedWorldTest, ToolRegeneratesTheShippedFiles)
     for (const std::string& file : made) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(ktest::ReadBytes(out + "/" + file) == ktest::ReadBytes(file));
+    }
+}
+
+// A broken source is refused, naming its file and the line at fault, and nothing is written.
+TEST_F(ShippedWorldTest, ToolRefusesBrokenSources)
+{
+    struct Row {
+        const char* source;
+        const char* from;
+        const char* to;
+        const char* blamed = nullptr; // the start of the line named, when not the changed one
+    } rows[] = {
+        {"Locations/odrenholm.txt", "npc 13 6 33 ilvo.k", "npc 13 6 33 nobody.k"},
+        {"Locations/odrenholm.txt", "npc 28 6 35 maudra.k", "npc 28 5 35 maudra.k"}, // on the table
+        {"Locations/odrenholm.txt", "npc 23 3 36 tull.k", "npc 23 3 4 tull.k"},       // a beast as an NPC
+        {"Locations/odrenholm.txt", "portal 20 1 104 tower_0", "portal 20 1 104 tower_3"},
+        {"Locations/odrenholm.txt", "portal 20 1 104 tower_0", "portal 20 1 104 nowhere"},
+        {"Locations/odrenholm.txt", "sign 2 8 STR_SIGN_ODRENHOLM", "sign 2 8 STR_SIGN_NOWHERE"},
+        {"Locations/odrenholm.txt", "door 15 6 key 7 locked", "door 16 6 key 7 locked"},
+        {"Locations/odrenholm.txt", "door 6 8", "door 6 8 key 7 locked"}, // an open door
+        {"Locations/odrenholm.txt", "item 27 7 161", "item 27 7 206"},
+        {"Locations/odrenholm.txt", "item 17 6 9 250", "item 40 6 9 250"},
+        {"Locations/odrenholm.txt", ".p.Ho....H.#...#..#", ".p.Ho....H.#...#..?"},
+        {"Locations/odrenholm.txt", "object W 72", "object W 900"},
+        {"Locations/barrow.txt", "trigger 10 12 barrow_rune.k", "trigger 10 12 missing.k"},
+        {"Locations/barrow.txt", "monster 14 9 2 hostile", "monster 15 9 2 hostile"}, // in the wall
+        {"Locations/barrow.txt", "size 20 15", "size 20 14"},
+        {"world.txt", "cell W wyrlace random 6", "cell W wyrlace random 4"},
+        {"world.txt", "cell 5 tower_5 tower", "cell 5 tower_6 tower"},
+        {"world.txt", "COOWB~~", "COWOB~~", "cell O odrenholm"},
+        {"world.txt", "~~~~~~~", "~~~~~~W", "012345f"}, // the wood borders the tower floors
+        {"world.txt", "012345f", "012345"},
+    };
+    const std::string work = Scratch("broken");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + ": " + row.to);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        fs::copy("Data", work + "/Data", fs::copy_options::recursive);
+        fs::copy("Source", work + "/Source", fs::copy_options::recursive);
+        fs::remove(work + "/Data/big.world");
+        const std::string path = work + "/Source/" + row.source;
+        std::string text = ktest::ReadBytes(path);
+        const size_t at = text.find(row.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(row.from).size(), row.to);
+        ASSERT_TRUE(ktest::WriteBytes(path, text));
+        size_t blamed = at;
+        if (row.blamed) {
+            blamed = text.find(std::string("\n") + row.blamed);
+            ASSERT_NE(blamed, std::string::npos);
+            ++blamed;
+        }
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + blamed, '\n'));
+
+        const std::string log = Scratch("tool.log");
+        const std::string command = std::string("'") + KESTRUNE_CONTENT_TOOL + "' '" + work + "' >'" + log + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string output = ktest::ReadBytes(log);
+        EXPECT_NE(output.find(row.source + (":" + std::to_string(line) + ":")), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(work + "/Data/big.world"));
     }
 }
 
