@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 
 const std::string Content = KESTRUNE_CONTENT_DIR;
 
-// The shipped configuration, tables and interface texts, loaded as start-up does.
+// The shipped configuration, the tables in the script language (the one the NPC
+// scripts and the expectations below use) and the interface texts.
 class CShippedContext : public CTestGameContext {
 public:
     CShippedContext() : m_Config(L"config")
@@ -47,7 +48,6 @@ public:
         m_Config.Load();
         m_pConfig = &m_Config;
         m_pStrings = &m_Strings;
-        const qvstring lang = m_Config.GetValue(L"lang").ToString();
         const qvstring script = m_Config.GetValue(L"lang_script").ToString();
         GetMonsterInfo(Dir_Data, script, m_Info.monsters, false);
         GetItemInfo(Dir_Data, script, m_Info.items, false);
@@ -56,12 +56,8 @@ public:
         GetSpellInfo(Dir_Data, script, m_Info.spells, false);
         GetMatInfo(Dir_Data, script, m_Info.materials, false);
         GetEncounterInfo(Dir_Data, script, m_Info.encounters, false);
-        if (!qv::equals(lang, script, false)) {
-            GetMonsterInfo(Dir_Data, lang, m_Info.monsters, true);
-            GetItemInfo(Dir_Data, lang, m_Info.items, true);
-            GetObjectInfo(Dir_Data, lang, m_Info.objects, true);
-        }
-        m_Strings.LoadFile(qvstring(Dir_Data) + L"strings." + lang + L".txt", nullptr);
+        m_Strings.LoadFile(qvstring(Dir_Data) + L"strings." + m_Config.GetValue(L"lang").ToString() + L".txt",
+                           nullptr);
     }
 
     CKestruneConfig m_Config;
@@ -256,6 +252,9 @@ TEST_F(ShippedWorldTest, LocationContents)
 // special objects stand on cells that can be walked onto.
 TEST_F(ShippedWorldTest, TargetsScriptsAndCells)
 {
+    CStringResource texts[2];
+    texts[0].LoadFile(qvstring(Dir_Data) + L"strings.pl.txt", nullptr);
+    texts[1].LoadFile(qvstring(Dir_Data) + L"strings.en.txt", nullptr);
     for (const qvstring& file : m_Maps) {
         SCOPED_TRACE(qv::UnicodeToStr(file));
         CLoc loc;
@@ -295,7 +294,7 @@ TEST_F(ShippedWorldTest, TargetsScriptsAndCells)
                     EXPECT_TRUE(fs::is_regular_file(qv::UnicodeToStr(Dir_Scripts + text))) << qv::UnicodeToStr(text);
                     EXPECT_TRUE(IsPassable(loc.m_ObjectMap.At(x, y)));
                 } else if (special.m_Type == SOT_SIGN) {
-                    EXPECT_TRUE(m_pGame->m_Strings.IsValidID(text)) << qv::UnicodeToStr(text);
+                    EXPECT_TRUE(texts[0].IsValidID(text) && texts[1].IsValidID(text)) << qv::UnicodeToStr(text);
                     EXPECT_EQ(special.m_Value, loc.m_ObjectMap.At(x, y));
                     EXPECT_TRUE(IsPassable(special.m_Value));
                 } else if (special.m_Type == SOT_GEMSITE) {
