@@ -1,0 +1,1 @@
+// Brisca Fenwold, the chandler of Odrenholm: her dialog and trade profile.

@@ -1,0 +1,1 @@
+// Fenna Quell, the wayfarer: her dialog and her orders as a companion.

@@ -1,0 +1,1 @@
+// Ilvo Marsk, the coin-keeper of Odrenholm: his dialog and the bank.

@@ -1,0 +1,1 @@
+// Tull, the ferryman of Odrenholm: his dialog.
