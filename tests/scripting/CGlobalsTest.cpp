@@ -6,7 +6,7 @@
 
 #include "QVLib/Files.h"
 #include "common/ScratchDir.h"
-#include "scripting/ScriptingTestUtil.h"
+#include "common/ScriptingTestUtil.h"
 
 #include <gtest/gtest.h>
 

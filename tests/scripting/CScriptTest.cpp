@@ -5,7 +5,7 @@
 #include "scripting/CScript.h"
 
 #include "scripting/CGlobals.h"
-#include "scripting/ScriptingTestUtil.h"
+#include "common/ScriptingTestUtil.h"
 
 #include <gtest/gtest.h>
 
