@@ -360,6 +360,19 @@ TEST_F(CScriptTest, WholeRunOfADialogScriptCollectsAndMovesTheDefault)
     EXPECT_EQ(t->GetResults().m_Commands[0].m_ArgText, L"");
 }
 
+TEST_F(CScriptTest, RunningAnItemLineIsRefused)
+{
+    auto s = Parsed(L"var a = 1\nitem \"Seal\" \"Reeve's Seal\" 1 0 0\n");
+    try {
+        s->ExecuteScript(STYPE_NORMAL);
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_RUNTIME);
+        EXPECT_EQ(e.GetScriptLine(), 2u);
+    }
+    EXPECT_TRUE(s->GetExtraData().m_QuestItems.empty());
+}
+
 TEST_F(CScriptTest, ChosenMarkersReturnToEndMarkers)
 {
     auto s = Parsed(kTwoActions);
