@@ -369,14 +369,13 @@ TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
     EXPECT_EQ(barrow.m_SpecialMap.At(10, 7).m_Present, 0);
 }
 
-// What loading adds is the loaded mark; without it a location saves to its file's bytes.
+// A location read from its file saves to the file's bytes.
 TEST_F(ShippedWorldTest, SavingAgainKeepsTheBytes)
 {
     for (const qvstring& file : m_Maps) {
         SCOPED_TRACE(qv::UnicodeToStr(file));
         CLoc loc;
         ASSERT_NO_THROW(LoadMap(file, loc));
-        loc.m_Flags = static_cast<uint16_t>(loc.m_Flags & ~LF_LOADED);
         const std::string copy = Scratch(qv::UnicodeToStr(file));
         loc.SaveToFile(qv::StrToUnicode(copy), true);
         EXPECT_TRUE(ktest::ReadBytes(copy) == ktest::ReadBytes(qv::UnicodeToStr(Dir_Maps + file)));

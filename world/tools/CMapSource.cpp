@@ -153,7 +153,9 @@ void CMapSource::Build()
     Context().m_NPCs.clear();
     m_pLoc = std::make_unique<CLoc>();
     CLoc& loc = *m_pLoc;
-    loc.CreateLoc(Wide(m_Name), m_Width, m_Height, m_Base, m_OpenAir ? LF_OUTSIDE : 0);
+    // The file holds the loaded mark, as a location read from it and saved again does.
+    loc.CreateLoc(Wide(m_Name), m_Width, m_Height, m_Base,
+                  static_cast<uint16_t>(LF_LOADED | (m_OpenAir ? LF_OUTSIDE : 0)));
     loc.m_FileName = Wide(m_FileName);
     for (uint16_t y = 0; y < m_Height; ++y)
         for (uint16_t x = 0; x < m_Width; ++x) {
