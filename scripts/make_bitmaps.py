@@ -1,0 +1,984 @@
+#!/usr/bin/env python3
+"""Writes the game's pictures into content/Graphics/: sprite sheets, the screen frame, the menu and the
+small interface pictures, all drawn here from procedural shapes and a few character grids.
+
+The look is that of a marsh province: reeds, peat, dark water, stilts and lanterns, drawn with one
+palette (PAL). Sprites are painted on transparent 32 x 32 cells and outlined, then laid on magenta
+(FF00FF) in the keyed sheets. Every picture is deterministic: running the script again gives the same
+bytes. texture1.bmp has its own generator (make_texture1.py) and is not written here.
+
+Usage: scripts/make_bitmaps.py [output folder]   (default: content/Graphics next to this script)
+"""
+import math
+import os
+import struct
+import sys
+
+KEY = (255, 0, 255)
+CELL = 32
+
+# The shared palette. Names are used by every sheet so that the pictures agree with each other.
+PAL = {
+    'ink': (20, 18, 16), 'night': (14, 18, 24), 'white': (236, 232, 214), 'bone': (214, 204, 170),
+    'peat': (74, 52, 34), 'peat_d': (48, 33, 22), 'peat_l': (104, 76, 48), 'mud': (92, 74, 50),
+    'reed': (150, 142, 70), 'reed_d': (104, 98, 44), 'reed_l': (196, 186, 104), 'grass': (86, 122, 50),
+    'grass_d': (58, 88, 36), 'grass_l': (122, 156, 70), 'moss': (84, 104, 52), 'leaf': (54, 96, 44),
+    'leaf_d': (34, 64, 32), 'leaf_l': (92, 136, 62), 'water': (36, 58, 66), 'water_d': (22, 38, 46),
+    'water_l': (70, 100, 106), 'stone': (118, 116, 106), 'stone_d': (78, 76, 70), 'stone_l': (158, 154, 140),
+    'wood': (124, 86, 52), 'wood_d': (84, 56, 34), 'wood_l': (162, 120, 76), 'iron': (96, 100, 108),
+    'iron_l': (160, 166, 172), 'iron_d': (58, 60, 66), 'gold': (222, 180, 60), 'gold_d': (160, 118, 36),
+    'lamp': (255, 206, 96), 'lamp_l': (255, 240, 170), 'fire': (232, 104, 30), 'fire_l': (255, 196, 64),
+    'ember': (176, 50, 20), 'blood': (128, 20, 18), 'blood_l': (172, 36, 30), 'ice': (170, 214, 236),
+    'ice_l': (226, 244, 252), 'ice_d': (96, 150, 188), 'glass': (34, 30, 46), 'glass_l': (96, 84, 132),
+    'cloth_r': (142, 52, 40), 'cloth_b': (58, 76, 112), 'cloth_g': (70, 96, 58), 'cloth_y': (186, 150, 70),
+    'cloth_p': (104, 64, 104), 'skin': (222, 176, 136), 'skin_d': (176, 128, 94), 'hair': (92, 60, 36),
+    'hair_l': (176, 132, 78), 'sand': (196, 174, 124), 'sand_d': (160, 138, 96), 'ash': (70, 66, 62),
+    'ash_l': (112, 106, 98), 'char': (34, 28, 26), 'magic': (120, 200, 255), 'magic_l': (210, 240, 255),
+    'venom': (120, 180, 40), 'gas': (150, 170, 70), 'holy': (255, 246, 190), 'glow': (170, 255, 160),
+    'frame': (64, 54, 38), 'frame_l': (130, 110, 74), 'frame_d': (30, 25, 18), 'brass': (180, 146, 72),
+}
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def scale(c, f):
+    return tuple(max(0, min(255, int(round(v * f)))) for v in c)
+
+
+def col(c):
+    return PAL[c] if isinstance(c, str) else c
+
+
+class Rnd:
+    """A small linear congruential generator, so that the pictures do not depend on Python's own."""
+
+    def __init__(self, seed):
+        self.state = seed & 0x7FFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1103515245 + 12345) & 0x7FFFFFFF
+        return self.state >> 8
+
+    def uniform(self):
+        return self.next() / float(1 << 23)
+
+    def int(self, lo, hi):
+        return lo + self.next() % (hi - lo + 1)
+
+
+class Pic:
+    """A picture of w x h pixels; a pixel is an (r, g, b) tuple or None (transparent)."""
+
+    def __init__(self, w, h, fill=None):
+        self.w, self.h = w, h
+        self.p = [fill] * (w * h)
+
+    def get(self, x, y):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            return self.p[y * self.w + x]
+        return None
+
+    def put(self, x, y, c):
+        x, y = int(x), int(y)
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.p[y * self.w + x] = col(c) if c is not None else None
+
+    def rect(self, x0, y0, x1, y1, c):
+        """Fills the half-open rectangle [x0, x1) x [y0, y1)."""
+        c = col(c)
+        for y in range(max(0, int(y0)), min(self.h, int(y1))):
+            row = y * self.w
+            for x in range(max(0, int(x0)), min(self.w, int(x1))):
+                self.p[row + x] = c
+
+    def frame(self, x0, y0, x1, y1, c):
+        self.rect(x0, y0, x1, y0 + 1, c)
+        self.rect(x0, y1 - 1, x1, y1, c)
+        self.rect(x0, y0, x0 + 1, y1, c)
+        self.rect(x1 - 1, y0, x1, y1, c)
+
+    def bevel(self, x0, y0, x1, y1, light, dark):
+        self.rect(x0, y0, x1, y0 + 1, light)
+        self.rect(x0, y0, x0 + 1, y1, light)
+        self.rect(x0, y1 - 1, x1, y1, dark)
+        self.rect(x1 - 1, y0, x1, y1, dark)
+
+    def ellipse(self, cx, cy, rx, ry, c, shade=0.0):
+        """A filled ellipse; with shade > 0 lit from the upper left (brighter there, darker below right)."""
+        c = col(c)
+        rx, ry = max(rx, 0.5), max(ry, 0.5)
+        for y in range(int(cy - ry - 1), int(cy + ry + 2)):
+            for x in range(int(cx - rx - 1), int(cx + rx + 2)):
+                dx, dy = (x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry
+                if dx * dx + dy * dy <= 1.0:
+                    if shade:
+                        f = 1.0 + shade * (-0.55 * dx - 0.75 * dy) * 0.6
+                        self.put(x, y, scale(c, f))
+                    else:
+                        self.put(x, y, c)
+
+    def line(self, x0, y0, x1, y1, c, w=1):
+        c = col(c)
+        n = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        for i in range(n + 1):
+            t = i / float(n)
+            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            if w <= 1:
+                self.put(int(round(x)), int(round(y)), c)
+            else:
+                self.ellipse(x, y, w / 2.0, w / 2.0, c)
+
+    def poly(self, pts, c):
+        c = col(c)
+        ys = [p[1] for p in pts]
+        for y in range(int(min(ys)), int(max(ys)) + 1):
+            yc = y + 0.5
+            xs = []
+            for i in range(len(pts)):
+                (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
+                if (ay <= yc < by) or (by <= yc < ay):
+                    xs.append(ax + (yc - ay) * (bx - ax) / (by - ay))
+            xs.sort()
+            for i in range(0, len(xs) - 1, 2):
+                for x in range(int(math.ceil(xs[i] - 0.5)), int(math.floor(xs[i + 1] - 0.5)) + 1):
+                    self.put(x, y, c)
+
+    def outline(self, c='ink'):
+        """Darkens every transparent pixel that touches an opaque one: the sprite's outline."""
+        c = col(c)
+        edge = []
+        for y in range(self.h):
+            for x in range(self.w):
+                if self.p[y * self.w + x] is None:
+                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                        if self.get(x + dx, y + dy) is not None:
+                            edge.append((x, y))
+                            break
+        for x, y in edge:
+            self.p[y * self.w + x] = c
+
+    def tint(self, c, t):
+        c = col(c)
+        self.p = [mix(v, c, t) if v is not None else None for v in self.p]
+
+    def map(self, f):
+        self.p = [f(v) if v is not None else None for v in self.p]
+
+    def blit(self, src, ox, oy):
+        for y in range(src.h):
+            for x in range(src.w):
+                v = src.p[y * src.w + x]
+                if v is not None:
+                    self.put(ox + x, oy + y, v)
+
+    def crop(self, x0, y0, w, h):
+        out = Pic(w, h)
+        for y in range(h):
+            for x in range(w):
+                out.p[y * w + x] = self.get(x0 + x, y0 + y)
+        return out
+
+    def flip(self):
+        out = Pic(self.w, self.h)
+        for y in range(self.h):
+            for x in range(self.w):
+                out.p[y * self.w + x] = self.p[y * self.w + self.w - 1 - x]
+        return out
+
+    def rotate(self):
+        """Turned a quarter clockwise (a creature lying on its side)."""
+        out = Pic(self.h, self.w)
+        for y in range(self.h):
+            for x in range(self.w):
+                out.put(self.h - 1 - y, x, self.p[y * self.w + x])
+        return out
+
+
+class Sheet:
+    """A sprite sheet of 32 x 32 cells counted row by row, on magenta when keyed."""
+
+    def __init__(self, w, h, keyed=True, fill=None):
+        self.pic = Pic(w, h, fill or (KEY if keyed else (0, 0, 0)))
+        self.cols = w // CELL
+
+    def place(self, index, cell):
+        self.pic.blit(cell, (index % self.cols) * CELL, (index // self.cols) * CELL)
+
+    def place_block(self, first, big, cols_in_block):
+        """A picture of several cells, cut into pieces and laid at first, first + 1, ... row by row."""
+        rows = big.h // CELL
+        for j in range(rows):
+            for i in range(cols_in_block):
+                self.place(first + j * cols_in_block + i, big.crop(i * CELL, j * CELL, CELL, CELL))
+
+
+def write_bmp(path, pic):
+    w, h = pic.w, pic.h
+    row_size = (w * 3 + 3) // 4 * 4
+    data = bytearray()
+    pad = bytes(row_size - w * 3)
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(w):
+            r, g, b = pic.p[y * w + x] or KEY
+            row += bytes((b, g, r))
+        data += row + pad
+    header = b'BM' + struct.pack('<IHHI', 54 + len(data), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(header + info + data)
+
+
+# ---------------------------------------------------------------------------------------------
+# Noise and ground textures (terrain cells tile without seams: everything wraps every 32 pixels).
+
+def lattice(seed, n):
+    r = Rnd(seed)
+    return [r.uniform() for _ in range(n * n)]
+
+
+def noise(values, n, x, y, cell):
+    # Value noise on a grid of `cell` pixels that wraps every n * cell pixels.
+    gx, gy = x / float(cell), y / float(cell)
+    x0, y0 = int(math.floor(gx)), int(math.floor(gy))
+    fx, fy = gx - x0, gy - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+    def at(i, j):
+        return values[(j % n) * n + (i % n)]
+
+    top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx
+    bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def ground(seed, dark, light, grain=1.0):
+    """A 32 x 32 wrapping ground of two colours mixed by three octaves of noise."""
+    layers = [(0.5, 4, lattice(seed, 4)), (0.3, 8, lattice(seed + 1, 8)), (0.2, 16, lattice(seed + 2, 16))]
+    pic = Pic(CELL, CELL)
+    for y in range(CELL):
+        for x in range(CELL):
+            v = 0.0
+            for weight, n, values in layers:
+                v += weight * noise(values, n, x, y, CELL // n)
+            v = max(0.0, min(1.0, 0.5 + (v - 0.5) * 1.8 * grain))
+            pic.p[y * CELL + x] = mix(col(dark), col(light), v)
+    return pic
+
+
+def speckle(pic, seed, colours, count):
+    r = Rnd(seed)
+    for _ in range(count):
+        pic.put(r.int(0, CELL - 1), r.int(0, CELL - 1), colours[r.int(0, len(colours) - 1)])
+
+
+def blades(pic, seed, colours, count, length=(2, 4)):
+    # Short upright strokes: grass and reed stubble; wrapped at the cell edge.
+    r = Rnd(seed)
+    for _ in range(count):
+        x, y = r.int(0, CELL - 1), r.int(0, CELL - 1)
+        c = colours[r.int(0, len(colours) - 1)]
+        lean = r.int(-1, 1)
+        for i in range(r.int(*length)):
+            pic.put((x + (lean if i > 1 else 0)) % CELL, (y - i) % CELL, c)
+
+
+# ---------------------------------------------------------------------------------------------
+# terrain.bmp: 256 x 128, cell = terrain picindex; three pictures per ground family.
+
+def flagstones(seed, base, joint, size=8, offset=True):
+    pic = ground(seed, scale(col(base), 0.85), scale(col(base), 1.12), 0.7)
+    r = Rnd(seed + 5)
+    for row in range(CELL // size):
+        shift = (size // 2) * (row % 2) if offset else 0
+        for x in range(CELL):
+            pic.put(x, row * size, joint)
+        for k in range(CELL // size):
+            pic.put((k * size + shift + r.int(-1, 1)) % CELL, row * size + 1, joint)
+            for y in range(row * size, row * size + size):
+                pic.put((k * size + shift) % CELL, y, joint)
+    return pic
+
+
+def planks(seed, base, joint, width=8):
+    pic = ground(seed, scale(col(base), 0.82), scale(col(base), 1.1), 0.5)
+    r = Rnd(seed)
+    for k in range(CELL // width):
+        for y in range(CELL):
+            pic.put(k * width, y, joint)
+        end = r.int(0, CELL - 1)
+        for x in range(k * width, k * width + width):
+            pic.put(x, end, joint)
+        pic.put(k * width + 2, (end + 3) % CELL, scale(col(joint), 1.3))
+        pic.put(k * width + width - 3, (end + 14) % CELL, scale(col(joint), 1.3))
+    # Grain lines.
+    for k in range(CELL // width):
+        for y in range(0, CELL, 3):
+            if r.int(0, 3) == 0:
+                pic.put(k * width + r.int(2, width - 2), y, scale(col(base), 0.75))
+    return pic
+
+
+def ripples(seed, dark, light, count):
+    pic = ground(seed, dark, scale(col(dark), 1.15), 0.6)
+    r = Rnd(seed)
+    for _ in range(count):
+        x, y, n = r.int(0, CELL - 1), r.int(0, CELL - 1), r.int(3, 6)
+        for i in range(n):
+            pic.put((x + i) % CELL, y, light if 0 < i < n - 1 else scale(col(light), 0.8))
+    return pic
+
+
+def terrain_cells():
+    cells = []
+    grass_blades = [PAL['grass_d'], PAL['grass_l'], PAL['reed'], PAL['reed_d']]
+    for i in range(3):  # 0-2 meadow: wet sedge grass
+        pic = ground(10 + i, 'grass_d', 'grass', 0.8)
+        blades(pic, 20 + i, grass_blades, 60 + 15 * i)
+        if i == 2:
+            speckle(pic, 30, [PAL['lamp_l'], PAL['white']], 6)
+        cells.append(pic)
+    cells.append(flagstones(40, 'stone', 'stone_d'))           # 3 stone floor
+    cells.append(flagstones(41, (96, 92, 84), (58, 56, 52)))    # 4 floor of stone walls
+    cells.append(planks(42, (110, 80, 60), (60, 42, 30), 8))   # 5 floor of brick rooms: old boards
+    for i in range(3):  # 6-8 forest floor: peat with leaf litter
+        pic = ground(50 + i, 'peat_d', 'peat', 1.0)
+        speckle(pic, 60 + i, [PAL['leaf_d'], PAL['moss'], PAL['peat_l'], PAL['reed_d']], 80)
+        if i == 1:
+            blades(pic, 70, [PAL['moss'], PAL['leaf']], 20)
+        cells.append(pic)
+    cells.append(planks(80, 'wood', 'wood_d', 8))               # 9-11 paving: boardwalk and cobbles
+    cells.append(planks(81, (132, 98, 62), 'wood_d', 6))
+    cells.append(flagstones(82, (128, 118, 96), (74, 66, 52), 6, True))
+    for i in range(3):  # 12-14 wasteland: grey mud flats with cracks
+        pic = ground(90 + i, (96, 90, 72), (130, 122, 96), 0.9)
+        r = Rnd(95 + i)
+        for _ in range(4):
+            x, y = r.int(0, 31), r.int(0, 31)
+            for _ in range(r.int(5, 10)):
+                pic.put(x % CELL, y % CELL, (70, 64, 50))
+                x += r.int(0, 1)
+                y += r.int(-1, 1)
+        speckle(pic, 99 + i, [PAL['reed_d'], (150, 140, 110)], 20)
+        cells.append(pic)
+    for i in range(3):  # 15-17 burnt ground
+        pic = ground(110 + i, 'char', 'ash', 1.0)
+        speckle(pic, 115 + i, [PAL['ash_l'], PAL['ember'], (60, 40, 30)], 30 + 10 * i)
+        cells.append(pic)
+    for i in range(3):  # 18-20 sand banks
+        pic = ground(120 + i, 'sand_d', 'sand', 0.7)
+        r = Rnd(125 + i)
+        for k in range(5):
+            y0 = r.int(0, 31)
+            for x in range(CELL):
+                y = int(y0 + 1.5 * math.sin((x + k * 7) * 2 * math.pi / 32.0))
+                pic.put(x, y % CELL, scale(PAL['sand'], 1.08))
+        speckle(pic, 128 + i, [PAL['sand_d'], PAL['stone_l']], 15)
+        cells.append(pic)
+    for i in range(3):  # 21-23 dark water
+        cells.append(ripples(140 + i, 'water_d', 'water_l', 8 + 3 * i))
+    for i in range(3):  # 24-26 rock
+        pic = ground(150 + i, (54, 50, 46), (92, 86, 78), 1.2)
+        r = Rnd(155 + i)
+        for _ in range(3):
+            x, y = r.int(0, 31), r.int(0, 31)
+            for _ in range(r.int(6, 12)):
+                pic.put(x % CELL, y % CELL, (36, 34, 32))
+                pic.put(x % CELL, (y + 1) % CELL, (110, 104, 94))
+                x += 1
+                y += r.int(-1, 1)
+        cells.append(pic)
+    return cells
+
+
+def make_terrain():
+    sheet = Sheet(256, 128)
+    for i, cell in enumerate(terrain_cells()):
+        sheet.place(i, cell)
+    return sheet.pic
+
+
+# ---------------------------------------------------------------------------------------------
+# Small drawing kits shared by objects, items and creatures. Each returns a transparent 32 x 32 cell.
+
+def sprite(draw, outline=True):
+    pic = Pic(CELL, CELL)
+    draw(pic)
+    if outline:
+        pic.outline()
+    return pic
+
+
+def tree(pic, cx, top, bottom, crown, trunk='wood_d', rx=10, ry=9, seed=1, fruit=None):
+    pic.rect(cx - 2, top + ry, cx + 2, bottom, trunk)
+    pic.rect(cx - 2, top + ry, cx - 1, bottom, scale(col(trunk), 1.3))
+    r = Rnd(seed)
+    pic.ellipse(cx, top + ry * 0.9, rx, ry, scale(col(crown), 0.8))
+    for _ in range(7):
+        pic.ellipse(cx + r.int(-rx // 2, rx // 2), top + ry * 0.8 + r.int(-ry // 2, ry // 3),
+                    rx * 0.55, ry * 0.5, crown, 0.6)
+    for _ in range(10):
+        pic.put(cx + r.int(-rx + 2, rx - 4), top + r.int(2, ry), scale(col(crown), 1.25))
+    if fruit:
+        for _ in range(6):
+            pic.ellipse(cx + r.int(-rx + 3, rx - 3), top + r.int(3, 2 * ry - 4), 1.2, 1.2, fruit)
+
+
+def conifer(pic, cx, top, bottom, c='leaf_d', w=11):
+    pic.rect(cx - 1, bottom - 5, cx + 2, bottom, 'wood_d')
+    tiers = 4
+    h = bottom - 5 - top
+    for k in range(tiers):
+        y0 = top + k * h / tiers
+        half = 3 + (w - 3) * (k + 1) / tiers
+        pic.poly([(cx, y0), (cx + half, y0 + h / tiers + 3), (cx - half, y0 + h / tiers + 3)],
+                 scale(col(c), 1.0 + 0.08 * k))
+        pic.line(cx - half + 2, y0 + h / tiers + 2, cx + 1, y0 + h / tiers + 2, scale(col(c), 1.35))
+
+
+def rock(pic, cx, cy, rx, ry, c='stone', seed=3):
+    pic.ellipse(cx, cy, rx, ry, c, 0.9)
+    r = Rnd(seed)
+    for _ in range(3):
+        x = cx + r.int(-int(rx) + 2, int(rx) - 2)
+        pic.line(x, cy - ry * 0.3, x + r.int(-2, 2), cy + ry * 0.5, scale(col(c), 0.7))
+    pic.ellipse(cx - rx * 0.35, cy - ry * 0.45, rx * 0.3, ry * 0.2, scale(col(c), 1.25))
+
+
+def reeds(pic, seed, n, c='reed', heads=True, x0=4, x1=28, base=29, h=(14, 24)):
+    r = Rnd(seed)
+    for _ in range(n):
+        x = r.int(x0, x1)
+        top = base - r.int(*h)
+        lean = r.int(-3, 3)
+        shade = [col(c), scale(col(c), 0.75), scale(col(c), 1.2)][r.int(0, 2)]
+        pic.line(x, base, x + lean, top, shade)
+        if heads and r.int(0, 2) == 0:
+            pic.rect(x + lean - 1, top - 1, x + lean + 1, top + 4, 'peat')
+
+
+def lantern(pic, x, y, lit=True):
+    pic.rect(x - 2, y, x + 3, y + 6, 'iron_d')
+    pic.rect(x - 1, y + 1, x + 2, y + 5, 'lamp' if lit else 'stone_d')
+    pic.put(x, y + 2, 'lamp_l' if lit else 'stone')
+    pic.rect(x - 3, y - 1, x + 4, y, 'iron')
+
+
+def flame(pic, cx, base, h, w=5, seed=1):
+    r = Rnd(seed)
+    pic.poly([(cx - w, base), (cx - w + 1, base - h * 0.5), (cx - 1, base - h), (cx + 1, base - h * 0.6),
+              (cx + 2, base - h * 0.9), (cx + w, base - h * 0.4), (cx + w, base)], 'fire')
+    pic.poly([(cx - w + 2, base), (cx - 1, base - h * 0.6), (cx + w - 2, base)], 'fire_l')
+    for _ in range(3):
+        pic.put(cx + r.int(-w, w), base - h - r.int(1, 3), 'fire_l')
+
+
+def box(pic, x0, y0, x1, y1, c, depth=4):
+    """An object seen from above and the front: a top face and a darker front face."""
+    pic.rect(x0, y0, x1, y1 - depth, scale(col(c), 1.12))
+    pic.rect(x0, y1 - depth, x1, y1, scale(col(c), 0.78))
+    pic.rect(x0, y0, x1, y0 + 1, scale(col(c), 1.3))
+
+
+# ---------------------------------------------------------------------------------------------
+# objects.bmp: 512 x 512 (16 x 16 cells), cell = object picindex.
+
+# Which sides of a wall piece face open floor, for the ten wall offsets: east, south, north, west.
+WALL_OPEN = [
+    'E', 'S', '', 'EN', 'ES', 'SW', '', 'ESN', 'ESW', 'ESNW',
+]
+
+
+def wall_piece(offset, kind):
+    pic = Pic(CELL, CELL)
+    open_sides = WALL_OPEN[offset]
+    if kind == 'timber':
+        top, face, line = (70, 50, 32), (120, 84, 50), (64, 44, 28)
+    elif kind == 'brick':
+        top, face, line = (70, 40, 34), (138, 70, 52), (86, 44, 36)
+    elif kind == 'glass':
+        top, face, line = (26, 24, 36), (54, 48, 78), (20, 18, 28)
+    else:
+        top, face, line = (62, 60, 56), (116, 112, 100), (70, 68, 62)
+    pic.rect(0, 0, CELL, CELL, top)
+    # The wall's crown: a dark top with faint texture.
+    r = Rnd(offset * 7 + len(kind))
+    for _ in range(30):
+        pic.put(r.int(0, 31), r.int(0, 31), scale(top, 1.2))
+    if 'S' in open_sides:
+        # A lit front face on the side that faces the floor.
+        fy = 12
+        pic.rect(0, fy, CELL, CELL, face)
+        pic.rect(0, fy, CELL, fy + 1, scale(face, 1.3))
+        if kind == 'timber':
+            for x in range(0, CELL, 6):
+                pic.rect(x, fy + 1, x + 1, CELL, line)
+            pic.rect(0, CELL - 3, CELL, CELL, scale(face, 0.7))
+        else:
+            for row, y in enumerate(range(fy + 1, CELL, 5)):
+                pic.rect(0, y + 4, CELL, y + 5, line)
+                for x in range((row % 2) * 5, CELL, 10):
+                    pic.rect(x, y, x + 1, y + 4, line)
+        if offset == 2 or offset == 6:
+            pass
+    if offset == 2:
+        # Only the south-east corner is open: a small face in that corner.
+        pic.rect(26, 26, CELL, CELL, face)
+    for side in open_sides:
+        if side == 'E':
+            pic.rect(CELL - 2, 0, CELL, 12 if 'S' in open_sides else CELL, scale(top, 1.6))
+        if side == 'W':
+            pic.rect(0, 0, 2, 12 if 'S' in open_sides else CELL, scale(top, 1.6))
+        if side == 'N':
+            pic.rect(0, 0, CELL, 2, scale(top, 1.6))
+    return pic
+
+
+def door_piece(kind, ns, opened):
+    pic = Pic(CELL, CELL)
+    wood = (130, 88, 50) if kind == 'timber' else PAL['iron']
+    dark = scale(wood, 0.6)
+    frame = (62, 60, 56) if kind == 'timber' else (50, 48, 56)
+    if ns:
+        pic.rect(0, 0, CELL, 12, frame)
+        pic.rect(3, 4, 29, CELL, scale(frame, 1.4))
+        if opened:
+            pic.rect(5, 6, 27, CELL, (20, 16, 12))
+            pic.rect(5, 6, 8, CELL, wood)
+        else:
+            pic.rect(5, 6, 27, CELL, wood)
+            for x in range(9, 27, 5):
+                pic.rect(x, 6, x + 1, CELL, dark)
+            pic.rect(5, 12, 27, 14, dark if kind == 'timber' else PAL['iron_d'])
+            pic.rect(5, 24, 27, 26, dark if kind == 'timber' else PAL['iron_d'])
+            pic.ellipse(22, 19, 1.5, 1.5, 'brass')
+    else:
+        pic.rect(0, 0, 10, CELL, frame)
+        pic.rect(22, 0, CELL, CELL, frame)
+        pic.rect(10, 0, 22, CELL, (40, 36, 30))
+        if opened:
+            pic.rect(10, 0, 22, 4, wood)
+        else:
+            pic.rect(12, 0, 20, CELL, wood)
+            pic.rect(12, 0, 13, CELL, scale(wood, 1.3))
+            pic.rect(12, 8, 20, 10, dark)
+            pic.rect(12, 22, 20, 24, dark)
+    return pic
+
+
+def stairs(down, rough=False, ladder=False):
+    pic = Pic(CELL, CELL)
+    if ladder:
+        if down:
+            pic.rect(6, 6, 26, 26, (14, 12, 10))
+            pic.frame(5, 5, 27, 27, 'wood_d')
+        for x in (10, 21):
+            pic.rect(x, 2 if not down else 6, x + 2, 30 if not down else 26, 'wood')
+        for y in range(6 if not down else 9, 28 if not down else 26, 5):
+            pic.rect(10, y, 23, y + 2, 'wood_l')
+        pic.outline()
+        return pic
+    base = (100, 92, 80) if rough else PAL['stone']
+    pic.rect(3, 3, 29, 29, scale(base, 0.6))
+    for k in range(5):
+        if down:
+            shade = scale(base, 1.2 - k * 0.2)
+            pic.rect(4 + k, 4 + k * 5, 28 - k, 9 + k * 5, shade)
+        else:
+            shade = scale(base, 0.6 + k * 0.15)
+            pic.rect(4, 4 + k * 5, 28, 9 + k * 5, shade)
+            pic.rect(4, 8 + k * 5, 28, 9 + k * 5, scale(base, 0.5))
+    if rough:
+        speckle(pic, 5, [scale(base, 0.5), scale(base, 1.3)], 30)
+        pic.p = [v if v is None or True else v for v in pic.p]
+    pic.outline()
+    return pic
+
+
+def lode(ore, grade):
+    pic = sprite(lambda p: rock(p, 16, 19, 13, 10, (84, 80, 74), 199 + grade))
+    r = Rnd(ore * 11 + grade)
+    for _ in range(4 + grade * 4):
+        x, y = r.int(7, 24), r.int(13, 26)
+        if pic.get(x, y) is not None and pic.get(x, y) != PAL['ink']:
+            pic.rect(x, y, x + 2, y + 2, scale(col(ore_colour(ore)), 0.9 + 0.1 * r.int(0, 3)))
+            pic.put(x, y, scale(col(ore_colour(ore)), 1.35))
+    return pic
+
+
+ORES = [(122, 72, 50), (110, 112, 120), (184, 104, 58), (200, 204, 210), (170, 170, 150), (230, 190, 60),
+        (140, 220, 200)]
+
+
+def ore_colour(i):
+    return ORES[i]
+
+
+def blood(seed, n):
+    def draw(p):
+        r = Rnd(seed)
+        for _ in range(n):
+            p.ellipse(r.int(8, 24), r.int(10, 24), r.int(2, 5), r.int(1, 3), 'blood')
+        for _ in range(n):
+            p.put(r.int(6, 26), r.int(8, 26), 'blood_l')
+    return sprite(draw, outline=False)
+
+
+def hut(p):
+    # A reed-thatched hut on stilts over the water, 64 x 64.
+    for x in (10, 22, 42, 54):
+        p.rect(x, 44, x + 3, 62, 'wood_d')
+    p.rect(6, 44, 58, 48, 'wood')
+    p.rect(10, 26, 54, 45, (132, 98, 60))
+    for x in range(12, 54, 5):
+        p.rect(x, 26, x + 1, 45, (104, 76, 46))
+    p.rect(28, 32, 37, 45, (30, 22, 16))
+    p.rect(15, 31, 22, 37, 'lamp')
+    p.frame(14, 30, 23, 38, 'wood_d')
+    p.poly([(2, 28), (32, 4), (62, 28)], 'reed')
+    for k in range(12):
+        p.line(4 + k * 5, 27, 32, 5, 'reed_d')
+    p.line(2, 28, 62, 28, 'reed_l')
+    p.outline()
+
+
+def boulders(p):
+    rock(p, 22, 40, 17, 14, 'stone', 5)
+    rock(p, 44, 44, 15, 12, (104, 100, 92), 6)
+    rock(p, 33, 22, 14, 11, 'stone_l', 7)
+    p.outline()
+
+
+def great_oak(p, w, h, crown, seed):
+    cx = w // 2
+    p.rect(cx - 4, h - 36, cx + 4, h - 2, 'wood_d')
+    p.rect(cx - 4, h - 36, cx - 2, h - 2, 'wood')
+    p.line(cx - 4, h - 4, cx - 10, h - 1, 'wood_d', 3)
+    p.line(cx + 3, h - 4, cx + 10, h - 1, 'wood_d', 3)
+    r = Rnd(seed)
+    p.ellipse(cx, h * 0.38, w * 0.46, h * 0.33, scale(col(crown), 0.75))
+    for _ in range(16):
+        p.ellipse(cx + r.int(-w // 3, w // 3), h * 0.38 + r.int(-h // 5, h // 6), w * 0.17, h * 0.11, crown, 0.6)
+    for _ in range(40):
+        p.put(cx + r.int(-w // 2 + 4, w // 2 - 4), r.int(6, int(h * 0.65)), scale(col(crown), 1.3))
+    p.outline()
+
+
+def object_cells():
+    o = {}
+    S = sprite
+    o[0] = S(lambda p: (p.rect(14, 6, 19, 29, (70, 120, 60)), p.rect(8, 12, 11, 20, (70, 120, 60)),
+                        p.rect(8, 18, 14, 21, (70, 120, 60)), p.rect(22, 9, 25, 17, (70, 120, 60)),
+                        p.rect(19, 15, 25, 18, (70, 120, 60)), p.rect(15, 6, 16, 29, (110, 160, 90)),
+                        speckle(p, 2, [(230, 230, 180)], 0)))
+    for i in (1, 2):
+        o[i] = S(lambda p, i=i: (p.ellipse(16, 22 - i, 8 + i, 8, (76, 126, 62), 0.8),
+                                 [p.line(16 + k * 3 - 6, 15 - i, 16 + k * 3 - 6, 29 - i, (56, 96, 48)) for k in range(5)],
+                                 p.ellipse(16, 13 - i, 2, 2, (220, 120, 160)) if i == 2 else None))
+    for k in range(10):
+        o[3 + k] = wall_piece(k, 'timber')
+        o[20 + k] = wall_piece(k, 'stone')
+        o[153 + k] = wall_piece(k, 'brick')
+    for k in range(6):
+        o[146 + k] = wall_piece([0, 1, 3, 4, 6, 9][k], 'glass')
+    o[13] = S(lambda p: (p.frame(6, 4, 26, 30, 'lamp'), p.rect(15, 10, 17, 24, 'lamp'), p.rect(9, 16, 23, 18, 'lamp')))
+    o[14] = S(lambda p: (p.ellipse(16, 18, 9, 11, 'wood', 0.6), p.rect(7, 11, 26, 13, 'iron'),
+                         p.rect(7, 23, 26, 25, 'iron'), p.ellipse(16, 9, 7, 2.5, 'wood_d')))
+    o[15] = S(lambda p: (box(p, 6, 8, 26, 28, 'wood', 7), p.line(7, 9, 25, 20, 'wood_d'), p.line(25, 9, 7, 20, 'wood_d')))
+    o[16] = S(lambda p: (box(p, 3, 9, 29, 22, 'wood', 4), p.rect(5, 22, 8, 29, 'wood_d'), p.rect(24, 22, 27, 29, 'wood_d'),
+                         p.ellipse(11, 13, 2.5, 2, 'bone'), p.rect(20, 11, 23, 15, 'stone_l')))
+    o[17] = S(lambda p: (box(p, 3, 15, 29, 23, 'wood', 3), p.rect(5, 23, 7, 28, 'wood_d'), p.rect(25, 23, 27, 28, 'wood_d')))
+    o[18] = stairs(True)
+    o[19] = stairs(False)
+    o[30] = door_piece('timber', True, False)
+    o[31] = door_piece('timber', False, False)
+    o[32] = door_piece('timber', True, True)
+    o[33] = door_piece('timber', False, True)
+    o[163] = door_piece('iron', True, False)
+    o[164] = door_piece('iron', False, False)
+    o[165] = door_piece('iron', True, True)
+    o[166] = door_piece('iron', False, True)
+    o[34] = S(lambda p: (p.ellipse(16, 20, 12, 8, 'stone', 0.6), p.ellipse(16, 19, 8, 5, 'water_d'),
+                         p.rect(5, 4, 7, 20, 'wood_d'), p.rect(25, 4, 27, 20, 'wood_d'), p.rect(4, 3, 28, 6, 'wood'),
+                         p.line(16, 6, 16, 14, 'reed_d'), p.rect(14, 13, 19, 17, 'wood')))
+    o[35] = stairs(True, True)
+    o[36] = stairs(False, True)
+    o[37] = S(lambda p: reeds(p, 37, 9, 'sand_d', False, 8, 24, 28, (6, 12)))
+    o[38] = S(lambda p: rock(p, 16, 20, 12, 9, 'sand_d', 38))
+    o[39] = S(lambda p: [p.line(16, 28, 16 + dx, 10 + abs(dx) // 2, 'wood_d') for dx in (-10, -6, -2, 3, 8, 11)])
+    o[40] = S(lambda p: (p.ellipse(16, 17, 8, 7, 'bone', 0.5), p.rect(12, 22, 21, 27, 'bone'),
+                         p.ellipse(13, 17, 2, 2.5, 'ink'), p.ellipse(20, 17, 2, 2.5, 'ink'),
+                         [p.put(x, 25, 'ink') for x in (13, 15, 17, 19)]))
+    o[41] = S(lambda p: (rock(p, 14, 20, 10, 8, (150, 120, 90), 41), rock(p, 23, 24, 6, 4, (140, 110, 80), 42)))
+    o[42] = S(lambda p: [p.ellipse(8 + k * 5, 16 + (k * 7) % 10, 4, 2, (236, 232, 220)) for k in range(4)], outline=False)
+    o[43] = S(lambda p: reeds(p, 43, 14, 'grass_l', False, 5, 26, 29, (8, 16)))
+    o[44] = S(lambda p: (reeds(p, 44, 8, 'grass', False, 6, 26, 29, (5, 10)),
+                         [p.ellipse(x, y, 1.6, 1.6, c) for x, y, c in
+                          ((9, 19, 'lamp_l'), (15, 16, (200, 110, 200)), (22, 20, 'white'), (18, 22, 'lamp'), (11, 24, (120, 140, 230)))]))
+    o[45] = S(lambda p: [p.ellipse(x, y, 2.2, 2, 'grass_l', 0.5) for x, y in ((10, 18), (14, 21), (19, 17), (22, 22), (16, 25), (12, 14))])
+    o[46] = S(lambda p: (p.rect(4, 10, 7, 29, 'wood_d'), p.rect(25, 10, 28, 29, 'wood_d'),
+                         p.rect(1, 14, 31, 17, 'wood'), p.rect(1, 21, 31, 24, 'wood')))
+    o[47] = S(lambda p: (box(p, 3, 8, 27, 22, 'wood', 4), p.ellipse(15, 9, 11, 6, 'reed_l', 0.6),
+                         p.ellipse(9, 24, 4, 4, 'wood_d'), p.ellipse(9, 24, 1.5, 1.5, 'iron'),
+                         p.ellipse(23, 24, 4, 4, 'wood_d'), p.line(27, 16, 31, 12, 'wood_d', 2)))
+    o[48] = S(lambda p: (p.ellipse(16, 19, 12, 11, 'reed', 0.8), reeds(p, 48, 10, 'reed_l', False, 7, 25, 27, (6, 14))))
+    o[49] = S(lambda p: (p.rect(15, 8, 17, 30, 'wood_d'), p.rect(5, 12, 27, 14, 'wood_d'), p.rect(10, 11, 22, 22, 'cloth_r'),
+                         p.ellipse(16, 6, 4, 4, 'reed_l'), p.poly([(10, 4), (16, 0), (22, 4)], 'peat'),
+                         reeds(p, 49, 4, 'reed', False, 4, 8, 16, (2, 4))))
+    o[50] = S(lambda p: rock(p, 16, 19, 12, 10, 'stone', 50))
+    o[51] = S(lambda p: [rock(p, x, y, 3.5, 2.5, 'stone', x) for x, y in ((8, 14), (20, 12), (14, 22), (24, 24), (6, 26))])
+    o[52] = S(lambda p: [p.line(16, 28, 16 + dx, 12 + abs(dx) // 3, 'reed_d') for dx in (-9, -5, -2, 2, 6, 10)])
+    for k in range(3):  # sea cover: glints over the sea ground, which shows through
+        def water(p, k=k):
+            r = Rnd(53 + k)
+            for _ in range(5 + 2 * k):
+                x, y = r.int(2, 26), r.int(2, 30)
+                p.rect(x, y, x + r.int(3, 5), y + 1, 'water_l')
+            if k == 2:
+                p.ellipse(10, 10, 3, 1.2, 'leaf')
+        o[53 + k] = S(water, outline=False)
+    o[56] = S(lambda p: (p.rect(4, 8, 6, 30, 'wood_d'), p.rect(26, 8, 28, 30, 'wood_d'),
+                         [p.rect(2 + k * 4, 3, 6 + k * 4, 10, 'cloth_r' if k % 2 else 'white') for k in range(7)],
+                         box(p, 3, 16, 29, 26, 'wood', 4), p.ellipse(10, 17, 2, 2, 'fire'), p.ellipse(16, 17, 2, 2, 'venom'),
+                         p.ellipse(22, 17, 2, 2, 'lamp')))
+    o[57] = S(lambda p: (p.rect(15, 10, 18, 30, 'iron_d'), p.rect(12, 28, 21, 30, 'iron_d'), p.rect(17, 8, 23, 10, 'iron'),
+                         lantern(p, 22, 10), p.ellipse(22, 13, 5, 4, 'lamp_l') if False else None))
+    o[58] = S(lambda p: (p.rect(13, 8, 19, 29, 'wood'), p.rect(13, 8, 15, 29, 'wood_l'), p.ellipse(16, 8, 3, 1.5, 'wood_d'),
+                         p.rect(12, 14, 20, 17, 'reed_d')))
+    o[59] = planks(59, 'wood', 'wood_d', 8)
+    o[60] = S(lambda p: (p.rect(12, 2, 20, 30, 'wood_d'), p.rect(12, 2, 14, 30, 'wood'), p.rect(12, 22, 20, 30, 'peat'),
+                         p.rect(10, 27, 22, 29, 'water_l')))
+    o[61] = S(lambda p: [p.ellipse(16, 18, 11 - 3 * k, 8 - 2 * k, 'reed' if k % 2 == 0 else 'reed_d') for k in range(4)])
+    o[62] = S(lambda p: (p.rect(4, 6, 6, 30, 'wood_d'), p.rect(26, 6, 28, 30, 'wood_d'), p.rect(3, 6, 29, 8, 'wood'),
+                         [(p.line(9 + k * 5, 8, 9 + k * 5, 11, 'reed_d'),
+                           p.poly([(9 + k * 5, 11), (11 + k * 5, 15), (9 + k * 5, 22), (7 + k * 5, 15)], 'iron_l')) for k in range(4)]))
+    o[63] = S(lambda p: (box(p, 5, 4, 27, 29, 'wood', 3), p.rect(7, 6, 25, 25, 'cloth_b'), p.rect(7, 6, 25, 11, 'white'),
+                         p.rect(7, 13, 25, 14, scale(PAL['cloth_b'], 1.3))))
+    o[64] = S(lambda p: (p.rect(4, 6, 28, 29, 'stone_d'), p.rect(4, 6, 28, 9, 'stone'), p.rect(9, 13, 23, 29, 'ink'),
+                         flame(p, 16, 28, 10, 5, 64)))
+    o[65] = S(lambda p: (box(p, 4, 3, 28, 29, 'wood_d', 2), [p.rect(6, y, 26, y + 1, 'wood') for y in (10, 18, 26)],
+                         [p.rect(7 + k * 4, 5, 9 + k * 4, 10, c) for k, c in enumerate(('cloth_r', 'cloth_b', 'bone', 'cloth_g', 'gold'))],
+                         [p.ellipse(9 + k * 6, 15, 2, 2.5, 'stone_l') for k in range(3)]))
+    o[66] = S(lambda p: (box(p, 1, 10, 31, 28, 'wood', 8), p.rect(6, 12, 10, 15, 'gold'), p.ellipse(22, 14, 3, 2, 'bone')))
+    o[67] = S(lambda p: (p.rect(8, 24, 24, 30, 'stone_d'), p.ellipse(16, 7, 4, 4, 'stone_l', 0.8),
+                         p.poly([(10, 24), (12, 12), (20, 12), (22, 24)], 'stone', ), p.line(20, 13, 25, 5, 'stone', 2)))
+    o[68] = S(lambda p: (p.rect(15, 2, 17, 30, 'wood_d'), p.rect(8, 2, 24, 4, 'wood'),
+                         p.poly([(9, 4), (23, 4), (23, 22), (16, 18), (9, 22)], 'cloth_b'),
+                         p.ellipse(16, 11, 3, 3, 'lamp')))
+    o[69] = S(lambda p: (p.rect(3, 6, 29, 8, 'wood'), p.rect(3, 24, 29, 27, 'wood'), p.rect(4, 6, 6, 30, 'wood_d'),
+                         p.rect(26, 6, 28, 30, 'wood_d'), p.line(10, 4, 10, 26, 'iron_l', 2), p.line(16, 5, 16, 26, 'wood_l'),
+                         p.poly([(14, 3), (16, 0), (18, 3), (16, 7)], 'iron_l'), p.line(22, 4, 22, 26, 'wood_l'),
+                         p.ellipse(22, 6, 3, 2, 'iron')))
+    o[70] = S(lambda p: reeds(p, 70, 14, 'reed', True))
+    o[71] = S(lambda p: (reeds(p, 71, 10, 'grass', False, 6, 26, 29, (14, 22)),
+                         [p.rect(x, y, x + 3, y + 6, 'peat') for x, y in ((8, 7), (15, 4), (21, 9))]))
+    o[72] = S(lambda p: (tree(p, 16, 2, 30, 'leaf_l', 'wood_d', 13, 11, 72),
+                         [p.line(x, 10, x + 1, 24, 'leaf') for x in range(5, 28, 3)]))
+    o[73] = S(lambda p: (tree(p, 16, 2, 30, (120, 160, 70), 'bone', 10, 10, 73),
+                         [p.rect(14, y, 16, y + 1, 'ink') for y in (22, 26)]))
+    o[74] = S(lambda p: [(p.rect(x, y, x + 2, y + 3, 'bone'), p.ellipse(x + 1, y, 3, 2, (200, 190, 160), 0.6))
+                         for x, y in ((7, 12), (16, 8), (24, 13), (25, 22), (15, 25), (6, 21))])
+    o[75] = S(lambda p: (p.rect(9, 14, 23, 27, 'wood'), p.ellipse(16, 14, 7, 3, 'wood_l'), p.ellipse(16, 14, 3, 1.5, 'wood'),
+                         p.line(9, 26, 5, 29, 'wood', 2), p.line(22, 26, 27, 29, 'wood', 2)))
+    o[76] = S(lambda p: (p.rect(10, 4, 22, 29, 'stone'), p.rect(10, 4, 13, 29, 'stone_l'), p.rect(19, 4, 22, 29, 'stone_d'),
+                         p.rect(8, 2, 24, 5, 'stone_l'), p.rect(8, 27, 24, 30, 'stone_d')))
+    o[77] = S(lambda p: [rock(p, x, y, r, r * 0.7, 'stone_d', x) for x, y, r in ((10, 20, 6), (20, 22, 7), (15, 14, 5), (24, 14, 3))])
+    o[78] = S(lambda p: (p.line(6, 22, 26, 16, 'bone', 2), p.line(8, 14, 24, 26, 'bone', 2), p.ellipse(6, 22, 2, 2, 'bone'),
+                         p.ellipse(26, 16, 2, 2, 'bone'), p.ellipse(14, 10, 4, 3.5, 'bone', 0.5), p.put(13, 10, 'ink'), p.put(16, 10, 'ink')))
+    o[79] = S(lambda p: (p.poly([(10, 2), (22, 2), (26, 10), (22, 30), (10, 30), (6, 10)], 'wood_d'),
+                         p.poly([(11, 4), (21, 4), (24, 10), (21, 28), (11, 28), (8, 10)], 'wood'),
+                         p.rect(15, 8, 17, 20, 'wood_d'), p.rect(12, 11, 20, 13, 'wood_d')))
+    o[80] = S(lambda p: (box(p, 6, 2, 26, 30, 'stone', 5), p.ellipse(16, 8, 4, 3, 'stone_l'), p.rect(13, 11, 19, 22, 'stone_l'),
+                         p.rect(8, 4, 24, 5, 'stone_d')))
+    o[81] = S(lambda p: (p.line(10, 29, 14, 18, 'iron_d', 2), p.line(22, 29, 18, 18, 'iron_d', 2), p.line(16, 29, 16, 18, 'iron_d', 2),
+                         p.ellipse(16, 17, 9, 3.5, 'iron'), flame(p, 16, 16, 12, 6, 81)))
+    o[82] = S(lambda p: ([p.ellipse(x, 4 + k * 4, 1.8, 2.4, 'iron', 0.5) for x in (10, 22) for k in range(6)],
+                         p.rect(8, 28, 13, 30, 'iron_d'), p.rect(19, 28, 24, 30, 'iron_d')))
+    o[83] = S(lambda p: (p.line(3, 10, 14, 16, 'stone_d'), p.line(14, 16, 12, 28, 'stone_d'), p.line(14, 16, 27, 20, 'stone_d'),
+                         p.line(27, 20, 30, 14, 'stone_d')), outline=False)
+    o[84] = S(lambda p: (p.ellipse(16, 18, 11, 6, 'water', 0.4), p.rect(10, 16, 15, 17, 'water_l')))
+    o[85] = S(lambda p: (p.poly([(8, 30), (14, 6), (16, 2), (18, 8), (24, 30)], (110, 102, 92)),
+                         p.line(15, 6, 12, 28, (140, 132, 120))))
+    o[86] = S(lambda p: (p.rect(10, 14, 22, 28, 'char'), p.ellipse(16, 14, 6, 2.5, 'ash'), p.put(13, 20, 'ember'),
+                         p.put(19, 24, 'ember'), p.line(21, 16, 26, 8, 'char', 2)))
+    o[87] = S(lambda p: (p.ellipse(16, 22, 11, 6, 'ash', 0.6), p.ellipse(14, 20, 6, 3, 'ash_l'), p.put(18, 22, 'ember')))
+    o[88] = S(lambda p: (p.line(4, 24, 28, 10, 'char', 4), p.line(6, 23, 26, 12, (60, 44, 36)), p.put(14, 18, 'ember')))
+    o[89] = S(lambda p: (p.line(5, 22, 27, 20, 'wood_d', 6), p.ellipse(27, 20, 3, 3, 'wood'), p.rect(10, 19, 20, 21, 'ember'),
+                         p.put(14, 19, 'fire_l'), p.line(15, 15, 17, 6, 'ash_l')))
+    o[90] = S(lambda p: (rock(p, 16, 20, 11, 8, 'ash', 90), p.rect(11, 21, 21, 23, 'char')))
+    o[91] = S(lambda p: [(p.rect(x, 6, x + 5, 30, 'wood'), p.rect(x, 6, x + 1, 30, 'wood_l'),
+                          p.poly([(x, 6), (x + 2.5, 1), (x + 5, 6)], 'wood_l')) for x in range(1, 30, 6)])
+    o[92] = S(lambda p: (p.rect(9, 10, 12, 30, 'wood_d'), p.rect(20, 10, 23, 30, 'wood_d'), p.line(10, 28, 22, 14, 'wood_d'),
+                         box(p, 6, 4, 26, 12, 'wood', 3), lantern(p, 16, 12)))
+    o[93] = S(lambda p: (p.rect(2, 18, 30, 22, 'wood_d'), reeds(p, 93, 18, 'reed', False, 3, 28, 28, (12, 20)),
+                         p.rect(2, 18, 30, 20, 'reed_d')))
+    o[94] = S(lambda p: (p.frame(2, 2, 30, 30, 'lamp'), p.line(9, 26, 23, 20, 'wood', 2), p.line(9, 20, 23, 26, 'wood', 2),
+                         flame(p, 16, 22, 12, 5, 94)))
+    o[95] = S(lambda p: (p.ellipse(16, 16, 12, 12, 'magic'), p.ellipse(16, 16, 10, 10, None),
+                         p.poly([(16, 6), (19, 16), (16, 26), (13, 16)], 'magic_l'), p.rect(10, 15, 22, 17, 'magic_l')))
+    o[222] = S(lambda p: ([rock(p, 16 + 10 * math.cos(a * 0.785), 21 + 5 * math.sin(a * 0.785), 2.5, 2, 'stone', a)
+                           for a in range(8)], p.line(10, 24, 22, 19, 'wood', 2), p.line(10, 19, 22, 24, 'wood', 2),
+                          flame(p, 16, 22, 13, 5, 222)))
+    o[223] = S(lambda p: ([p.line(16, 16, 16 + 15 * math.cos(a * 0.785), 16 + 15 * math.sin(a * 0.785), 'white')
+                           for a in range(8)],
+                          [p.put(int(16 + rr * math.cos(t / 10.0)), int(16 + rr * math.sin(t / 10.0)), 'white')
+                           for rr in (4, 8, 12) for t in range(63)]), outline=False)
+    for k in range(3):
+        o[96 + k] = blood(96 + k, 3 + k)
+    o[99] = S(lambda p: (p.poly([(4, 28), (14, 6), (24, 28)], 'peat_l'), p.line(14, 6, 10, 28, 'peat'),
+                         p.rect(12, 20, 17, 28, 'ink'), p.line(14, 6, 12, 1, 'wood_d'), p.line(14, 6, 18, 1, 'wood_d'),
+                         p.line(20, 27, 30, 24, 'wood', 2), flame(p, 27, 26, 7, 3, 99), p.ellipse(6, 6, 2.5, 2.5, 'bone')))
+    o[100] = S(lambda p: (p.rect(5, 5, 27, 27, 'iron_d'), [p.rect(x, 7, x + 2, 25, 'iron_l') for x in range(8, 26, 4)],
+                          p.rect(7, 7, 25, 8, 'iron'), p.rect(7, 24, 25, 25, 'iron')))
+    o[101] = S(lambda p: (box(p, 9, 20, 23, 29, 'stone', 3), p.line(16, 22, 23, 8, 'wood', 2), p.ellipse(23, 7, 2.5, 2.5, 'cloth_r')))
+    o[102] = S(lambda p: (p.ellipse(16, 17, 12, 10, 'stone', 0.6), p.ellipse(16, 17, 8, 6.5, 'ink'),
+                          p.ellipse(16, 19, 6, 3, 'water_d')))
+    for k, shut in ((103, True), (104, False)):
+        def gate(p, shut=shut):
+            p.rect(2, 2, 30, 30, 'glass')
+            p.rect(2, 2, 5, 30, 'glass_l')
+            p.poly([(7, 30), (7, 10), (16, 4), (25, 10), (25, 30)], 'ink' if not shut else (40, 36, 56))
+            if shut:
+                for x in range(9, 25, 4):
+                    p.rect(x, 9, x + 2, 30, 'iron')
+                p.rect(7, 18, 25, 20, 'iron')
+            else:
+                p.poly([(9, 30), (9, 12), (16, 7), (23, 12), (23, 30)], (60, 30, 110))
+                for y in range(12, 30, 3):
+                    p.rect(11, y, 21, y + 1, (140, 100, 220))
+                p.ellipse(16, 18, 3, 5, 'magic_l')
+        o[k] = S(gate)
+    o[105] = S(lambda p: (p.poly([(8, 29), (12, 8), (17, 2), (20, 14), (25, 29)], 'glass'),
+                          p.line(13, 9, 16, 28, 'glass_l'), p.put(17, 4, 'magic_l')))
+    o[106] = S(lambda p: (p.rect(4, 6, 28, 27, 'reed'), [p.rect(4, y, 28, y + 1, 'reed_d') for y in range(8, 27, 3)],
+                          [p.rect(x, 6, x + 1, 27, 'reed_l') for x in (8, 16, 24)]), outline=True)
+    o[107] = S(lambda p: [p.ellipse(x, y, 4, 3.5, 'wood', 0.5) or p.ellipse(x, y, 1.5, 1.2, 'wood_l')
+                          for x, y in ((9, 24), (17, 24), (25, 24), (13, 18), (21, 18), (17, 12))])
+    o[108] = S(lambda p: (p.rect(14, 24, 18, 30, 'wood_d'), [p.ellipse(16, 10 + k * 3.5, 7 - abs(k - 2), 2.5, 'cloth_y', 0.5)
+                                                             for k in range(5)], p.ellipse(16, 20, 2, 1.5, 'ink'),
+                          p.put(24, 8, 'lamp'), p.put(6, 13, 'lamp')))
+    o[109] = S(lambda p: (box(p, 4, 12, 28, 29, 'wood', 6), p.poly([(2, 14), (16, 3), (30, 14)], 'reed'),
+                          p.rect(13, 22, 19, 29, 'ink'), p.ellipse(23, 21, 2, 2, 'white')))
+    o[110] = S(lambda p: (box(p, 2, 12, 30, 26, 'wood', 5), p.rect(5, 14, 27, 19, 'water')))
+    o[111] = S(lambda p: (p.ellipse(16, 17, 13, 11, 'stone', 0.7), p.ellipse(16, 17, 3, 3, 'ink'),
+                          [p.line(16, 17, 16 + 12 * math.cos(a), 17 + 10 * math.sin(a), 'stone_d') for a in (0.3, 1.9, 3.5, 5.1)]))
+    o[112] = S(lambda p: (p.poly([(1, 14), (31, 14), (26, 26), (6, 26)], 'wood'), p.rect(4, 14, 28, 17, 'wood_d'),
+                          p.rect(2, 13, 30, 14, 'wood_l'), p.line(10, 15, 25, 4, 'wood_l'), p.rect(12, 18, 20, 19, 'wood_d')))
+    o[113] = S(lambda p: (p.rect(15, 6, 17, 26, 'iron'), p.rect(10, 9, 22, 11, 'iron'), p.ellipse(16, 5, 3, 3, 'iron'),
+                          p.ellipse(16, 5, 1.2, 1.2, None), p.line(6, 20, 16, 27, 'iron', 2), p.line(26, 20, 16, 27, 'iron', 2),
+                          p.poly([(4, 17), (8, 20), (5, 22)], 'iron'), p.poly([(28, 17), (24, 20), (27, 22)], 'iron')))
+    o[114] = S(lambda p: (p.rect(15, 12, 17, 30, 'lamp'), p.frame(5, 4, 27, 14, 'lamp'), p.rect(15, 6, 17, 12, 'lamp')))
+    o[115] = S(lambda p: (p.rect(15, 10, 18, 30, 'wood_d'), p.poly([(3, 5), (24, 5), (29, 9), (24, 13), (3, 13)], 'wood'),
+                          p.rect(6, 8, 22, 9, 'wood_d'), p.rect(6, 10, 17, 11, 'wood_d')))
+    o[116] = S(lambda p: (p.rect(6, 12, 8, 30, 'wood_d'), p.rect(24, 12, 26, 30, 'wood_d'), box(p, 4, 4, 28, 22, 'wood', 2),
+                          p.rect(7, 6, 15, 15, 'bone'), p.rect(17, 8, 25, 18, 'white'), p.put(11, 6, 'cloth_r'), p.put(21, 8, 'cloth_r'),
+                          [p.rect(18, y, 24, y + 1, 'stone_d') for y in (11, 13, 15)]))
+    o[117] = S(lambda p: (p.poly([(10, 30), (11, 6), (16, 2), (21, 6), (22, 30)], 'stone'), p.rect(10, 6, 13, 30, 'stone_l'),
+                          p.line(14, 12, 18, 12, 'stone_d'), p.line(16, 10, 16, 20, 'stone_d')))
+    o[118] = S(lambda p: (p.rect(12, 3, 20, 30, 'wood'), p.rect(12, 3, 14, 30, 'wood_l'), p.ellipse(16, 8, 3, 3, 'wood_d'),
+                          p.put(15, 7, 'lamp'), p.put(17, 7, 'lamp'), [p.rect(13, y, 19, y + 1, 'wood_d') for y in (14, 19, 24)]))
+    o[119] = S(lambda p: (p.poly([(8, 30), (9, 8), (16, 3), (23, 8), (24, 30)], 'stone_d'), p.rect(9, 8, 12, 30, 'stone'),
+                          p.line(16, 9, 16, 24, 'glow'), p.line(12, 13, 20, 19, 'glow'), p.line(20, 13, 12, 19, 'glow')))
+    o[120] = S(lambda p: (p.ellipse(16, 21, 13, 8, 'grass_d', 0.6), p.rect(14, 6, 18, 20, 'stone'), p.rect(10, 9, 22, 12, 'stone')))
+    o[121] = S(lambda p: tree(p, 16, 1, 30, 'leaf', 'wood_d', 14, 11, 121))
+    o[122] = S(lambda p: tree(p, 16, 2, 30, 'leaf_l', (90, 80, 70), 9, 12, 122))
+    o[123] = S(lambda p: tree(p, 16, 4, 30, (76, 104, 52), 'wood_d', 11, 9, 123, (200, 40, 40)))
+    o[124] = S(lambda p: tree(p, 16, 2, 30, 'leaf', 'wood_d', 12, 10, 124, (220, 60, 40)))
+    o[133] = S(lambda p: (box(p, 8, 14, 24, 30, 'stone', 4), p.rect(6, 12, 26, 15, 'stone_l')))
+    o[134] = S(lambda p: (p.rect(6, 8, 9, 30, 'wood_d'), p.line(7, 8, 28, 4, 'wood', 2), p.line(7, 20, 20, 6, 'wood_d'),
+                          p.line(27, 5, 27, 20, 'reed_l'), p.rect(24, 20, 30, 25, 'wood'), p.rect(3, 27, 12, 30, 'stone')))
+    o[135] = S(lambda p: (p.rect(3, 4, 5, 30, 'wood_d'), p.rect(27, 4, 29, 30, 'wood_d'), p.rect(3, 4, 29, 6, 'wood'),
+                          [p.line(x, 6, x, 26, 'reed_l') for x in range(6, 27, 4)],
+                          [p.line(5, y, 27, y, 'reed_l') for y in range(9, 27, 4)]))
+    for k in range(10):  # plank walkways: along, across, crossings and ends
+        def walk(p, k=k):
+            across = k % 2 == 1
+            for i in range(4):
+                a, b = 2 + i * 7, 8 + i * 7
+                if across:
+                    p.rect(a, 0, b, CELL, scale(PAL['wood'], 0.9 + 0.08 * ((i + k) % 3)))
+                else:
+                    p.rect(0, a, CELL, b, scale(PAL['wood'], 0.9 + 0.08 * ((i + k) % 3)))
+            if k >= 2:
+                p.rect(0, 0, 3, 3, 'wood_d')
+                p.rect(29, 0, 32, 3, 'wood_d')
+                p.rect(0, 29, 3, 32, 'wood_d')
+                p.rect(29, 29, 32, 32, 'wood_d')
+            if k >= 6:
+                lantern(p, 4, 3)
+        o[136 + k] = S(walk, outline=False)
+    o[152] = S(lambda p: (box(p, 5, 14, 27, 29, 'stone', 5), reeds(p, 152, 10, 'reed', True, 7, 25, 15, (6, 12)),
+                          p.ellipse(16, 17, 3, 2, 'glow')))
+    o[167] = S(lambda p: (box(p, 5, 14, 27, 29, 'glass', 5), p.poly([(12, 14), (16, 2), (20, 14)], 'glass_l'),
+                          p.put(16, 6, 'magic_l')))
+    o[168] = stairs(True, ladder=True)
+    o[169] = stairs(False, ladder=True)
+    o[178] = S(lambda p: conifer(p, 16, 1, 30, 'leaf_d', 12))
+    o[190] = S(lambda p: tree(p, 16, 6, 30, (98, 130, 64), 'wood', 11, 9, 190, (150, 110, 60)))
+    o[191] = S(lambda p: tree(p, 16, 4, 30, (70, 110, 60), 'wood_d', 12, 10, 191, (40, 30, 60)))
+    o[192] = S(lambda p: [p.line(16, 28, 16 + 13 * math.cos(a), 28 - 14 * math.sin(a), 'leaf_l', 2)
+                          for a in (0.3, 0.8, 1.3, 1.8, 2.4, 2.9)])
+    o[193] = S(lambda p: (p.line(3, 22, 28, 16, 'wood', 6), p.line(3, 20, 28, 14, 'wood_l'), p.ellipse(28, 16, 3, 3.5, 'wood_l'),
+                          p.ellipse(28, 16, 1.5, 1.5, 'wood_d'), p.ellipse(10, 20, 3, 1.5, 'moss')))
+    o[194] = S(lambda p: [p.ellipse(x, y, 7, 6, 'leaf_d', 0.7) for x, y in ((9, 20), (22, 20), (16, 13), (15, 24))])
+    o[195] = S(lambda p: ([p.ellipse(x, y, 6, 5, (70, 80, 44), 0.7) for x, y in ((10, 20), (22, 21), (16, 14))],
+                          [p.put(x, y, (60, 20, 60)) for x, y in ((9, 17), (20, 18), (15, 12), (24, 23), (12, 23))]))
+    o[196] = S(lambda p: (rock(p, 16, 19, 12, 9, 'stone', 196), p.ellipse(13, 13, 8, 4, 'moss', 0.5)))
+    o[197] = S(lambda p: [(p.rect(x - 1, y, x + 1, y + 5, 'bone'), p.ellipse(x, y, 4, 2.5, 'cloth_r', 0.6), p.put(x - 1, y - 1, 'white'))
+                          for x, y in ((10, 16), (20, 13), (16, 22))])
+    o[198] = S(lambda p: (p.ellipse(16, 18, 13, 9, 'water_d', 0.5), p.rect(9, 15, 15, 16, 'water_l'),
+                          p.ellipse(22, 21, 3, 1.5, 'leaf_l')))
+    for k in range(21):
+        o[199 + k] = lode(k // 3, k % 3)
+    o[220] = S(lambda p: (p.rect(6, 8, 26, 30, 'stone_d'), p.rect(6, 8, 26, 11, 'stone'), p.rect(12, 2, 20, 8, 'stone_d'),
+                          p.rect(11, 17, 21, 27, 'ink'), flame(p, 16, 26, 7, 4, 220), p.rect(11, 16, 21, 17, 'stone_l')))
+    o[221] = S(lambda p: (p.poly([(3, 10), (24, 10), (29, 13), (24, 16), (20, 16), (19, 22), (11, 22), (10, 16), (6, 16)], 'iron'),
+                          p.rect(4, 10, 24, 11, 'iron_l'), p.rect(8, 22, 22, 28, 'wood_d')))
+    return o
+
+
+def make_objects():
+    sheet = Sheet(512, 512)
+    for index, cell in object_cells().items():
+        sheet.place(index, cell)
+    big = Pic(64, 64)
+    hut(big)
+    sheet.place_block(125, big, 2)
+    big = Pic(64, 64)
+    boulders(big)
+    sheet.place_block(129, big, 2)
+    big = Pic(64, 96)
+    great_oak(big, 64, 96, 'leaf', 170)
+    sheet.place_block(170, big, 2)
+    big = Pic(32, 64)
+    conifer(big, 16, 1, 62, 'leaf_d', 14)
+    big.outline()
+    sheet.place_block(176, big, 1)
+    big = Pic(96, 96)
+    great_oak(big, 96, 96, (40, 78, 44), 179)
+    sheet.place_block(179, big, 3)
+    big = Pic(64, 32)
+    conifer(big, 16, 1, 30, (40, 76, 48), 12)
+    conifer(big, 46, 3, 30, (44, 84, 52), 11)
+    big.outline()
+    sheet.place_block(188, big, 2)
+    return sheet.pic
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                                                              'content', 'Graphics')
+    os.makedirs(out, exist_ok=True)
+    for name, make in PICTURES:
+        write_bmp(os.path.join(out, name), make())
+
+
+PICTURES = [
+    ('terrain.bmp', make_terrain),
+    ('objects.bmp', make_objects),
+]
+
+if __name__ == '__main__':
+    main()
