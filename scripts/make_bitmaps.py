@@ -967,6 +967,604 @@ def make_objects():
     return sheet.pic
 
 
+# ---------------------------------------------------------------------------------------------
+# Weapons are described along an axis from the butt (t = 0) to the tip (t = 1), with s the sideways
+# offset in pixels, so one description draws both the diagonal inventory picture and the upright
+# weapon in the hero's hand.
+
+WEAPONS = {
+    'sword': [('pole', 0.0, 0.2, 2, 'wood_d'), ('ball', 0.0, 1.5, 'brass'), ('pole', 0.19, 0.24, 9, 'brass'),
+              ('blade', 0.24, 1.0, 3.5, 0.5, 'iron_l'), ('pole', 0.26, 0.85, 1, 'iron')],
+    'broadsword': [('pole', 0.0, 0.2, 2, 'wood_d'), ('ball', 0.0, 2, 'iron'), ('pole', 0.18, 0.23, 11, 'iron'),
+                   ('blade', 0.23, 1.0, 5, 1, 'iron_l'), ('pole', 0.25, 0.9, 1, 'iron')],
+    'heronsword': [('pole', 0.0, 0.2, 2, 'cloth_b'), ('ball', 0.0, 2, 'gold'), ('poly', [(0.19, -6), (0.24, -2), (0.24, 2), (0.19, 6), (0.22, 0)], 'gold'),
+                   ('blade', 0.24, 1.0, 3.5, 0.5, 'ice_l'), ('pole', 0.26, 0.85, 1, 'iron_l')],
+    'falchion': [('pole', 0.0, 0.2, 2, 'wood_d'), ('pole', 0.19, 0.23, 8, 'iron'),
+                 ('poly', [(0.23, -1.5), (0.8, -2), (1.0, 0), (0.85, 4), (0.23, 2)], 'iron_l')],
+    'knife': [('pole', 0.0, 0.35, 2.5, 'wood'), ('pole', 0.34, 0.38, 6, 'iron'), ('blade', 0.38, 0.75, 3, 0.3, 'iron_l')],
+    'silverknife': [('pole', 0.0, 0.35, 2.5, 'bone'), ('pole', 0.34, 0.38, 6, 'iron_l'), ('blade', 0.38, 0.78, 3.2, 0.3, 'white')],
+    'reedknife': [('pole', 0.0, 0.35, 2.5, 'reed'), ('poly', [(0.36, -1.5), (0.7, -2.5), (0.78, 0), (0.6, 2), (0.36, 1.5)], 'iron_l')],
+    'stiletto': [('pole', 0.0, 0.3, 2, 'wood_d'), ('pole', 0.3, 0.33, 6, 'iron'), ('blade', 0.33, 0.85, 1.8, 0.2, 'iron_l')],
+    'hookknife': [('pole', 0.0, 0.35, 2.5, 'wood'), ('poly', [(0.36, -1.5), (0.72, -1.5), (0.78, 3), (0.7, 3), (0.66, 1), (0.36, 1.5)], 'iron_l')],
+    'cleaver': [('pole', 0.0, 0.35, 2.5, 'wood_d'), ('poly', [(0.35, -1), (0.75, -1), (0.75, 7), (0.35, 6)], 'iron_l')],
+    'throwknife': [('blade', 0.15, 0.3, 3, 3, 'iron'), ('ball', 0.15, 1.5, 'iron'), ('blade', 0.3, 0.7, 3, 0.2, 'iron_l')],
+    'axe': [('pole', 0.0, 0.95, 2.5, 'wood'), ('poly', [(0.7, 1), (0.65, 7), (0.95, 8), (0.9, 1)], 'iron_l')],
+    'beardaxe': [('pole', 0.0, 0.97, 2.5, 'wood_d'), ('poly', [(0.78, 1), (0.5, 7), (0.62, 9), (1.0, 9), (0.95, 1)], 'iron_l')],
+    'throwaxe': [('pole', 0.1, 0.75, 2.5, 'wood'), ('poly', [(0.55, 1), (0.5, 6), (0.75, 7), (0.72, 1)], 'iron_l')],
+    'billhook': [('pole', 0.0, 0.45, 2.5, 'wood'), ('poly', [(0.45, -1.5), (0.85, -1.5), (0.95, 1), (0.88, 5), (0.8, 3), (0.8, 1.5), (0.45, 1.5)], 'iron_l')],
+    'pick': [('pole', 0.0, 0.92, 2.5, 'wood'), ('poly', [(0.85, -9), (0.95, -3), (0.95, 3), (0.85, 9), (0.88, 0)], 'iron')],
+    'cudgel': [('blade', 0.0, 0.95, 2.5, 5, 'wood'), ('ball', 0.95, 2.5, 'wood')],
+    'club': [('blade', 0.0, 0.95, 3, 7, 'wood_d'), ('ball', 0.93, 3.5, 'wood_d'), ('ball', 0.8, 1, 'wood')],
+    'mace': [('pole', 0.0, 0.8, 2.5, 'wood_d'), ('ball', 0.86, 4, 'iron'), ('poly', [(0.76, -5), (0.96, -5), (0.96, 5), (0.76, 5)], 'iron_d')],
+    'morningstar': [('pole', 0.0, 0.8, 2.5, 'wood_d'), ('spikes', 0.86, 4, 'iron_l'), ('ball', 0.86, 4, 'iron')],
+    'maul': [('pole', 0.0, 0.8, 2.5, 'wood'), ('poly', [(0.76, -7), (1.0, -7), (1.0, 7), (0.76, 7)], 'iron')],
+    'hammer': [('pole', 0.0, 0.8, 2.5, 'wood'), ('poly', [(0.78, -6), (0.95, -6), (0.95, 5), (0.78, 5)], 'iron_d'),
+               ('poly', [(0.8, -5), (0.93, -5), (0.93, -2), (0.8, -2)], 'iron_l')],
+    'flail': [('pole', 0.0, 0.5, 2.5, 'wood_d'), ('pole', 0.5, 0.7, 1, 'iron_l'), ('spikes', 0.82, 3.5, 'iron_l'), ('ball', 0.82, 3.5, 'iron')],
+    'bow': [('arc', 0.0, 1.0, 7, 2.5, 'wood'), ('pole', 0.02, 0.98, 0.8, 'bone')],
+    'longbow': [('arc', 0.0, 1.0, 6, 2.5, 'wood_l'), ('pole', 0.0, 1.0, 0.8, 'bone')],
+    'shortbow': [('arc', 0.15, 0.85, 6, 2.2, 'wood_d'), ('pole', 0.16, 0.84, 0.8, 'bone')],
+    'sling': [('pole', 0.15, 0.7, 0.8, 'reed_d'), ('ball', 0.72, 3, 'peat_l'), ('ball', 0.72, 1.5, 'stone')],
+    'heavysling': [('pole', 0.1, 0.7, 1.2, 'peat'), ('ball', 0.74, 3.5, 'peat_l'), ('ball', 0.74, 2, 'stone')],
+    'crossbow': [('pole', 0.0, 0.85, 3, 'wood'), ('arc', 0.65, 0.65, 0, 0, 'wood'), ('poly', [(0.72, -10), (0.78, -10), (0.78, 10), (0.72, 10)], 'iron'),
+                 ('pole', 0.6, 0.75, 0.8, 'bone')],
+    'dart': [('pole', 0.3, 0.85, 1.2, 'wood'), ('blade', 0.85, 1.0, 3, 0, 'iron_l'), ('poly', [(0.3, -3), (0.4, 0), (0.3, 3)], 'cloth_r')],
+    'javelin': [('pole', 0.0, 0.85, 1.5, 'wood_l'), ('blade', 0.85, 1.0, 3, 0, 'iron_l')],
+    'spear': [('pole', 0.0, 0.82, 2, 'wood'), ('poly', [(0.82, -1), (1.0, -4), (0.92, 0), (1.0, 4), (0.82, 1)], 'iron_l'), ('pole', 0.95, 1.0, 1, 'iron_l')],
+    'pike': [('pole', 0.0, 0.85, 2, 'wood_d'), ('blade', 0.82, 1.0, 4, 0, 'iron_l')],
+    'halberd': [('pole', 0.0, 1.0, 2, 'wood_d'), ('poly', [(0.7, 1), (0.68, 8), (0.9, 8), (0.85, 1)], 'iron_l'),
+                ('poly', [(0.75, -1), (0.8, -4), (0.82, -1)], 'iron'), ('blade', 0.88, 1.0, 3, 0, 'iron_l')],
+    'scythe': [('pole', 0.0, 1.0, 2, 'wood'), ('poly', [(0.9, 1), (0.95, 5), (0.85, 11), (0.7, 14), (0.8, 8), (0.86, 2)], 'iron_l')],
+    'staff': [('pole', 0.0, 1.0, 2.5, 'wood'), ('ball', 1.0, 2, 'wood_l')],
+    'ironstaff': [('pole', 0.0, 1.0, 2.5, 'wood_d'), ('pole', 0.0, 0.1, 3.5, 'iron'), ('pole', 0.9, 1.0, 3.5, 'iron')],
+    'pot': [('ball', 0.5, 6, 'mud'), ('ball', 0.56, 2, 'gas'), ('pole', 0.66, 0.72, 5, 'peat_d')],
+}
+
+
+def draw_weapon(pic, name, a, b):
+    ax, ay = a
+    bx, by = b
+    length = math.hypot(bx - ax, by - ay)
+    ux, uy = (bx - ax) / length, (by - ay) / length
+    nx, ny = -uy, ux
+
+    def at(t, s):
+        return (ax + (bx - ax) * t + nx * s, ay + (by - ay) * t + ny * s)
+
+    for part in WEAPONS[name]:
+        kind = part[0]
+        if kind == 'pole':
+            _, t0, t1, w, c = part
+            pic.poly([at(t0, -w / 2.0), at(t1, -w / 2.0), at(t1, w / 2.0), at(t0, w / 2.0)], c)
+        elif kind == 'blade':
+            _, t0, t1, w0, w1, c = part
+            pic.poly([at(t0, -w0 / 2.0), at(t1, -w1 / 2.0 - 0.01), at(t1, w1 / 2.0 + 0.01), at(t0, w0 / 2.0)], c)
+        elif kind == 'poly':
+            pic.poly([at(t, s) for t, s in part[1]], part[2])
+        elif kind == 'ball':
+            x, y = at(part[1], 0)
+            pic.ellipse(x, y, part[2], part[2], part[3], 0.7)
+        elif kind == 'spikes':
+            x, y = at(part[1], 0)
+            for k in range(8):
+                an = k * math.pi / 4
+                pic.line(x, y, x + (part[2] + 2.5) * math.cos(an), y + (part[2] + 2.5) * math.sin(an), part[3])
+        elif kind == 'arc':
+            _, t0, t1, bend, w, c = part
+            if bend == 0:
+                continue
+            n = 24
+            prev = None
+            for i in range(n + 1):
+                t = t0 + (t1 - t0) * i / float(n)
+                s = -bend * math.sin(math.pi * (t - t0) / (t1 - t0))
+                pt = at(t, s)
+                if prev:
+                    pic.line(prev[0], prev[1], pt[0], pt[1], c, w)
+                prev = pt
+
+
+# Shields, helms and armour: (drawer kind, main colour, trim colour).
+SHIELDS = {38: ('round', 'reed', 'reed_d'), 39: ('round', 'wood', 'iron'), 40: ('tower', 'cloth_b', 'iron'),
+           66: ('buckler', 'iron', 'iron_l'), 67: ('kite', 'cloth_r', 'brass'), 71: ('tower', 'wood', 'wood_d')}
+HELMS = {50: ('cap', 'peat_l', 'peat'), 51: ('helm', 'iron', 'iron_l'), 56: ('hood', (150, 120, 90), 'white'),
+         57: ('crest', 'iron_l', 'cloth_r'), 61: ('cap', 'moss', 'iron_l'), 62: ('pot', 'iron_d', 'iron')}
+ARMOUR = {52: ('jerkin', (168, 150, 110), (120, 104, 76)), 53: ('coat', 'peat_l', 'peat'), 54: ('mail', 'iron', 'iron_l'),
+          55: ('scale', (110, 120, 90), 'iron_l'), 58: ('vest', (70, 96, 92), (110, 140, 130)), 59: ('brig', 'cloth_r', 'brass'),
+          60: ('cloak', 'reed', 'reed_d'), 63: ('jerkin', 'bone', (160, 150, 120))}
+
+
+def draw_shield(p, kind, c, trim, cx, cy, size=1.0):
+    if kind == 'round':
+        p.ellipse(cx, cy, 6 * size, 6.5 * size, trim)
+        p.ellipse(cx, cy, 5 * size, 5.5 * size, c, 0.6)
+        p.ellipse(cx, cy, 1.5 * size, 1.5 * size, 'iron_l')
+        if c == 'reed':
+            for k in range(-2, 3):
+                p.line(cx + k * 2 * size, cy - 4 * size, cx + k * 2 * size, cy + 4 * size, 'reed_d')
+    elif kind == 'buckler':
+        p.ellipse(cx, cy, 4 * size, 4 * size, trim, 0.6)
+        p.ellipse(cx, cy, 2 * size, 2 * size, c)
+    elif kind == 'tower':
+        p.rect(cx - 5 * size, cy - 9 * size, cx + 5 * size, cy + 9 * size, trim)
+        p.rect(cx - 4 * size, cy - 8 * size, cx + 4 * size, cy + 8 * size, c)
+        p.rect(cx - 1 * size, cy - 8 * size, cx + 1 * size, cy + 8 * size, trim)
+    else:
+        p.poly([(cx - 6 * size, cy - 7 * size), (cx + 6 * size, cy - 7 * size), (cx + 5 * size, cy + 2 * size),
+                (cx, cy + 9 * size), (cx - 5 * size, cy + 2 * size)], trim)
+        p.poly([(cx - 5 * size, cy - 6 * size), (cx + 5 * size, cy - 6 * size), (cx + 4 * size, cy + 2 * size),
+                (cx, cy + 7.5 * size), (cx - 4 * size, cy + 2 * size)], c)
+        p.rect(cx - 1, cy - 6 * size, cx + 1, cy + 6 * size, trim)
+
+
+def draw_helm(p, kind, c, trim, cx, top, size=1.0, female=False):
+    s = size
+    if kind == 'hood':
+        p.ellipse(cx, top + 6 * s, 6 * s, 6.5 * s, c, 0.5)
+        p.ellipse(cx, top + 7 * s, 4 * s, 4 * s, None)
+        p.rect(cx - 6 * s, top + 9 * s, cx + 6 * s, top + 12 * s, trim)
+        return
+    p.ellipse(cx, top + 5 * s, 5.5 * s, 5 * s, c, 0.7)
+    p.rect(cx - 5.5 * s, top + 5 * s, cx + 5.5 * s, top + 7 * s, trim)
+    if kind == 'helm':
+        p.rect(cx - 1, top + 5 * s, cx + 1, top + 10 * s, trim)
+    elif kind == 'crest':
+        p.poly([(cx - 1, top - 3 * s), (cx + 6 * s, top), (cx + 1, top + 2 * s)], trim)
+    elif kind == 'pot':
+        p.rect(cx - 7 * s, top + 6 * s, cx + 7 * s, top + 8 * s, c)
+    elif kind == 'cap':
+        p.ellipse(cx + 2 * s, top + 1 * s, 1.5 * s, 1.5 * s, trim)
+    if female:
+        p.rect(cx - 6 * s, top + 7 * s, cx - 4 * s, top + 13 * s, 'hair_l')
+        p.rect(cx + 4 * s, top + 7 * s, cx + 6 * s, top + 13 * s, 'hair_l')
+
+
+def draw_armour(p, kind, c, trim, female=False, icon=False):
+    # Drawn over the figure's torso (x 11-21, y 13-23; a female figure is narrower and wears it longer).
+    x0, x1 = (12, 20) if female else (11, 21)
+    y1 = 25 if female else 23
+    if icon:
+        x0, x1, y1 = 7, 25, 27
+    top = 6 if icon else 13
+    if kind == 'cloak':
+        p.poly([(x0 - 2, top), (x1 + 2, top), (x1 + 4, y1 + 3), (x0 - 4, y1 + 3)], c)
+        for x in range(x0 - 2, x1 + 3, 2):
+            p.line(x, top + 1, x + (x - 16) // 4, y1 + 2, trim)
+        p.rect(15, top, 17, top + 2, 'brass')
+        return
+    sleeve = 3 if icon else 2
+    p.rect(x0, top, x1, y1, c)
+    p.rect(x0 - sleeve, top, x0, top + (9 if kind in ('mail', 'scale', 'coat', 'jerkin') else 3), c)
+    p.rect(x1, top, x1 + sleeve, top + (9 if kind in ('mail', 'scale', 'coat', 'jerkin') else 3), c)
+    if kind == 'mail':
+        for y in range(top + 1, y1, 2):
+            for x in range(x0 + (y % 4) // 2, x1, 2):
+                p.put(x, y, trim)
+    elif kind == 'scale':
+        for y in range(top + 1, y1, 3):
+            for x in range(x0 + (y % 2), x1, 3):
+                p.rect(x, y, x + 2, y + 2, trim)
+                p.put(x, y + 2, scale(col(c), 0.7))
+    elif kind == 'brig':
+        for y in range(top + 2, y1, 3):
+            for x in range(x0 + 1, x1, 3):
+                p.put(x, y, trim)
+    elif kind in ('jerkin', 'vest'):
+        for y in range(top + 2, y1, 3):
+            p.rect(x0, y, x1, y + 1, trim)
+    elif kind == 'coat':
+        p.rect(15, top, 17, y1, trim)
+        p.rect(x0, y1 - 3, x1, y1 - 2, trim)
+    p.rect(x0, top, x1, top + 1, scale(col(c), 1.25))
+    if kind != 'vest':
+        p.rect(x0, y1 - 1, x1, y1, scale(col(c), 0.7))
+
+
+# ---------------------------------------------------------------------------------------------
+# Creatures. A person faces the viewer: head about (16, 8), torso x 11-21 and y 13-23, legs below,
+# the right hand (on the picture's right) at about (24, 21).
+
+def humanoid(p, skin='skin', hair='hair', shirt='cloth_g', legs='peat', boots='peat_d', female=False,
+             beard=None, hat=None, cape=None, eyes='ink', big=False, item=None, apron=None, hunch=0, thin=False):
+    w = 2 if big else (-1 if thin else 0)
+    if cape:
+        p.poly([(10 - w, 13), (22 + w, 13), (25 + w, 29), (7 - w, 29)], scale(col(cape), 0.8))
+    # Legs and boots.
+    if female:
+        p.poly([(12, 22), (20, 22), (22, 28), (10, 28)], legs)
+        p.rect(12, 28, 15, 30, boots)
+        p.rect(17, 28, 20, 30, boots)
+    else:
+        p.rect(12 - w, 22, 15, 28, legs)
+        p.rect(17, 22, 20 + w, 28, legs)
+        p.rect(11 - w, 28, 15, 30, boots)
+        p.rect(17, 28, 21 + w, 30, boots)
+    # Torso and arms.
+    x0, x1 = (12, 20) if female else (11 - w, 21 + w)
+    p.rect(x0, 13 + hunch, x1, 23, shirt)
+    p.rect(x0, 13 + hunch, x1, 14 + hunch, scale(col(shirt), 1.2))
+    p.rect(x0 - 3, 14 + hunch, x0, 22, scale(col(shirt), 0.85))
+    p.rect(x1, 14 + hunch, x1 + 3, 22, scale(col(shirt), 0.85))
+    p.rect(x0 - 3, 21, x0, 23, skin)
+    p.rect(x1, 21, x1 + 3, 23, skin)
+    p.rect(x0, 21, x1, 22, scale(col(shirt), 0.6))
+    if apron:
+        p.rect(x0 + 1, 16, x1 - 1, 26, apron)
+    # Head.
+    hy = 8 + hunch
+    p.ellipse(16, hy, 4.5, 5, skin, 0.5)
+    p.rect(13, hy - 5, 20, hy - 2, hair)
+    if female:
+        p.rect(11, hy - 3, 13, hy + 6, hair)
+        p.rect(19, hy - 3, 21, hy + 6, hair)
+    p.put(14, hy, eyes)
+    p.put(18, hy, eyes)
+    if beard:
+        p.rect(13, hy + 2, 20, hy + 5, beard)
+    if hat == 'wide':
+        p.rect(9, hy - 4, 24, hy - 2, 'peat_d')
+        p.rect(12, hy - 8, 21, hy - 3, 'peat_d')
+    elif hat == 'hood':
+        p.ellipse(16, hy - 1, 6, 6, scale(col(cape or shirt), 0.8))
+        p.ellipse(16, hy + 1, 3.5, 4, skin)
+        p.put(14, hy, eyes)
+        p.put(18, hy, eyes)
+    elif hat == 'cap':
+        p.rect(12, hy - 6, 21, hy - 3, 'cloth_p')
+        p.rect(19, hy - 7, 21, hy - 5, 'gold')
+    if item:
+        draw_weapon(p, item, (23, 26), (23, 1))
+
+
+HERO_BODIES = {
+    'male': dict(shirt=(112, 124, 80), legs=(96, 76, 54), hair='hair', beard=None),
+    'female': dict(shirt=(104, 112, 80), legs=(96, 76, 54), hair='hair_l', female=True),
+}
+
+
+def frozen(pic):
+    out = Pic(pic.w, pic.h)
+    out.p = [mix(v, PAL['ice'], 0.55) if v is not None else None for v in pic.p]
+    r = Rnd(7)
+    for _ in range(14):
+        x, y = r.int(6, 26), r.int(4, 28)
+        if out.get(x, y) is not None:
+            out.put(x, y, 'ice_l')
+    return out
+
+
+def burning_overlay(seed=17):
+    pic = Pic(CELL, CELL)
+    flame(pic, 10, 30, 14, 4, seed)
+    flame(pic, 22, 30, 18, 5, seed + 1)
+    flame(pic, 16, 24, 12, 3, seed + 2)
+    return pic
+
+
+def burning(pic, seed):
+    out = Pic(pic.w, pic.h)
+    out.p = [mix(v, PAL['ember'], 0.3) if v is not None else None for v in pic.p]
+    out.blit(burning_overlay(seed), 0, 0)
+    return out
+
+
+def corpse(pic, bloody=True, seed=1):
+    """The creature lying on its side, darkened, in a pool of blood (or of dust for the bloodless)."""
+    out = Pic(CELL, CELL)
+    r = Rnd(seed)
+    pool = 'blood' if bloody else 'ash'
+    out.ellipse(16, 22, 13, 6, pool)
+    for _ in range(5):
+        out.ellipse(r.int(5, 27), r.int(18, 27), 2, 1.2, pool)
+    body = pic.rotate()
+    body.map(lambda v: v if v == PAL['ink'] else scale(v, 0.7))
+    # Squash the lying figure into the lower part of the cell.
+    for y in range(CELL):
+        for x in range(CELL):
+            v = body.get(x, y)
+            if v is not None:
+                out.put(x, 12 + y * 18 // 32, v)
+    return out
+
+
+def bones(seed):
+    def draw(p):
+        r = Rnd(seed)
+        p.ellipse(16, 23, 12, 5, 'peat_d')
+        p.ellipse(9, 20, 4, 3.5, 'bone', 0.5)
+        p.put(8, 20, 'ink')
+        p.put(10, 20, 'ink')
+        for _ in range(4):
+            x, y = r.int(12, 24), r.int(19, 26)
+            p.line(x, y, x + r.int(3, 6), y + r.int(-2, 2), 'bone', 2)
+    return sprite(draw)
+
+
+def make_hero():
+    sheet = Sheet(256, 512)
+    male = sprite(lambda p: humanoid(p, **HERO_BODIES['male']))
+    female = sprite(lambda p: humanoid(p, **HERO_BODIES['female']))
+    sheet.place(0, male)
+    sheet.place(1, sprite(lambda p: (p.ellipse(16, 24, 13, 6, 'blood'), p.ellipse(11, 26, 5, 2, 'blood_l'),
+                                     p.ellipse(23, 22, 3, 1.5, 'blood_l')), outline=False))
+    sheet.place(2, frozen(male))
+    sheet.place(3, female)
+    sheet.place(4, frozen(female))
+    sheet.place(17, burning_overlay(17))
+    for index, name in HELD_WEAPONS.items():
+        sheet.place(index, sprite(lambda p, n=name: draw_weapon(p, n, (23, 26), (23, 1))))
+    for index, (kind, c, trim) in SHIELDS.items():
+        sheet.place(index, sprite(lambda p, k=kind, c=c, t=trim: draw_shield(p, k, c, t, 8, 19)))
+    for index, (kind, c, trim) in HELMS.items():
+        sheet.place(index, sprite(lambda p, k=kind, c=c, t=trim: draw_helm(p, k, c, t, 16, -1)))
+        sheet.place(index + 44, sprite(lambda p, k=kind, c=c, t=trim: draw_helm(p, k, c, t, 16, -1, female=True)))
+    for index, (kind, c, trim) in ARMOUR.items():
+        sheet.place(index, sprite(lambda p, k=kind, c=c, t=trim: draw_armour(p, k, c, t)))
+        sheet.place(index + 44, sprite(lambda p, k=kind, c=c, t=trim: draw_armour(p, k, c, t, female=True)))
+    return sheet.pic
+
+
+# Worn-weapon cells of hero.bmp (the item table's picindex) and the weapon drawn there.
+HELD_WEAPONS = {
+    20: 'sword', 21: 'broadsword', 22: 'axe', 23: 'beardaxe', 24: 'cudgel', 25: 'mace', 26: 'maul', 27: 'bow',
+    28: 'sling', 29: 'longbow', 30: 'dart', 31: 'throwaxe', 32: 'spear', 33: 'halberd', 34: 'reedknife',
+    35: 'knife', 36: 'staff', 37: 'ironstaff', 41: 'silverknife', 42: 'billhook', 43: 'morningstar', 44: 'crossbow',
+    45: 'javelin', 46: 'scythe', 47: 'stiletto', 48: 'heronsword', 49: 'pike', 64: 'hookknife', 65: 'club', 68: 'pot',
+    69: 'pick', 70: 'hammer', 72: 'falchion', 73: 'cleaver', 74: 'flail', 75: 'shortbow', 76: 'heavysling',
+    77: 'throwknife',
+}
+
+
+def quadruped(p, body, belly=None, size=1.0, legs=5, snout=3, tail=True, ears=True, tusks=False,
+              antlers=False, spines=False, eye='lamp', mane=None, wings=None, long=1.0):
+    """A four-legged beast in profile, facing left."""
+    cx, cy = 18, 18
+    rx, ry = 8.5 * size * long, 5 * size
+    if wings:
+        p.poly([(cx - 2, cy - 3), (cx + 4, cy - 15), (cx + 13, cy - 13), (cx + 8, cy - 4)], wings)
+        for k in range(3):
+            p.line(cx + 4, cy - 15, cx + 2 + k * 3, cy - 3, scale(col(wings), 0.7))
+    if tail:
+        p.line(cx + rx - 1, cy - 1, cx + rx + 5, cy - 5 + (3 if wings else 0), body, 2)
+    for lx in (cx - rx + 3, cx - rx + 6, cx + rx - 6, cx + rx - 3):
+        p.rect(lx - 1, cy + ry - 2, lx + 1, cy + ry + legs, scale(col(body), 0.8))
+    p.ellipse(cx, cy, rx, ry, body, 0.6)
+    if belly:
+        p.ellipse(cx, cy + ry * 0.5, rx * 0.7, ry * 0.4, belly)
+    if mane:
+        p.ellipse(cx - rx + 4, cy - 2, 4, 5, mane)
+    hx, hy = cx - rx - 1, cy - 3 * size
+    p.ellipse(hx, hy, 4 * size, 3.5 * size, body, 0.6)
+    p.ellipse(hx - 3 * size, hy + 1.5, snout, 2 * size, scale(col(body), 0.9))
+    p.put(hx - 3 * size - snout + 1, hy + 1, 'ink')
+    p.put(hx - 1, hy - 1, eye)
+    if ears:
+        p.poly([(hx + 1, hy - 3 * size), (hx + 2, hy - 6 * size), (hx + 3.5, hy - 2.5 * size)], scale(col(body), 0.8))
+    if tusks:
+        p.line(hx - 4, hy + 3, hx - 6, hy - 1, 'bone')
+    if antlers:
+        for d in (-1, 1):
+            p.line(hx + d, hy - 3, hx + 3 * d - 1, hy - 11, 'bone')
+            p.line(hx + 2 * d, hy - 7, hx + 5 * d, hy - 9, 'bone')
+            p.line(hx + 3 * d - 1, hy - 10, hx - 2, hy - 13, 'bone')
+    if spines:
+        for k in range(5):
+            x = cx - rx + 4 + k * rx * 0.4
+            p.line(x, cy - ry + 1, x + 1, cy - ry - 4, spines)
+
+
+def bird(p, body, wing, beak='gold', tall=False, flying=False, eye='ink', owl=False):
+    if flying:
+        p.poly([(16, 16), (2, 8), (6, 17), (14, 20)], wing)
+        p.poly([(16, 16), (30, 8), (26, 17), (18, 20)], wing)
+        p.ellipse(16, 17, 4, 6, body, 0.6)
+        p.ellipse(16, 10, 3, 3, body, 0.6)
+        p.poly([(15, 11), (17, 11), (16, 15)], beak)
+        p.poly([(14, 22), (18, 22), (16, 27)], wing)
+        return
+    if tall:
+        p.line(17, 21, 15, 30, beak)
+        p.line(19, 21, 21, 30, beak)
+        p.ellipse(18, 17, 7, 5, body, 0.6)
+        p.ellipse(20, 16, 5, 3.5, wing)
+        p.line(13, 15, 11, 6, body, 2)
+        p.ellipse(11, 5, 2.5, 2.2, body, 0.5)
+        p.line(9, 5, 2, 7, beak)
+        p.put(11, 4, eye)
+        p.line(12, 3, 16, 2, 'ink')
+        return
+    p.ellipse(16, 19, 8, 9, body, 0.6)
+    p.ellipse(16, 10, 7, 6, body, 0.6)
+    p.ellipse(20, 20, 4, 6, wing)
+    p.ellipse(12, 20, 4, 6, wing)
+    if owl:
+        p.ellipse(13, 10, 2.5, 2.5, 'ice_l')
+        p.ellipse(19, 10, 2.5, 2.5, 'ice_l')
+        p.put(13, 10, 'ink')
+        p.put(19, 10, 'ink')
+        p.poly([(10, 4), (12, 6), (9, 7)], body)
+        p.poly([(22, 4), (20, 6), (23, 7)], body)
+    p.poly([(15, 12), (17, 12), (16, 15)], beak)
+    p.line(13, 28, 13, 30, beak)
+    p.line(19, 28, 19, 30, beak)
+
+
+def flyer(p, body, wing, moth=False, eye='fire'):
+    if moth:
+        p.ellipse(9, 12, 7, 7, wing, 0.5)
+        p.ellipse(23, 12, 7, 7, wing, 0.5)
+        p.ellipse(10, 22, 5, 5, scale(col(wing), 0.8))
+        p.ellipse(22, 22, 5, 5, scale(col(wing), 0.8))
+        p.ellipse(9, 12, 2.5, 2.5, 'lamp_l')
+        p.ellipse(23, 12, 2.5, 2.5, 'lamp_l')
+        p.ellipse(16, 16, 2, 8, body)
+        p.line(15, 8, 12, 3, body)
+        p.line(17, 8, 20, 3, body)
+        return
+    p.poly([(14, 14), (1, 8), (4, 14), (2, 20), (8, 18), (12, 22)], wing)
+    p.poly([(18, 14), (31, 8), (28, 14), (30, 20), (24, 18), (20, 22)], wing)
+    p.ellipse(16, 16, 4, 6, body, 0.6)
+    p.poly([(13, 11), (14, 6), (15, 11)], body)
+    p.poly([(17, 11), (18, 6), (19, 11)], body)
+    p.put(14, 13, eye)
+    p.put(18, 13, eye)
+
+
+def insect(p, body, shell=None, legs=6, horn=False, eyes='fire', spider=False):
+    n = legs // 2
+    for k in range(n):
+        y = 13 + k * (12 // max(1, n - 1)) if n > 1 else 18
+        for d in (-1, 1):
+            knee = (16 + d * 10, y - 3 if spider else y)
+            p.line(16, y, knee[0], knee[1], scale(col(body), 0.7))
+            p.line(knee[0], knee[1], 16 + d * 13, y + 5, scale(col(body), 0.7))
+    if spider:
+        p.ellipse(16, 20, 7, 7, body, 0.7)
+        p.ellipse(16, 11, 4, 4, body, 0.6)
+        p.rect(14, 19, 18, 24, 'cloth_r')
+        for x in (14, 16, 18):
+            p.put(x, 10, eyes)
+        return
+    p.ellipse(16, 19, 7, 9, shell or body, 0.8)
+    p.line(16, 11, 16, 28, scale(col(shell or body), 0.6))
+    p.ellipse(16, 9, 4, 3, body, 0.5)
+    p.put(14, 8, eyes)
+    p.put(18, 8, eyes)
+    if horn:
+        p.line(16, 7, 16, 2, scale(col(body), 1.3), 2)
+
+
+def serpent(p, body, belly=None, pattern=None, water=False, fat=3.0):
+    pts = [(27, 26), (22, 27), (14, 25), (9, 21), (13, 17), (21, 16), (24, 12), (19, 8), (12, 8)]
+    if water:
+        p.ellipse(16, 24, 14, 4, 'water_l')
+    prev = None
+    for i, pt in enumerate(pts):
+        if prev:
+            w = fat * (0.6 + 0.4 * i / len(pts))
+            p.line(prev[0], prev[1], pt[0], pt[1], body, w)
+            if pattern and i % 2:
+                p.ellipse(pt[0], pt[1], 1.2, 1.2, pattern)
+        prev = pt
+    p.ellipse(10, 8, 3.5, 2.8, body, 0.6)
+    p.put(9, 7, 'lamp')
+    p.line(7, 9, 4, 10, 'blood_l')
+
+
+def blob(p, body, spots=None, toad=False, eye='lamp'):
+    if toad:
+        p.ellipse(16, 20, 11, 8, body, 0.7)
+        p.ellipse(16, 24, 7, 3, scale(col(body), 1.3))
+        p.ellipse(10, 13, 3, 3, body, 0.5)
+        p.ellipse(22, 13, 3, 3, body, 0.5)
+        p.ellipse(10, 12, 1.5, 1.5, eye)
+        p.ellipse(22, 12, 1.5, 1.5, eye)
+        p.rect(3, 25, 9, 28, body)
+        p.rect(23, 25, 29, 28, body)
+        p.line(11, 19, 21, 19, scale(col(body), 0.5))
+    else:
+        p.poly([(3, 27), (8, 17), (16, 14), (24, 16), (29, 27)], body)
+        p.ellipse(9, 16, 5, 5, body, 0.6)
+        p.line(7, 12, 5, 6, body)
+        p.line(10, 12, 11, 6, body)
+        p.put(5, 6, eye)
+        p.put(11, 6, eye)
+        p.ellipse(18, 26, 10, 1.5, scale(col(body), 1.3))
+    if spots:
+        r = Rnd(len(str(body)))
+        for _ in range(6):
+            p.ellipse(r.int(9, 23), r.int(17, 24), 1.2, 1.2, spots)
+
+
+def wisp(p, core, halo):
+    p.ellipse(16, 16, 10, 10, scale(col(halo), 0.6))
+    p.ellipse(16, 16, 7, 7, halo)
+    p.ellipse(16, 15, 4, 4, core)
+    p.poly([(12, 20), (16, 30), (20, 20)], halo)
+    p.put(14, 14, 'ink')
+    p.put(18, 14, 'ink')
+
+
+def ghost(p, c, eye='glow'):
+    p.poly([(8, 30), (9, 12), (16, 4), (23, 12), (24, 30), (20, 26), (16, 30), (12, 26)], c)
+    p.ellipse(16, 11, 6, 7, scale(col(c), 1.15))
+    p.ellipse(13, 11, 1.5, 2, eye)
+    p.ellipse(19, 11, 1.5, 2, eye)
+    p.line(8, 16, 3, 22, c, 2)
+    p.line(24, 16, 29, 22, c, 2)
+
+
+# The thirty-two monster types in table order: (drawer, bloodless corpse).
+MONSTER_ART = [
+    (lambda p: blob(p, (98, 104, 58), (70, 76, 40), toad=True), False),              # 0 gloam toad
+    (lambda p: quadruped(p, (110, 96, 84), (150, 136, 120), 0.7, 3, 2, eye='blood_l'), False),  # 1 mire rat
+    (lambda p: humanoid(p, skin=(150, 160, 130), hair=(70, 66, 54), shirt=(90, 84, 66), legs=(70, 62, 50),
+                        eyes='glow', hunch=1, thin=True), True),                              # 2 risen husk
+    (lambda p: flyer(p, (60, 48, 52), (84, 66, 72)), False),                              # 3 gloaming bat
+    (lambda p: quadruped(p, (112, 70, 40), (150, 110, 70), 0.95, 5, 3, spines=(70, 90, 40)), False),  # 4 bramble hound
+    (lambda p: (reeds(p, 5, 6, 'reed_l', True, 10, 22, 12, (6, 10)),
+                humanoid(p, skin='reed', hair='reed_d', shirt='reed_d', legs='reed_d', boots='peat', eyes='glow', thin=True)), False),  # 5 reedling
+    (lambda p: insect(p, (70, 70, 78), (110, 110, 120), 6, horn=True), False),           # 6 shale beetle
+    (lambda p: quadruped(p, (84, 64, 50), None, 1.15, 4, 3, tusks=True, spines='bone', ears=True), False),  # 7 thornback boar
+    (lambda p: bird(p, (150, 160, 170), (96, 104, 120), 'gold', tall=True), False),      # 8 dusk heron
+    (lambda p: insect(p, (96, 84, 70), (120, 104, 80), 8), False),                        # 9 cairn crawler
+    (lambda p: wisp(p, 'white', (140, 140, 150)), True),                                  # 10 ashen wisp
+    (lambda p: ghost(p, (90, 110, 96)), True),                                            # 11 bog wight
+    (lambda p: flyer(p, (120, 100, 70), (170, 140, 90), moth=True), False),               # 12 lantern moth
+    (lambda p: quadruped(p, (52, 74, 80), (90, 120, 120), 1.0, 4, 4, long=1.2, eye='fire'), False),  # 13 eel-wolf
+    (lambda p: humanoid(p, skin=(80, 110, 60), hair='leaf_d', shirt='leaf_d', legs='moss', eyes='lamp', hunch=3), False),  # 14 sedge lurker
+    (lambda p: humanoid(p, skin='peat_l', hair='peat_d', shirt='peat', legs='peat_d', boots='peat_d', eyes='fire', big=True), True),  # 15 peat golem
+    (lambda p: bird(p, (130, 96, 60), (96, 66, 40), 'gold', flying=True), False),         # 16 marsh harrier
+    (lambda p: humanoid(p, skin=(120, 110, 90), hair='mud', shirt='mud', legs=(70, 60, 44), eyes='fire', big=True, hunch=2), False),  # 17 silt brute
+    (lambda p: humanoid(p, skin=(40, 40, 36), hair='ink', shirt=(30, 34, 30), legs=(30, 30, 26), eyes='blood_l', thin=True, item='spear'), False),  # 18 black-reed stalker
+    (lambda p: humanoid(p, skin=(130, 150, 150), hair='water_d', shirt='water', legs='water_d', eyes='ice_l', item='staff'), True),  # 19 drowned piper
+    (lambda p: humanoid(p, skin='bone', hair='iron_d', shirt='iron', legs='iron_d', boots='iron_d', eyes='glow', hat='hood', cape='ink', item='sword'), True),  # 20 barrow warden
+    (lambda p: quadruped(p, (70, 110, 70), (170, 180, 100), 1.0, 4, 3, wings=(110, 130, 60), spines='bone', eye='fire'), False),  # 21 rushwing drake
+    (lambda p: insect(p, (60, 50, 56), None, 8, spider=True), False),                     # 22 loom spider
+    (lambda p: bird(p, (120, 110, 96), (96, 86, 70), 'bone', owl=True), False),           # 23 glass-eyed owl
+    (lambda p: serpent(p, (90, 110, 50), pattern=(50, 60, 30)), False),                   # 24 fen adder
+    (lambda p: quadruped(p, (170, 70, 40), (230, 150, 60), 0.75, 2, 2, ears=False, long=1.3, eye='lamp_l'), False),  # 25 cinder newt
+    (lambda p: humanoid(p, skin=(220, 210, 170), hair='bone', shirt=(170, 160, 120), legs=(140, 130, 100), eyes='blood_l', hunch=2), True),  # 26 tallow ghoul
+    (lambda p: serpent(p, (220, 216, 200), pattern=(170, 160, 150), fat=3.6), False),    # 27 chalk serpent
+    (lambda p: quadruped(p, (110, 100, 86), (150, 140, 120), 1.0, 6, 2, antlers=True, tail=False, eye='glow'), True),  # 28 hollow stag
+    (lambda p: serpent(p, (40, 56, 60), pattern='water_l', water=True, fat=3.4), True),  # 29 murk eel
+    (lambda p: ghost(p, (70, 60, 100), 'magic_l'), True),                                 # 30 vetchen shade
+    (lambda p: blob(p, (120, 104, 80), (90, 76, 56)), True),                              # 31 mud slug
+]
+
+NPC_ART = [
+    lambda p: humanoid(p, female=True, shirt='cloth_r', legs=(110, 60, 50), hair='hair', apron='bone'),   # Brisca, chandler
+    lambda p: humanoid(p, shirt='cloth_p', legs=(70, 50, 70), hair=(80, 80, 80), beard=(130, 130, 130), hat='cap'),  # Ilvo, coin-keeper
+    lambda p: humanoid(p, female=True, shirt='cloth_g', legs='peat', hair='hair_l', cape=(90, 110, 70), item='staff'),  # Fenna, wayfarer
+    lambda p: humanoid(p, female=True, shirt='cloth_b', legs=(40, 50, 80), hair=(60, 40, 30), cape=(40, 44, 70), apron=None),  # Maudra, reeve
+    lambda p: humanoid(p, shirt=(100, 110, 100), legs='peat', hair='hair', beard='hair', hat='wide', item='pike'),  # Tull, ferryman
+]
+
+
+def creature_cells(sheet, first, draw, bloodless, seed):
+    body = sprite(draw)
+    sheet.place(first, body)
+    sheet.place(first + 1, burning(body, seed))
+    sheet.place(first + 2, frozen(body))
+    sheet.place(first + 3, bones(seed) if bloodless else corpse(body, True, seed))
+    sheet.place(first + 4, corpse(body, not bloodless, seed + 1))
+
+
+def make_monsters():
+    # Four columns, as large creatures need; tall enough for five pictures of every type.
+    sheet = Sheet(128, 2048)
+    for i, (draw, bloodless) in enumerate(MONSTER_ART):
+        creature_cells(sheet, 5 * i, draw, bloodless, 300 + i)
+    return sheet.pic
+
+
+def make_npc():
+    sheet = Sheet(128, 512)
+    for i, draw in enumerate(NPC_ART):
+        creature_cells(sheet, 5 * i, draw, False, 400 + i)
+    return sheet.pic
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'content', 'Graphics')
@@ -978,6 +1576,9 @@ def main():
 PICTURES = [
     ('terrain.bmp', make_terrain),
     ('objects.bmp', make_objects),
+    ('hero.bmp', make_hero),
+    ('monsters.bmp', make_monsters),
+    ('npc.bmp', make_npc),
 ]
 
 if __name__ == '__main__':
