@@ -1565,6 +1565,325 @@ def make_npc():
     return sheet.pic
 
 
+# ---------------------------------------------------------------------------------------------
+# items.bmp: 512 x 512, cell = the item table's invpicindex - 1; cell 11 is the heap of several stacks.
+
+def potion(p, liquid, shape='round', cork='wood_l', empty=False):
+    glass = (170, 190, 190)
+    if shape == 'round':
+        p.ellipse(16, 20, 8, 8, glass)
+        if not empty:
+            p.ellipse(16, 21, 7, 6.5, liquid, 0.6)
+        p.rect(13, 7, 19, 13, glass)
+    elif shape == 'tall':
+        p.rect(11, 12, 21, 28, glass)
+        if not empty:
+            p.rect(12, 15, 20, 27, liquid)
+        p.rect(14, 6, 18, 12, glass)
+    else:  # vial
+        p.rect(13, 9, 19, 28, glass)
+        if not empty:
+            p.rect(14, 15, 18, 27, liquid)
+        p.rect(12, 9, 20, 10, glass)
+    p.rect(14, 4, 18, 8, cork)
+    p.put(12 if shape != 'vial' else 14, 17, 'white')
+
+
+def scroll(p, seal='cloth_r', band=None):
+    p.rect(8, 8, 24, 25, 'bone')
+    p.ellipse(8, 16.5, 2.5, 8.5, (190, 176, 140))
+    p.ellipse(24, 16.5, 2.5, 8.5, (190, 176, 140))
+    for y in (12, 15, 18, 21):
+        p.rect(11, y, 21, y + 1, (150, 130, 100))
+    p.ellipse(16, 24, 3, 3, seal, 0.6)
+    if band:
+        p.rect(14, 8, 18, 25, band)
+
+
+def book(p, cover, emblem='gold'):
+    p.rect(7, 6, 25, 27, scale(col(cover), 0.7))
+    p.rect(9, 6, 25, 26, cover)
+    p.rect(9, 25, 25, 27, 'bone')
+    p.rect(7, 6, 9, 27, scale(col(cover), 0.5))
+    p.ellipse(17, 15, 4, 4, emblem)
+    p.ellipse(17, 15, 2, 2, cover)
+
+
+def ring(p, metal, gem=None):
+    p.ellipse(16, 19, 7, 6, metal, 0.6)
+    p.ellipse(16, 19, 4.5, 3.5, None)
+    if gem:
+        p.ellipse(16, 12, 3, 3, gem, 0.8)
+        p.put(15, 11, 'white')
+
+
+def amulet(p, cord, pendant, shape='drop'):
+    for k in range(18):
+        a = math.pi * k / 17.0
+        p.put(16 + 9 * math.cos(a), 6 + 9 * math.sin(a) * 0.9, cord)
+    if shape == 'drop':
+        p.ellipse(16, 20, 4, 5, pendant, 0.8)
+    elif shape == 'bone':
+        p.poly([(14, 14), (18, 14), (17, 26), (15, 26)], pendant)
+    else:
+        p.poly([(16, 13), (21, 19), (16, 26), (11, 19)], pendant)
+    p.put(15, 18, 'white')
+
+
+def gem(p, c, grade):
+    size = 3 + grade
+    cx, cy = 16, 18
+    pts = [(cx - size, cy - size * 0.4), (cx - size * 0.5, cy - size), (cx + size * 0.5, cy - size),
+           (cx + size, cy - size * 0.4), (cx, cy + size)]
+    if grade == 0:
+        pts = [(cx - size, cy), (cx - 1, cy - size), (cx + size, cy - 1), (cx + 1, cy + size)]
+    p.poly(pts, scale(col(c), 0.7 + 0.08 * grade))
+    p.poly([(cx - size * 0.5, cy - size * 0.4), (cx + size * 0.5, cy - size * 0.4), (cx, cy + size * 0.6)],
+           scale(col(c), 1.0 + 0.08 * grade))
+    p.put(cx - 1, cy - size * 0.6, 'white')
+    if grade == 4:
+        for dx, dy in ((-9, -8), (9, -7), (-8, 8), (9, 8)):
+            p.put(cx + dx, cy + dy, 'lamp_l')
+
+
+def ore(p, c, seed):
+    rock(p, 16, 19, 9, 7, (90, 84, 76), seed)
+    r = Rnd(seed)
+    for _ in range(7):
+        x, y = r.int(10, 21), r.int(15, 23)
+        p.rect(x, y, x + 2, y + 2, c)
+
+
+def food(kind):
+    def draw(p):
+        if kind == 'loaf':
+            p.ellipse(16, 19, 11, 7, (210, 190, 140), 0.7)
+            p.ellipse(16, 16, 9, 3, (232, 214, 166))
+        elif kind == 'rye':
+            p.ellipse(16, 19, 11, 7, (120, 80, 50), 0.7)
+            for x in (11, 16, 21):
+                p.line(x - 1, 15, x + 1, 21, (90, 56, 34))
+        elif kind == 'eel':
+            p.line(5, 22, 14, 16, (120, 90, 50), 4)
+            p.line(14, 16, 26, 14, (130, 100, 60), 4)
+            p.ellipse(27, 14, 2.5, 2, (110, 80, 44))
+        elif kind == 'berries':
+            for x, y in ((12, 18), (17, 16), (20, 20), (15, 22), (10, 23), (21, 25)):
+                p.ellipse(x, y, 2.6, 2.6, (90, 40, 110), 0.8)
+            p.line(16, 10, 17, 16, 'leaf')
+            p.ellipse(20, 11, 3, 1.5, 'leaf')
+        elif kind == 'cheese':
+            p.poly([(5, 24), (27, 24), (27, 14), (5, 20)], (230, 196, 80))
+            p.poly([(5, 20), (27, 14), (24, 12), (5, 18)], (246, 220, 120))
+            p.ellipse(12, 21, 1.5, 1.2, (190, 150, 50))
+            p.ellipse(21, 20, 1.5, 1.2, (190, 150, 50))
+        elif kind == 'cake':
+            p.ellipse(16, 19, 10, 6, (196, 160, 96), 0.7)
+            p.ellipse(16, 17, 8, 3, (220, 186, 120))
+        elif kind == 'fish':
+            p.ellipse(15, 18, 9, 4.5, (170, 150, 110), 0.6)
+            p.poly([(23, 18), (29, 13), (29, 23)], (150, 130, 90))
+            p.put(9, 17, 'ink')
+        elif kind == 'apple':
+            p.ellipse(16, 19, 8, 8, (190, 40, 34), 0.8)
+            p.line(16, 11, 17, 7, 'wood_d')
+            p.ellipse(20, 9, 3, 1.5, 'leaf')
+        elif kind == 'pork':
+            p.ellipse(16, 18, 11, 7, (200, 110, 100), 0.6)
+            p.ellipse(14, 17, 6, 3, (240, 210, 200))
+            p.ellipse(22, 20, 2, 2, 'bone')
+        elif kind == 'turnip':
+            p.ellipse(16, 20, 7, 7, (230, 220, 230), 0.6)
+            p.ellipse(16, 16, 6, 3, (160, 80, 140))
+            p.line(16, 13, 13, 5, 'leaf', 2)
+            p.line(16, 13, 19, 5, 'leaf', 2)
+            p.line(16, 27, 17, 30, 'bone')
+        elif kind == 'honey':
+            for x, y in ((12, 15), (19, 15), (15, 21), (22, 21), (9, 21)):
+                p.poly([(x - 3, y), (x - 1.5, y - 3), (x + 1.5, y - 3), (x + 3, y), (x + 1.5, y + 3), (x - 1.5, y + 3)], 'gold')
+                p.put(x, y, 'gold_d')
+        elif kind == 'egg':
+            p.ellipse(16, 18, 6, 8, (210, 220, 200), 0.6)
+            p.put(14, 15, (150, 170, 150))
+            p.put(18, 20, (150, 170, 150))
+        elif kind == 'pie':
+            p.ellipse(16, 20, 11, 6, (190, 140, 80), 0.6)
+            p.ellipse(16, 18, 9, 4, (214, 170, 100))
+            p.line(11, 18, 21, 18, (150, 100, 50))
+        elif kind == 'onion':
+            p.ellipse(16, 20, 7, 7, (200, 170, 110), 0.7)
+            p.poly([(14, 14), (16, 6), (18, 14)], (200, 170, 110))
+            p.line(16, 13, 16, 26, (170, 140, 90))
+        elif kind == 'mushroom':
+            p.rect(14, 16, 19, 27, 'bone')
+            p.ellipse(16, 15, 9, 5, (150, 110, 70), 0.7)
+            p.put(13, 13, 'bone')
+            p.put(19, 14, 'bone')
+    return draw
+
+
+def heap(p):
+    p.ellipse(16, 24, 13, 5, 'peat_d')
+    p.rect(7, 14, 17, 24, 'wood')
+    p.rect(7, 14, 17, 15, 'wood_l')
+    p.ellipse(22, 21, 5, 4, 'cloth_r', 0.6)
+    p.line(9, 12, 25, 8, 'iron_l', 2)
+    p.ellipse(21, 26, 3, 2, 'gold')
+    p.ellipse(12, 26, 3, 2, 'gold', 0.5)
+
+
+SPELL_SCROLL_SEAL = {87: 'fire', 88: 'blood_l', 89: 'ice', 90: 'reed', 91: 'gold', 94: 'lamp_l', 95: 'holy', 98: 'venom',
+                     99: 'iron_l', 126: 'ice_l', 127: 'cloth_p', 128: 'mud', 129: 'ember', 130: 'magic', 131: 'glow',
+                     132: 'peat_l', 142: 'white', 143: 'ink', 162: 'cloth_b'}
+BOOK_COVER = {135: ('ember', 'fire'), 136: ('cloth_g', 'leaf_l'), 141: ('cloth_b', 'reed_l'), 155: ('ice_d', 'ice_l'),
+              156: ('ink', 'bone'), 161: ('peat', 'gold'), 165: ('cloth_p', 'glow'), 166: ('cloth_y', 'white')}
+GEMS = [(190, 30, 40), (160, 200, 200), (40, 36, 44), (200, 210, 240), (240, 170, 40)]
+
+
+def item_cells():
+    it = {}
+    S = sprite
+    weapons = {1: 'sword', 2: 'broadsword', 3: 'axe', 5: 'beardaxe', 12: 'cudgel', 13: 'mace', 14: 'maul',
+               15: 'bow', 16: 'sling', 17: 'longbow', 18: 'dart', 19: 'throwaxe', 20: 'spear', 21: 'halberd',
+               22: 'reedknife', 23: 'knife', 24: 'staff', 25: 'ironstaff', 51: 'silverknife', 64: 'billhook',
+               65: 'morningstar', 66: 'crossbow', 67: 'javelin', 68: 'scythe', 69: 'stiletto', 70: 'heronsword',
+               71: 'pike', 72: 'hookknife', 73: 'club', 93: 'pot', 145: 'pick', 157: 'hammer', 181: 'falchion',
+               182: 'cleaver', 183: 'flail', 184: 'shortbow', 185: 'heavysling', 186: 'throwknife'}
+    for cell, name in weapons.items():
+        it[cell] = S(lambda p, n=name: draw_weapon(p, n, (5, 27), (27, 5)))
+    for cell, index in ((26, 38), (27, 39), (28, 40), (79, 66), (80, 67), (180, 71)):
+        kind, c, trim = SHIELDS[index]
+        it[cell] = S(lambda p, k=kind, c=c, t=trim: draw_shield(p, k, c, t, 16, 16, 1.5))
+    for cell, index in ((29, 50), (30, 51), (75, 56), (76, 57), (177, 61), (178, 62)):
+        kind, c, trim = HELMS[index]
+        it[cell] = S(lambda p, k=kind, c=c, t=trim: draw_helm(p, k, c, t, 16, 6, 1.6))
+    for cell, index in ((31, 52), (32, 53), (33, 54), (34, 55), (77, 58), (78, 59), (137, 60), (179, 63)):
+        kind, c, trim = ARMOUR[index]
+        it[cell] = S(lambda p, k=kind, c=c, t=trim: draw_armour(p, k, c, t, icon=True))
+    it[0] = S(lambda p: (p.rect(13, 10, 19, 27, 'bone'), p.rect(11, 26, 21, 29, 'iron'), p.line(16, 10, 16, 7, 'ink'),
+                         flame(p, 16, 7, 5, 2, 1)))
+    it[4] = S(lambda p: (p.poly([(5, 16), (27, 16), (22, 25), (10, 25)], 'mud'), p.line(16, 16, 19, 25, 'ink'),
+                         p.poly([(20, 16), (27, 16), (25, 20)], None)))
+    it[6] = S(lambda p: (p.line(9, 24, 22, 10, (140, 80, 50), 2), p.line(19, 8, 25, 13, (140, 80, 50), 2)))
+    it[7] = S(lambda p: (p.ellipse(10, 11, 5, 5, 'iron', 0.6), p.ellipse(10, 11, 2, 2, None), p.line(13, 14, 25, 26, 'iron', 2),
+                         p.rect(20, 23, 23, 27, 'iron'), p.rect(23, 20, 27, 24, 'iron')))
+    it[8] = S(lambda p: potion(p, None, 'round', empty=True))
+    it[9] = S(lambda p: (p.ellipse(14, 20, 7, 6, 'gold_d'), p.ellipse(14, 19, 7, 6, 'gold', 0.7), p.ellipse(20, 14, 6, 5, 'gold', 0.7),
+                         p.rect(13, 17, 16, 21, 'gold_d')))
+    it[10] = S(lambda p: [p.ellipse(16, 17, 10 - 2.5 * k, 8 - 2 * k, 'reed' if k % 2 == 0 else 'reed_d') for k in range(4)])
+    it[11] = S(heap)
+    it[35] = S(lambda p: ring(p, (184, 104, 58)))
+    it[36] = S(lambda p: potion(p, (200, 40, 40), 'round'))
+    it[37] = S(lambda p: amulet(p, 'peat_l', 'bone', 'bone'))
+    it[38] = S(food('loaf'))
+    it[39] = S(food('eel'))
+    it[40] = S(food('berries'))
+    it[41] = S(lambda p: p.poly([(4, 22), (10, 14), (28, 14), (24, 22)], 'iron_l') or p.poly([(4, 22), (24, 22), (24, 25), (4, 25)], 'iron'))
+    it[42] = S(lambda p: (p.ellipse(16, 21, 10, 6, 'ash', 0.7), p.ellipse(15, 18, 6, 3, 'ash_l')))
+    it[43] = S(lambda p: potion(p, (200, 170, 60), 'tall'))
+    it[44] = S(food('cheese'))
+    it[45] = S(food('cake'))
+    it[46] = S(food('fish'))
+    it[47] = S(lambda p: (p.rect(10, 10, 21, 27, 'wood'), p.rect(10, 10, 21, 12, 'wood_l'), p.rect(21, 14, 25, 23, 'wood_d'),
+                          p.rect(21, 16, 23, 21, None), p.rect(10, 16, 21, 17, 'iron'), p.rect(10, 23, 21, 24, 'iron')))
+    it[48] = S(lambda p: (p.rect(10, 10, 21, 27, 'wood'), p.rect(11, 8, 20, 12, 'white'), p.rect(21, 14, 25, 23, 'wood_d'),
+                          p.rect(21, 16, 23, 21, None), p.rect(10, 16, 21, 17, 'iron'), p.rect(10, 23, 21, 24, 'iron')))
+    it[49] = S(lambda p: (p.poly([(8, 10), (24, 10), (21, 26), (11, 26)], 'mud'), p.rect(9, 10, 23, 13, (90, 60, 30)),
+                          p.line(14, 8, 15, 3, 'white'), p.line(18, 8, 17, 4, 'white')))
+    it[50] = S(food('apple'))
+    it[52] = S(lambda p: (reeds(p, 52, 12, 'reed', True, 12, 20, 29, (18, 24)), p.rect(11, 19, 22, 21, 'peat')))
+    it[53] = S(lambda p: (p.ellipse(15, 18, 9, 6, (170, 110, 70), 0.7), p.rect(22, 15, 28, 19, (170, 110, 70)),
+                          p.ellipse(12, 18, 1.2, 1.2, 'ink'), p.ellipse(17, 18, 1.2, 1.2, 'ink')))
+    it[54] = S(lambda p: [p.ellipse(16, 18, 8 - 2 * k, 7 - 2 * k, 'bone' if k % 2 == 0 else (180, 170, 140)) for k in range(4)])
+    it[55] = S(lambda p: potion(p, None, 'vial', empty=True))
+    it[56] = S(lambda p: potion(p, 'blood', 'vial'))
+    it[57] = S(lambda p: (rock(p, 11, 19, 6, 5, 'stone_d', 57), p.poly([(17, 14), (27, 14), (27, 18), (20, 24), (17, 20)], 'iron'),
+                          p.put(15, 13, 'fire_l'), p.put(14, 11, 'lamp')))
+    it[58] = S(lambda p: potion(p, (80, 130, 220), 'round'))
+    it[59] = S(lambda p: potion(p, (90, 200, 70), 'round'))
+    it[60] = S(food('pork'))
+    it[61] = S(food('turnip'))
+    it[62] = S(food('honey'))
+    it[63] = S(food('egg'))
+    it[74] = S(lambda p: (p.poly([(9, 10), (23, 10), (26, 18), (21, 27), (11, 27), (6, 18)], 'mud'),
+                          p.line(12, 11, 16, 20, 'ink'), p.line(16, 20, 14, 26, 'ink'), p.rect(10, 9, 22, 11, (120, 96, 64))))
+    it[81] = S(lambda p: ring(p, 'iron_l', (120, 180, 255)))
+    it[82] = S(lambda p: amulet(p, 'reed_d', 'reed', 'diamond'))
+    it[83] = S(lambda p: amulet(p, 'brass', (230, 150, 40), 'drop'))
+    it[84] = S(lambda p: ring(p, 'iron'))
+    it[85] = S(lambda p: (p.line(6, 26, 25, 7, 'wood_l'), p.poly([(25, 7), (27, 5), (23, 6)], 'iron_l'),
+                          p.poly([(28, 3), (22, 6), (26, 10)], 'iron_l'), p.line(6, 22, 9, 26, 'white'), p.line(4, 24, 8, 28, 'white')))
+    it[86] = S(lambda p: [rock(p, x, y, 3.5, 3, 'stone', x) for x, y in ((12, 18), (20, 16), (16, 23))])
+    for cell, seal in SPELL_SCROLL_SEAL.items():
+        it[cell] = S(lambda p, s=seal: scroll(p, s))
+    it[92] = S(lambda p: (potion(p, (230, 110, 30), 'round'), p.line(16, 4, 19, 0, 'bone'), p.put(20, 0, 'fire_l')))
+    it[96] = S(lambda p: potion(p, (220, 220, 160), 'tall'))
+    it[97] = S(lambda p: potion(p, 'venom', 'vial', 'ink'))
+    for family in range(5):
+        for grade in range(5):
+            it[100 + family * 5 + grade] = S(lambda p, c=GEMS[family], g=grade: gem(p, c, g))
+    it[125] = S(lambda p: (p.poly([(16, 6), (20, 16), (16, 28), (12, 16)], (190, 240, 220)),
+                           p.line(16, 7, 16, 27, (240, 255, 250)), p.put(14, 12, 'white')))
+    it[133] = S(lambda p: (p.poly([(10, 6), (17, 6), (17, 20), (26, 22), (26, 27), (10, 27)], 'peat_l'),
+                           p.rect(10, 25, 26, 27, 'peat_d'), p.line(11, 10, 16, 10, 'peat')))
+    it[134] = S(lambda p: potion(p, (170, 200, 120), 'tall', 'ink'))
+    for cell, (cover, emblem) in BOOK_COVER.items():
+        it[cell] = S(lambda p, c=cover, e=emblem: book(p, c, e))
+    it[138] = S(lambda p: (p.line(5, 25, 27, 9, 'wood', 2), p.line(16, 17, 20, 7, 'wood'), p.line(11, 21, 8, 14, 'wood')))
+    it[139] = S(lambda p: ([p.ellipse(16, 12 + k * 3, 6 - abs(k - 2), 2.2, 'wood_d' if k % 2 else 'wood') for k in range(5)],
+                           p.line(16, 8, 16, 5, 'wood_d')))
+    it[140] = S(lambda p: [p.ellipse(x, y, 4, 3, 'moss', 0.7) for x, y in ((12, 19), (19, 18), (16, 22), (15, 15))])
+    it[144] = S(lambda p: (potion(p, 'holy', 'vial', 'white'), p.put(16, 20, 'lamp_l')))
+    for cell, k in ((146, 0), (148, 1), (149, 2), (150, 3), (151, 4), (152, 5), (153, 6)):
+        it[cell] = S(lambda p, k=k: ore(p, ORES[k], 146 + k))
+    it[147] = S(lambda p: (p.poly([(6, 18), (16, 10), (26, 18), (16, 26)], 'iron'), p.ellipse(16, 18, 4, 3, 'iron_l')))
+    it[154] = S(lambda p: [rock(p, x, y, 4, 3.2, 'stone_d', x) for x, y in ((11, 21), (20, 22), (16, 15), (24, 16))])
+    it[158] = S(lambda p: (p.ellipse(16, 20, 9, 8, (150, 130, 90), 0.6), p.rect(13, 8, 19, 13, (130, 110, 76)),
+                           p.rect(12, 12, 20, 14, 'peat'), p.ellipse(16, 12, 4, 1.5, 'char')))
+    it[159] = S(lambda p: (box(p, 5, 10, 27, 25, 'mud', 5), p.rect(9, 12, 23, 17, (70, 52, 36)), p.rect(12, 13, 20, 16, 'mud')))
+    it[160] = S(lambda p: (p.poly([(8, 10), (24, 10), (21, 26), (11, 26)], 'stone_d'), p.rect(9, 10, 23, 13, 'fire'),
+                           p.rect(8, 9, 24, 10, 'stone')))
+    it[163] = S(lambda p: (p.ellipse(16, 18, 9, 9, (150, 30, 30), 0.8), p.ellipse(16, 18, 6, 6, (120, 20, 20)),
+                           reeds(p, 163, 4, 'gold', False, 14, 18, 22, (6, 8)), p.line(16, 9, 16, 4, 'cloth_b', 2)))
+    it[164] = S(lambda p: (ring(p, 'gold', (90, 200, 230)), p.ellipse(16, 12, 1.5, 1.5, 'ink')))
+    it[167] = S(food('pie'))
+    it[168] = S(food('onion'))
+    it[169] = S(food('rye'))
+    it[170] = S(food('mushroom'))
+    it[171] = S(lambda p: (p.line(6, 24, 25, 9, 'iron_l', 3), [p.put(10 + k * 4, 21 - k * 3, 'ink') for k in range(4)]))
+    it[172] = S(lambda p: (p.rect(10, 9, 22, 27, 'iron_d'), p.rect(12, 11, 20, 25, 'lamp'), p.rect(14, 13, 18, 22, 'lamp_l'),
+                           p.ellipse(16, 6, 4, 3, 'iron'), p.ellipse(16, 6, 2, 1.5, None), p.rect(9, 26, 23, 28, 'iron')))
+    it[173] = S(lambda p: (box(p, 6, 12, 15, 21, 'bone', 2), box(p, 16, 16, 25, 25, 'bone', 2),
+                           [p.put(x, y, 'ink') for x, y in ((8, 14), (12, 17), (18, 18), (20, 20), (22, 22))]))
+    it[174] = S(lambda p: ([p.line(6, y, 26, y + 4, 'reed_l') for y in range(6, 24, 4)],
+                           [p.line(x, 6, x + 4, 28, 'reed_l') for x in range(6, 26, 4)], p.ellipse(25, 26, 2, 2, 'wood')), outline=False)
+    it[175] = S(lambda p: (p.ellipse(16, 19, 9, 9, (110, 110, 70), 0.6), p.rect(12, 8, 20, 12, (110, 110, 70)),
+                           p.line(11, 11, 21, 11, 'peat', 2)))
+    it[176] = S(lambda p: (p.ellipse(16, 20, 7, 7, 'bone', 0.6), p.rect(13, 10, 19, 14, 'bone'), p.line(12, 13, 20, 13, 'cloth_r'),
+                           p.put(16, 20, 'white')))
+    it[199] = S(lambda p: (p.ellipse(16, 22, 9, 4, 'char', 0.5), p.ellipse(16, 20, 5, 2.5, (60, 56, 56))))
+    it[200] = S(lambda p: (p.ellipse(16, 19, 11, 6, 'iron_d'), [p.poly([(6 + k * 4, 20), (8 + k * 4, 13), (10 + k * 4, 20)], 'iron_l')
+                                                                for k in range(6)]), outline=True)
+    it[201] = S(lambda p: (p.line(4, 20, 28, 14, 'bone'), p.rect(3, 16, 6, 26, 'wood'), p.rect(26, 10, 29, 20, 'wood'),
+                           p.ellipse(16, 17, 1.5, 1.5, 'brass')))
+    it[202] = S(lambda p: (box(p, 5, 14, 27, 27, 'wood_d', 4), p.line(8, 14, 16, 5, 'iron_l', 2), p.line(24, 14, 18, 6, 'iron', 2)))
+    it[203] = S(lambda p: [p.ellipse(16, 7 + k * 4, 7, 2, 'iron_l') or p.ellipse(16, 7 + k * 4, 5, 1, None) for k in range(6)])
+    it[204] = S(lambda p: rock(p, 16, 19, 9, 7, (220, 200, 60), 204))
+    it[205] = S(lambda p: (box(p, 6, 12, 26, 27, 'wood', 4), p.ellipse(16, 12, 5, 4, (230, 110, 30), 0.6), p.line(16, 8, 20, 3, 'bone')))
+    it[206] = S(lambda p: (box(p, 6, 12, 26, 27, 'wood', 4), p.ellipse(16, 12, 5, 4, 'gas', 0.6),
+                           p.ellipse(22, 6, 3, 2, 'gas'), p.ellipse(11, 5, 2, 1.5, 'gas')))
+    it[255] = S(lambda p: (p.ellipse(16, 16, 10, 10, 'stone_d'), p.rect(14, 9, 18, 11, 'lamp'), p.rect(17, 11, 19, 16, 'lamp'),
+                           p.rect(14, 16, 18, 19, 'lamp'), p.rect(14, 21, 18, 24, 'lamp')))
+    return it
+
+
+def make_items():
+    sheet = Sheet(512, 512)
+    for index, cell in item_cells().items():
+        sheet.place(index, cell)
+    return sheet.pic
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'content', 'Graphics')
@@ -1579,6 +1898,7 @@ PICTURES = [
     ('hero.bmp', make_hero),
     ('monsters.bmp', make_monsters),
     ('npc.bmp', make_npc),
+    ('items.bmp', make_items),
 ]
 
 if __name__ == '__main__':
