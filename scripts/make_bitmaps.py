@@ -1884,6 +1884,112 @@ def make_items():
     return sheet.pic
 
 
+# ---------------------------------------------------------------------------------------------
+# spells.bmp: 256 x 256. Effect pictures at the spell table's picstart cells, explosion frames 1-3, gas
+# frames 32-34, and an icon for every spell at 40 + spell row.
+
+def burst(p, radius, outer, inner, core, rays, seed):
+    r = Rnd(seed)
+    for k in range(rays):
+        a = 2 * math.pi * k / rays + r.uniform() * 0.3
+        length = radius * (0.8 + 0.4 * r.uniform())
+        p.poly([(16 + 2 * math.cos(a + 1.5), 16 + 2 * math.sin(a + 1.5)),
+                (16 + length * math.cos(a), 16 + length * math.sin(a)),
+                (16 + 2 * math.cos(a - 1.5), 16 + 2 * math.sin(a - 1.5))], outer)
+    p.ellipse(16, 16, radius * 0.6, radius * 0.6, outer)
+    p.ellipse(16, 16, radius * 0.42, radius * 0.42, inner)
+    p.ellipse(16, 16, radius * 0.2, radius * 0.2, core)
+
+
+def cloud(p, c, n, spread, seed):
+    r = Rnd(seed)
+    for _ in range(n):
+        p.ellipse(16 + r.int(-spread, spread), 16 + r.int(-spread, spread), r.int(3, 6), r.int(3, 5), c, 0.5)
+
+
+def sparkle(p, size, c='magic_l', seed=1):
+    r = Rnd(seed)
+    for _ in range(5):
+        x, y = r.int(5, 26), r.int(5, 26)
+        s = r.int(1, size)
+        p.line(x - s, y, x + s, y, c)
+        p.line(x, y - s, x, y + s, c)
+        p.put(x, y, 'white')
+
+
+def rune_circle(p, c, inner=None):
+    for t in range(80):
+        a = 2 * math.pi * t / 80
+        p.put(16 + 12 * math.cos(a), 16 + 12 * math.sin(a), c)
+        p.put(16 + 11 * math.cos(a), 16 + 11 * math.sin(a), scale(col(c), 0.7))
+    if inner:
+        inner(p)
+
+
+SPELL_EFFECTS = {
+    1: lambda p: burst(p, 9, 'holy', 'lamp_l', 'white', 8, 1),
+    2: lambda p: burst(p, 12, 'fire', 'fire_l', 'lamp_l', 10, 2),
+    3: lambda p: (burst(p, 15, 'ember', 'fire', 'fire_l', 12, 3), cloud(p, 'ash', 3, 9, 3)),
+    4: lambda p: (p.ellipse(18, 14, 7, 7, 'fire', 0.5), p.ellipse(18, 14, 4, 4, 'fire_l'), p.poly([(12, 16), (3, 27), (15, 19)], 'ember'),
+                  p.poly([(14, 19), (6, 29), (18, 20)], 'fire')),
+    5: lambda p: (p.ellipse(16, 16, 7, 7, 'ice', 0.6), p.ellipse(14, 14, 3, 3, 'ice_l'), sparkle(p, 2, 'white', 5)),
+    6: lambda p: burst(p, 8, 'ice_d', 'ice', 'ice_l', 6, 6),
+    7: lambda p: burst(p, 12, 'ice_d', 'ice', 'ice_l', 8, 7),
+    8: lambda p: (burst(p, 14, 'ice', 'ice_l', 'white', 10, 8), sparkle(p, 2, 'white', 8)),
+    9: lambda p: (cloud(p, (120, 170, 150), 4, 5, 9), p.ellipse(16, 14, 4, 4, 'bone'), p.put(15, 14, 'glow'), p.put(18, 14, 'glow'),
+                  sparkle(p, 2, 'glow', 9)),
+    10: lambda p: sparkle(p, 3, 'magic_l', 10),
+    11: lambda p: sparkle(p, 4, 'lamp_l', 11),
+    12: lambda p: rune_circle(p, 'glow', lambda q: (q.ellipse(16, 16, 7, 7, (40, 90, 60)), sparkle(q, 2, 'glow', 12))),
+    13: lambda p: (p.poly([(16, 4), (23, 16), (16, 26), (9, 16)], 'venom'), p.ellipse(16, 18, 7, 8, 'venom', 0.6),
+                   p.rect(15, 12, 17, 24, 'white'), p.rect(11, 17, 21, 19, 'white')),
+    14: lambda p: (rune_circle(p, 'reed_l'), reeds(p, 14, 8, 'reed_l', False, 9, 23, 26, (10, 16))),
+    15: lambda p: (p.ellipse(12, 13, 5, 5, 'blood_l', 0.6), p.ellipse(20, 13, 5, 5, 'blood_l', 0.6),
+                   p.poly([(7, 15), (25, 15), (16, 27)], 'blood_l'), sparkle(p, 2, 'white', 15)),
+    16: lambda p: (p.rect(10, 14, 22, 26, 'magic'), [p.rect(10 + k * 3, 6 + (k % 2) * 2, 12 + k * 3, 15, 'magic') for k in range(4)],
+                   p.rect(22, 17, 26, 20, 'magic'), p.rect(12, 16, 20, 24, 'magic_l')),
+    17: lambda p: (p.ellipse(16, 16, 11, 6, 'gold'), p.ellipse(16, 16, 5, 5, 'gold_d'), p.ellipse(16, 16, 2, 2, 'ink'),
+                   sparkle(p, 2, 'lamp_l', 17)),
+    18: lambda p: ([p.line(16, 16, 16 + 12 * math.cos(k * math.pi / 3), 16 + 12 * math.sin(k * math.pi / 3), 'ice', 2) for k in range(6)],
+                   [p.line(16 + 7 * math.cos(k * math.pi / 3), 16 + 7 * math.sin(k * math.pi / 3),
+                           16 + 10 * math.cos(k * math.pi / 3 + 0.4), 16 + 10 * math.sin(k * math.pi / 3 + 0.4), 'ice_l') for k in range(6)],
+                   p.ellipse(16, 16, 3, 3, 'white')),
+    19: lambda p: [p.put(16 + (t / 6.0) * math.cos(t / 4.0), 16 + (t / 6.0) * math.sin(t / 4.0), 'cloth_p' if t % 8 < 5 else 'magic_l')
+                   for t in range(80)] + [p.line(16 + (t / 6.0) * math.cos(t / 4.0), 16 + (t / 6.0) * math.sin(t / 4.0),
+                                                 17 + (t / 6.0) * math.cos(t / 4.0), 16 + (t / 6.0) * math.sin(t / 4.0), (200, 120, 220))
+                                          for t in range(0, 80, 2)],
+    20: lambda p: (draw_weapon(p, 'hammer', (8, 25), (24, 9)), sparkle(p, 2, 'lamp_l', 20)),
+    21: lambda p: (p.ellipse(16, 22, 12, 5, 'mud', 0.5), [p.put(16 + (t / 8.0) * math.cos(t / 3.0), 22 + (t / 18.0) * math.sin(t / 3.0), 'peat_d')
+                                                          for t in range(70)], p.ellipse(11, 12, 2, 2, 'mud'), p.ellipse(20, 9, 1.5, 1.5, 'mud')),
+    22: lambda p: ([p.line(4 + k, 8 + k * 5, 26 - k, 8 + k * 5, 'white' if k % 2 else 'magic_l') for k in range(4)],
+                   p.poly([(24, 4), (29, 16), (24, 28), (26, 16)], 'magic_l')),
+    23: lambda p: (burst(p, 13, 'blood', 'blood_l', 'fire_l', 7, 23), p.rect(12, 12, 15, 14, 'ink'), p.rect(18, 12, 21, 14, 'ink')),
+    32: lambda p: cloud(p, 'gas', 4, 4, 32),
+    33: lambda p: cloud(p, 'gas', 7, 8, 33),
+    34: lambda p: (cloud(p, scale(PAL['gas'], 0.8), 9, 11, 34), cloud(p, 'gas', 3, 5, 35)),
+}
+
+# The effect picture shown on each spell's icon, in spell-table order.
+SPELL_ICON_EFFECT = [4, 5, 9, 12, 1, 13, 14, 15, 16, 10, 17, 18, 19, 20, 21, 22, 23]
+
+
+def make_spells():
+    sheet = Sheet(256, 256)
+    effects = {}
+    for index, draw in SPELL_EFFECTS.items():
+        effects[index] = sprite(draw, outline=False)
+        sheet.place(index, effects[index])
+    for row, effect in enumerate(SPELL_ICON_EFFECT):
+        icon = Pic(CELL, CELL)
+        for y in range(CELL):
+            icon.rect(0, y, CELL, y + 1, mix(PAL['frame_d'], PAL['night'], y / 31.0))
+        icon.blit(effects[effect], 0, 0)
+        icon.bevel(0, 0, CELL, CELL, 'frame_l', 'frame_d')
+        icon.bevel(1, 1, CELL - 1, CELL - 1, 'brass', 'frame')
+        sheet.place(40 + row, icon)
+    return sheet.pic
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'content', 'Graphics')
@@ -1899,6 +2005,7 @@ PICTURES = [
     ('monsters.bmp', make_monsters),
     ('npc.bmp', make_npc),
     ('items.bmp', make_items),
+    ('spells.bmp', make_spells),
 ]
 
 if __name__ == '__main__':
