@@ -73,7 +73,7 @@ class Pic:
 
     def __init__(self, w, h, fill=None):
         self.w, self.h = w, h
-        self.p = [fill] * (w * h)
+        self.p = [col(fill) if fill is not None else None] * (w * h)
 
     def get(self, x, y):
         if 0 <= x < self.w and 0 <= y < self.h:
@@ -1990,6 +1990,441 @@ def make_spells():
     return sheet.pic
 
 
+# ---------------------------------------------------------------------------------------------
+# Screens: the game-screen frame, the main menu and their small companions.
+
+# A 5 x 7 letter grid for the few words painted into pictures.
+GLYPHS = {
+    'K': ['X...X', 'X..X.', 'X.X..', 'XX...', 'X.X..', 'X..X.', 'X...X'],
+    'E': ['XXXXX', 'X....', 'X....', 'XXXX.', 'X....', 'X....', 'XXXXX'],
+    'S': ['.XXXX', 'X....', 'X....', '.XXX.', '....X', '....X', 'XXXX.'],
+    'T': ['XXXXX', '..X..', '..X..', '..X..', '..X..', '..X..', '..X..'],
+    'R': ['XXXX.', 'X...X', 'X...X', 'XXXX.', 'X.X..', 'X..X.', 'X...X'],
+    'U': ['X...X', 'X...X', 'X...X', 'X...X', 'X...X', 'X...X', '.XXX.'],
+    'N': ['X...X', 'XX..X', 'X.X.X', 'X..XX', 'X...X', 'X...X', 'X...X'],
+    '?': ['.XXX.', 'X...X', '....X', '..XX.', '..X..', '.....', '..X..'],
+    'I': ['.XXX.', '..X..', '..X..', '..X..', '..X..', '..X..', '.XXX.'],
+    '!': ['..X..', '..X..', '..X..', '..X..', '..X..', '.....', '..X..'],
+}
+
+
+def text(pic, x, y, word, c, size=1, shadow=None, gap=None):
+    advance = 5 * size + (size if gap is None else gap)
+    for k, ch in enumerate(word):
+        rows = GLYPHS[ch]
+        for j, row in enumerate(rows):
+            for i, bit in enumerate(row):
+                if bit == 'X':
+                    px, py = x + k * advance + i * size, y + j * size
+                    if shadow:
+                        pic.rect(px + size, py + size, px + 2 * size, py + 2 * size, shadow)
+                    pic.rect(px, py, px + size, py + size, c)
+    return advance * len(word) - (advance - 5 * size)
+
+
+def wood_fill(pic, x0, y0, x1, y1, seed, base='frame', grain=0.35):
+    r = Rnd(seed)
+    base = col(base)
+    for y in range(y0, y1):
+        band = 0.9 + 0.2 * ((y * 7 + seed) % 11) / 10.0
+        for x in range(x0, x1):
+            v = band + grain * (r.uniform() - 0.5) * 0.5 + 0.06 * math.sin((x + 3 * math.sin(y / 9.0)) / 5.0)
+            pic.p[y * pic.w + x] = scale(base, v)
+
+
+def inset(pic, x, y, w, h, fill='night', depth=2):
+    """A sunken panel: dark inside, shadowed top-left edge and lit bottom-right edge, brass rim around."""
+    pic.frame(x - depth - 1, y - depth - 1, x + w + depth + 1, y + h + depth + 1, 'brass')
+    for d in range(depth):
+        pic.bevel(x - depth + d, y - depth + d, x + w + depth - d, y + h + depth - d, 'frame_d', 'frame_l')
+    if fill:
+        pic.rect(x, y, x + w, y + h, fill)
+
+
+def stud(pic, x, y):
+    pic.ellipse(x, y, 3, 3, 'brass', 0.8)
+    pic.put(x - 1, y - 1, 'lamp_l')
+
+
+def make_interface():
+    pic = Pic(1024, 1024, (0, 0, 0))
+    wood_fill(pic, 0, 0, 800, 600, 5, 'frame')
+    # The top strip for the version and the clock, and the hero-name strip.
+    inset(pic, 4, 1, 228, 16, (24, 22, 18), 1)
+    inset(pic, 475, 2, 178, 15, (24, 22, 18), 1)
+    inset(pic, 660, 1, 134, 17, (24, 22, 18), 1)
+    # The map view (its bottom 20 pixels carry the status line) and the message log.
+    inset(pic, 5, 20, 640, 480, (0, 0, 0), 3)
+    inset(pic, 7, 511, 636, 81, (16, 18, 16), 2)
+    for y in range(511, 592, 2):
+        pic.rect(7, y, 643, y + 1, (20, 22, 19))
+    # The right column: meters, state panel, quick spells, the button sockets and the mini-map box.
+    inset(pic, 660, 27, 134, 114, (22, 22, 20), 2)
+    inset(pic, 660, 160, 128, 198, (30, 28, 22), 2)
+    for i in range(4):
+        inset(pic, 658 + 33 * i, 378, 32, 32, (12, 14, 16), 1)
+    for row in (431, 465):
+        for x in (662, 694, 726, 758):
+            inset(pic, x - 1, row - 1, 30, 30, (12, 12, 10), 1)
+    inset(pic, 660, 515, 129, 75, (10, 14, 14), 2)
+    # Reed carvings and brass studs on the frame.
+    for x0, x1, y in ((12, 640, 505), (664, 790, 148), (664, 790, 368), (664, 790, 420), (664, 790, 505)):
+        for x in range(x0, x1, 6):
+            pic.line(x, y + 3, x + 3, y - 2, 'frame_l')
+            pic.put(x + 3, y - 3, 'reed')
+    for x, y in ((3, 596), (648, 596), (648, 505), (796, 596), (796, 22), (652, 22), (652, 150), (652, 368)):
+        stud(pic, x, y)
+    # Two hanging lanterns beside the hero name.
+    lantern(pic, 655, 4)
+    return pic
+
+
+def make_menu():
+    pic = Pic(1024, 1024, (0, 0, 0))
+    horizon = 350
+    sky = [(14, 16, 34), (40, 36, 70), (120, 70, 80), (220, 130, 70)]
+    for y in range(horizon):
+        t = y / float(horizon)
+        k = min(2, int(t * 3))
+        pic.rect(0, y, 800, y + 1, mix(sky[k], sky[k + 1], t * 3 - k))
+    r = Rnd(2024)
+    for _ in range(90):
+        x, y = r.int(0, 799), r.int(0, 170)
+        pic.put(x, y, mix((220, 220, 240), sky[0], y / 200.0))
+    pic.ellipse(640, 90, 26, 26, (240, 230, 200), 0.3)
+    pic.ellipse(650, 84, 22, 22, mix(sky[1], sky[0], 0.5))
+    # Far fen banks and the leaning tower of black glass.
+    for x in range(800):
+        h = int(16 + 10 * math.sin(x / 57.0) + 6 * math.sin(x / 23.0 + 1))
+        pic.rect(x, horizon - h, x + 1, horizon, (30, 30, 38))
+    def lean(x, y):
+        return (x + (horizon - y) * 0.22, y)
+    tower = [(180, horizon), (196, 120), (214, 70), (226, 66), (236, 120), (252, horizon)]
+    pic.poly([lean(x, y) for x, y in tower], PAL['glass'])
+    pic.poly([lean(x, y) for x, y in ((196, horizon), (206, 122), (218, 74), (222, 74), (214, 122), (210, horizon))],
+             PAL['glass_l'])
+    for y in (150, 200, 250, 300):
+        x, _ = lean(212, y)
+        pic.rect(x, y, x + 6, y + 8, (150, 120, 220))
+    # Stilt houses of the town with lit windows and lanterns.
+    for k, (x, w, h) in enumerate(((320, 70, 50), (400, 56, 40), (470, 84, 58), (580, 60, 44), (660, 90, 54))):
+        base = horizon - 8
+        for sx in range(x + 4, x + w, 14):
+            pic.rect(sx, base, sx + 3, horizon + 12, (24, 20, 18))
+        pic.rect(x, base - h, x + w, base, (34, 28, 26))
+        pic.poly([(x - 8, base - h), (x + w // 2, base - h - 30), (x + w + 8, base - h)], (48, 42, 28))
+        for wx in range(x + 8, x + w - 8, 20):
+            pic.rect(wx, base - h + 14, wx + 8, base - h + 24, PAL['lamp'])
+            pic.rect(wx + 3, base - h + 14, wx + 4, base - h + 24, (120, 80, 40))
+        pic.rect(x - 4, base, x + w + 4, base + 3, (40, 32, 26))
+    # Dark water with the reflections of sky, windows and tower.
+    for y in range(horizon, 600):
+        t = (y - horizon) / float(600 - horizon)
+        pic.rect(0, y, 800, y + 1, mix((60, 50, 70), PAL['water_d'], min(1.0, t * 1.6)))
+    for _ in range(400):
+        y = r.int(horizon + 2, 590)
+        x = r.int(0, 790)
+        n = r.int(6, 30)
+        src = pic.get(x, 2 * horizon - y) if 2 * horizon - y >= 0 else None
+        c = mix(src or PAL['water'], PAL['water_d'], 0.4 + 0.5 * (y - horizon) / 250.0)
+        pic.rect(x, y, x + n, y + 1, c)
+    for wx in (336, 356, 478, 498, 518, 596, 676, 696, 716):
+        for k in range(6):
+            pic.rect(wx - 2 + r.int(-2, 2), horizon + 14 + k * 6, wx + 6 + r.int(-2, 2), horizon + 15 + k * 6, mix(PAL['lamp'], PAL['water'], k / 7.0))
+    # Reeds in the foreground.
+    for _ in range(260):
+        x = r.int(-10, 810)
+        if 520 < x < 660:
+            continue
+        h = r.int(60, 200)
+        lean = r.int(-20, 20)
+        c = mix((20, 22, 14), (60, 56, 30), r.uniform())
+        pic.line(x, 600, x + lean, 600 - h, c, 2)
+        if r.int(0, 3) == 0:
+            pic.rect(x + lean - 2, 600 - h - 2, x + lean + 2, 600 - h + 12, (40, 28, 20))
+    # Title, the panel behind the buttons and the light strip under the notice line.
+    text(pic, 60, 40, 'KESTRUNE', (60, 40, 20), 8)
+    text(pic, 56, 36, 'KESTRUNE', PAL['lamp'], 8, None)
+    pic.rect(56, 96, 56 + 6 * 8 * 8 - 8, 100, PAL['brass'])
+    pic.rect(528, 186, 652, 444, (22, 20, 18))
+    inset(pic, 532, 190, 116, 250, (34, 30, 26), 2)
+    for k in range(6):
+        pic.rect(538, 232 + 40 * k - 4, 642, 232 + 40 * k - 3, (50, 44, 36))
+    lantern(pic, 536, 176)
+    lantern(pic, 644, 176)
+    pic.rect(446, 566, 700, 600, (200, 186, 150))
+    pic.rect(446, 566, 700, 568, PAL['brass'])
+    pic.rect(446, 566, 448, 600, PAL['brass'])
+    pic.rect(700, 556, 800, 600, (22, 20, 18))
+    return pic
+
+
+def make_logo():
+    pic = Pic(128, 32, (0, 0, 0))
+    pic.rect(0, 0, 88, 31, (30, 26, 20))
+    pic.frame(0, 0, 88, 31, 'brass')
+    pic.frame(1, 1, 87, 30, 'frame_d')
+    text(pic, 1, 8, 'KESTRUNE', PAL['lamp'], 2, (60, 40, 20), gap=1)
+    pic.rect(4, 25, 84, 26, 'reed_d')
+    return pic
+
+
+def make_panel_a():
+    pic = Pic(128, 256, (0, 0, 0))
+    for y in range(198):
+        pic.rect(0, y, 128, y + 1, mix((44, 40, 30), (28, 26, 20), y / 197.0))
+    r = Rnd(11)
+    for _ in range(300):
+        pic.put(r.int(1, 126), r.int(0, 197), (52, 48, 36))
+    for y in range(17, 198, 17):
+        pic.rect(4, y - 1, 124, y, (56, 50, 38))
+    pic.rect(0, 0, 1, 198, 'frame_l')
+    pic.rect(127, 0, 128, 198, 'frame_d')
+    pic.rect(0, 0, 128, 1, 'brass')
+    return pic
+
+
+def make_panel_b():
+    pic = Pic(128, 2, 'brass')
+    pic.rect(0, 1, 128, 2, 'frame_d')
+    return pic
+
+
+def make_dialog():
+    pic = Pic(512, 512)
+    tile = ground(600, (176, 160, 120), (214, 200, 160), 0.6)
+    for y in range(512):
+        for x in range(512):
+            pic.p[y * 512 + x] = tile.p[(y % 32) * 32 + x % 32]
+    pic.frame(0, 0, 512, 512, 'frame')
+    pic.frame(2, 2, 510, 510, 'brass')
+    reeds(pic, 601, 30, 'reed_d', True, 8, 120, 505, (40, 90))
+    return pic
+
+
+def make_equipm():
+    pic = Pic(256, 256, KEY)
+
+    def figure(p):
+        c = (58, 54, 44)
+        p.ellipse(75, 24, 13, 15, c)
+        p.rect(70, 36, 81, 44, c)
+        p.poly([(46, 46), (104, 46), (98, 100), (52, 100)], c)
+        p.poly([(46, 46), (34, 50), (26, 98), (36, 100), (44, 62)], c)
+        p.poly([(104, 46), (116, 50), (124, 98), (114, 100), (106, 62)], c)
+        p.poly([(54, 100), (96, 100), (94, 146), (80, 146), (75, 112), (70, 146), (56, 146)], c)
+    fig = Pic(150, 150)
+    fig.rect(0, 0, 150, 150, (30, 28, 22))
+    fig.frame(0, 0, 150, 150, 'brass')
+    figure(fig)
+    pic.blit(fig, 0, 0)
+    return pic
+
+
+def make_cell():
+    pic = Pic(32, 32, (26, 24, 20))
+    pic.bevel(0, 0, 32, 32, 'frame_d', 'frame_l')
+    pic.bevel(1, 1, 31, 31, (18, 16, 14), (70, 62, 46))
+    return pic
+
+
+def make_reveal():
+    sheet = Sheet(128, 32, keyed=False)
+    for k in range(3):
+        fog = ground(700 + k, (8, 10, 12), (26, 30, 32), 0.9)
+        speckle(fog, 710 + k, [(34, 38, 40), (14, 16, 18)], 20)
+        sheet.place(k, fog)
+    return sheet.pic
+
+
+def make_worldmap():
+    """A chart of the province: seven world cells across, three down, over 512 x 355 pixels."""
+    pic = Pic(512, 512, (0, 0, 0))
+    paper = ground(800, (190, 172, 128), (222, 206, 164), 0.5)
+    for y in range(355):
+        for x in range(512):
+            pic.p[y * 512 + x] = paper.p[(y % 32) * 32 + x % 32]
+    cw, ch = 512 / 7.0, 355 / 3.0
+    sea = (120, 150, 150)
+    r = Rnd(801)
+    # The sea everywhere, the northern shore with its lands, the tower isle chain in the south.
+    for y in range(355):
+        for x in range(512):
+            gx, gy = x / cw, y / ch
+            shore = 0.95 + 0.12 * math.sin(x / 23.0) + 0.05 * math.sin(x / 7.0)
+            land = (gy < shore and gx < 5.0 + 0.2 * math.sin(y / 11.0)) or (gy > 2.05 + 0.05 * math.sin(x / 9.0) and gx < 6.6)
+            if not land:
+                pic.p[y * 512 + x] = mix(pic.p[y * 512 + x], sea, 0.55)
+    for _ in range(140):
+        x, y = r.int(0, 505), r.int(0, 350)
+        if pic.get(x, y)[2] > pic.get(x, y)[0]:
+            pic.rect(x, y, x + 5, y + 1, mix(sea, (255, 255, 255), 0.3))
+
+    def at(cx, cy):
+        return int((cx + 0.5) * cw), int((cy + 0.5) * ch)
+    x, y = at(0, 0)
+    for k in range(12):  # Cressel Downs: meadow tufts
+        reeds(pic, 810 + k, 3, (80, 110, 50), False, x - 26 + k * 4, x - 22 + k * 4, y + 10 + (k % 3) * 6, (5, 9))
+    x, y = at(1.5, 0)  # Odrenholm: houses on stilts
+    for k in range(4):
+        hx = x - 36 + k * 20
+        pic.rect(hx, y - 6, hx + 12, y + 4, (110, 80, 50))
+        pic.poly([(hx - 3, y - 6), (hx + 6, y - 14), (hx + 15, y - 6)], (150, 130, 70))
+        pic.rect(hx + 2, y + 4, hx + 3, y + 10, (80, 60, 40))
+        pic.rect(hx + 9, y + 4, hx + 10, y + 10, (80, 60, 40))
+    x, y = at(3, 0)  # Wyrlace Wood
+    for k in range(9):
+        conifer(pic, x - 24 + (k % 5) * 12, y - 22 + (k // 5) * 16, y - 2 + (k // 5) * 16, (50, 86, 50), 6)
+    x, y = at(4, 0)  # the Barrow of Ninefold Reeds
+    pic.ellipse(x, y, 20, 11, (110, 120, 80), 0.5)
+    pic.rect(x - 3, y - 10, x + 3, y, (90, 90, 86))
+    reeds(pic, 820, 14, (90, 84, 40), True, x - 28, x + 28, y + 16, (8, 14))
+    for k in range(6):  # Vetchen Tower
+        x, y = at(k, 2)
+        if k == 0:
+            pic.poly([(x - 8, y + 24), (x - 2, y - 30), (x + 4, y - 34), (x + 8, y + 24)], PAL['glass'])
+            pic.line(x - 1, y - 28, x - 4, y + 22, PAL['glass_l'])
+        else:
+            rock(pic, x, y + 10, 9, 5, (130, 120, 100), 830 + k)
+    # A compass rose and a frame.
+    x, y = 470, 300
+    pic.poly([(x, y - 22), (x + 5, y), (x, y + 22), (x - 5, y)], (80, 50, 30))
+    pic.poly([(x - 22, y), (x, y - 5), (x + 22, y), (x, y + 5)], (120, 90, 60))
+    pic.frame(0, 0, 512, 355, (80, 60, 40))
+    pic.frame(3, 3, 509, 352, (120, 96, 60))
+    return pic
+
+
+def make_worldmap_marker():
+    pic = Pic(16, 16, KEY)
+    pic.poly([(8, 1), (14, 8), (8, 15), (2, 8)], 'ink')
+    pic.poly([(8, 3), (12, 8), (8, 13), (4, 8)], (220, 40, 30))
+    pic.rect(7, 7, 9, 9, 'lamp_l')
+    return pic
+
+
+BUTTON_ICONS = [
+    lambda p: (p.ellipse(14, 8, 4, 4, 'skin'), p.rect(9, 13, 19, 22, 'cloth_g'), p.rect(10, 22, 13, 26, 'peat'), p.rect(15, 22, 18, 26, 'peat')),
+    lambda p: (p.ellipse(14, 17, 9, 8, (150, 110, 70), 0.6), p.rect(10, 6, 18, 10, (150, 110, 70)), p.line(9, 10, 19, 10, 'peat', 2)),
+    lambda p: (book(p, 'cloth_b', 'magic_l')),
+    lambda p: (draw_weapon(p, 'sword', (5, 23), (23, 5)), draw_weapon(p, 'pick', (23, 23), (5, 5))),
+    lambda p: (p.rect(4, 6, 24, 22, (200, 180, 130)), p.line(6, 18, 12, 10, 'blood_l'), p.line(12, 10, 20, 14, 'blood_l'),
+               p.ellipse(20, 14, 1.5, 1.5, 'ink'), p.rect(4, 6, 24, 7, (160, 140, 100))),
+    lambda p: (box(p, 5, 8, 23, 22, 'wood', 5), p.rect(5, 12, 23, 13, 'iron'), p.rect(12, 13, 16, 17, 'gold')),
+    lambda p: (p.ellipse(14, 14, 9, 9, 'cloth_b', 0.5), text(p, 12, 10, '?', 'white')),
+    lambda p: ([p.line(14, 14, 14 + 10 * math.cos(k * math.pi / 4), 14 + 10 * math.sin(k * math.pi / 4), 'iron', 3) for k in range(8)],
+               p.ellipse(14, 14, 7, 7, 'iron', 0.6), p.ellipse(14, 14, 3, 3, 'iron_d')),
+]
+
+
+def make_buttons():
+    pic = Pic(512, 128, KEY)
+    for k, draw in enumerate(BUTTON_ICONS):
+        for hovered in (False, True):
+            b = Pic(28, 28)
+            base = (64, 56, 40) if not hovered else (104, 88, 52)
+            for y in range(28):
+                b.rect(0, y, 28, y + 1, mix(scale(base, 1.25), scale(base, 0.8), y / 27.0))
+            icon = Pic(28, 28)
+            draw(icon)
+            icon.outline()
+            if hovered:
+                icon.map(lambda v: scale(v, 1.2))
+            b.blit(icon, 0, 0)
+            b.bevel(0, 0, 28, 28, 'lamp_l' if hovered else 'frame_l', 'frame_d')
+            pic.blit(b, 78 + 28 * k, 88 if hovered else 60)
+    return pic
+
+
+def make_invbtn():
+    pic = Pic(128, 32, KEY)
+    icons = [
+        lambda p: (p.line(4, 4, 13, 13, 'blood_l', 2), p.line(13, 4, 4, 13, 'blood_l', 2)),
+        lambda p: (p.rect(3, 4, 15, 14, 'bone'), p.rect(8, 4, 10, 14, 'cloth_r'), [p.rect(4, y, 8, y + 1, 'stone_d') for y in (7, 10)]),
+        lambda p: (p.ellipse(9, 10, 5, 5, (190, 40, 34), 0.7), p.line(9, 5, 10, 2, 'wood_d')),
+        lambda p: (p.poly([(9, 2), (14, 10), (9, 15), (4, 10)], 'water_l'), p.ellipse(9, 11, 4.5, 4, 'water_l', 0.6)),
+        lambda p: (p.ellipse(9, 9, 5, 5, 'iron', 0.6), p.ellipse(9, 9, 2, 2, 'iron_d'), p.line(9, 2, 9, 16, 'iron', 2), p.line(2, 9, 16, 9, 'iron', 2)),
+    ]
+    for k, draw in enumerate(icons):
+        b = Pic(18, 18, (60, 54, 40))
+        icon = Pic(18, 18)
+        draw(icon)
+        icon.outline()
+        b.blit(icon, 0, 0)
+        b.bevel(0, 0, 18, 18, 'frame_l', 'frame_d')
+        pic.blit(b, 18 * k, 0)
+    return pic
+
+
+def make_cursors():
+    sheet = Sheet(128, 32)
+    arrow = Pic(32, 32)
+    arrow.poly([(0, 0), (0, 17), (4, 13), (8, 21), (11, 19), (7, 12), (12, 12)], 'white')
+    arrow.poly([(1, 2), (1, 14), (4, 11), (8, 18), (9, 17), (5, 10), (9, 10)], PAL['lamp'])
+    arrow.outline()
+    sheet.place(0, arrow)
+    target = Pic(32, 32)
+    for t in range(60):
+        a = 2 * math.pi * t / 60
+        target.put(16 + 8 * math.cos(a), 15 + 8 * math.sin(a), 'blood_l')
+    for x0, x1 in ((4, 12), (21, 29)):
+        target.rect(x0, 15, x1, 16, 'blood_l')
+    for y0, y1 in ((3, 11), (20, 28)):
+        target.rect(16, y0, 17, y1, 'blood_l')
+    target.put(16, 15, 'white')
+    target.outline()
+    sheet.place(1, target)
+    busy = Pic(32, 32)
+    busy.rect(8, 3, 24, 6, 'wood')
+    busy.rect(8, 26, 24, 29, 'wood')
+    busy.poly([(10, 6), (22, 6), (17, 16), (22, 26), (10, 26), (15, 16)], (190, 210, 210))
+    busy.poly([(12, 7), (20, 7), (16, 13)], 'sand')
+    busy.poly([(16, 20), (21, 25), (11, 25)], 'sand')
+    busy.outline()
+    sheet.place(2, busy)
+    return sheet.pic
+
+
+def make_logicon(warning):
+    pic = Pic(8, 16, KEY)
+    if warning:
+        pic.poly([(4, 1), (8, 14), (0, 14)], (230, 170, 40))
+        pic.rect(3, 5, 5, 10, 'ink')
+        pic.rect(3, 11, 5, 13, 'ink')
+    else:
+        pic.ellipse(4, 8, 4, 6.5, (60, 110, 200))
+        pic.rect(3, 3, 5, 5, 'white')
+        pic.rect(3, 6, 5, 13, 'white')
+    return pic
+
+
+def make_editor():
+    sheet = Sheet(128, 32)
+    drag = Pic(32, 32)
+    for x in range(0, 32, 4):
+        drag.rect(x, 0, x + 2, 1, 'lamp_l')
+        drag.rect(x, 31, x + 2, 32, 'lamp_l')
+        drag.rect(0, x, 1, x + 2, 'lamp_l')
+        drag.rect(31, x, 32, x + 2, 'lamp_l')
+    sheet.place(0, drag)
+    eraser = sprite(lambda p: (p.poly([(6, 20), (18, 8), (27, 17), (15, 29)], (230, 140, 150)),
+                               p.poly([(6, 20), (11, 15), (20, 24), (15, 29)], (120, 140, 210))))
+    sheet.place(1, eraser)
+    props = sprite(lambda p: (p.rect(6, 4, 24, 28, 'bone'), [p.rect(9, y, 21, y + 2, 'stone_d') for y in (8, 13, 18, 23)],
+                              draw_weapon(p, 'stiletto', (12, 30), (28, 10))))
+    sheet.place(2, props)
+    erase_drag = Pic(32, 32)
+    for x in range(0, 32, 4):
+        erase_drag.rect(x, 0, x + 2, 1, 'blood_l')
+        erase_drag.rect(x, 31, x + 2, 32, 'blood_l')
+        erase_drag.rect(0, x, 1, x + 2, 'blood_l')
+        erase_drag.rect(31, x, 32, x + 2, 'blood_l')
+    erase_drag.line(8, 8, 23, 23, 'blood_l')
+    erase_drag.line(23, 8, 8, 23, 'blood_l')
+    sheet.place(3, erase_drag)
+    return sheet.pic
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'content', 'Graphics')
@@ -2006,6 +2441,23 @@ PICTURES = [
     ('npc.bmp', make_npc),
     ('items.bmp', make_items),
     ('spells.bmp', make_spells),
+    ('interface.bmp', make_interface),
+    ('menu.bmp', make_menu),
+    ('logo.bmp', make_logo),
+    ('panel_a.bmp', make_panel_a),
+    ('panel_b.bmp', make_panel_b),
+    ('dialog.bmp', make_dialog),
+    ('equipm.bmp', make_equipm),
+    ('cell.bmp', make_cell),
+    ('reveal.bmp', make_reveal),
+    ('worldmap.bmp', make_worldmap),
+    ('worldmap_m.bmp', make_worldmap_marker),
+    ('buttons.bmp', make_buttons),
+    ('invbtn.bmp', make_invbtn),
+    ('cursors.bmp', make_cursors),
+    ('logicon1.bmp', lambda: make_logicon(True)),
+    ('logicon2.bmp', lambda: make_logicon(False)),
+    ('editor.bmp', make_editor),
 ]
 
 if __name__ == '__main__':
