@@ -278,27 +278,30 @@ TEST_P(ShippedPicturesTest, KeyedPicturesHaveTransparentGroundAndOthersNoKeyColo
         EXPECT_EQ(row.width * row.height, opaque) << row.file << " holds the key colour";
 }
 
-TEST_P(ShippedPicturesTest, EveryCellInUseIsDrawn)
+TEST_F(ShippedPicturesTest, EveryCellInUseIsDrawn)
 {
-    const PictureRow& row = GetParam();
-    if (row.cell == 0)
-        GTEST_SKIP() << "cut by fixed clips";
     const auto use = CellsInUse();
-    const auto cells = use.find(row.file);
-    ASSERT_NE(use.end(), cells) << row.file;
-    CBitmap bitmap = load(row.file, row.keyed);
-    ASSERT_NE(nullptr, bitmap.GetTexture());
-    Texels texels(bitmap.GetTexture());
-    ASSERT_TRUE(texels.valid());
-    bitmap.SetClipSize(qv::CSize(static_cast<int>(row.cell), static_cast<int>(row.cell)));
-    for (int cell : cells->second) {
-        SCOPED_TRACE(std::string(row.file) + " cell " + std::to_string(cell));
-        ASSERT_GE(cell, 0);
-        bitmap.SetClipIndex(cell);
-        const qv::CRect& clip = bitmap.GetClip();
-        ASSERT_LE(static_cast<unsigned>(clip.x + clip.width), row.width);
-        ASSERT_LE(static_cast<unsigned>(clip.y + clip.height), row.height);
-        EXPECT_GT(texels.opaqueIn(static_cast<unsigned>(clip.x), static_cast<unsigned>(clip.y), row.cell, row.cell), 0u);
+    for (const PictureRow& row : kPictures) {
+        if (row.cell == 0)
+            continue;
+        SCOPED_TRACE(row.file);
+        const auto cells = use.find(row.file);
+        ASSERT_NE(use.end(), cells);
+        CBitmap bitmap = load(row.file, row.keyed);
+        ASSERT_NE(nullptr, bitmap.GetTexture());
+        Texels texels(bitmap.GetTexture());
+        ASSERT_TRUE(texels.valid());
+        bitmap.SetClipSize(qv::CSize(static_cast<int>(row.cell), static_cast<int>(row.cell)));
+        for (int cell : cells->second) {
+            SCOPED_TRACE("cell " + std::to_string(cell));
+            ASSERT_GE(cell, 0);
+            bitmap.SetClipIndex(cell);
+            const qv::CRect& clip = bitmap.GetClip();
+            ASSERT_LE(static_cast<unsigned>(clip.x + clip.width), row.width);
+            ASSERT_LE(static_cast<unsigned>(clip.y + clip.height), row.height);
+            EXPECT_GT(texels.opaqueIn(static_cast<unsigned>(clip.x), static_cast<unsigned>(clip.y), row.cell, row.cell),
+                      0u);
+        }
     }
 }
 
