@@ -2022,14 +2022,25 @@ def text(pic, x, y, word, c, size=1, shadow=None, gap=None):
     return advance * len(word) - (advance - 5 * size)
 
 
-def wood_fill(pic, x0, y0, x1, y1, seed, base='frame', grain=0.35):
+def wood_fill(pic, x0, y0, x1, y1, seed, base='frame'):
+    """Dark timber boards running across, with wavy grain, knots and a joint every 40 pixels."""
     r = Rnd(seed)
     base = col(base)
+    layers = lattice(seed, 16)
     for y in range(y0, y1):
-        band = 0.9 + 0.2 * ((y * 7 + seed) % 11) / 10.0
         for x in range(x0, x1):
-            v = band + grain * (r.uniform() - 0.5) * 0.5 + 0.06 * math.sin((x + 3 * math.sin(y / 9.0)) / 5.0)
+            wave = 6 * noise(layers, 16, x * 0.25, y, 8)
+            grain = 0.5 + 0.5 * math.sin((y + wave) * 1.3)
+            v = 0.82 + 0.22 * grain + 0.08 * (r.uniform() - 0.5)
+            if y % 40 == 0:
+                v = 0.55
+            elif y % 40 == 1:
+                v = 1.25
             pic.p[y * pic.w + x] = scale(base, v)
+    for _ in range((x1 - x0) * (y1 - y0) // 9000):
+        kx, ky = r.int(x0 + 4, x1 - 5), r.int(y0 + 4, y1 - 5)
+        pic.ellipse(kx, ky, 3, 1.6, scale(base, 0.6))
+        pic.ellipse(kx, ky, 1.5, 0.8, scale(base, 0.45))
 
 
 def inset(pic, x, y, w, h, fill='night', depth=2):
@@ -2048,7 +2059,7 @@ def stud(pic, x, y):
 
 def make_interface():
     pic = Pic(1024, 1024, (0, 0, 0))
-    wood_fill(pic, 0, 0, 800, 600, 5, 'frame')
+    wood_fill(pic, 0, 0, 800, 600, 5, (92, 70, 44))
     # The top strip for the version and the clock, and the hero-name strip.
     inset(pic, 4, 1, 228, 16, (24, 22, 18), 1)
     inset(pic, 475, 2, 178, 15, (24, 22, 18), 1)
