@@ -1768,8 +1768,9 @@ def item_cells():
     it[7] = S(lambda p: (p.ellipse(10, 11, 5, 5, 'iron', 0.6), p.ellipse(10, 11, 2, 2, None), p.line(13, 14, 25, 26, 'iron', 2),
                          p.rect(20, 23, 23, 27, 'iron'), p.rect(23, 20, 27, 24, 'iron')))
     it[8] = S(lambda p: potion(p, None, 'round', empty=True))
-    it[9] = S(lambda p: (p.ellipse(14, 20, 7, 6, 'gold_d'), p.ellipse(14, 19, 7, 6, 'gold', 0.7), p.ellipse(20, 14, 6, 5, 'gold', 0.7),
-                         p.rect(13, 17, 16, 21, 'gold_d')))
+    it[9] = S(lambda p: ([(p.ellipse(12, 26 - 3 * k, 7, 3, 'gold_d'), p.ellipse(12, 25 - 3 * k, 7, 3, 'gold')) for k in range(4)],
+                         [(p.ellipse(22, 26 - 3 * k, 6, 2.5, 'gold_d'), p.ellipse(22, 25 - 3 * k, 6, 2.5, 'gold')) for k in range(2)],
+                         p.ellipse(12, 16, 4, 1.5, 'lamp_l'), p.ellipse(20, 12, 5, 5, 'gold', 0.7), p.rect(19, 10, 21, 14, 'gold_d')))
     it[10] = S(lambda p: [p.ellipse(16, 17, 10 - 2.5 * k, 8 - 2 * k, 'reed' if k % 2 == 0 else 'reed_d') for k in range(4)])
     it[11] = S(heap)
     it[35] = S(lambda p: ring(p, (184, 104, 58)))
@@ -2263,7 +2264,8 @@ def make_worldmap():
         for x in range(512):
             gx, gy = x / cw, y / ch
             shore = 0.95 + 0.12 * math.sin(x / 23.0) + 0.05 * math.sin(x / 7.0)
-            land = (gy < shore and gx < 5.0 + 0.2 * math.sin(y / 11.0)) or (gy > 2.05 + 0.05 * math.sin(x / 9.0) and gx < 6.6)
+            isle = math.hypot(gx - int(gx) - 0.5, (gy - 2.5) * 1.65) < 0.42 and gx < 6.0
+            land = (gy < shore and gx < 5.0 + 0.2 * math.sin(y / 11.0)) or isle
             if not land:
                 pic.p[y * 512 + x] = mix(pic.p[y * 512 + x], sea, 0.55)
     for _ in range(140):
