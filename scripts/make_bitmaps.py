@@ -341,7 +341,7 @@ def terrain_cells():
             speckle(pic, 30, [PAL['lamp_l'], PAL['white']], 6)
         cells.append(pic)
     cells.append(flagstones(40, 'stone', 'stone_d'))           # 3 stone floor
-    cells.append(flagstones(41, (96, 92, 84), (58, 56, 52)))    # 4 floor of stone walls
+    cells.append(flagstones(41, (104, 90, 70), (60, 50, 38)))   # 4 floor of stone walls
     cells.append(planks(42, (110, 80, 60), (60, 42, 30), 8))   # 5 floor of brick rooms: old boards
     for i in range(3):  # 6-8 forest floor: peat with leaf litter
         pic = ground(50 + i, 'peat_d', 'peat', 1.0)
@@ -495,13 +495,13 @@ def wall_piece(offset, kind):
     pic = Pic(CELL, CELL)
     open_sides = WALL_OPEN[offset]
     if kind == 'timber':
-        top, face, line = (70, 50, 32), (120, 84, 50), (64, 44, 28)
+        top, face, line = (46, 34, 24), (128, 90, 54), (64, 44, 28)
     elif kind == 'brick':
-        top, face, line = (70, 40, 34), (138, 70, 52), (86, 44, 36)
+        top, face, line = (44, 28, 26), (142, 72, 54), (86, 44, 36)
     elif kind == 'glass':
-        top, face, line = (26, 24, 36), (54, 48, 78), (20, 18, 28)
+        top, face, line = (20, 18, 28), (60, 52, 88), (24, 20, 34)
     else:
-        top, face, line = (62, 60, 56), (116, 112, 100), (70, 68, 62)
+        top, face, line = (38, 37, 36), (138, 132, 114), (76, 72, 64)
     pic.rect(0, 0, CELL, CELL, top)
     # The wall's crown: a dark top with faint texture.
     r = Rnd(offset * 7 + len(kind))
@@ -509,7 +509,7 @@ def wall_piece(offset, kind):
         pic.put(r.int(0, 31), r.int(0, 31), scale(top, 1.2))
     if 'S' in open_sides:
         # A lit front face on the side that faces the floor.
-        fy = 12
+        fy = 10
         pic.rect(0, fy, CELL, CELL, face)
         pic.rect(0, fy, CELL, fy + 1, scale(face, 1.3))
         if kind == 'timber':
@@ -521,18 +521,17 @@ def wall_piece(offset, kind):
                 pic.rect(0, y + 4, CELL, y + 5, line)
                 for x in range((row % 2) * 5, CELL, 10):
                     pic.rect(x, y, x + 1, y + 4, line)
-        if offset == 2 or offset == 6:
-            pass
     if offset == 2:
         # Only the south-east corner is open: a small face in that corner.
         pic.rect(26, 26, CELL, CELL, face)
+        pic.rect(26, 24, CELL, 26, scale(top, 2.0))
     for side in open_sides:
         if side == 'E':
-            pic.rect(CELL - 2, 0, CELL, 12 if 'S' in open_sides else CELL, scale(top, 1.6))
+            pic.rect(CELL - 2, 0, CELL, 10 if 'S' in open_sides else CELL, scale(top, 2.0))
         if side == 'W':
-            pic.rect(0, 0, 2, 12 if 'S' in open_sides else CELL, scale(top, 1.6))
+            pic.rect(0, 0, 2, 10 if 'S' in open_sides else CELL, scale(top, 2.0))
         if side == 'N':
-            pic.rect(0, 0, CELL, 2, scale(top, 1.6))
+            pic.rect(0, 0, CELL, 2, scale(top, 2.0))
     return pic
 
 
@@ -592,7 +591,6 @@ def stairs(down, rough=False, ladder=False):
             pic.rect(4, 8 + k * 5, 28, 9 + k * 5, scale(base, 0.5))
     if rough:
         speckle(pic, 5, [scale(base, 0.5), scale(base, 1.3)], 30)
-        pic.p = [v if v is None or True else v for v in pic.p]
     pic.outline()
     return pic
 
@@ -671,8 +669,7 @@ def object_cells():
     S = sprite
     o[0] = S(lambda p: (p.rect(14, 6, 19, 29, (70, 120, 60)), p.rect(8, 12, 11, 20, (70, 120, 60)),
                         p.rect(8, 18, 14, 21, (70, 120, 60)), p.rect(22, 9, 25, 17, (70, 120, 60)),
-                        p.rect(19, 15, 25, 18, (70, 120, 60)), p.rect(15, 6, 16, 29, (110, 160, 90)),
-                        speckle(p, 2, [(230, 230, 180)], 0)))
+                        p.rect(19, 15, 25, 18, (70, 120, 60)), p.rect(15, 6, 16, 29, (110, 160, 90))))
     for i in (1, 2):
         o[i] = S(lambda p, i=i: (p.ellipse(16, 22 - i, 8 + i, 8, (76, 126, 62), 0.8),
                                  [p.line(16 + k * 3 - 6, 15 - i, 16 + k * 3 - 6, 29 - i, (56, 96, 48)) for k in range(5)],
@@ -744,7 +741,7 @@ def object_cells():
                          box(p, 3, 16, 29, 26, 'wood', 4), p.ellipse(10, 17, 2, 2, 'fire'), p.ellipse(16, 17, 2, 2, 'venom'),
                          p.ellipse(22, 17, 2, 2, 'lamp')))
     o[57] = S(lambda p: (p.rect(15, 10, 18, 30, 'iron_d'), p.rect(12, 28, 21, 30, 'iron_d'), p.rect(17, 8, 23, 10, 'iron'),
-                         lantern(p, 22, 10), p.ellipse(22, 13, 5, 4, 'lamp_l') if False else None))
+                         lantern(p, 22, 10)))
     o[58] = S(lambda p: (p.rect(13, 8, 19, 29, 'wood'), p.rect(13, 8, 15, 29, 'wood_l'), p.ellipse(16, 8, 3, 1.5, 'wood_d'),
                          p.rect(12, 14, 20, 17, 'reed_d')))
     o[59] = planks(59, 'wood', 'wood_d', 8)
@@ -763,7 +760,7 @@ def object_cells():
                          [p.ellipse(9 + k * 6, 15, 2, 2.5, 'stone_l') for k in range(3)]))
     o[66] = S(lambda p: (box(p, 1, 10, 31, 28, 'wood', 8), p.rect(6, 12, 10, 15, 'gold'), p.ellipse(22, 14, 3, 2, 'bone')))
     o[67] = S(lambda p: (p.rect(8, 24, 24, 30, 'stone_d'), p.ellipse(16, 7, 4, 4, 'stone_l', 0.8),
-                         p.poly([(10, 24), (12, 12), (20, 12), (22, 24)], 'stone', ), p.line(20, 13, 25, 5, 'stone', 2)))
+                         p.poly([(10, 24), (12, 12), (20, 12), (22, 24)], 'stone'), p.line(20, 13, 25, 5, 'stone', 2)))
     o[68] = S(lambda p: (p.rect(15, 2, 17, 30, 'wood_d'), p.rect(8, 2, 24, 4, 'wood'),
                          p.poly([(9, 4), (23, 4), (23, 22), (16, 18), (9, 22)], 'cloth_b'),
                          p.ellipse(16, 11, 3, 3, 'lamp')))
@@ -1536,7 +1533,7 @@ NPC_ART = [
     lambda p: humanoid(p, female=True, shirt='cloth_r', legs=(110, 60, 50), hair='hair', apron='bone'),   # Brisca, chandler
     lambda p: humanoid(p, shirt='cloth_p', legs=(70, 50, 70), hair=(80, 80, 80), beard=(130, 130, 130), hat='cap'),  # Ilvo, coin-keeper
     lambda p: humanoid(p, female=True, shirt='cloth_g', legs='peat', hair='hair_l', cape=(90, 110, 70), item='staff'),  # Fenna, wayfarer
-    lambda p: humanoid(p, female=True, shirt='cloth_b', legs=(40, 50, 80), hair=(60, 40, 30), cape=(40, 44, 70), apron=None),  # Maudra, reeve
+    lambda p: humanoid(p, female=True, shirt='cloth_b', legs=(40, 50, 80), hair=(60, 40, 30), cape=(40, 44, 70)),  # Maudra, reeve
     lambda p: humanoid(p, shirt=(100, 110, 100), legs='peat', hair='hair', beard='hair', hat='wide', item='pike'),  # Tull, ferryman
 ]
 
@@ -2319,7 +2316,7 @@ def make_worldmap_marker():
 BUTTON_ICONS = [
     lambda p: (p.ellipse(14, 8, 4, 4, 'skin'), p.rect(9, 13, 19, 22, 'cloth_g'), p.rect(10, 22, 13, 26, 'peat'), p.rect(15, 22, 18, 26, 'peat')),
     lambda p: (p.ellipse(14, 17, 9, 8, (150, 110, 70), 0.6), p.rect(10, 6, 18, 10, (150, 110, 70)), p.line(9, 10, 19, 10, 'peat', 2)),
-    lambda p: (book(p, 'cloth_b', 'magic_l')),
+    lambda p: book(p, 'cloth_b', 'magic_l'),
     lambda p: (draw_weapon(p, 'sword', (5, 23), (23, 5)), draw_weapon(p, 'pick', (23, 23), (5, 5))),
     lambda p: (p.rect(4, 6, 24, 22, (200, 180, 130)), p.line(6, 18, 12, 10, 'blood_l'), p.line(12, 10, 20, 14, 'blood_l'),
                p.ellipse(20, 14, 1.5, 1.5, 'ink'), p.rect(4, 6, 24, 7, (160, 140, 100))),
