@@ -1054,7 +1054,7 @@ def draw_weapon(pic, name, a, b):
             prev = None
             for i in range(n + 1):
                 t = t0 + (t1 - t0) * i / float(n)
-                s = -bend * math.sin(math.pi * (t - t0) / (t1 - t0))
+                s = bend * math.sin(math.pi * (t - t0) / (t1 - t0))
                 pt = at(t, s)
                 if prev:
                     pic.line(prev[0], prev[1], pt[0], pt[1], c, w)
@@ -1095,25 +1095,26 @@ def draw_shield(p, kind, c, trim, cx, cy, size=1.0):
 
 
 def draw_helm(p, kind, c, trim, cx, top, size=1.0, female=False):
+    """A helm whose rim sits just above the eyes when top is the head's top row minus one."""
     s = size
     if kind == 'hood':
         p.ellipse(cx, top + 6 * s, 6 * s, 6.5 * s, c, 0.5)
-        p.ellipse(cx, top + 7 * s, 4 * s, 4 * s, None)
-        p.rect(cx - 6 * s, top + 9 * s, cx + 6 * s, top + 12 * s, trim)
+        p.ellipse(cx, top + 7.5 * s, 3.8 * s, 4 * s, None)
+        p.rect(cx - 6 * s, top + 11 * s, cx + 6 * s, top + 13 * s, trim)
         return
-    p.ellipse(cx, top + 5 * s, 5.5 * s, 5 * s, c, 0.7)
-    p.rect(cx - 5.5 * s, top + 5 * s, cx + 5.5 * s, top + 7 * s, trim)
+    p.ellipse(cx, top + 4 * s, 5.5 * s, 4.2 * s, c, 0.7)
+    p.rect(cx - 5.5 * s, top + 4 * s, cx + 5.5 * s, top + 6 * s, trim)
     if kind == 'helm':
-        p.rect(cx - 1, top + 5 * s, cx + 1, top + 10 * s, trim)
+        p.rect(cx - 1 * s, top + 4 * s, cx + 1 * s, top + 9 * s, trim)
     elif kind == 'crest':
         p.poly([(cx - 1, top - 3 * s), (cx + 6 * s, top), (cx + 1, top + 2 * s)], trim)
     elif kind == 'pot':
-        p.rect(cx - 7 * s, top + 6 * s, cx + 7 * s, top + 8 * s, c)
+        p.rect(cx - 7 * s, top + 5 * s, cx + 7 * s, top + 7 * s, c)
     elif kind == 'cap':
         p.ellipse(cx + 2 * s, top + 1 * s, 1.5 * s, 1.5 * s, trim)
     if female:
-        p.rect(cx - 6 * s, top + 7 * s, cx - 4 * s, top + 13 * s, 'hair_l')
-        p.rect(cx + 4 * s, top + 7 * s, cx + 6 * s, top + 13 * s, 'hair_l')
+        p.rect(cx - 6 * s, top + 6 * s, cx - 4 * s, top + 13 * s, 'hair_l')
+        p.rect(cx + 4 * s, top + 6 * s, cx + 6 * s, top + 13 * s, 'hair_l')
 
 
 def draw_armour(p, kind, c, trim, female=False, icon=False):
