@@ -334,11 +334,18 @@ def ripples(seed, dark, light, count):
 def terrain_cells():
     cells = []
     grass_blades = [PAL['grass_d'], PAL['grass_l'], PAL['reed'], PAL['reed_d']]
-    for i in range(3):  # 0-2 meadow: wet sedge grass
-        pic = ground(10 + i, 'grass_d', 'grass', 0.8)
+    for i in range(3):  # 0-2 meadow: wet sedge grass, the last with cotton-grass heads
+        pic = ground(10 + i, (62, 86, 40), (96, 120, 56), 0.8)
         blades(pic, 20 + i, grass_blades, 60 + 15 * i)
+        if i == 1:
+            speckle(pic, 30, [PAL['lamp_l'], PAL['reed_l']], 6)
         if i == 2:
-            speckle(pic, 30, [PAL['lamp_l'], PAL['white']], 6)
+            r = Rnd(31)
+            for _ in range(4):
+                x, y = r.int(2, 29), r.int(2, 29)
+                pic.put(x, y + 1, 'reed_d')
+                pic.put(x, y, 'white')
+                pic.put(x + 1, y, 'bone')
         cells.append(pic)
     cells.append(flagstones(40, 'stone', 'stone_d'))           # 3 stone floor
     cells.append(flagstones(41, (104, 90, 70), (60, 50, 38)))   # 4 floor of stone walls
