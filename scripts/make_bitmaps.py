@@ -2115,12 +2115,12 @@ def make_menu():
         h = int(16 + 10 * math.sin(x / 57.0) + 6 * math.sin(x / 23.0 + 1))
         pic.rect(x, horizon - h, x + 1, horizon, (30, 30, 38))
     def lean(x, y):
-        return (x + (horizon - y) * 0.22, y)
-    tower = [(180, horizon), (196, 120), (214, 70), (226, 66), (236, 120), (252, horizon)]
+        return (x + (horizon - y) * 0.16, y)
+    tower = [(180, horizon), (194, 180), (208, 136), (222, 132), (234, 180), (252, horizon)]
     pic.poly([lean(x, y) for x, y in tower], PAL['glass'])
-    pic.poly([lean(x, y) for x, y in ((196, horizon), (206, 122), (218, 74), (222, 74), (214, 122), (210, horizon))],
+    pic.poly([lean(x, y) for x, y in ((196, horizon), (204, 182), (213, 140), (217, 140), (212, 182), (210, horizon))],
              PAL['glass_l'])
-    for y in (150, 200, 250, 300):
+    for y in (190, 235, 280):
         x, _ = lean(212, y)
         pic.rect(x, y, x + 6, y + 8, (150, 120, 220))
     # Stilt houses of the town with lit windows and lanterns.
