@@ -1,0 +1,115 @@
+#include "game/base/CheckedFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+class CaptureOut {
+public:
+    CaptureOut() : m_Old(std::wcout.rdbuf(m_Buffer.rdbuf())) {}
+    ~CaptureOut() { std::wcout.rdbuf(m_Old); }
+    std::wstring Text() const { return m_Buffer.str(); }
+
+private:
+    std::wostringstream m_Buffer;
+    std::wstreambuf* m_Old;
+};
+
+const std::vector<EFormatArg> Date = {FA_UINT, FA_UINT, FA_UINT, FA_UINT, FA_UINT};
+
+TEST(CheckedFormatTest, ConversionsAgainstKinds)
+{
+    struct Row {
+        const wchar_t* format;
+        std::vector<EFormatArg> kinds;
+        bool safe;
+    };
+    const Row rows[] = {
+        // The shipped date formats, and flags, widths and short lengths on the expected conversion.
+        {L"%u-%02u-%02u %02u:%02u", Date, true},
+        {L"%u.%02u.%02u %02u:%02u", Date, true},
+        {L"%-5u|%+3u|% u|%#x|%'10u", Date, true},
+        {L"%hu %hhu %o %X %.3u", Date, true},
+        {L"no conversions at all, 100%% sure", Date, true},
+        {L"", {}, true},
+        {L"%u", Date, true}, // fewer conversions than arguments
+        {L"%d %i", {FA_INT, FA_INT}, true},
+        {L"%llu %llx", {FA_UINT64, FA_UINT64}, true},
+        {L"%.2f %e %lg", {FA_DOUBLE, FA_DOUBLE, FA_DOUBLE}, true},
+        {L"%s and %ls, %-20ls, %.3ls", {FA_WSTRING, FA_WSTRING, FA_WSTRING, FA_WSTRING}, true},
+        // Numbered conversions may put the arguments in another order.
+        {L"%3$02u.%2$02u.%1$u %4$02u:%5$02u", Date, true},
+        {L"%2$ls %1$d %2$ls", {FA_INT, FA_WSTRING}, true},
+
+        // More conversions than arguments, or kinds in the wrong order.
+        {L"%u-%u-%u %u:%u:%u", Date, false},
+        {L"%u", {}, false},
+        {L"%u %ls", {FA_WSTRING, FA_UINT}, false},
+        // Conversions that read or write what was never passed.
+        {L"%u-%02u-%02u %02u:%02u%n", Date, false},
+        {L"%n", {FA_INT}, false},
+        {L"%s-%02u-%02u %02u:%02u", Date, false},
+        {L"%u-%02u-%02u %02u:%p", Date, false},
+        {L"%*u", Date, false},
+        {L"%.*u", Date, false},
+        {L"%lu %u", Date, false},
+        {L"%llu", Date, false},
+        {L"%zu %ju %Lu", Date, false},
+        {L"%c", Date, false},
+        {L"%f", Date, false},
+        {L"%d", {FA_UINT}, false},
+        {L"%u", {FA_INT}, false},
+        {L"%u", {FA_UINT64}, false},
+        {L"%lf", {FA_INT}, false},
+        // Wide texts: only a bare "%s" is widened by qv::strf; "%-20s" would read the text as narrow.
+        {L"%-20s", {FA_WSTRING}, false},
+        {L"%.3s", {FA_WSTRING}, false},
+        {L"%1$s", {FA_WSTRING}, false},
+        {L"%hs", {FA_WSTRING}, false},
+        {L"%S", {FA_WSTRING}, false},
+        // Malformed or unbounded specifications.
+        {L"50%", Date, false},
+        {L"%02", Date, false},
+        {L"%l", Date, false},
+        {L"%99999u", Date, false},
+        {L"%1024u", Date, false},
+        {L"%1023u", Date, true},
+        {L"%.5000u", Date, false},
+        {L"%0$u", Date, false},
+        {L"%6$u", Date, false},
+        {L"%2$u", Date, false},         // the first argument is never named
+        {L"%1$u %u", Date, false},      // numbered and plain mixed
+        {L"%u %2$u", Date, false},
+        {L"%m", Date, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(qv::UnicodeToStr(row.format));
+        EXPECT_EQ(row.safe, IsFormatSafe(row.format, row.kinds));
+        EXPECT_EQ(row.safe, IsFormatSafe(std::wstring(row.format), row.kinds));
+    }
+    EXPECT_FALSE(IsFormatSafe(static_cast<const qvchar*>(nullptr), Date));
+}
+
+TEST(CheckedFormatTest, FormatsWithTheTextOrTheFallback)
+{
+    CaptureOut out;
+    EXPECT_EQ(L"7/03", CheckedStrf(L"%u/%02u", L"%u-%u", 7u, 3u));
+    EXPECT_EQ(L"03.7", CheckedStrf(L"%2$02u.%1$u", L"%u-%u", 7u, 3u));
+    EXPECT_EQ(L"hero: -4 1.5 18446744073709551615",
+              CheckedStrf(L"%ls: %d %.1f %llu", L"", std::wstring(L"hero"), -4, 1.5, ~0ull));
+    EXPECT_EQ(L"", out.Text()) << "accepted formats are not reported";
+
+    EXPECT_EQ(L"7-3", CheckedStrf(L"%s/%n", L"%u-%u", 7u, 3u));
+    EXPECT_EQ(L"7-3", CheckedStrf(L"%s/%n", L"%u-%u", 7u, 3u));
+    // Small unsigned types are passed as unsigned numbers, signed ones as int.
+    EXPECT_EQ(L"65535 -1", CheckedStrf(L"%u %d", L"", static_cast<uint16_t>(65535), static_cast<short>(-1)));
+    EXPECT_EQ(L"x", CheckedStrf(L"%d", L"x", static_cast<unsigned char>(1)));
+    const std::wstring text = out.Text();
+    EXPECT_NE(std::wstring::npos, text.find(L"%s/%n")) << qv::UnicodeToStr(text);
+    EXPECT_EQ(text.find(L"%s/%n"), text.rfind(L"%s/%n")) << "a refused text is reported once";
+}
+
+} // namespace
