@@ -84,7 +84,8 @@ void CMet::Draw()
     DrawRow(strings, 2, L"STR_TOOLTIP_GUI_ENERGY",
             qv::strf(L"%hu%%", Clamp16(Percent(hero.m_Energy, hero.m_MaxEnergy))),
             ValueColour(hero.m_Energy, hero.m_MaxEnergy, 0.2, 0.05));
-    DrawRow(strings, 3, L"STR_TOOLTIP_GUI_FOOD", qv::strf(L"%hu%%", Clamp16(Percent(hero.m_Food, hero.m_FoodCapacity))),
+    DrawRow(strings, 3, L"STR_TOOLTIP_GUI_FOOD",
+            qv::strf(L"%hu%%", Clamp16(Percent(hero.m_Food, hero.m_FoodCapacity))),
             ValueColour(hero.m_Food, hero.m_FoodCapacity, 0.2, 0.05));
     DrawRow(strings, 4, L"STR_TOOLTIP_BURDEN",
             qv::strf(L"%lu/%lu", static_cast<unsigned long>(hero.CurLoad()), static_cast<unsigned long>(hero.MaxLoad())),

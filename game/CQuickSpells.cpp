@@ -34,7 +34,8 @@ void CQuickSpells::Draw()
             cell.SetClipIndex(spells[spell].icon);
             cell.Draw(SlotX + SlotStep * static_cast<int>(i), SlotY, nullptr);
         }
-        Gfx::Text3D(qv::strf(L"%u", i + 1), MakeTVRect(NumberX + SlotStep * static_cast<int>(i), NumberY, CellSize, CellSize),
-                    eng::video::SColor(Yellow), nullptr, false, false);
+        const int x = NumberX + SlotStep * static_cast<int>(i);
+        Gfx::Text3D(qv::strf(L"%u", i + 1), MakeTVRect(x, NumberY, CellSize, CellSize), eng::video::SColor(Yellow),
+                    nullptr, false, false);
     }
 }

@@ -293,6 +293,22 @@ TEST_F(CGUIKestruneWindowTest, TitleBarDragMovesTheWindowAndStopsAtTheLeftAndTop
     gui.show("CGUIKestruneWindowTest_dragged");
 }
 
+TEST_F(CGUIKestruneWindowTest, TheScreenEdgeHoldsAWindowInsideAnotherElement)
+{
+    auto* holder =
+        new ktest::CRecordingParent(gui.env, gui.env->getRootGUIElement(), core::rect<s32>(100, 100, 700, 500));
+    holder->drop();
+    CTestWindow* w = make(10, 10, false, holder);
+    drawOnce();
+    EXPECT_EQ(core::rect<s32>(112, 112, 408, 129), w->GetTitleBarRect()) << "in screen coordinates";
+    gui.press(150, 120);
+    gui.moveTo(20, 120);
+    EXPECT_EQ(0, w->getAbsolutePosition().upperLeft.x);
+    EXPECT_EQ(qv::CPoint(-100, 10), w->GetWndPos()) << "relative to its parent";
+    EXPECT_EQ(qv::CPoint(10, 10), w->GetInitialPos());
+    gui.release(20, 120);
+}
+
 TEST_F(CGUIKestruneWindowTest, PressOnTheBodyStartsNoDrag)
 {
     CTestWindow* w = make(100, 100);
