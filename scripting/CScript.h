@@ -1,0 +1,156 @@
+#pragma once
+
+// The game's script: one ".k" file loaded, parsed and run by the interpreter of the
+// script language, extended with what the game needs from its scripts: the dialog
+// statements (action, text, option, item lines, SetDefaultAction and the default
+// mark), the script kinds the game runs at fixed moments (ExecuteScript), lookups of
+// the global declarations' variables and of game values bound as properties, and the
+// quest items and the dialog action that runs collect.
+//
+// Scripts are owned by their creators (an NPC, the global state, the brain list, a
+// location, the game for the companion and bank conversations, or a local object for
+// one run). Lifecycle: construct with an empty name -> LoadFile -> Parse -> any
+// number of runs; Clear, LoadFile and Parse to read the file again. Clear leaves the
+// properties and the extra data as they are. Every failure is a CScriptException.
+//
+// Parts of the implementation: CScript.cpp (object, kinds, lookups), ScriptDialog.cpp
+// (reading and checking the dialog statements, carrying them out).
+
+#include "QVLib/Serialization.h"
+#include "script/CScriptBase.h"
+#include "script/CVariable.h"
+#include "script/TQuestItem.h"
+
+#include <string>
+#include <vector>
+
+// What ExecuteScript runs. Values above STYPE_AFTER_START run nothing.
+enum EScriptType : int {
+    STYPE_NORMAL = 0,        // the whole script
+    STYPE_DIALOG = 1,        // a conversation
+    STYPE_GLOBALS = 2,       // the whole script (the global declarations)
+    STYPE_RUN = 3,           // the whole script
+    STYPE_TRADE_PROFILE = 4, // only the first LoadTradeProfile call
+    STYPE_NONE = 5,          // nothing
+    STYPE_BRAIN_INIT = 6,    // the body of the function Init
+    STYPE_AFTER_START = 7    // the body of the function AfterStart, run as a call
+};
+
+// Statement kind of an action's end marker while it carries the chosen answer; it
+// exists only during one step of a conversation run.
+inline constexpr int CMD_ACTION_CHOSEN = 34;
+
+// One option of a dialog action.
+struct TActionOption {
+    std::wstring m_sText;   // every language part, separated by "|"
+    std::wstring m_sTarget; // an action name or a built-in target
+    int m_iCommand = 0;     // index of the option statement's command
+};
+
+// The dialog action being collected: what the partner says and the options offered.
+// The text changes only through text statements, so it lasts from one action (and one
+// conversation) to the next; the options are emptied after each answer.
+struct TAction {
+    std::wstring m_sText;
+    std::vector<TActionOption> m_Options;
+};
+
+// What runs of a script collect: the quest items of its item lines, in the order they
+// ran. Not saved: Serialize and Deserialize write and read nothing.
+class TScriptExtraData : public qv::ISerializable {
+public:
+    TScriptExtraData() = default;
+    TScriptExtraData(const TScriptExtraData&) = default;
+    TScriptExtraData& operator=(const TScriptExtraData&) = default;
+    ~TScriptExtraData() override = default;
+
+    using qv::ISerializable::Serialize;
+    void Deserialize() override {}
+    virtual void Serialize() {}
+
+    // Empties the quest items.
+    void Clear() { m_QuestItems.clear(); }
+
+    std::vector<TQuestItem> m_QuestItems;
+};
+
+class CScript : public CScriptBase {
+public:
+    // Plain functions without arguments or result: the first runs the game's main loop
+    // nested until the innermost nested loop ends, the second ends that loop.
+    using TLoopFunction = void (*)();
+
+    // Loads the file when the name is not empty; the game passes an empty name and
+    // calls LoadFile afterwards.
+    explicit CScript(const std::wstring& fileName);
+    CScript(const CScript& other) = default;
+    CScript& operator=(const CScript&) = delete;
+    ~CScript() override = default;
+
+    // Stores the game's nested-loop functions (null until called).
+    static void InitParser(TLoopFunction run, TLoopFunction stop);
+    static TLoopFunction m_fn_exec;
+    static TLoopFunction m_fn_break;
+
+    // Virtual operations of the interpreter that the game's script changes.
+    void Deserialize() override;
+    using CScriptBase::FindRightBracket;
+    int FindRightBracket(int index, ECmdType kind) override;
+    void InitParser() override;
+    void InitExecution() override;
+    void Parse() override;
+    void ParseUnit(bool& keep, TCommand& command) override;
+    void Execute() override;
+    bool ExecuteUnit() override;
+    bool ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target, bool overridden,
+                             bool mustExist) override;
+    using CScriptBase::ExecuteFunction;
+    void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target) override;
+    CVariable* GetVariable(const std::wstring& name, bool localOnly) override;
+    using CScriptBase::Serialize;
+    void Serialize() override;
+    // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before
+    // a parse, whatever the kind.
+    virtual void ExecuteScript(EScriptType kind);
+
+    // True when the parsed script holds a dialog statement; SE_RUNTIME before a parse.
+    bool IsDialogScript() const;
+
+    // Game values bound by name: reads and writes go to the value at the address with
+    // the width of the type. Names are not checked for repeats.
+    void AddProperty(const std::wstring& name, unsigned long long* address, CVariable::EType type);
+    void ClearProperties();
+    const std::vector<CVariable>& GetProperties() const { return m_Properties; }
+
+    // Appends a simple proc: a member function of the creature whose script runs.
+    // Proc types 3 and 4 take one number, every other type none.
+    void EnumSimpleProc(const std::wstring& name, void (IObject::*proc)(), EClassID classId, int procType);
+
+    TAction& GetCurAction() { return m_CurAction; }
+    TScriptExtraData& GetExtraData() { return m_ExtraData; }
+    bool IsInAction() const { return m_bInAction; }
+
+private:
+    // The body of the entry function of that name, once; asCall runs it as a call.
+    void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
+    // Dialog statements (ScriptDialog.cpp).
+    void ParseAction(TCommand& command);
+    void ParseText(TCommand& command);
+    void ParseOption(TCommand& command);
+    void ParseItem(TCommand& command);
+    // At least as many "|" parts as configured languages, else SE_LANGUAGE_PARTS.
+    void CheckLanguageParts(const std::wstring& text, const wchar_t* detail);
+    void CheckDialog();
+    void RunSetDefaultAction(const TCommand& command);
+    [[noreturn]] void Raise(EScriptError code, const std::wstring& detail, const wchar_t* function, long line) const;
+
+    TAction m_CurAction;
+    // While parsing: inside an action block. While running: a dialog action runs.
+    bool m_bInAction = false;
+    // While parsing: this script has read its "default" mark.
+    bool m_bDefaultSeen = false;
+    TScriptExtraData m_ExtraData;
+    std::vector<CVariable> m_Properties;
+    // While parsing: a "default" mark waits for its action header.
+    bool m_bDefaultPending = false;
+};
