@@ -264,7 +264,7 @@ void CGame::Init()
     }
 
     m_pDevice->setEventReceiver(this);
-    const unsigned fps = static_cast<uint16_t>(m_Config.GetValue(L"fps_limit").ConvertToNumber());
+    const unsigned fps = static_cast<uint16_t>(m_Config.GetValue(L"fps_limit").ToInt());
     m_FpsLimit = (fps < 1 || fps > MaxFpsLimit) ? DefaultFpsLimit : fps;
     m_FrameInterval = 1000 / m_FpsLimit;
     m_LastFrameTime = 0;

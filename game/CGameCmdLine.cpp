@@ -1,6 +1,7 @@
 #include "game/CGame.h"
 
 #include "QVLib/CConsoleManager.h"
+#include "QVLib/CException.h"
 #include "QVLib/CQVLibSuite.h"
 #include "QVLib/CRnd.h"
 #include "QVLib/FileNames.h"
@@ -168,6 +169,12 @@ bool CGame::ParseScript(const qvstring& file, bool run)
     } catch (CScriptException& e) {
         report(e);
         // Nothing runs without a parsed script; the error has been printed.
+        return false;
+    } catch (qv::CException& e) {
+        // The file could not be read.
+        if (!m_bScriptMode)
+            throw;
+        std::wcout << qv::red << e.GetMesage() << qv::eendl;
         return false;
     }
     if (!run) {
