@@ -493,6 +493,48 @@ TEST_F(CGameScreenTest, CreditsAreLeftByAKeyAndExitEndsTheGame)
     EXPECT_FALSE(qv::FileExists(L"Save/autosave.sav"));
 }
 
+// Presses a key in the game's window from a second client after a pause, for boxes whose loop
+// holds the test's thread.
+std::thread TapLater(KeySym key, int ms)
+{
+    return std::thread([key, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ktest::CXClient client;
+        client.tapKey(key);
+        XFlush(client.display());
+    });
+}
+
+// The bytes of text as error.log stores it: 32-bit little-endian characters.
+std::string Utf32(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        out += std::string(3, '\0');
+    }
+    return out;
+}
+
+TEST_F(CGameScreenTest, AnErrorShowsABoxAndLeavesAnEntryInErrorLog)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    PointAt(100, 100);
+    std::thread enter = TapLater(XK_Return, 1500);
+    qv::CException error(L"Broken table for the test", 12, L"CGameTest", L"Run", true);
+    const auto before = std::chrono::steady_clock::now();
+    error.Handle();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    enter.join();
+    // The box held the thread until it was answered.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000);
+    const std::string log = ktest::ReadBytes("error.log");
+    EXPECT_NE(std::string::npos, log.find(Utf32("Broken table for the test")));
+    EXPECT_NE(std::string::npos, log.find(Utf32("*** Session started: ")));
+    EXPECT_NE(std::string::npos, log.find(Utf32("*** Session closed.")));
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
 TEST_F(CGameScreenTest, ScriptLanguageLendsOnlyItsSkillNames)
 {
     ContentDir::SetConfig("lang_script", "\"pl\"");
