@@ -43,6 +43,12 @@ inline SProgramRun StartProgram(const std::string& program, const std::vector<st
         }
         if (!withDisplay)
             unsetenv("DISPLAY");
+        // The program closes its only GLX connection before it ends, and the GL driver's own blocks
+        // then count as leaks of the driver's unloaded code; the game object's own teardown runs
+        // with the leak check in the test process itself.
+        const char* asan = getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
