@@ -202,6 +202,12 @@ bool CScript::ExecuteUnit()
     case CMD_SET_DEFAULT_ACTION:
         RunSetDefaultAction(cmd);
         return true;
+    case CMD_ITEM:
+        // The quest item's type comes from the game's item lookup, which this class
+        // does not reach; refused rather than added with a wrong type.
+        PointAt(m_CmdIndex);
+        Raise(SE_RUNTIME, L" - item line '" + cmd.m_Name + L"' needs the game's item lookup", L"ExecuteUnit",
+              __LINE__);
     case CMD_LABEL:
         refused = L"- label";
         break;
