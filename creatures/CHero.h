@@ -109,6 +109,14 @@ public:
     // The equipment slot that holds an item of the category; 0 when none.
     uint16_t Where(uint16_t category) const;
 
+    // Weight carried: count x weight of every non-empty equipment slot, inventory slot and sack
+    // entry, in 32-bit unsigned arithmetic.
+    uint32_t CurLoad() const;
+    // The carrying limit, floor(8.5 x the STR level): 8 at level 1, 255 at level 30.
+    uint32_t MaxLoad() const;
+    // Pieces of gold in the inventory and the sack; worn items are not counted.
+    uint32_t GetTotalGoldAmount() const;
+
     // The level of a training value.
     static uint32_t AttrLevel(uint32_t training);
     // Maximum hit points (VIT) or focus (INT) of an attribute level.

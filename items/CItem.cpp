@@ -6,6 +6,7 @@
 #include "game/base/CGrammar.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "game/base/CheckedFormat.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/GameStruct.h"
@@ -244,6 +245,7 @@ void CItem::ReportDestroyed(uint32_t attackType, CItemRef::EItemRefPlace place) 
         return;
     const uint8_t category = GetCateg();
     const wchar_t* id = nullptr;
+    const wchar_t* builtIn = L"%s";
     bool named = true;
     ELogMsgType type = LMT_INFO;
     if (place == CItemRef::IRP_EQUIPMENT) {
@@ -260,17 +262,23 @@ void CItem::ReportDestroyed(uint32_t attackType, CItemRef::EItemRefPlace place) 
         else
             return;
     } else if (place == CItemRef::IRP_INVENTORY || place == CItemRef::IRP_SACK) {
-        id = category == FoodCategory ? L"STR_GAME_MSG_INV_ITEM_ROTTEN" : L"STR_GAME_MSG_INV_ITEM_DESTROYED";
+        const bool rotten = category == FoodCategory;
+        id = rotten ? L"STR_GAME_MSG_INV_ITEM_ROTTEN" : L"STR_GAME_MSG_INV_ITEM_DESTROYED";
+        builtIn = rotten ? L"%s in your pack has rotted." : L"%s in your pack falls apart.";
     } else {
         const bool plural = context->m_pConfig ? CGrammar::UsePluralForm(m_Count, *context->m_pConfig) : m_Count != 1;
-        if (category == FoodCategory && attackType == 0)
+        if (category == FoodCategory && attackType == 0) {
             id = plural ? L"STR_GAME_MSG_ITEM_ROTTEN_PLURAL" : L"STR_GAME_MSG_ITEM_ROTTEN";
-        else
+            builtIn = plural ? L"%s have rotted." : L"%s has rotted.";
+        } else {
             id = plural ? L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL" : L"STR_GAME_MSG_ITEM_DESTROYED";
+            builtIn = plural ? L"%s fall apart." : L"%s falls apart.";
+        }
     }
     std::wstring text = Strings().GetString(id);
+    // The text is a format with the item's name; one that does not fit is replaced by the built-in one.
     if (named)
-        text = qv::strf(text, GetStatName(CASE_M, true, false, false));
+        text = CheckedStrf(text, builtIn, GetStatName(CASE_M, true, false, false));
     context->LogMsg(text.c_str(), type, false);
 }
 

@@ -7,6 +7,7 @@
 #include "game/base/CGrammar.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "game/base/CheckedFormat.h"
 #include "script/TQuestItem.h"
 #include "world/CGameContext.h"
 #include "world/GameStruct.h"
@@ -14,6 +15,8 @@
 namespace {
 
 const wchar_t* const NameError = L"GetStatName error";
+// Built-in formats for the string-file texts that do not fit their arguments.
+const wchar_t* const WeightFormat = L"Weight: %u";
 const uint16_t NpcFamily = 255;
 
 CStringResource& Strings()
@@ -80,7 +83,7 @@ std::wstring CItem::GetStatName(EGrammarCase grammarCase, bool capitalise, bool 
         }
         std::wstring form;
         if (monster)
-            form = qv::strf(Strings().GetString(L"STR_OTHER_CORPSEOF"), monsterName);
+            form = CheckedStrf(Strings().GetString(L"STR_OTHER_CORPSEOF"), L"corpse of %s", monsterName);
         else
             form = grammarCase == CASE_B ? info->nameb : info->name;
         if (capitalise)
@@ -90,7 +93,8 @@ std::wstring CItem::GetStatName(EGrammarCase grammarCase, bool capitalise, bool 
     const bool few = UsesFewForm(m_Count);
     std::wstring form;
     if (monster)
-        form = qv::strf(Strings().GetString(few ? L"STR_OTHER_CORPSESOF" : L"STR_OTHER_CORPSESOF_PL_D"), monsterName);
+        form = CheckedStrf(Strings().GetString(few ? L"STR_OTHER_CORPSESOF" : L"STR_OTHER_CORPSESOF_PL_D"), L"corpses of %s",
+                           monsterName);
     else
         form = few ? info->namem : info->namemd;
     return qv::strf(L"%lu ", static_cast<unsigned long>(m_Count)) + form;
@@ -129,18 +133,19 @@ void CItem::GetStatDesc(std::wstring& text, bool shortForm) const
         if (full)
             text += qv::strf(L", %lu/%lu", static_cast<unsigned long>(m_Durability), static_cast<unsigned long>(full));
         text += L", ";
-        text += qv::strf(Strings().GetString(L"STR_OTHER_ITEM_WEIGHT"), static_cast<unsigned>(m_Weight));
+        text += CheckedStrf(Strings().GetString(L"STR_OTHER_ITEM_WEIGHT"), WeightFormat, static_cast<unsigned>(m_Weight));
         return;
     }
     CStringResource& strings = Strings();
     if (m_Dmg2)
-        AppendLine(text, qv::strf(strings.GetString(L"STR_OTHER_ITEM_DMG"), static_cast<unsigned>(m_Dmg1),
-                                  static_cast<unsigned>(m_Dmg2)));
+        AppendLine(text, CheckedStrf(strings.GetString(L"STR_OTHER_ITEM_DMG"), L"Damage: %u-%u",
+                                     static_cast<unsigned>(m_Dmg1), static_cast<unsigned>(m_Dmg2)));
     if (m_AC)
-        AppendLine(text, qv::strf(strings.GetString(L"STR_OTHER_ITEM_AC"), static_cast<unsigned>(m_AC)));
+        AppendLine(text, CheckedStrf(strings.GetString(L"STR_OTHER_ITEM_AC"), L"Armour: %u", static_cast<unsigned>(m_AC)));
     if (full)
-        AppendLine(text, qv::strf(strings.GetString(L"STR_OTHER_ITEM_DUR"), static_cast<unsigned>(m_Durability), full));
-    AppendLine(text, qv::strf(strings.GetString(L"STR_OTHER_ITEM_WEIGHT"), static_cast<unsigned>(m_Weight)));
+        AppendLine(text, CheckedStrf(strings.GetString(L"STR_OTHER_ITEM_DUR"), L"Durability: %u/%u",
+                                     static_cast<unsigned>(m_Durability), full));
+    AppendLine(text, CheckedStrf(strings.GetString(L"STR_OTHER_ITEM_WEIGHT"), WeightFormat, static_cast<unsigned>(m_Weight)));
 }
 
 bool CItem::Matches(const TQuestItem& query) const

@@ -4,6 +4,7 @@
 #include "creatures/CHero.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -397,6 +398,82 @@ TEST(CHeroTest, TruncatedOrOversizedInputIsRefused)
     auto back = std::make_unique<CHero>();
     EXPECT_TRUE(Restore(*back, huge));
     EXPECT_EQ(back->m_States.GetStateCount(), 0);
+}
+
+// An item record with only the fields the load and gold sums read.
+CItem Stack(uint16_t type, uint32_t count, uint16_t weight, uint16_t durability = 10)
+{
+    CItem item;
+    item.m_Type = type;
+    item.m_Count = count;
+    item.m_Weight = weight;
+    item.m_Durability = durability;
+    return item;
+}
+
+TEST(CHeroTest, LoadAndGoldSums)
+{
+    CCreatureContext context;
+    struct TPlaced {
+        int place; // 1 inventory, 2 sack, 3 equipment
+        unsigned index;
+        CItem item;
+    };
+    struct Row {
+        const char* name;
+        std::vector<TPlaced> items;
+        uint32_t load, gold;
+    };
+    const Row rows[] = {
+        {"nothing carried", {}, 0, 0},
+        {"every place weighs",
+         {{3, 5, Stack(1, 1, 10)}, {1, 0, Stack(0, 3, 4)}, {1, 29, Stack(5, 2, 1)}, {2, 0, Stack(0, 2, 5)}},
+         10 + 12 + 2 + 10, 0},
+        {"empty slots and sack entries weigh nothing",
+         {{3, 16, Stack(1, 0, 50)}, {1, 4, Stack(0, 0, 50)}, {2, 0, Stack(0, 0, 50)}, {2, 1, Stack(0, 1, 7)}}, 7, 0},
+        {"gold in the inventory and the sack, whatever its condition",
+         {{1, 0, Stack(9, 100, 0)}, {1, 7, Stack(9, 25, 0, 1)}, {2, 0, Stack(9, 40, 1)}}, 40, 165},
+        {"worn gold weighs but is not counted", {{3, 0, Stack(9, 1000, 1)}, {1, 3, Stack(9, 5, 0)}}, 1000, 5},
+        {"a corpse is never gold", {{1, 1, Stack(CItem::CorpseBase + 9, 3, 2)}, {2, 0, Stack(8, 3, 0)}}, 6, 0},
+        {"32-bit sums wrap", {{1, 0, Stack(0, 3000000000u, 2)}, {2, 0, Stack(9, 4000000000u, 0)},
+                             {1, 1, Stack(9, 400000000u, 0)}},
+         static_cast<uint32_t>(6000000000ull), static_cast<uint32_t>(4400000000ull)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto hero = std::make_unique<CHero>();
+        for (const TPlaced& p : row.items) {
+            if (p.place == 1)
+                hero->m_Inv[p.index] = p.item;
+            else if (p.place == 3)
+                hero->m_Equip[p.index] = p.item;
+            else if (p.index >= hero->m_Sack.size())
+                hero->m_Sack.push_back(p.item);
+        }
+        EXPECT_EQ(row.load, hero->CurLoad());
+        EXPECT_EQ(row.gold, hero->GetTotalGoldAmount());
+    }
+}
+
+TEST(CHeroTest, CarryingLimitByStrength)
+{
+    const struct {
+        uint32_t level, limit;
+    } rows[] = {{1, 8}, {2, 17}, {3, 25}, {10, 85}, {11, 93}, {29, 246}, {30, 255}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        CHero hero;
+        hero.SetAttr(ATTR_STR, row.level);
+        EXPECT_EQ(row.limit, hero.MaxLoad());
+    }
+    // Untrained and overtrained strength stay within the levels 1 to 30.
+    CHero hero;
+    EXPECT_EQ(8u, hero.MaxLoad());
+    hero.m_AttrTraining[ATTR_STR] = 0xFFFFFFFFu;
+    EXPECT_EQ(255u, hero.MaxLoad());
+    hero.m_AttrTraining[ATTR_DEX] = 0xFFFFFFFFu;
+    hero.m_AttrTraining[ATTR_STR] = 240000;
+    EXPECT_EQ(85u, hero.MaxLoad()) << "strength alone decides";
 }
 
 } // namespace

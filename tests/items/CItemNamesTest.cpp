@@ -8,7 +8,9 @@
 
 #include "common/ItemTestTables.h"
 
+#include <iostream>
 #include <locale>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -145,6 +147,34 @@ TEST_F(CItemNamesRulesTest, ShortAndLongDescriptions)
     std::wstring text;
     Make(0, 1).GetStatDesc(text, false);
     EXPECT_EQ(L"Stone\n\r\nW1", text);
+}
+
+// A translated text that does not fit its arguments is never used as a format: the built-in
+// English one stands in.
+TEST_F(CItemNamesRulesTest, UnfitTextsGiveWayToTheBuiltInFormats)
+{
+    std::wostringstream out;
+    std::wstreambuf* old = std::wcout.rdbuf(out.rdbuf());
+    context.m_Texts = CStringResource();
+    context.m_Texts.AddString(L"Damage: %s-%u", L"STR_OTHER_ITEM_DMG");
+    context.m_Texts.AddString(L"AC: %u %n", L"STR_OTHER_ITEM_AC");
+    context.m_Texts.AddString(L"Durability: %u/%u/%u", L"STR_OTHER_ITEM_DUR");
+    context.m_Texts.AddString(L"Weight: %ls", L"STR_OTHER_ITEM_WEIGHT");
+    context.m_Texts.AddString(L"corpse %u of %s", L"STR_OTHER_CORPSEOF");
+    context.m_Texts.AddString(L"corpses of %-9s", L"STR_OTHER_CORPSESOF");
+    CItem sword = Make(1, 1);
+    sword.m_Durability = 10;
+    std::wstring text;
+    sword.GetStatDesc(text, false);
+    EXPECT_EQ(L"Sword\nDamage: 2-5\nDurability: 10/20\nWeight: 30", text);
+    Make(2, 1).GetStatDesc(text, true);
+    EXPECT_EQ(L"Shield, AC 3, 40/40, Weight: 50", text);
+    Make(2, 1).GetStatDesc(text, false);
+    EXPECT_EQ(L"Shield\nArmour: 3\nDurability: 40/40\nWeight: 50", text);
+    EXPECT_EQ(L"Corpse of wolf-d", Make(50000, 1).GetStatName(CASE_NA, true, false, false));
+    EXPECT_EQ(L"2 corpses of wolf-d", Make(50000, 2).GetStatName(CASE_NA, false, false, false));
+    std::wcout.rdbuf(old);
+    EXPECT_NE(std::wstring::npos, out.str().find(L"AC: %u %n")) << "a refused text is reported";
 }
 
 // The shipped tables and strings, loaded as start-up loads them, in each language.

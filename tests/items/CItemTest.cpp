@@ -9,6 +9,8 @@
 #include "common/ItemTestTables.h"
 
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -233,6 +235,32 @@ TEST_F(CItemTest, WearAndDestructionMessages)
     CItem corpse(50000, 1, 2, 0, 0, 0, 0, 0, 0);
     corpse.AlterDurability(1, 1, CItemRef::IRP_FLOOR, nullptr, false);
     EXPECT_EQ(1, corpse.m_Durability) << "a corpse always wears";
+}
+
+TEST_F(CItemTest, DestroyedMessageWithAnUnfitTextUsesTheBuiltInOne)
+{
+    std::wostringstream out;
+    std::wstreambuf* old = std::wcout.rdbuf(out.rdbuf());
+    context.m_Texts = CStringResource();
+    context.m_Texts.AddString(L"%s%s falls apart.", L"STR_GAME_MSG_ITEM_DESTROYED");
+    context.m_Texts.AddString(L"%n in your pack has rotted.", L"STR_GAME_MSG_INV_ITEM_ROTTEN");
+    const struct {
+        uint16_t type;
+        CItemRef::EItemRefPlace place;
+        const wchar_t* message;
+    } rows[] = {
+        {1, CItemRef::IRP_FLOOR, L"Sword falls apart."},
+        {6, CItemRef::IRP_INVENTORY, L"Apple in your pack has rotted."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        context.m_Log.clear();
+        CItem item(row.type, 1, 0, 0, 0, 0, 0, 0, 0);
+        item.AlterDurability(item.m_Durability, 1, row.place, nullptr, false);
+        ASSERT_EQ(1u, context.m_Log.size());
+        EXPECT_EQ(row.message, context.m_Log[0].first);
+    }
+    std::wcout.rdbuf(old);
 }
 
 TEST_F(CItemTest, BlessStateIdentifyAndFunctors)
