@@ -15,8 +15,12 @@
 #include "engine/gui/IGUIWindow.h"
 #include "engine/gui-ext/CGUIKestruneSkin.h"
 #include "engine/gui-ext/CGUIToolTip.h"
+#include "game/CAutoMap.h"
 #include "game/CGUIImageSelect.h"
+#include "game/CIcons.h"
 #include "game/CLog.h"
+#include "game/CMet.h"
+#include "game/CQuickSpells.h"
 #include "game/EngineWrap.h"
 #include "game/base/CTime.h"
 #include "game/base/KestruneDefs.h"
@@ -178,6 +182,7 @@ void CGame::Init()
         throw qv::CException(L"The device has no GUI environment.", __LINE__, L"CGame.cpp", L"CGame::Init", true);
 
     Line(L"Initializing GUI...");
+    m_pWaitWnd = nullptr;
     m_SaveProgress = 0;
     m_bBusy = false;
     m_OpenWindowID = 1024;
@@ -225,7 +230,11 @@ void CGame::Init()
 
     Line(L"Creating game objects...");
     m_pHero = new CHero();
+    m_pMet = new CMet();
+    m_pAutoMap = new CAutoMap();
+    m_pQuickSpells = new CQuickSpells(m_Bitmaps[BMP_SPELLS]);
     m_pLog = new CLog(env, &m_Config, &m_bBusy);
+    m_pIcons = new CIcons(m_Bitmaps[BMP_PANEL_A], m_Bitmaps[BMP_PANEL_B]);
 
     Line(L"Creating GUI elements...");
     CreateMainMenu();
@@ -332,13 +341,24 @@ void CGame::FreeResources(bool keepShell)
     delete m_pBankScript;
     m_pBankScript = nullptr;
     if (m_pDevice) {
+        delete m_pMet;
+        m_pMet = nullptr;
+        delete m_pQuickSpells;
+        m_pQuickSpells = nullptr;
         delete m_pLog;
         m_pLog = nullptr;
+        delete m_pAutoMap;
+        m_pAutoMap = nullptr;
+        delete m_pIcons;
+        m_pIcons = nullptr;
         for (eng::gui::CGUIToolTip* tip : m_ToolTips)
             tip->SafeDestroy();
         m_ToolTips.clear();
-        if (eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment())
+        if (eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment()) {
+            if (eng::gui::IGUIElement* look = env->getRootGUIElement()->getElementFromId(1036, true))
+                look->remove();
             env->setSkin(nullptr);
+        }
     }
     delete m_pHero;
     m_pHero = nullptr;

@@ -26,8 +26,12 @@
 #include <string>
 #include <vector>
 
+class CAutoMap;
 class CGame;
+class CIcons;
 class CLog;
+class CMet;
+class CQuickSpells;
 class CScript;
 
 namespace eng {
@@ -170,6 +174,10 @@ private:
     int m_BreakCounter = 0;
     // Loops running now; the outermost is depth 1.
     int m_LoopDepth = 0;
+    CMet* m_pMet = nullptr;
+    CQuickSpells* m_pQuickSpells = nullptr;
+    CAutoMap* m_pAutoMap = nullptr;
+    CIcons* m_pIcons = nullptr;
     CLog* m_pLog = nullptr;
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
@@ -191,6 +199,8 @@ private:
     uint32_t m_LastFrameTime = 0;
     unsigned m_FrameInterval = 33;
 
+    // Shown while several turns pass; belongs to the GUI root.
+    eng::gui::IGUIElement* m_pWaitWnd = nullptr;
     eng::IEngineDevice* m_pDevice = nullptr;
     eng::gui::IGUIStaticText* m_pVersionText = nullptr;
     eng::gui::IGUIStaticText* m_pTimeText = nullptr;

@@ -15,10 +15,12 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFontFactory.h"
 #include "engine/gui/IGUIStaticText.h"
+#include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "engine/gui-ext/CGUIToolTip.h"
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui-ext/ShadowText.h"
 #include "game/EngineWrap.h"
+#include "windows/CLookWnd.h"
 
 #include <cstdio>
 #include <iostream>
@@ -107,6 +109,11 @@ void CGame::CreateOtherStuff()
     eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
     eng::gui::IGUIElement* root = env->getRootGUIElement();
 
+    eng::gui::CGUIKestruneWindow* wait = new eng::gui::CGUIKestruneWindow(
+        env, root, m_Strings.GetString(L"STR_DLG_TITLE_WAIT").c_str(), MakeTVRect(220, 190, 200, 100), 1037, false);
+    wait->setVisible(false);
+    m_pWaitWnd = wait;
+
     wchar_t version[64];
     std::swprintf(version, 64, L"Kestrune v%u.%u.%u %ls", 0u, 7u, 5u, L"");
     m_pVersionText = env->addStaticText(version, MakeTVRect(5, 2, 225, 15), false, true, root, -1, false);
@@ -126,6 +133,10 @@ void CGame::CreateOtherStuff()
         m_pHudButtons[k]->setHoveredImage(buttons, MakeTVRect(78 + 28 * k, 88, 28, 28));
     for (int k = 0; k < 8; ++k)
         AddToolTip(m_Strings.GetString(HudTips[k]).c_str(), m_pHudButtons[k], -1);
+
+    new eng::gui::CLookWnd(env, root, L"", 1036);
+    if (eng::gui::IGUIElement* look = root->getElementFromId(1036, true))
+        look->setVisible(false);
 
     for (int k = 0; k < 4; ++k)
         AddToolTip(L"", qv::CRect(658 + 33 * k, 378, 32, 32), 65 + k);

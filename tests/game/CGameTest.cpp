@@ -369,9 +369,23 @@ TEST_F(CGameScreenTest, MainMenuShowsItsPicturesButtonsAndNotice)
     EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
     EXPECT_EQ(33u, m_game->GetFrameInterval());
     eng::gui::IGUIElement* root = m_env->getRootGUIElement();
-    for (int id : {73, 74, 75, 76, 77, 78, 16006})
+    for (int id : {73, 74, 75, 76, 77, 78, 1036, 1037, 16006})
         EXPECT_EQ(1, CountIds(root, id)) << id;
     EXPECT_EQ(8, CountIds(root, 666));
+    for (int id : {1036, 1037}) {
+        ASSERT_NE(nullptr, root->getElementFromId(id, true));
+        EXPECT_FALSE(root->getElementFromId(id, true)->isVisible()) << id;
+    }
+    // Six menu tips, eight HUD tips, four quick-spell areas.
+    EXPECT_EQ(18u, m_game->GetToolTips().size());
+    eng::gui::CGUIToolTip* second = m_game->FindToolTip(66);
+    ASSERT_NE(nullptr, second);
+    eng::core::rect<int> area;
+    second->GetActivationRect(area);
+    EXPECT_EQ(691, area.upperLeft.x);
+    EXPECT_EQ(378, area.upperLeft.y);
+    m_game->RemoveToolTip(999);
+    EXPECT_EQ(18u, m_game->GetToolTips().size());
 
     PointAt(790, 10);
     eng::video::IImage* shot = Shot("game_main_menu");
