@@ -22,6 +22,7 @@
 #include "game/CMet.h"
 #include "game/CQuickSpells.h"
 #include "game/EngineWrap.h"
+#include "game/Gfx.h"
 #include "game/base/CTime.h"
 #include "game/base/KestruneDefs.h"
 #include "scripting/CScript.h"
@@ -39,7 +40,7 @@ namespace {
 
 void Line(const wchar_t* text)
 {
-    std::wcout << qv::cyan << text << qv::eendl;
+    Gfx::SimpleText(text);
 }
 
 struct TBitmapSpec {
@@ -242,7 +243,7 @@ void CGame::Init()
 
     TGameTables tables;
     LoadGameTables(tables, Dir_Data, langScript, lang,
-                   [](const qvstring& text) { std::wcout << qv::cyan << text << qv::eendl; });
+                   [](const qvstring& text) { Gfx::SimpleText(text.c_str()); });
     m_Info = std::move(tables.info);
     m_HeroInfo = std::move(tables.heroes);
     m_ScriptInfo = std::move(tables.scriptInfo);

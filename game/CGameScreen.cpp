@@ -18,8 +18,8 @@
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "engine/gui-ext/CGUIToolTip.h"
 #include "engine/gui-ext/CGUIXButton.h"
-#include "engine/gui-ext/ShadowText.h"
 #include "game/EngineWrap.h"
+#include "game/Gfx.h"
 #include "windows/CLookWnd.h"
 
 #include <cstdio>
@@ -256,8 +256,8 @@ void CGame::DrawCredits()
     m_pDevice->getVideoDriver()->draw2DRectangle(eng::video::SColor(0xFF000000u), MakeTVRect(0, 0, 800, 600));
     for (const TCreditLine& line : Credits) {
         const qvstring text = line.stringId ? m_Strings.GetString(line.text) : qvstring(line.text);
-        eng::gui::DrawShadowText(text.c_str(), MakeTVRect(0, line.top, 800, 30), eng::video::SColor(line.colour),
-                                 m_pFonts[line.font], true, false);
+        Gfx::Text3D(text, MakeTVRect(0, line.top, 800, 30), eng::video::SColor(line.colour), m_pFonts[line.font], true,
+                    false);
     }
 }
 
