@@ -549,6 +549,24 @@ TEST_F(CGameScreenTest, AnErrorShowsABoxAndLeavesAnEntryInErrorLog)
     EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
 }
 
+TEST_F(CGameScreenTest, EachBreakEndsExactlyOneNestedLoop)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CGame::BreakMainGameLoop();
+    CGame::BreakMainGameLoop();
+    // Two pending breaks: two nested runs return, each taking one; a third would run on.
+    const auto before = std::chrono::steady_clock::now();
+    CGame::ExecuteMainGameLoop();
+    CGame::ExecuteMainGameLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // A break pending in the outermost loop returns it without ending the game.
+    m_game->BreakTheLoop();
+    bool quit = false;
+    m_game->TheLoop(&quit);
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
 TEST_F(CGameScreenTest, ScriptLanguageLendsOnlyItsSkillNames)
 {
     ContentDir::SetConfig("lang_script", "\"pl\"");
