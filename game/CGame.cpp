@@ -43,7 +43,7 @@ void Line(const wchar_t* text)
     Gfx::SimpleText(text);
 }
 
-struct TBitmapSpec {
+struct TBitmapEntry {
     EGameBitmap index;
     const wchar_t* file;
     bool colourKey;
@@ -53,7 +53,7 @@ struct TBitmapSpec {
 };
 
 // In loading order.
-constexpr TBitmapSpec BitmapSpecs[BMP_COUNT] = {
+constexpr TBitmapEntry BitmapTable[BMP_COUNT] = {
     {BMP_MENU, L"menu.bmp", false, false, 800, 600},
     {BMP_LOGO, L"logo.bmp", false, false, 88, 31},
     {BMP_TERRAIN, L"terrain.bmp", true, true, 0, 0},
@@ -304,13 +304,13 @@ void CGame::Init()
 
 void CGame::LoadBitmaps()
 {
-    for (const TBitmapSpec& spec : BitmapSpecs) {
-        CBitmap& bitmap = m_Bitmaps[spec.index];
-        bitmap.Load(spec.file, spec.colourKey);
-        if (spec.cell)
+    for (const TBitmapEntry& entry : BitmapTable) {
+        CBitmap& bitmap = m_Bitmaps[entry.index];
+        bitmap.Load(entry.file, entry.colourKey);
+        if (entry.cell)
             bitmap.SetClipSize(qv::CSize(32, 32));
-        else if (spec.clipWidth > 0)
-            bitmap.SetClip(0, 0, spec.clipWidth, spec.clipHeight);
+        else if (entry.clipWidth > 0)
+            bitmap.SetClip(0, 0, entry.clipWidth, entry.clipHeight);
     }
 }
 
