@@ -1,9 +1,10 @@
-# kestrune_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [DIRS <folders>...])
+# kestrune_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [DIRS <folders>...] [EXCLUDE <files>...])
 # Makes a static library of every .cpp in the calling folder (not its subfolders) and in each of the
-# given DIRS (paths from the repository root), for layers whose folders reach each other.
+# given DIRS (paths from the repository root), for layers whose folders reach each other. EXCLUDE names
+# files of the calling folder that belong to a program instead (the game's main.cpp).
 # The repository root is the include root: sources include "QVLib/qvstring.h", "engine/IReferenceCounted.h".
 function(kestrune_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;DIRS;EXCLUDE" ${ARGN})
   set(folders ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(dir ${ARG_DIRS})
     list(APPEND folders ${PROJECT_SOURCE_DIR}/${dir})
@@ -15,6 +16,9 @@ function(kestrune_library target)
     file(GLOB folder_headers CONFIGURE_DEPENDS ${folder}/*.h)
     list(APPEND sources ${folder_sources})
     list(APPEND headers ${folder_headers})
+  endforeach()
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})

@@ -10,4 +10,4 @@ mkdir -p content/Save
 # The game opens "tahoma" from its working folder; Debian's fonts-wine ships a free one.
 [ -e content/tahoma.ttf ] || ln -s /usr/share/wine/fonts/tahoma.ttf content/tahoma.ttf
 cd content
-exec ../build/game/preview/kestrune-preview "$@"
+exec ../build/game/kestrune "$@"

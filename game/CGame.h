@@ -1,0 +1,223 @@
+#pragma once
+
+// The one game object of the process. main constructs it, stores it in Game, lets it read the
+// command line and runs Init and the main loop. It owns the device, the configuration, the string
+// table, the hero, the message log, the bitmaps, the fonts and the game-data tables (through its
+// game context), and it is the event receiver of the device. It lives until the outermost main
+// loop finds the exiting state and deletes it (or until main ends after a command-line tool).
+//
+// Parts of the implementation: CGame.cpp (construction, start-up, resources, message boxes),
+// CGameLoop.cpp (main loop, nested loops, game states), CGameCmdLine.cpp (command line and the
+// console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing,
+// input).
+
+#include "QVLib/CMessageDisplay.h"
+#include "QVLib/CPoint.h"
+#include "QVLib/CRect.h"
+#include "QVLib/Serialization.h"
+#include "engine/IEventReceiver.h"
+#include "game/CBitmap.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/CStringResource.h"
+#include "world/CGameContext.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CAutoMap;
+class CGame;
+class CIcons;
+class CLog;
+class CMet;
+class CQuickSpells;
+class CScript;
+
+namespace eng {
+class IEngineDevice;
+namespace gui {
+class CGUITTFont;
+class CGUIToolTip;
+class CGUIXButton;
+class IGUIElement;
+class IGUIStaticText;
+} // namespace gui
+} // namespace eng
+
+// The error display of the whole program: a message box in the game window once the game has a
+// device, and in every case an entry in "error.log".
+class CKestruneMessageDisplay : public qv::CMessageDisplay {
+public:
+    ~CKestruneMessageDisplay() override = default;
+    void DisplayMessage(const qvstring& text) override;
+
+    CGame* m_pGame = nullptr;
+};
+
+// One kill-statistics entry per monster type, in type order.
+struct TStatEntry {
+    uint16_t m_Kills = 0;
+    uint8_t m_Person = 0;
+};
+
+// A bonus of a unique item of one level; the hero applies the kinds.
+struct TUniqueBonusData {
+    int32_t m_Kind;
+    uint16_t m_Param;
+    int32_t m_Value;
+    int32_t m_Value2;
+};
+
+// Indices of the game's bitmaps in m_Bitmaps.
+enum EGameBitmap {
+    BMP_TERRAIN = 0, BMP_OBJECTS, BMP_HERO, BMP_TEXTURE1, BMP_EQUIPM, BMP_CELL, BMP_MONSTERS, BMP_NPC,
+    BMP_INTERFACE, BMP_DIALOG, BMP_SPELLS, BMP_ITEMS, BMP_MENU, BMP_LOGO, BMP_PANEL_A, BMP_PANEL_B,
+    BMP_REVEAL, BMP_WORLDMAP, BMP_WORLDMAP_M, BMP_BUTTONS, BMP_INVBTN, BMP_CURSORS, BMP_COUNT
+};
+
+class CGame : public eng::IEventReceiver, public qv::ISerializable, public CGameContext {
+public:
+    // Loads "Data/game.ini" and "Data/errors.txt"; raises the loaders' exceptions.
+    CGame();
+    ~CGame() override;
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    // The device receiver: GUI events of the menu, mouse moves (tool-tip rest) and keys.
+    bool OnEvent(const eng::SEvent& event) override;
+    virtual bool isWindow() { return true; }
+    using qv::ISerializable::Serialize;
+    void Deserialize() override {}
+
+    // CGameContext.
+    void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
+    void ImportantMsg(const qvstring& text, bool important) override;
+    uint64_t GetGameTimeInSeconds() const override;
+
+    // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
+    // done its work and the process should end with exitCode. May append to args ("@lp").
+    void ParseCmdLine(std::vector<qvstring>& args, bool& quit, int& exitCode);
+    // The start-up sequence up to the first screen. Raises qv::CException on a load error.
+    void Init();
+    // With keepShell only the world and the groups; otherwise also the shell's resources.
+    void FreeResources(bool keepShell);
+
+    // One main loop; quit is null for a nested run. Returns on a stopped device, a pending
+    // break, or the end of the game (the outermost loop then deletes this object).
+    void TheLoop(bool* quit);
+    static void ExecuteMainGameLoop();
+    static void BreakMainGameLoop();
+    void BreakTheLoop() { ++m_BreakCounter; }
+    void ChangeState(EGameState state);
+    EGameState GetGameState() const { return m_State; }
+    void Exit();
+    void LaunchEditor(const qvstring& fileName);
+
+    // One frame, unless the frame limiter says it is not due (force ignores the limiter).
+    void DrawAll(bool force);
+    bool KeyDown(const eng::SEvent& event);
+    void Options();
+    void Randomize();
+
+    void CreateMainMenu();
+    void CreateOtherStuff();
+    void AddToolTip(const wchar_t* text, eng::gui::IGUIElement* element, int id);
+    void AddToolTip(const wchar_t* text, const qv::CRect& rect, int id);
+    eng::gui::CGUIToolTip* FindToolTip(int id) const;
+    void RemoveToolTip(int id);
+    void RemoveToolTip(eng::gui::IGUIElement* element);
+
+    void LoadGameDataForScripts(bool startUp);
+    // Parses the script (and runs it when run is set), reporting script errors on the console
+    // in script mode; true when the parse succeeded.
+    bool ParseScript(const qvstring& file, bool run);
+    // The root suite "Kestrune": the foundation library's suite and the game's; true when all pass.
+    bool RunTests();
+
+    eng::IEngineDevice* GetDevice() const { return m_pDevice; }
+    CLog* GetLog() const { return m_pLog; }
+    CBitmap& GetBitmap(EGameBitmap which) { return m_Bitmaps[which]; }
+    eng::gui::CGUITTFont* GetFont(int index) const { return m_pFonts[index]; }
+    const std::vector<eng::gui::CGUIToolTip*>& GetToolTips() const { return m_ToolTips; }
+    const std::vector<qvstring>& GetScriptSkillNames() const { return m_ScriptSkillNames; }
+    unsigned GetFrameInterval() const { return m_FrameInterval; }
+    bool IsReady() const { return m_bReady; }
+
+    static CGame* m_This;
+    // What main returns after the main loop has ended the game: 1 when the self tests failed.
+    static int s_ExitCode;
+    static uint8_t RndTable3[50];
+
+    CKestruneConfig m_Config;
+    CStringResource m_Strings;
+
+private:
+    void SetArrowCursor();
+    void LoadBitmaps();
+    void DrawMenuScreen();
+    void DrawCredits();
+    void DrawCentredLine(const qvstring& text);
+    void DrawToolTip();
+    void ExitSequence();
+    // The end of the game in the outermost loop: resources freed, the object deleted, the device
+    // closed and dropped.
+    void EndOfGame(bool* quit);
+    void RunScriptArgument(const qvstring& arg, bool run, bool compile, bool& quit, int& exitCode);
+
+    bool m_bReady = false;
+    bool m_bCursorOn = false;
+    CBitmap* m_pCursorBitmap = nullptr;
+    int m_CursorCell = 0;
+    qv::CPoint m_CursorHotspot;
+    bool m_bKeepCursor = false;
+    int m_BreakCounter = 0;
+    // Loops running now; the outermost is depth 1.
+    int m_LoopDepth = 0;
+    CMet* m_pMet = nullptr;
+    CQuickSpells* m_pQuickSpells = nullptr;
+    CAutoMap* m_pAutoMap = nullptr;
+    CIcons* m_pIcons = nullptr;
+    CLog* m_pLog = nullptr;
+    int m_SaveProgress = 0;
+    CScript* m_pBankScript = nullptr;
+    std::vector<TStatEntry> m_KillStats;
+    std::map<uint16_t, std::vector<TUniqueBonusData>> m_UniqueBonus;
+
+    qvstring m_MapFile;
+    bool m_bNewGame = false;
+    qvstring m_SaveFile;
+    bool m_bEditor = false;
+    bool m_bNoCreate = false;
+    bool m_bScriptMode = false;
+    bool m_bQC = false;
+    bool m_bValidate = false;
+    bool m_bTest = false;
+
+    bool m_bFrameLimiter = true;
+    unsigned m_FpsLimit = 30;
+    uint32_t m_LastFrameTime = 0;
+    unsigned m_FrameInterval = 33;
+
+    // Shown while several turns pass; belongs to the GUI root.
+    eng::gui::IGUIElement* m_pWaitWnd = nullptr;
+    eng::IEngineDevice* m_pDevice = nullptr;
+    eng::gui::IGUIStaticText* m_pVersionText = nullptr;
+    eng::gui::IGUIStaticText* m_pTimeText = nullptr;
+    eng::gui::IGUIStaticText* m_pStatusText = nullptr;
+    eng::gui::CGUIXButton* m_pHudButtons[8] = {};
+    uint32_t m_MouseRestTime = 0;
+    qv::CPoint m_MouseRestPos;
+    std::vector<eng::gui::CGUIToolTip*> m_ToolTips;
+
+    std::vector<qvstring> m_ScriptSkillNames;
+    CKestruneMessageDisplay m_MessageDisplay;
+    CBitmap m_Bitmaps[BMP_COUNT];
+    eng::gui::CGUITTFont* m_pFonts[3] = {};
+    // An error box is up: frames draw no game screen until it closes.
+    bool m_bShowingError = false;
+};
+
+// Fps limits outside [1, MaxFpsLimit] fall back to DefaultFpsLimit.
+inline constexpr unsigned DefaultFpsLimit = 30;
+inline constexpr unsigned MaxFpsLimit = 1000;

@@ -1,0 +1,76 @@
+// kestrune: the game's entry. Prepares the foundation library and the locale, builds the game
+// object, lets it read the command line, starts it up and runs its main loop until the game ends.
+
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <locale>
+#include <stdexcept>
+#include <vector>
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/CException.h"
+#include "QVLib/CSystem.h"
+#include "QVLib/QVLib.h"
+#include "QVLib/StringSettings.h"
+#include "QVLib/qvstring.h"
+#include "game/CGame.h"
+#include "game/Game.h"
+
+namespace {
+
+[[noreturn]] void UnexpectedException()
+{
+    qv::CSystem::Message(L"Unknown error occurred. Sorry.", L"Error");
+    std::_Exit(1);
+}
+
+// Shows the error through the game's display; before the display is installed (no device yet)
+// the text goes to the console, so that no failure passes without a word.
+void ShowError(qv::CException& e)
+{
+    if (qv::CException::GetMessageDisplay())
+        e.Handle();
+    else
+        std::wcout << qv::red << e.GetMesage() << qv::eendl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitQVLib(true);
+    std::set_terminate(&UnexpectedException);
+    std::setlocale(LC_ALL, "");
+    try {
+        qv::StringSettings::Instance.SetLocale(std::locale("pl_PL"));
+    } catch (const std::runtime_error&) {
+        qv::StringSettings::Instance.SetLocale();
+    }
+    std::vector<qvstring> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(qv::StrToUnicode(argv[i]));
+
+    try {
+        Game = new CGame;
+        bool quit = false;
+        int exitCode = 0;
+        Game->ParseCmdLine(args, quit, exitCode);
+        if (quit) {
+            delete Game;
+            Game = nullptr;
+            return exitCode;
+        }
+        Game->Init();
+        quit = false;
+        // The outermost loop returns after every break that reaches it; it sets quit once it has
+        // ended the game and deleted the game object.
+        while (!quit)
+            Game->TheLoop(&quit);
+        Game = nullptr;
+    } catch (qv::CException& e) {
+        ShowError(e);
+        return 2;
+    }
+    return CGame::s_ExitCode;
+}

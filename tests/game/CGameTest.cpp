@@ -1,0 +1,604 @@
+// The game object and the program kestrune: the command-line tools run the real program in a
+// scratch copy of the content and are judged by their output, files and exit codes; start-up,
+// the main menu and its tool tips run under Xvfb, in the program or in this process, with real
+// input.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "QVLib/FileNames.h"
+#include "common/BmpBuilder.h"
+#include "common/ProgramRun.h"
+#include "common/ScratchDir.h"
+#include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui-ext/CGUIToolTip.h"
+#include "game/CGame.h"
+#include "game/Game.h"
+#include "world/CGameContext.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using eng::video::SColor;
+
+// The scratch folder holds a copy of the content, "tahoma.ttf" and the pictures the menu needs.
+class ContentDir {
+public:
+    ContentDir()
+    {
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        EXPECT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0)
+            EXPECT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        mkdir("Save", 0755);
+        mkdir("Data/Scripts", 0755);
+        EXPECT_TRUE(ktest::WriteBytes("Graphics/menu.bmp", SolidBmp(800, 600, 0x30, 0x70, 0x30)));
+        EXPECT_TRUE(ktest::WriteBytes("Graphics/logo.bmp", SolidBmp(88, 31, 0xC0, 0x20, 0x20)));
+    }
+
+    static std::string SolidBmp(uint32_t width, uint32_t height, int r, int g, int b)
+    {
+        ktest::BmpFields f;
+        f.width = width;
+        f.height = height;
+        const uint32_t stride = (width * 3 + 3) & ~3u;
+        f.pixels.assign(static_cast<size_t>(stride) * height, '\0');
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const size_t at = static_cast<size_t>(y) * stride + x * 3;
+                f.pixels[at] = static_cast<char>(b);
+                f.pixels[at + 1] = static_cast<char>(g);
+                f.pixels[at + 2] = static_cast<char>(r);
+            }
+        return ktest::makeBmp(f);
+    }
+
+    // Replaces one "key = value" line of Data/game.ini.
+    static void SetConfig(const std::string& key, const std::string& value)
+    {
+        std::string ini = ktest::ReadBytes("Data/game.ini");
+        const size_t at = ini.find("\n" + key + " =");
+        ASSERT_NE(std::string::npos, at) << key;
+        const size_t end = ini.find('\n', at + 1);
+        ini.replace(at + 1, end - at - 1, key + " = " + value);
+        ASSERT_TRUE(ktest::WriteBytes("Data/game.ini", ini));
+    }
+
+private:
+    ktest::ScratchDir m_dir;
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Runs the program without a display and returns its exit code; out gets its output.
+int RunTool(const std::vector<std::string>& args, std::string& out, int timeoutMs = 20000)
+{
+    const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, args, "out.txt", false, timeoutMs);
+    out = ktest::ReadBytes("out.txt");
+    return rc;
+}
+
+class CGameToolTest : public ::testing::Test {
+protected:
+    ContentDir m_content;
+};
+
+TEST_F(CGameToolTest, WriteCfgWritesTheDefaultsWithoutAWindow)
+{
+    std::string out;
+    ASSERT_EQ(0, RunTool({"-writecfg"}, out)) << out;
+    EXPECT_TRUE(Contains(out, "Config file has been written in the current directory.\n")) << out;
+    EXPECT_FALSE(Contains(out, "Initializing GUI...")) << out;
+    EXPECT_EQ("[config]\r\nlang = \"en\"\r\nlang_script = \"pl\"\r\nfps_limit = 30\r\ncenter_radius = 1\r\n"
+              "one_line_log = 0\r\nlog_colors = 1\r\nlog_images = 1\r\nall_available_langs = \"pl|en\"\r\n"
+              "cmd_line = \"\"\r\nopengl = 0\r\nworld = \"big.world\"\r\n",
+              ktest::ReadBytes("game.ini"));
+}
+
+TEST_F(CGameToolTest, CommandLineRows)
+{
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        const char* cmdLine; // value of "cmd_line", null: unchanged
+        int exitCode;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const TRow rows[] = {
+        {"writecfg then a save game ends there", {"-writecfg", "hero.sav"}, nullptr, 0, {"Config file has been"},
+         {"Initializing GUI", "loading a saved game"}},
+        {"unknown words are reported and skipped", {"-bogus", "-NOAUTOSAVE", "-ki", "-writecfg"}, nullptr, 0,
+         {"Unrecognized command '-bogus' ignored", "Config file has been"}, {"'-NOAUTOSAVE'", "'-ki'"}},
+        {"option words ignore case", {"-WriteCfg"}, nullptr, 0, {"Config file has been"}, {"Unrecognized"}},
+        {"@lp appends cmd_line after the real arguments", {"@lp", "-first"}, "\"-second\t -writecfg \"", 0,
+         {"'-first' ignored", "'-second' ignored", "Config file has been"}, {}},
+        {"@lp inside cmd_line is not expanded again", {"@lp"}, "\"@lp -writecfg\"", 0,
+         {"'@lp' ignored", "Config file has been"}, {}},
+        {"@lp with an empty cmd_line adds nothing", {"@lp", "-writecfg"}, nullptr, 0, {"Config file has been"},
+         {"ignored"}},
+        {"-ddd lists Save", {"-ddd", "-writecfg"}, nullptr, 0, {"List dir output:\nkeep.txt\n"}, {}},
+        {"no display: the device error is printed, exit 2", {}, nullptr, 2, {"Engine device not created."},
+         {"Displaying menu."}},
+    };
+    ASSERT_TRUE(ktest::WriteBytes("Save/keep.txt", "x"));
+    const std::string ini = ktest::ReadBytes("Data/game.ini");
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(ktest::WriteBytes("Data/game.ini", ini));
+        if (row.cmdLine)
+            ContentDir::SetConfig("cmd_line", row.cmdLine);
+        std::string out;
+        EXPECT_EQ(row.exitCode, RunTool(row.args, out)) << out;
+        for (const std::string& p : row.present)
+            EXPECT_TRUE(Contains(out, p)) << p << "\n" << out;
+        for (const std::string& a : row.absent)
+            EXPECT_FALSE(Contains(out, a)) << a << "\n" << out;
+    }
+    // No device was made, so no error box and no entry in error.log.
+    EXPECT_FALSE(qv::FileExists(L"error.log"));
+    EXPECT_EQ("x", ktest::ReadBytes("Save/keep.txt"));
+}
+
+TEST_F(CGameToolTest, MissingErrorTextsEndWithCodeTwoAndTheirText)
+{
+    ASSERT_EQ(0, std::remove("Data/errors.txt"));
+    std::string out;
+    EXPECT_EQ(2, RunTool({"-writecfg"}, out)) << out;
+    EXPECT_TRUE(Contains(out, "errors.txt")) << out;
+    EXPECT_FALSE(qv::FileExists(L"game.ini"));
+}
+
+TEST_F(CGameToolTest, ScriptArgumentsParseAndRun)
+{
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/hello.k", "println \"hi there\"\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/broken.k", "for i = 1 to 3\nprintln i\n"));
+    ASSERT_TRUE(ktest::WriteBytes("own.k", "println \"own folder\"\n"));
+    const TRow rows[] = {
+        {"a script is parsed only", {"hello.k"}, {"Script OK."}, {"hi there", "Execution terminated."}},
+        {"-exec runs it", {"-exec", "hello.k"}, {"hi there\n", "Execution terminated."}, {"Script OK."}},
+        {"-exec after the script does nothing", {"hello.k", "-exec"}, {"Script OK."}, {"hi there"}},
+        {"the scan ends at the script", {"hello.k", "-writecfg"}, {"Script OK."}, {"Config file"}},
+        {"a script outside Data/Scripts is taken by its own name", {"-exec", "own.k"}, {"own folder"}, {}},
+        {"a failed parse prints the error and runs nothing", {"-exec", "broken.k"}, {": error 0"},
+         {"Execution terminated.", "Script OK."}},
+        {"-compile prints its notice", {"-compile", "hello.k"}, {"The compile feature is only available for Win32."},
+         {"Script OK."}},
+        {"a missing script is reported on the console", {"-exec", "missing.k"}, {"File not found (missing.k)"},
+         {"Script OK.", "Execution terminated."}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string out;
+        EXPECT_EQ(0, RunTool(row.args, out)) << out;
+        for (const std::string& p : row.present)
+            EXPECT_TRUE(Contains(out, p)) << p << "\n" << out;
+        for (const std::string& a : row.absent)
+            EXPECT_FALSE(Contains(out, a)) << a << "\n" << out;
+    }
+}
+
+// The program under Xvfb.
+class CGameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+    }
+
+    Window WaitForWindow(const ktest::SProgramRun& run)
+    {
+        for (int i = 0; i < 1500; ++i) {
+            if (Window w = m_client.findWindow("Kestrune"))
+                if (Contains(ktest::ReadBytes(run.outputFile), "Displaying menu."))
+                    return w;
+            int status = 0;
+            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    ContentDir m_content;
+    ktest::CXClient m_client;
+};
+
+TEST_F(CGameProgramTest, StartUpPrintsItsStepsAndTheWindowManagerEndsIt)
+{
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    ContentDir::SetConfig("fps_limit", "0");
+    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+    const Window window = WaitForWindow(run);
+    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    m_client.sendDeleteRequest(window);
+    EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+
+    const std::string out = ktest::ReadBytes("out.txt");
+    const char* steps[] = {"Initializing GUI...",          "Loading localized resources...", "Loading graphics...",
+                           "Initializing fonts...",        "Initializing GUI skin...",       "Creating game objects...",
+                           "Creating GUI elements...",     "Loading game data...",           "Analyzing monster parameters...",
+                           "Displaying menu."};
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t found = out.find(step, at);
+        EXPECT_NE(std::string::npos, found) << step << "\n" << out;
+        if (found != std::string::npos)
+            at = found;
+    }
+    // Leaving through the window manager is the end of the game: the autosave goes with it.
+    EXPECT_FALSE(qv::FileExists(L"Save/autosave.sav"));
+}
+
+TEST_F(CGameProgramTest, SelfTestsPassAndLeaveSaveAlone)
+{
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, {"-test"}, "out.txt", true, 60000);
+    const std::string out = ktest::ReadBytes("out.txt");
+    EXPECT_EQ(0, rc) << out;
+    EXPECT_TRUE(Contains(out, "Suite \"QVLib\"")) << out;
+    EXPECT_TRUE(Contains(out, "Suite \"Game\"")) << out;
+    EXPECT_TRUE(Contains(out, "Test \"Grammar\"")) << out;
+    EXPECT_TRUE(Contains(out, "All Suites Total:")) << out;
+    EXPECT_FALSE(Contains(out, "Displaying menu.")) << out;
+    EXPECT_EQ("SAVEGAME", ktest::ReadBytes("Save/autosave.sav"));
+}
+
+// The game object in this process, with its window under Xvfb and real input.
+class CGameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+    }
+    void TearDown() override
+    {
+        if (m_game) {
+            // The end of the game as the outermost loop makes it.
+            m_game->Exit();
+            bool quit = false;
+            for (int i = 0; i < 100 && !quit; ++i)
+                m_game->TheLoop(&quit);
+            EXPECT_TRUE(quit);
+            Game = nullptr;
+        }
+    }
+
+    void Start(std::vector<qvstring> args = {L"kestrune"})
+    {
+        m_game = new CGame;
+        Game = m_game;
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        m_env = m_device->getGUIEnvironment();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        Pump(100);
+    }
+
+    void Pump(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_device->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Draws a forced frame, reads it back and saves it under the build's screenshots.
+    eng::video::IImage* Shot(const char* name)
+    {
+        m_device->run();
+        m_game->DrawAll(true);
+        eng::video::IImage* shot = m_device->getVideoDriver()->createScreenShot();
+        if (shot) {
+            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+            mkdir(dir.c_str(), 0755);
+            m_device->getVideoDriver()->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
+        }
+        return shot;
+    }
+
+    void PointAt(int x, int y)
+    {
+        m_client.movePointer(m_originX + x, m_originY + y);
+        Pump(50);
+    }
+
+    int CountIds(eng::gui::IGUIElement* element, int id)
+    {
+        int count = element->getID() == id ? 1 : 0;
+        for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+            count += CountIds(node->element, id);
+        return count;
+    }
+
+    ContentDir m_content;
+    ktest::CXClient m_client;
+    CGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    eng::gui::IGUIEnvironment* m_env = nullptr;
+    Window m_window = 0;
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+bool Near(SColor c, int r, int g, int b)
+{
+    return std::abs(static_cast<int>(c.getRed()) - r) < 12 && std::abs(static_cast<int>(c.getGreen()) - g) < 12 &&
+           std::abs(static_cast<int>(c.getBlue()) - b) < 12;
+}
+
+TEST_F(CGameScreenTest, MainMenuShowsItsPicturesButtonsAndNotice)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(33u, m_game->GetFrameInterval());
+    eng::gui::IGUIElement* root = m_env->getRootGUIElement();
+    for (int id : {73, 74, 75, 76, 77, 78, 1036, 1037, 16006})
+        EXPECT_EQ(1, CountIds(root, id)) << id;
+    EXPECT_EQ(8, CountIds(root, 666));
+    for (int id : {1036, 1037}) {
+        ASSERT_NE(nullptr, root->getElementFromId(id, true));
+        EXPECT_FALSE(root->getElementFromId(id, true)->isVisible()) << id;
+    }
+    // Six menu tips, eight HUD tips, four quick-spell areas.
+    EXPECT_EQ(18u, m_game->GetToolTips().size());
+    eng::gui::CGUIToolTip* second = m_game->FindToolTip(66);
+    ASSERT_NE(nullptr, second);
+    eng::core::rect<int> area;
+    second->GetActivationRect(area);
+    EXPECT_EQ(691, area.upperLeft.x);
+    EXPECT_EQ(378, area.upperLeft.y);
+    m_game->RemoveToolTip(999);
+    EXPECT_EQ(18u, m_game->GetToolTips().size());
+
+    PointAt(790, 10);
+    eng::video::IImage* shot = Shot("game_main_menu");
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(Near(shot->getPixel(20, 20), 0x30, 0x70, 0x30));
+    EXPECT_TRUE(Near(shot->getPixel(300, 500), 0x30, 0x70, 0x30));
+    // logo.bmp at (700, 560), 88 x 31.
+    EXPECT_TRUE(Near(shot->getPixel(701, 561), 0xC0, 0x20, 0x20));
+    EXPECT_TRUE(Near(shot->getPixel(787, 590), 0xC0, 0x20, 0x20));
+    EXPECT_TRUE(Near(shot->getPixel(699, 561), 0x30, 0x70, 0x30));
+    EXPECT_TRUE(Near(shot->getPixel(701, 558), 0x30, 0x70, 0x30));
+    // The six buttons at x 540, 100 x 30, from y 200 in steps of 40: no menu colour inside.
+    for (int top = 200; top <= 400; top += 40) {
+        SCOPED_TRACE(top);
+        EXPECT_FALSE(Near(shot->getPixel(590, top + 15), 0x30, 0x70, 0x30));
+        EXPECT_TRUE(Near(shot->getPixel(535, top + 15), 0x30, 0x70, 0x30));
+        EXPECT_TRUE(Near(shot->getPixel(645, top + 15), 0x30, 0x70, 0x30));
+    }
+    EXPECT_TRUE(Near(shot->getPixel(590, 235), 0x30, 0x70, 0x30));
+    // The notice: black text from (450, 570), nothing black left of it.
+    int black = 0;
+    for (int y = 570; y < 600; ++y)
+        for (int x = 450; x < 700; ++x)
+            black += Near(shot->getPixel(x, y), 0, 0, 0) ? 1 : 0;
+    EXPECT_GT(black, 20);
+    int blackLeft = 0;
+    for (int y = 570; y < 600; ++y)
+        for (int x = 300; x < 449; ++x)
+            blackLeft += Near(shot->getPixel(x, y), 0, 0, 0) ? 1 : 0;
+    EXPECT_EQ(0, blackLeft);
+    shot->drop();
+}
+
+TEST_F(CGameScreenTest, EachMenuButtonShowsItsToolTipAfterTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int tops[6] = {200, 240, 280, 320, 360, 400};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(tops[i]);
+        const int x = 560;
+        const int y = tops[i] + 20;
+        PointAt(x, y);
+        eng::video::IImage* early = Shot((std::string("game_menu_tip_early_") + std::to_string(i)).c_str());
+        Pump(1150);
+        eng::video::IImage* late = Shot((std::string("game_menu_tip_") + std::to_string(i)).c_str());
+        ASSERT_NE(nullptr, early);
+        ASSERT_NE(nullptr, late);
+        // The tip's box lies 15 pixels right of the pointer and above it, blue over the menu.
+        int blueEarly = 0;
+        int blueLate = 0;
+        for (int py = y - 14; py < y - 1; ++py)
+            for (int px = x + 14; px < x + 40; ++px) {
+                const SColor e = early->getPixel(px, py);
+                const SColor l = late->getPixel(px, py);
+                blueEarly += (e.getBlue() > e.getRed() + 80 && e.getBlue() > e.getGreen() + 40) ? 1 : 0;
+                blueLate += (l.getBlue() > l.getRed() + 80 && l.getBlue() > l.getGreen() + 40) ? 1 : 0;
+            }
+        EXPECT_EQ(0, blueEarly);
+        EXPECT_GT(blueLate, 100);
+        early->drop();
+        late->drop();
+    }
+}
+
+TEST_F(CGameScreenTest, CreditsAreLeftByAKeyAndExitEndsTheGame)
+{
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    // The autosave question runs its box inside start-up: a second client answers No (Escape)
+    // once the window is up.
+    bool answered = false;
+    std::thread answer([&answered] {
+        ktest::CXClient client;
+        Window window = 0;
+        for (int i = 0; i < 1000 && !window; ++i) {
+            window = client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!window)
+            return;
+        int x = 0;
+        int y = 0;
+        client.windowOrigin(window, x, y);
+        client.movePointer(x + 100, y + 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        client.tapKey(XK_Escape);
+        XFlush(client.display());
+        answered = true;
+    });
+    Start();
+    answer.join();
+    ASSERT_TRUE(answered);
+    ASSERT_NE(nullptr, m_game->GetDevice());
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    PointAt(590, 375);
+    m_client.button(1, true);
+    Pump(30);
+    m_client.button(1, false);
+    Pump(100);
+    EXPECT_EQ(GS_CREDITS, m_game->GetGameState());
+    eng::video::IImage* shot = Shot("game_credits");
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(Near(shot->getPixel(20, 20), 0, 0, 0));
+    shot->drop();
+    m_client.tapKey(XK_space);
+    Pump(100);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+
+    PointAt(590, 415);
+    m_client.button(1, true);
+    Pump(30);
+    m_client.button(1, false);
+    Pump(100);
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+    bool quit = false;
+    m_game->TheLoop(&quit);
+    EXPECT_TRUE(quit);
+    m_game = nullptr;
+    Game = nullptr;
+    EXPECT_FALSE(qv::FileExists(L"Save/autosave.sav"));
+}
+
+// Presses a key in the game's window from a second client after a pause, for boxes whose loop
+// holds the test's thread.
+std::thread TapLater(KeySym key, int ms)
+{
+    return std::thread([key, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ktest::CXClient client;
+        client.tapKey(key);
+        XFlush(client.display());
+    });
+}
+
+// The bytes of text as error.log stores it: 32-bit little-endian characters.
+std::string Utf32(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        out += std::string(3, '\0');
+    }
+    return out;
+}
+
+TEST_F(CGameScreenTest, AnErrorShowsABoxAndLeavesAnEntryInErrorLog)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    PointAt(100, 100);
+    std::thread enter = TapLater(XK_Return, 1500);
+    qv::CException error(L"Broken table for the test", 12, L"CGameTest", L"Run", true);
+    const auto before = std::chrono::steady_clock::now();
+    error.Handle();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    enter.join();
+    // The box held the thread until it was answered.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000);
+    const std::string log = ktest::ReadBytes("error.log");
+    EXPECT_NE(std::string::npos, log.find(Utf32("Broken table for the test")));
+    EXPECT_NE(std::string::npos, log.find(Utf32("*** Session started: ")));
+    EXPECT_NE(std::string::npos, log.find(Utf32("*** Session closed.")));
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameScreenTest, EachBreakEndsExactlyOneNestedLoop)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CGame::BreakMainGameLoop();
+    CGame::BreakMainGameLoop();
+    // Two pending breaks: two nested runs return, each taking one; a third would run on.
+    const auto before = std::chrono::steady_clock::now();
+    CGame::ExecuteMainGameLoop();
+    CGame::ExecuteMainGameLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // A break pending in the outermost loop returns it without ending the game.
+    m_game->BreakTheLoop();
+    bool quit = false;
+    m_game->TheLoop(&quit);
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameScreenTest, ScriptLanguageLendsOnlyItsSkillNames)
+{
+    ContentDir::SetConfig("lang_script", "\"pl\"");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::vector<qvstring>& skills = m_game->GetScriptSkillNames();
+    ASSERT_EQ(27u, skills.size());
+    CStringResource polish;
+    polish.LoadFile(L"Data/strings.pl.txt", nullptr);
+    CStringResource english;
+    english.LoadFile(L"Data/strings.en.txt", nullptr);
+    EXPECT_EQ(polish.GetString(L"STR_OTHER_SKILL_SIDEARMS"), skills[0]);
+    EXPECT_EQ(english.GetString(L"STR_OTHER_SKILL_SIDEARMS"), m_game->m_Strings.GetString(L"STR_OTHER_SKILL_SIDEARMS"));
+    EXPECT_EQ(english.GetString(L"STR_MENU_NEWGAME"), m_game->m_Strings.GetString(L"STR_MENU_NEWGAME"));
+    EXPECT_NE(skills[0], m_game->m_Strings.GetString(L"STR_OTHER_SKILL_SIDEARMS"));
+}
+
+TEST_F(CGameScreenTest, FpsLimitsOutsideTheRangeFallBack)
+{
+    struct TRow {
+        const char* value;
+        unsigned interval;
+    };
+    const TRow rows[] = {{"0", 33}, {"60", 16}, {"1", 1000}, {"1000", 1}, {"5000", 33}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.value);
+        ContentDir::SetConfig("fps_limit", row.value);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(row.interval, m_game->GetFrameInterval());
+        TearDown();
+        m_game = nullptr;
+        m_window = 0;
+    }
+}
+
+} // namespace
