@@ -42,8 +42,9 @@ public:
     {
         const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
         EXPECT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0)
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
             EXPECT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
         mkdir("Save", 0755);
         mkdir("Data/Scripts", 0755);
         EXPECT_TRUE(ktest::WriteBytes("Graphics/menu.bmp", SolidBmp(800, 600, 0x30, 0x70, 0x30)));

@@ -225,8 +225,9 @@ TEST_F(CLogTest, DrawsIconsAndColoursInThePanel)
         EXPECT_EQ(0, Count(shot, left, y, left + 8, y + h, 0xFF00FFu)) << "magenta is transparent";
         EXPECT_GT(Count(shot, left + 12, y, left + 200, y + h, inks[line]), 20) << "the text's colour";
         for (unsigned other : inks) {
-            if (other != inks[line])
+            if (other != inks[line]) {
                 EXPECT_EQ(0, Count(shot, left + 12, y, left + 200, y + h, other));
+            }
         }
         y += h;
     }
