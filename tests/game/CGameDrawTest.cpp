@@ -390,7 +390,13 @@ TEST_F(CGameDrawTest, CellsShowTheirLayersInOrder)
     const uint16_t gold = 9;
     const uint16_t npcType = MonsterType(true, false);
     const uint16_t monsterType = MonsterType(false, false);
-    const uint16_t largeType = MonsterType(false, true);
+    // The shipped monsters are all of one cell: another monster type is made a larger one.
+    uint16_t largeType = 0xFFFF;
+    for (size_t i = monsterType + 1; i < m_game->m_Info.monsters.size() && largeType == 0xFFFF; ++i)
+        if (m_game->m_Info.monsters[i].family != 255 && m_game->m_Info.monsters[i].picindex > 0)
+            largeType = static_cast<uint16_t>(i);
+    ASSERT_NE(0xFFFF, largeType);
+    m_game->m_Info.monsters[largeType].flags |= 2;
     ASSERT_NE(0xFFFF, npcType);
     ASSERT_NE(0xFFFF, monsterType);
 
@@ -416,8 +422,7 @@ TEST_F(CGameDrawTest, CellsShowTheirLayersInOrder)
     dead->m_HP = 0;
     CMonster* absent = AddCreature(monsterType, 6, 2, false);
     absent->m_Present = 0;
-    if (largeType != 0xFFFF)
-        AddCreature(largeType, 8, 2, false);
+    AddCreature(largeType, 8, 2, false);
     // The hero stands on an unexplored cell: only fog shows.
     m_loc->m_ExploredMap.At(10, 5) = 0;
     Play(10, 5);
@@ -454,13 +459,11 @@ TEST_F(CGameDrawTest, CellsShowTheirLayersInOrder)
         {"past the lower edge", 0, 10, {}},
         {"past both edges", 19, 14, {}},
     };
-    if (largeType != 0xFFFF) {
-        const int large = m_game->m_Info.monsters[largeType].picindex;
-        rows.push_back({"large creature, own cell", 8, 2, {{"terrain.bmp", base}, {"monsters.bmp", large - 1}}});
-        rows.push_back({"large creature, right", 9, 2, {{"terrain.bmp", base}, {"monsters.bmp", large}}});
-        rows.push_back({"large creature, below", 8, 3, {{"terrain.bmp", base}, {"monsters.bmp", large + 3}}});
-        rows.push_back({"large creature, lower right", 9, 3, {{"terrain.bmp", base}, {"monsters.bmp", large + 4}}});
-    }
+    const int large = m_game->m_Info.monsters[largeType].picindex;
+    rows.push_back({"large creature, own cell", 8, 2, {{"terrain.bmp", base}, {"monsters.bmp", large - 1}}});
+    rows.push_back({"large creature, right", 9, 2, {{"terrain.bmp", base}, {"monsters.bmp", large}}});
+    rows.push_back({"large creature, below", 8, 3, {{"terrain.bmp", base}, {"monsters.bmp", large + 3}}});
+    rows.push_back({"large creature, lower right", 9, 3, {{"terrain.bmp", base}, {"monsters.bmp", large + 4}}});
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(0, Mismatches(row.column, row.row, row.layers));
@@ -562,6 +565,61 @@ TEST_F(CGameDrawTest, BadTileIdsRaiseTheirErrorsAndTheLightTintsTheView)
     }
     // Outside the view nothing is tinted: the frame picture at (2, 300).
     EXPECT_TRUE(Close(Sheet("interface.bmp")->getPixel(2, 300).color, shot->getPixel(2, 300)));
+}
+
+TEST_F(CGameDrawTest, SaveProgressAndObjectCountsDrawAboveTheGui)
+{
+    MakeLocation(20, 15, 9);
+    Play(3, 3);
+    m_game->m_pHero->m_Friends = {0x12345u, 7u};
+    const auto count = [this](int left, int top, int width, int height, bool (*test)(SColor)) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                n += test(m_shot->getPixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto orange = [](SColor c) { return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 200 && c.getBlue() < 60; };
+    const auto yellow = [](SColor c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 60; };
+    const auto green = [](SColor c) { return c.getRed() < 60 && c.getGreen() > 200 && c.getBlue() < 60; };
+    // The rightmost column of a colour in the area, -1 when none.
+    const auto lastColumn = [this](int left, int top, int width, int height, bool (*test)(SColor)) {
+        int last = -1;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (test(m_shot->getPixel(x, y)) && x > last)
+                    last = x;
+        return last;
+    };
+
+    // No save running, no overlay: the view's last row shows the map, unshaded.
+    ASSERT_NE(nullptr, Shot("game_frame_plain"));
+    EXPECT_EQ(0, Mismatches(15, 14, {{"terrain.bmp", TerrainCell(9)}}));
+    EXPECT_EQ(0, count(5, 480, 640, 20, orange));
+
+    CGameTestAccess::SetSaveProgress(*m_game, 3);
+    ASSERT_NE(nullptr, Shot("game_frame_save_3"));
+    const int shortEnd = lastColumn(5, 480, 200, 20, orange);
+    CGameTestAccess::SetSaveProgress(*m_game, 37);
+    ASSERT_NE(nullptr, Shot("game_frame_save_37"));
+    const int longEnd = lastColumn(5, 480, 200, 20, orange);
+    EXPECT_GT(shortEnd, 5);
+    // 34 dots more, at least two pixels each.
+    EXPECT_GT(longEnd, shortEnd + 68);
+    // The band shades the map's last pixel row right of the text.
+    const SColor shaded = m_shot->getPixel(600, 495);
+    EXPECT_LT(shaded.getRed() + shaded.getGreen() + shaded.getBlue(), 3 * 70);
+    CGameTestAccess::SetSaveProgress(*m_game, 0);
+
+    m_game->m_bDebugOverlay = true;
+    ASSERT_NE(nullptr, Shot("game_frame_object_counts"));
+    EXPECT_GT(count(5, 20, 200, 20, yellow), 20);
+    // "Friend list:" and one line per friend.
+    EXPECT_GT(count(545, 20, 100, 20, green), 20);
+    EXPECT_GT(count(545, 40, 100, 20, green), 10);
+    EXPECT_GT(count(545, 60, 100, 20, green), 10);
+    EXPECT_EQ(0, count(545, 80, 100, 20, green));
+    m_game->m_bDebugOverlay = false;
 }
 
 TEST_F(CGameDrawTest, CenterViewClampsEachAxisOnItsOwn)
