@@ -73,7 +73,7 @@ struct TUniqueBonusData {
 };
 
 // What the software cursor shows.
-enum ECursorState {
+enum ECursorState : int {
     CS_OFF = 0,
     CS_ARROW = 1,
     CS_TARGET = 2,
