@@ -316,14 +316,7 @@ void CGame::LoadBitmaps()
 
 void CGame::SetArrowCursor()
 {
-    if (m_State == GS_EDITOR) {
-        m_bCursorOn = false;
-        return;
-    }
-    m_pCursorBitmap = &m_Bitmaps[BMP_CURSORS];
-    m_CursorCell = 0;
-    m_CursorHotspot = qv::CPoint(0, 0);
-    m_bCursorOn = true;
+    ChangeCursor(CS_ARROW, nullptr, 0);
 }
 
 void CGame::FreeResources(bool keepShell)

@@ -9,7 +9,8 @@
 // Parts of the implementation: CGame.cpp (construction, start-up, resources, message boxes),
 // CGameLoop.cpp (main loop, nested loops, game states), CGameCmdLine.cpp (command line and the
 // console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing,
-// input).
+// input), CGameDraw.cpp (the map view, item pictures, the software cursor), CGameFrame.cpp (the
+// game screen of a frame and its overlays).
 
 #include "QVLib/CMessageDisplay.h"
 #include "QVLib/CPoint.h"
@@ -28,6 +29,8 @@
 
 class CAutoMap;
 class CGame;
+class CItem;
+class CMonster;
 class CIcons;
 class CLog;
 class CMet;
@@ -67,6 +70,15 @@ struct TUniqueBonusData {
     uint16_t m_Param;
     int32_t m_Value;
     int32_t m_Value2;
+};
+
+// What the software cursor shows.
+enum ECursorState : int {
+    CS_OFF = 0,
+    CS_ARROW = 1,
+    CS_TARGET = 2,
+    CS_BUSY = 3,
+    CS_PICTURE = 4, // a picture given by the caller (a dragged item)
 };
 
 // Indices of the game's bitmaps in m_Bitmaps.
@@ -216,6 +228,36 @@ private:
     eng::gui::CGUITTFont* m_pFonts[3] = {};
     // An error box is up: frames draw no game screen until it closes.
     bool m_bShowingError = false;
+
+    // The map view, item pictures and the software cursor (CGameDraw.cpp); the game screen of a
+    // frame (CGameFrame.cpp).
+public:
+    // The map view of 20 x 15 cells at (5, 20), cell (c, r) showing the map cell of the hero's view
+    // origin + (c, r); the frame drawing calls it. Nothing without a current location or a hero;
+    // view cells past a small location's edge stay empty. A terrain or object id beyond its table
+    // raises qv::CException and leaves the frame unfinished.
+    void DrawField();
+    void DrawCell(unsigned short column, unsigned short row);
+    // The location's first light effect over the area; nothing without one.
+    void PostDraw(const eng::core::rect<int>& area);
+    // The item's picture with its top-left corner at at; with sheetOut only reports the sheet and
+    // cell. An item of count 0, or without a picture in the tables, gives nothing.
+    void DrawItem(const CItem& item, const qv::CPoint& at, bool showCount, CBitmap** sheetOut, unsigned short* cellOut);
+    // The hero in view column 10, row 7, wherever the map allows, each axis on its own.
+    void CenterView();
+    // In the editor state, and for CS_OFF, the cursor goes off; sheet and cell serve CS_PICTURE.
+    void ChangeCursor(ECursorState state, CBitmap* sheet, int cell);
+
+private:
+    void DrawHero(int x, int y);
+    void DrawCreature(const CMonster& creature, uint16_t mx, uint16_t my, int x, int y);
+    // The game screen below the GUI: frame, map view, HUD, the hero's name, the status band.
+    void DrawGameScreen();
+    void DrawObjectCounts();
+    void DrawSaveProgress();
+
+    // Test access to the state that starting or loading a game sets up.
+    friend struct CGameTestAccess;
 };
 
 // Fps limits outside [1, MaxFpsLimit] fall back to DefaultFpsLimit.

@@ -223,7 +223,13 @@ void CGame::DrawAll(bool force)
                 break;
             case GS_EDITOR:
             case GS_PLAYING:
+                if (m_bReady)
+                    DrawGameScreen();
                 env->drawAll();
+                if (m_bDebugOverlay)
+                    DrawObjectCounts();
+                if (m_SaveProgress > 0)
+                    DrawSaveProgress();
                 break;
             }
         }

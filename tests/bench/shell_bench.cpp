@@ -1,0 +1,301 @@
+// Frames of the game screen through the game object and its OpenGL driver, beside a bare OpenGL
+// loop drawing the same textured quads of the map view. The game object runs on a scratch copy of
+// the shipped content with Odrenholm current, the hero in the market street, the HUD and a log
+// line; the bare loop draws the frame picture and, cell by cell, the same sheet cells the map view
+// draws (fog, terrain, object, item, hero, creature), binding a sheet only when it changes.
+// Runs on DISPLAY, or on a private Xvfb when none is set.
+
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "engine/COpenGLTexture.h"
+#include "engine/IEngineDevice.h"
+#include "engine/ITexture.h"
+#include "engine/IVideoDriver.h"
+#include "game/CAutoMap.h"
+#include "game/CGame.h"
+#include "game/Game.h"
+#include "items/CItem.h"
+#include "world/CLoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include "common/XTestDisplay.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What starting a game sets up, which this build cannot do yet from the menu.
+struct CGameTestAccess {
+    static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
+    static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
+};
+
+namespace {
+
+// One textured quad of the map view: a sheet, its cell and the screen point.
+struct TQuad {
+    CBitmap* sheet;
+    int cell;
+    int x, y;
+};
+
+struct SShell {
+    CGame* game = nullptr;
+    std::unique_ptr<CLoc> loc;
+    std::vector<TQuad> quads;
+    bool ok = false;
+    std::string m_dir;
+
+    SShell()
+    {
+        std::string reason;
+        if (!ktest::EnsureXDisplay(&reason)) {
+            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
+            return;
+        }
+        char dir[] = "/tmp/shell_bench.XXXXXX";
+        if (!mkdtemp(dir) || chdir(dir) != 0)
+            return;
+        m_dir = dir;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        if (std::system(copy.c_str()) != 0)
+            return;
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0 &&
+            symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf") != 0)
+            return;
+        game = new CGame;
+        Game = game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        game->ParseCmdLine(args, quit, exitCode);
+        game->Init();
+        game->Randomize();
+
+        loc = std::make_unique<CLoc>();
+        loc->LoadFromFile(L"Data/Locations/", L"odrenholm.map", true, false, false, true);
+        loc->Reveal();
+        CHero& hero = *game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_Name = L"Aldric";
+        hero.m_PosX = 20;
+        hero.m_PosY = 9;
+        loc->m_MonsterMap.At(20, 9) = HERO_MARKER;
+        game->m_pCurLoc = loc.get();
+        game->CenterView();
+        game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*game, true);
+        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
+        game->LogMsg(L"Welcome to Odrenholm.", LMT_INFO, false);
+        CollectQuads();
+        ok = true;
+    }
+
+    ~SShell()
+    {
+        if (game) {
+            game->m_pCurLoc = nullptr;
+            loc.reset();
+            game->Exit();
+            bool quit = false;
+            for (int i = 0; i < 100 && !quit; ++i)
+                game->TheLoop(&quit);
+            Game = nullptr;
+        }
+        if (!m_dir.empty() && chdir("/") == 0)
+            std::system(("rm -rf " + m_dir).c_str());
+    }
+
+    // The sheet cells the map view draws for the current view, in drawing order.
+    void CollectQuads()
+    {
+        const CHero& hero = *game->m_pHero;
+        quads.push_back({&game->GetBitmap(BMP_INTERFACE), -1, 0, 0});
+        for (int row = 0; row < 15; ++row)
+            for (int column = 0; column < 20; ++column) {
+                const int x = 5 + 32 * column;
+                const int y = 20 + 32 * row;
+                const uint16_t mx = static_cast<uint16_t>(hero.m_ViewX + column);
+                const uint16_t my = static_cast<uint16_t>(hero.m_ViewY + row);
+                quads.push_back({&game->GetBitmap(BMP_TERRAIN),
+                                 game->m_Info.terrains[loc->m_TerrainMap.At(mx, my)].picindex, x, y});
+                const uint16_t object = loc->m_ObjectMap.At(mx, my);
+                if (object < game->m_Info.objects.size())
+                    quads.push_back({&game->GetBitmap(BMP_OBJECTS), game->m_Info.objects[object].picindex, x, y});
+                if (loc->GetItemCount(mx, my) == 1) {
+                    const CItem& item = *loc->GetItem(mx, my, 0);
+                    if (item.m_Type < game->m_Info.items.size())
+                        quads.push_back({&game->GetBitmap(BMP_ITEMS), game->m_Info.items[item.m_Type].invpicindex - 1,
+                                         x, y});
+                }
+                if (hero.m_PosX == mx && hero.m_PosY == my)
+                    quads.push_back({&game->GetBitmap(BMP_HERO), game->m_HeroInfo[0].pic, x, y});
+                if (const CMonster* creature = loc->GetMonster(mx, my))
+                    quads.push_back({&game->GetBitmap(creature->Class() == CLASS_NPC ? BMP_NPC : BMP_MONSTERS),
+                                     game->m_Info.monsters[creature->m_MonType].picindex - 1, x, y});
+            }
+    }
+
+    // The quads with bare OpenGL in the driver's 2D projection: alpha test for the sprite sheets.
+    void DrawBare()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_ALPHA_TEST);
+        glColor4ub(255, 255, 255, 255);
+        eng::video::ITexture* bound = nullptr;
+        bool open = false;
+        for (const TQuad& q : quads) {
+            eng::video::ITexture* texture = q.sheet->GetTexture();
+            if (!texture)
+                continue;
+            if (texture != bound) {
+                if (open)
+                    glEnd();
+                glBindTexture(GL_TEXTURE_2D, static_cast<eng::video::COpenGLTexture*>(texture)->getOpenGLTextureName());
+                glBegin(GL_QUADS);
+                open = true;
+                bound = texture;
+            }
+            const float tw = static_cast<float>(texture->getSize().width);
+            const float th = static_cast<float>(texture->getSize().height);
+            const int columns = static_cast<int>(tw) / 32;
+            const int w = q.cell < 0 ? 800 : 32;
+            const int h = q.cell < 0 ? 600 : 32;
+            const int sx = q.cell < 0 ? 0 : 32 * (q.cell % columns);
+            const int sy = q.cell < 0 ? 0 : 32 * (q.cell / columns);
+            const float u0 = sx / tw, v0 = sy / th, u1 = (sx + w) / tw, v1 = (sy + h) / th;
+            glTexCoord2f(u0, v0);
+            glVertex2f(static_cast<float>(q.x), static_cast<float>(q.y));
+            glTexCoord2f(u1, v0);
+            glVertex2f(static_cast<float>(q.x + w), static_cast<float>(q.y));
+            glTexCoord2f(u1, v1);
+            glVertex2f(static_cast<float>(q.x + w), static_cast<float>(q.y + h));
+            glTexCoord2f(u0, v1);
+            glVertex2f(static_cast<float>(q.x), static_cast<float>(q.y + h));
+        }
+        if (open)
+            glEnd();
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glFlush();
+        glXSwapBuffers(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+        // The driver's cached texture binding no longer holds.
+        game->GetDevice()->getVideoDriver()->setMaterial(eng::video::SMaterial());
+    }
+};
+
+// Made by the first benchmark; main ends it while its device still runs.
+SShell* TheShell = nullptr;
+
+SShell& Shell()
+{
+    if (!TheShell)
+        TheShell = new SShell;
+    return *TheShell;
+}
+
+double FrameSeconds = 0;
+double MapSeconds = 0;
+double BareSeconds = 0;
+
+void BM_GameScreenFrame(benchmark::State& state)
+{
+    SShell& shell = Shell();
+    if (!shell.ok) {
+        state.SkipWithError("no game object");
+        return;
+    }
+    for (auto _ : state) {
+        shell.game->GetDevice()->run();
+        shell.game->DrawAll(true);
+    }
+    glFinish();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MapViewThroughDriver(benchmark::State& state)
+{
+    SShell& shell = Shell();
+    if (!shell.ok) {
+        state.SkipWithError("no game object");
+        return;
+    }
+    eng::video::IVideoDriver* driver = shell.game->GetDevice()->getVideoDriver();
+    for (auto _ : state) {
+        shell.game->GetDevice()->run();
+        driver->beginScene(true, eng::video::SColor(0xFF000000u));
+        shell.game->GetBitmap(BMP_INTERFACE).Draw(0, 0, nullptr);
+        shell.game->DrawField();
+        driver->endScene();
+    }
+    glFinish();
+    state.counters["quads/frame"] = static_cast<double>(shell.quads.size());
+}
+
+void BM_MapViewBareGL(benchmark::State& state)
+{
+    SShell& shell = Shell();
+    if (!shell.ok) {
+        state.SkipWithError("no game object");
+        return;
+    }
+    // The driver sets up its 2D projection in the first frame.
+    shell.game->DrawAll(true);
+    for (auto _ : state) {
+        shell.game->GetDevice()->run();
+        shell.DrawBare();
+    }
+    glFinish();
+    state.counters["quads/frame"] = static_cast<double>(shell.quads.size());
+}
+
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MapViewThroughDriver)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MapViewBareGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the ratios printed at the end.
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() / 1000.0;
+            const std::string name = run.benchmark_name();
+            if (name.find("GameScreenFrame") != std::string::npos)
+                FrameSeconds = seconds;
+            else if (name.find("MapViewThroughDriver") != std::string::npos)
+                MapSeconds = seconds;
+            else if (name.find("MapViewBareGL") != std::string::npos)
+                BareSeconds = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (FrameSeconds > 0 && MapSeconds > 0 && BareSeconds > 0) {
+        std::printf("game screen: %.1f fps for the whole frame (map view, HUD, log, GUI), %.1f fps for the map view "
+                    "through the game object, %.1f fps for its quads in bare OpenGL\n",
+                    1.0 / FrameSeconds, 1.0 / MapSeconds, 1.0 / BareSeconds);
+        std::printf("map view / bare time %.2f, whole frame / bare map time %.2f\n", MapSeconds / BareSeconds,
+                    FrameSeconds / BareSeconds);
+    }
+    delete TheShell;
+    benchmark::Shutdown();
+    return 0;
+}
