@@ -17,6 +17,7 @@
 #include "QVLib/Serialization.h"
 #include "engine/IEventReceiver.h"
 #include "game/CBitmap.h"
+#include "game/EWindowID.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 class CAutoMap;
+class CDialog;
 class CGame;
 class CIcons;
 class CLog;
@@ -38,6 +40,7 @@ namespace eng {
 class IEngineDevice;
 namespace gui {
 class CGUITTFont;
+class CGUIKestruneWindow;
 class CGUIToolTip;
 class CGUIXButton;
 class IGUIElement;
@@ -216,6 +219,34 @@ private:
     eng::gui::CGUITTFont* m_pFonts[3] = {};
     // An error box is up: frames draw no game screen until it closes.
     bool m_bShowingError = false;
+
+    // The game windows (CGameWindows.cpp) and the input receiver (CGameInput.cpp).
+public:
+    // Opens the window of id (see EWindowID): the number chosen for WND_NUMBER, the row chosen
+    // for WND_CREATEITEM, else 0. A modal window runs a nested main loop until it closes. An
+    // exception from the window takes it and its modal screen away and restores the open-window
+    // id and the close permission held before the call, then passes on.
+    int ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data);
+    unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt);
+    // Whether the game allows the device window to be closed now (false while a game window is open).
+    bool IsCloseAble() const { return m_bCloseAble; }
+
+protected:
+    // Makes the window of id under parent (a modal screen, or the root) with the data the window
+    // takes; null, with a console line, when this build has no such window. Raises what the
+    // window's construction raises.
+    virtual eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                               const wchar_t* caption, int argument, void* data);
+
+private:
+    void SetCloseAble(bool closeAble);
+    void HideLookWindow();
+    bool OnGuiEvent(const eng::SEvent& event);
+    bool OnMouseEvent(const eng::SEvent& event);
+
+    // The current conversation window; null when none.
+    CDialog* m_pDialog = nullptr;
+    bool m_bCloseAble = true;
 };
 
 // Fps limits outside [1, MaxFpsLimit] fall back to DefaultFpsLimit.
