@@ -232,11 +232,12 @@ public:
     bool IsCloseAble() const { return m_bCloseAble; }
 
 protected:
-    // Makes the window of id under parent (a modal screen, or the root) with the data the window
-    // takes; null, with a console line, when this build has no such window. Raises what the
+    // Makes the window of id under parent (its modal screen when modal, else the root) with the
+    // data the window takes; null, with a console line, when this build has no such window. Raises what the
     // window's construction raises.
     virtual eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
-                                                               const wchar_t* caption, int argument, void* data);
+                                                               const wchar_t* caption, int argument, bool modal,
+                                                               void* data);
 
 private:
     void SetCloseAble(bool closeAble);

@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement*, const wchar_t*, int,
+eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement*, const wchar_t*, int, bool,
                                                           void*)
 {
     const TWindowEntry* entry = FindWindowEntry(id);
@@ -130,7 +130,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
     eng::gui::CGUIKestruneWindow* window = nullptr;
     try {
         window = CreateKestruneWindow(id, screen ? screen : env->getRootGUIElement(),
-                                      entry->caption ? caption.c_str() : nullptr, argument, data);
+                                      entry->caption ? caption.c_str() : nullptr, argument, modal, data);
     } catch (...) {
         heldScreen.Remove();
         throw;
