@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "QVLib/CException.h"
+#include "engine/ICursorControl.h"
 #include "engine/IEngineDevice.h"
 #include "engine/SEvent.h"
 #include "engine/gui/EGUIElementTypes.h"
@@ -522,6 +523,139 @@ TEST_F(CGameWindowsTest, AnExceptionTakesTheWindowAwayAndRestoresWhatWasHeld)
     }
     // Nothing holds the game any more: Exit ends it (in TearDown).
     m_game->m_bThrowInConstruction = false;
+}
+
+eng::SEvent MouseEvent(eng::EMOUSE_EVENT_KIND kind, int x, int y)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_MOUSE_INPUT;
+    e.Mouse.Event = kind;
+    e.Mouse.X = x;
+    e.Mouse.Y = y;
+    return e;
+}
+
+eng::SEvent KeyEvent(unsigned key, bool pressed)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_KEY_INPUT;
+    e.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
+    e.Key.Pressed = pressed;
+    return e;
+}
+
+eng::SEvent GuiEvent(eng::gui::IGUIElement* caller, unsigned code)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_GUI_EVENT;
+    e.Gui.Caller = caller;
+    e.Gui.Code = static_cast<eng::gui::EGUI_EVENT_CODE>(code);
+    return e;
+}
+
+TEST_F(CGameWindowsTest, MouseAndKeysAreAbsorbedByGameState)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct TRow {
+        const char* name;
+        EGameState state;
+        eng::SEvent event;
+        bool absorbed;
+        bool hidesLook; // the look popup, shown before, is hidden afterwards
+    };
+    const TRow rows[] = {
+        {"right press left of the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 4, 100), false, false},
+        {"right press right of the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 645, 100), false, false},
+        {"right press on the HUD", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 700, 300), false, false},
+        {"right press below the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 100, 500), false, false},
+        {"right press at the map's first pixel", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 5, 20), true, false},
+        {"right press at the map's last pixel", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 644, 499), true, false},
+        {"right press in the menu", GS_MAINMENU, MouseEvent(eng::MK_RIGHT_DOWN, 100, 100), false, false},
+        {"right release while playing", GS_PLAYING, MouseEvent(eng::MK_RIGHT_UP, 100, 100), true, true},
+        {"right release in the menu", GS_MAINMENU, MouseEvent(eng::MK_RIGHT_UP, 100, 100), false, false},
+        {"right release in the credits", GS_CREDITS, MouseEvent(eng::MK_RIGHT_UP, 100, 100), false, false},
+        {"left press while playing", GS_PLAYING, MouseEvent(eng::MK_LEFT_DOWN, 100, 100), true, false},
+        {"left press in the menu", GS_MAINMENU, MouseEvent(eng::MK_LEFT_DOWN, 100, 100), false, false},
+        {"left release while playing", GS_PLAYING, MouseEvent(eng::MK_LEFT_UP, 100, 100), false, false},
+        {"middle press in the menu", GS_MAINMENU, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle press while playing", GS_PLAYING, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle press in the credits", GS_CREDITS, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle release", GS_PLAYING, MouseEvent(eng::MK_MIDDLE_UP, 100, 100), false, false},
+        {"wheel", GS_PLAYING, MouseEvent(eng::MK_WHEEL, 100, 100), false, false},
+        {"move in the menu", GS_MAINMENU, MouseEvent(eng::MK_MOVED, 100, 100), true, false},
+        {"move while playing", GS_PLAYING, MouseEvent(eng::MK_MOVED, 100, 100), true, false},
+        {"L released in the menu", GS_MAINMENU, KeyEvent(76, false), true, true},
+        {"L released in the credits", GS_CREDITS, KeyEvent(76, false), true, true},
+        {"another key released", GS_PLAYING, KeyEvent(65, false), false, false},
+        {"Escape pressed in the menu", GS_MAINMENU, KeyEvent(27, true), false, false},
+        {"a key pressed in the credits leaves them", GS_CREDITS, KeyEvent(65, true), true, false},
+    };
+    eng::gui::IGUIElement* look = m_root->getElementFromId(WND_LOOK, true);
+    ASSERT_NE(nullptr, look);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_game->ChangeState(row.state);
+        look->setVisible(true);
+        CConsole console;
+        EXPECT_EQ(row.absorbed, m_game->OnEvent(row.event));
+        EXPECT_EQ(!row.hidesLook, look->isVisible());
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    }
+    look->setVisible(false);
+    m_game->ChangeState(GS_MAINMENU);
+    // A move hides the system pointer: the game draws its own.
+    m_device->getCursorControl()->setVisible(true);
+    EXPECT_TRUE(m_game->OnEvent(MouseEvent(eng::MK_MOVED, 200, 200)));
+    EXPECT_FALSE(m_device->getCursorControl()->isVisible());
+}
+
+TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    std::vector<eng::gui::IGUIElement*> hud;
+    for (auto* node = m_root->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getID() == 666)
+            hud.push_back(node->element);
+    ASSERT_EQ(8u, hud.size());
+    struct TRow {
+        const char* name;
+        eng::gui::IGUIElement* caller;
+        unsigned code;
+        bool absorbed;
+        const wchar_t* console; // a part of the console output; null: nothing written
+        EGameState after;
+    };
+    const TRow rows[] = {
+        {"new game", m_root->getElementFromId(73, true), 3, true, L"New game: ", GS_MAINMENU},
+        {"load game", m_root->getElementFromId(75, true), 3, true, L"Window 1049: ", GS_MAINMENU},
+        {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
+        {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
+        {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
+        {"inventory", hud[1], 3, true, L"Window 1025: ", GS_MAINMENU},
+        {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
+        {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
+        {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
+        {"save", hud[5], 3, true, L"Saving the game is not part of this build.", GS_MAINMENU},
+        {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
+        {"another element", m_root->getElementFromId(16006, true), 3, false, nullptr, GS_MAINMENU},
+        {"credits: not absorbed", m_root->getElementFromId(76, true), 3, false, nullptr, GS_CREDITS},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(nullptr, row.caller);
+        CConsole console;
+        EXPECT_EQ(row.absorbed, m_game->OnEvent(GuiEvent(row.caller, row.code)));
+        if (row.console)
+            EXPECT_TRUE(Has(console.Text(), row.console)) << console.Text();
+        else
+            EXPECT_EQ(L"", console.Text());
+        EXPECT_EQ(row.after, m_game->GetGameState());
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    }
+    // The exit button ends the game.
+    EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(77, true), 3)));
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
 }
 
 } // namespace
