@@ -7,6 +7,8 @@
 #include "QVLib/CException.h"
 #include "engine/ICursorControl.h"
 #include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
 #include "engine/SEvent.h"
 #include "engine/gui/EGUIElementTypes.h"
 #include "engine/gui/EGUIEventTypes.h"
@@ -523,6 +525,42 @@ TEST_F(CGameWindowsTest, AnExceptionTakesTheWindowAwayAndRestoresWhatWasHeld)
     }
     // Nothing holds the game any more: Exit ends it (in TearDown).
     m_game->m_bThrowInConstruction = false;
+}
+
+// Blue pixels of a tool tip's box, which lies right of the pointer and above it.
+int TipPixels(eng::IEngineDevice* device, CGame* game, int x, int y)
+{
+    device->run();
+    game->DrawAll(true);
+    eng::video::IImage* shot = device->getVideoDriver()->createScreenShot();
+    if (!shot)
+        return -1;
+    int blue = 0;
+    for (int py = y - 14; py < y - 1; ++py)
+        for (int px = x + 14; px < x + 40; ++px) {
+            const eng::video::SColor c = shot->getPixel(px, py);
+            blue += (c.getBlue() > c.getRed() + 80 && c.getBlue() > c.getGreen() + 40) ? 1 : 0;
+        }
+    shot->drop();
+    return blue;
+}
+
+TEST_F(CGameWindowsTest, AWindowHoldsToolTipsBackForTwoSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_KEYS};
+    m_client.movePointer(m_originX + 560, m_originY + 220);
+    Pump(1300);
+    EXPECT_GT(TipPixels(m_device, m_game, 560, 220), 100);
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_KEYS, 0, false, nullptr));
+    eng::gui::IGUIElement* window = m_root->getElementFromId(WND_KEYS, true);
+    ASSERT_NE(nullptr, window);
+    window->remove();
+    EXPECT_EQ(0, TipPixels(m_device, m_game, 560, 220));
+    Pump(1500);
+    EXPECT_EQ(0, TipPixels(m_device, m_game, 560, 220));
+    Pump(1700);
+    EXPECT_GT(TipPixels(m_device, m_game, 560, 220), 100);
 }
 
 eng::SEvent MouseEvent(eng::EMOUSE_EVENT_KIND kind, int x, int y)
