@@ -8,8 +8,8 @@
 //
 // Parts of the implementation: CGame.cpp (construction, start-up, resources, message boxes),
 // CGameLoop.cpp (main loop, nested loops, game states), CGameCmdLine.cpp (command line and the
-// console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing,
-// input).
+// console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing),
+// CGameInput.cpp (the event receiver and the keys), CGameWindows.cpp (the game windows).
 
 #include "QVLib/CMessageDisplay.h"
 #include "QVLib/CPoint.h"
