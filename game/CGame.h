@@ -8,9 +8,10 @@
 //
 // Parts of the implementation: CGame.cpp (construction, start-up, resources, message boxes),
 // CGameLoop.cpp (main loop, nested loops, game states), CGameCmdLine.cpp (command line and the
-// console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing,
-// input), CGameDraw.cpp (the map view, item pictures, the software cursor), CGameFrame.cpp (the
-// game screen of a frame and its overlays).
+// console tools), CGameScreen.cpp (main menu and game-screen widgets, tool tips, frame drawing),
+// CGameInput.cpp (the event receiver and the keys), CGameWindows.cpp (the game windows),
+// CGameDraw.cpp (the map view, item pictures, the software cursor), CGameFrame.cpp (the game
+// screen of a frame and its overlays).
 
 #include "QVLib/CMessageDisplay.h"
 #include "QVLib/CPoint.h"
@@ -18,6 +19,7 @@
 #include "QVLib/Serialization.h"
 #include "engine/IEventReceiver.h"
 #include "game/CBitmap.h"
+#include "game/EWindowID.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
@@ -28,6 +30,7 @@
 #include <vector>
 
 class CAutoMap;
+class CDialog;
 class CGame;
 class CItem;
 class CMonster;
@@ -41,6 +44,7 @@ namespace eng {
 class IEngineDevice;
 namespace gui {
 class CGUITTFont;
+class CGUIKestruneWindow;
 class CGUIToolTip;
 class CGUIXButton;
 class IGUIElement;
@@ -258,6 +262,35 @@ private:
 
     // Test access to the state that starting or loading a game sets up.
     friend struct CGameTestAccess;
+
+    // The game windows (CGameWindows.cpp) and the input receiver (CGameInput.cpp).
+public:
+    // Opens the window of id (see EWindowID): the number chosen for WND_NUMBER, the row chosen
+    // for WND_CREATEITEM, else 0. A modal window runs a nested main loop until it closes. An
+    // exception from the window takes it and its modal screen away and restores the open-window
+    // id and the close permission held before the call, then passes on.
+    int ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data);
+    unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt);
+    // Whether the game allows the device window to be closed now (false while a game window is open).
+    bool IsCloseAble() const { return m_bCloseAble; }
+
+protected:
+    // Makes the window of id under parent (its modal screen when modal, else the root) with the
+    // data the window takes; null, with a console line, when this build has no such window. Raises what the
+    // window's construction raises.
+    virtual eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                               const wchar_t* caption, int argument, bool modal,
+                                                               void* data);
+
+private:
+    void SetCloseAble(bool closeAble);
+    void HideLookWindow();
+    bool OnGuiEvent(const eng::SEvent& event);
+    bool OnMouseEvent(const eng::SEvent& event);
+
+    // The current conversation window; null when none.
+    CDialog* m_pDialog = nullptr;
+    bool m_bCloseAble = true;
 };
 
 // Fps limits outside [1, MaxFpsLimit] fall back to DefaultFpsLimit.

@@ -52,13 +52,6 @@ constexpr const wchar_t* HudTips[8] = {
     L"STR_DLG_TITLE_MAP",  L"STR_TOOLTIP_SAVE",  L"STR_TOOLTIP_HELP",     L"STR_TOOLTIP_OPTIONS",
 };
 
-// What the HUD buttons without a window in this build print when clicked.
-constexpr const wchar_t* HudLacks[6] = {
-    L"The character window is not part of this build.", L"The inventory window is not part of this build.",
-    L"The spell book is not part of this build.",        L"The skill window is not part of this build.",
-    L"The world map is not part of this build.",         L"Saving the game is not part of this build.",
-};
-
 constexpr const wchar_t* MenuNotice = L"Kestrune 0.7.5 - a turn-based role-playing game";
 
 struct TCreditLine {
@@ -83,11 +76,6 @@ bool Inside(const eng::core::rect<int>& r, const qv::CPoint& p)
 {
     return p.x >= r.upperLeft.x && p.x <= r.lowerRight.x && p.y >= r.upperLeft.y &&
            p.y <= r.lowerRight.y;
-}
-
-void Lacks(const wchar_t* text)
-{
-    std::wcout << text << qv::eendl;
 }
 
 } // namespace
@@ -298,87 +286,5 @@ void CGame::DrawToolTip()
             tip->DrawTip(m_MouseRestPos, m_pDevice->getVideoDriver());
             return;
         }
-    }
-}
-
-bool CGame::OnEvent(const eng::SEvent& event)
-{
-    switch (event.Kind) {
-    case eng::EK_MOUSE_INPUT:
-        if (event.Mouse.Event == eng::MK_MOVED) {
-            m_MouseRestTime = m_pDevice->getTimer()->getRealTime();
-            m_MouseRestPos = qv::CPoint(event.Mouse.X, event.Mouse.Y);
-        }
-        return false;
-    case eng::EK_KEY_INPUT:
-        return event.Key.Pressed ? KeyDown(event) : false;
-    case eng::EK_GUI_EVENT:
-        break;
-    default:
-        return false;
-    }
-    if (event.Gui.Code != eng::gui::EGET_BUTTON_CLICKED || !event.Gui.Caller)
-        return false;
-    eng::gui::IGUIElement* caller = event.Gui.Caller;
-    switch (caller->getID()) {
-    case 73:
-        Lacks(L"New game: starting a new game is not part of this build.");
-        return true;
-    case 74:
-        Options();
-        return true;
-    case 75:
-        Lacks(L"Load game: the load window is not part of this build.");
-        return true;
-    case 76:
-        ChangeState(GS_CREDITS);
-        return true;
-    case 77:
-        Exit();
-        return true;
-    case 78:
-        LaunchEditor(L"");
-        return true;
-    default:
-        break;
-    }
-    for (int k = 0; k < 8; ++k) {
-        if (caller != m_pHudButtons[k])
-            continue;
-        if (k < 6)
-            Lacks(HudLacks[k]);
-        else if (k == 7)
-            Options();
-        return true;
-    }
-    return false;
-}
-
-bool CGame::KeyDown(const eng::SEvent& event)
-{
-    const unsigned key = static_cast<unsigned>(event.Key.KeyCode);
-    if (m_State == GS_CREDITS) {
-        ChangeState(GS_MAINMENU);
-        return true;
-    }
-    if (m_State != GS_MAINMENU)
-        return false;
-    switch (key) {
-    case 0x45: // E
-        LaunchEditor(L"");
-        return true;
-    case 0x4E: // N
-        Lacks(L"N: starting a new game is not part of this build.");
-        return true;
-    case 0x7A: // F11
-        if (event.Key.Shift)
-            Lacks(L"Shift+F11: the world validator is not part of this build.");
-        else if (event.Key.Control)
-            RunTests();
-        return true;
-    case 0x1B: // Escape
-        return false;
-    default:
-        return true;
     }
 }

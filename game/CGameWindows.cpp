@@ -1,0 +1,193 @@
+#include "game/CGame.h"
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/FileNames.h"
+#include "engine/IEngineDevice.h"
+#include "engine/gui/CGUIModalScreen.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "game/base/KestruneDefs.h"
+#include "windows/TNumParams.h"
+
+#include <iostream>
+
+namespace {
+
+struct TWindowEntry {
+    EWindowID id;
+    const wchar_t* caption; // string id; null: no caption
+    const wchar_t* name;    // for the console line of a build without the window
+};
+
+constexpr TWindowEntry WindowTable[] = {
+    {WND_INVENTORY, L"STR_DLG_TITLE_INV", L"the inventory"},
+    {WND_CHARACTER, L"STR_DLG_TITLE_CHAR", L"the character screen"},
+    {WND_SPELLS, L"STR_DLG_TITLE_SPELLS", L"the spell book"},
+    {WND_SKILLS, L"STR_DLG_TITLE_SKILLS", L"the skill window"},
+    {WND_DIALOG, L"STR_DLG_TITLE_DIALOG", L"the conversation window"},
+    {WND_DETECT, L"STR_DLG_TITLE_DETECT", L"the detected-items window"},
+    {WND_TRADE, L"STR_DLG_TITLE_TRADE", L"the trade window"},
+    {WND_NUMBER, L"STR_DLG_TITLE_NUM", L"the number prompt"},
+    {WND_REST, L"STR_DLG_TITLE_REST", L"the rest window"},
+    {WND_STATS, L"STR_DLG_TITLE_STATS", L"the statistics window"},
+    {WND_WORLDMAP, L"STR_DLG_TITLE_MAP", L"the world map"},
+    {WND_KEYS, L"STR_DLG_TITLE_KEYS", L"the key list"},
+    {WND_CREATION, L"STR_DLG_TITLE_CREATION", L"character creation"},
+    {WND_NAME, L"STR_DLG_TITLE_NAME", L"the name prompt"},
+    {WND_CREATEITEM, L"STR_DLG_TITLE_CREATEITEM", L"the item choice"},
+    {WND_SPY, nullptr, L"the GUI inspector"},
+    {WND_EDITVARS, nullptr, L"the script-variable editor"},
+    {WND_CHEAT, nullptr, L"the cheat window"},
+    {WND_BESTIARY, L"STR_DLG_TITLE_BESTIARY", L"the bestiary"},
+    {WND_LOADGAME, L"STR_DLG_TITLE_LOAD", L"the load window"},
+    {WND_CONSTRUCT, L"STR_DLG_TITLE_CONSTRUCT", L"the crafting window"},
+};
+
+const TWindowEntry* FindWindowEntry(int id)
+{
+    for (const TWindowEntry& entry : WindowTable)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+// Holds one reference to an element for the time of the call, so that the element can still be
+// asked after it has left the tree (a closed window, a modal screen that removed itself).
+class CHeld {
+public:
+    explicit CHeld(eng::gui::IGUIElement* element) : m_pElement(element)
+    {
+        if (m_pElement)
+            m_pElement->grab();
+    }
+    ~CHeld()
+    {
+        if (m_pElement)
+            m_pElement->drop();
+    }
+    CHeld(const CHeld&) = delete;
+    CHeld& operator=(const CHeld&) = delete;
+    // Takes the element out of the tree when it is still in it.
+    void Remove()
+    {
+        if (m_pElement && m_pElement->getParent())
+            m_pElement->remove();
+    }
+
+private:
+    eng::gui::IGUIElement* m_pElement;
+};
+
+} // namespace
+
+eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement*, const wchar_t*, int, bool,
+                                                          void*)
+{
+    const TWindowEntry* entry = FindWindowEntry(id);
+    std::wcout << L"Window " << static_cast<int>(id) << L": " << (entry ? entry->name : L"this window")
+               << L" is not part of this build." << qv::eendl;
+    return nullptr;
+}
+
+void CGame::SetCloseAble(bool closeAble)
+{
+    m_bCloseAble = closeAble;
+    if (m_pDevice)
+        m_pDevice->setCloseAble(closeAble);
+}
+
+int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data)
+{
+    const TWindowEntry* entry = FindWindowEntry(id);
+    if (!entry) {
+        std::wcout << qv::yellow << L"Warning: invalid window ID specified - " << static_cast<int>(id) << qv::eendl;
+        return 0;
+    }
+    eng::gui::IGUIEnvironment* env = m_pDevice ? m_pDevice->getGUIEnvironment() : nullptr;
+    if (!env) {
+        std::wcout << qv::red << L"Window " << static_cast<int>(id) << L": the game has no GUI." << qv::eendl;
+        return 0;
+    }
+    if (id == WND_LOADGAME) {
+        std::vector<qvstring> saves;
+        if (!qv::ListDir(Dir_Save, saves, nullptr) || saves.empty()) {
+            ImportantMsg(m_Strings.GetString(L"STR_GAME_NO_GAMES"), false);
+            return 0;
+        }
+    }
+
+    const uint32_t restTime = m_MouseRestTime;
+    SetArrowCursor();
+    // Tool tips wait until the pointer has rested again after the window came up.
+    m_MouseRestTime += 2000;
+
+    const int heldId = m_OpenWindowID;
+    const bool heldCloseAble = m_bCloseAble;
+    eng::gui::IGUIElement* screen = modal ? env->addModalScreen(nullptr) : nullptr;
+    CHeld heldScreen(screen);
+    const qvstring caption = entry->caption ? m_Strings.GetString(entry->caption) : qvstring();
+    eng::gui::CGUIKestruneWindow* window = nullptr;
+    try {
+        window = CreateKestruneWindow(id, screen ? screen : env->getRootGUIElement(),
+                                      entry->caption ? caption.c_str() : nullptr, argument, modal, data);
+    } catch (...) {
+        heldScreen.Remove();
+        throw;
+    }
+    if (!window) {
+        heldScreen.Remove();
+        m_MouseRestTime = restTime;
+        return 0;
+    }
+    CHeld heldWindow(window);
+    try {
+        switch (id) {
+        case WND_NUMBER: {
+            m_OpenWindowID = WND_NUMBER;
+            SetCloseAble(false);
+            TheLoop(nullptr);
+            const int number = window->getReturnValue();
+            m_OpenWindowID = heldId;
+            SetCloseAble(heldId == WND_NONE);
+            if (eng::gui::IGUIElement* outer = env->getRootGUIElement()->getElementFromId(heldId, true))
+                env->setFocus(outer);
+            return number;
+        }
+        case WND_NAME:
+            TheLoop(nullptr);
+            SetArrowCursor();
+            return 0;
+        case WND_CREATEITEM:
+            TheLoop(nullptr);
+            return window->getReturnValue();
+        default:
+            m_OpenWindowID = id;
+            SetCloseAble(false);
+            if (modal)
+                TheLoop(nullptr);
+            SetArrowCursor();
+            m_OpenWindowID = WND_NONE;
+            SetCloseAble(true);
+            return 0;
+        }
+    } catch (...) {
+        heldWindow.Remove();
+        heldScreen.Remove();
+        m_OpenWindowID = heldId;
+        SetCloseAble(heldCloseAble);
+        if (id == WND_DIALOG)
+            m_pDialog = nullptr;
+        throw;
+    }
+}
+
+unsigned CGame::GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt)
+{
+    TNumParams params;
+    params.m_Minimum = minimum;
+    params.m_Maximum = maximum;
+    params.m_Initial = initial;
+    params.m_Prompt = prompt;
+    return static_cast<unsigned>(ShowKestruneWindow(WND_NUMBER, 0, true, &params));
+}

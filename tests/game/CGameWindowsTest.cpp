@@ -1,0 +1,699 @@
+// The game window dispatcher and the game's input receiver: the game object runs in this process
+// with its window under Xvfb; a game object of the test makes its own game window for the ids it
+// is asked, and real input drags, closes and answers the windows.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "engine/ICursorControl.h"
+#include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
+#include "engine/SEvent.h"
+#include "engine/gui/EGUIElementTypes.h"
+#include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIStaticText.h"
+#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "common/ScratchDir.h"
+#include "common/Bytes.h"
+#include "game/CGame.h"
+#include "game/EngineWrap.h"
+#include "game/Game.h"
+#include "windows/TNumParams.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What a test window saw while it was open.
+struct TSeen {
+    int frames = 0;
+    int openId = 0;
+    bool closeAble = true;
+    std::vector<qv::CPoint> positions; // after each absorbed mouse move
+};
+
+// A game window of the test: 200 x 150 at (100, 80). It may close itself at the first mouse
+// move over it, throw from its drawing, or give a result.
+class CTestWindow : public eng::gui::CGUIKestruneWindow {
+public:
+    CTestWindow(eng::gui::IGUIEnvironment* env, eng::gui::IGUIElement* parent, const wchar_t* caption, int id,
+                bool modal, TSeen& seen)
+        : CGUIKestruneWindow(env, parent, caption, MakeTVRect(100, 80, 200, 150), id, modal), m_Seen(seen)
+    {
+    }
+
+    bool OnEvent(const eng::SEvent& event) override
+    {
+        if (CGUIKestruneWindow::OnEvent(event)) {
+            if (event.Kind == eng::EK_MOUSE_INPUT && event.Mouse.Event == eng::MK_MOVED)
+                m_Seen.positions.push_back(GetWndPos());
+            return true;
+        }
+        if (m_bCloseOnMove && event.Kind == eng::EK_MOUSE_INPUT && event.Mouse.Event == eng::MK_MOVED) {
+            Hide();
+            return true;
+        }
+        return false;
+    }
+
+    void draw() override
+    {
+        CGUIKestruneWindow::draw();
+        ++m_Seen.frames;
+        m_Seen.openId = Game->m_OpenWindowID;
+        m_Seen.closeAble = Game->IsCloseAble();
+        if (m_bThrowInDraw && m_Seen.frames >= 3)
+            throw qv::CException(L"The window broke", 7, L"CGameWindowsTest", L"draw", true);
+        if (isModal())
+            drawChildren();
+    }
+
+    int getReturnValue() const override { return m_Result; }
+
+    bool m_bCloseOnMove = false;
+    bool m_bThrowInDraw = false;
+    int m_Result = 0;
+
+private:
+    TSeen& m_Seen;
+};
+
+// The game object of the test makes a CTestWindow for the ids in m_Make; the others go to the
+// game's own windows.
+class CTestGame : public CGame {
+public:
+    std::vector<EWindowID> m_Make;
+    std::vector<EWindowID> m_Asked;
+    TSeen m_Seen;
+    std::function<void(CTestWindow&)> m_Setup;
+    bool m_bThrowInConstruction = false;
+    void* m_pData = nullptr;
+    std::vector<qvstring> m_Messages;
+
+    void ImportantMsg(const qvstring& text, bool important) override
+    {
+        m_Messages.push_back(text);
+        CGame::ImportantMsg(text, important);
+    }
+
+protected:
+    eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                       const wchar_t* caption, int argument, bool modal,
+                                                       void* data) override
+    {
+        m_Asked.push_back(id);
+        m_pData = data;
+        bool make = false;
+        for (EWindowID m : m_Make)
+            make = make || m == id;
+        if (!make)
+            return CGame::CreateKestruneWindow(id, parent, caption, argument, modal, data);
+        if (m_bThrowInConstruction)
+            throw qv::CException(L"No window today", 9, L"CGameWindowsTest", L"Create", true);
+        CTestWindow* window = new CTestWindow(GetDevice()->getGUIEnvironment(), parent, caption, id, modal, m_Seen);
+        if (m_Setup)
+            m_Setup(*window);
+        return window;
+    }
+};
+
+int CountElements(eng::gui::IGUIElement* element)
+{
+    int count = 1;
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+        count += CountElements(node->element);
+    return count;
+}
+
+// Runs a step of real input from a second client while the test's thread is inside a window's
+// nested loop.
+std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
+{
+    return std::thread([ms, step] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ktest::CXClient client;
+        step(client);
+        XFlush(client.display());
+    });
+}
+
+// Collects what the game writes on the console.
+class CConsole {
+public:
+    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
+    ~CConsole() { std::wcout.rdbuf(m_pOld); }
+    std::wstring Text() const { return m_Out.str(); }
+
+private:
+    std::wostringstream m_Out;
+    std::wstreambuf* m_pOld;
+};
+
+bool Has(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+class CGameWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        mkdir("Data/Scripts", 0755);
+    }
+
+    void TearDown() override
+    {
+        if (!m_game)
+            return;
+        // The end of the game as the outermost loop makes it: only possible once no game window
+        // is held open.
+        m_game->Exit();
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i)
+            m_game->TheLoop(&quit);
+        EXPECT_TRUE(quit);
+        Game = nullptr;
+    }
+
+    void Start()
+    {
+        m_game = new CTestGame;
+        Game = m_game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        m_env = m_device->getGUIEnvironment();
+        m_root = m_env->getRootGUIElement();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        m_client.movePointer(m_originX + 700, m_originY + 580);
+        Pump(150);
+    }
+
+    void Pump(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    void Click(ktest::CXClient& client, int x, int y)
+    {
+        client.movePointer(m_originX + x, m_originY + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+
+    ktest::ScratchDir m_dir;
+    ktest::CXClient m_client;
+    CTestGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    eng::gui::IGUIEnvironment* m_env = nullptr;
+    eng::gui::IGUIElement* m_root = nullptr;
+    Window m_window = 0;
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+TEST_F(CGameWindowsTest, IdsOutsideTheTableWarnAndOpenNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int before = CountElements(m_root);
+    for (int id : {0, 1023, 1024, 1029, 1030, 1035, 1036, 1037, 1051, 65535}) {
+        SCOPED_TRACE(id);
+        CConsole console;
+        EXPECT_EQ(0, m_game->ShowKestruneWindow(static_cast<EWindowID>(id), 0, true, nullptr));
+        EXPECT_EQ(L"Warning: invalid window ID specified - " + std::to_wstring(id) + L"\n", console.Text());
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+        EXPECT_TRUE(m_game->IsCloseAble());
+        EXPECT_EQ(before, CountElements(m_root));
+    }
+    EXPECT_TRUE(m_game->m_Asked.empty());
+}
+
+TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    const int before = CountElements(m_root);
+    for (int id = 1025; id <= 1050; ++id) {
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037)
+            continue;
+        SCOPED_TRACE(id);
+        for (bool modal : {true, false}) {
+            CConsole console;
+            EXPECT_EQ(0, m_game->ShowKestruneWindow(static_cast<EWindowID>(id), 0, modal, nullptr));
+            EXPECT_TRUE(Has(console.Text(), L"Window " + std::to_wstring(id) + L": ")) << console.Text();
+            EXPECT_TRUE(Has(console.Text(), L" is not part of this build.\n")) << console.Text();
+            EXPECT_EQ(1024, m_game->m_OpenWindowID);
+            EXPECT_TRUE(m_game->IsCloseAble());
+            EXPECT_EQ(before, CountElements(m_root));
+        }
+    }
+    EXPECT_TRUE(m_game->m_Messages.empty());
+}
+
+TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct TRow {
+        const char* name;
+        std::function<void()> prepare;
+        bool message;
+    };
+    const TRow rows[] = {
+        {"an empty Save", [] {}, true},
+        {"no Save at all", [] { ASSERT_EQ(0, rmdir("Save")); }, true},
+        {"only the autosave", [] {
+             mkdir("Save", 0755);
+             ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+         }, false},
+    };
+    const std::wstring text = m_game->m_Strings.GetString(L"STR_GAME_NO_GAMES");
+    ASSERT_EQ(L"There are no saved games.", text);
+    const int before = CountElements(m_root);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        m_game->m_Messages.clear();
+        m_game->m_Asked.clear();
+        // The box holds the thread until it is answered.
+        std::thread answer = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Return); });
+        EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr));
+        answer.join();
+        Pump(100);
+        if (row.message) {
+            ASSERT_EQ(1u, m_game->m_Messages.size());
+            EXPECT_EQ(text, m_game->m_Messages[0]);
+            EXPECT_TRUE(m_game->m_Asked.empty());
+        } else {
+            EXPECT_TRUE(m_game->m_Messages.empty());
+            ASSERT_EQ(1u, m_game->m_Asked.size());
+            EXPECT_EQ(WND_LOADGAME, m_game->m_Asked[0]);
+        }
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+        EXPECT_EQ(before, CountElements(m_root));
+    }
+}
+
+TEST_F(CGameWindowsTest, TheLoadButtonOfTheMenuAsksTheDispatcher)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::thread clicks = Later(300, [this](ktest::CXClient& c) {
+        Click(c, 590, 255);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        c.tapKey(XK_Return);
+    });
+    Pump(2000);
+    clicks.join();
+    Pump(100);
+    ASSERT_EQ(1u, m_game->m_Messages.size());
+    EXPECT_EQ(L"There are no saved games.", m_game->m_Messages[0]);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameWindowsTest, AModalWindowHoldsTheIdAndTheCloseLockUntilEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_KEYS};
+    const int before = CountElements(m_root);
+    std::thread escape = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_KEYS, 0, true, nullptr));
+    escape.join();
+    EXPECT_GT(m_game->m_Seen.frames, 0);
+    EXPECT_EQ(1041, m_game->m_Seen.openId);
+    EXPECT_FALSE(m_game->m_Seen.closeAble);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_TRUE(m_game->IsCloseAble());
+    // The window and its modal screen are gone.
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_KEYS, true));
+    EXPECT_EQ(before, CountElements(m_root));
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameWindowsTest, TitleBarDragsStopAtTheLeftAndTopEdges)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_STATS};
+    const int before = CountElements(m_root);
+    // The window lies at (100, 80), 200 wide: its title bar runs along its top, its close button
+    // sits 4 pixels from the right edge.
+    std::thread input = Later(500, [this](ktest::CXClient& c) {
+        c.movePointer(m_originX + 150, m_originY + 86);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        // 130 left and 84 up: the window would leave the screen at both edges.
+        c.movePointer(m_originX + 20, m_originY + 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        // The anchor followed the pointer: 5 back to the right and down moves the window by 5.
+        c.movePointer(m_originX + 25, m_originY + 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        c.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        // The close button of the window now at (5, 5).
+        Click(c, 5 + 200 - 4 - 7, 5 + 10);
+    });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_STATS, 0, true, nullptr));
+    input.join();
+    const std::vector<qv::CPoint>& at = m_game->m_Seen.positions;
+    ASSERT_GE(at.size(), 2u);
+    EXPECT_EQ(qv::CPoint(0, 0), at[0]);
+    EXPECT_EQ(qv::CPoint(5, 5), at.back());
+    EXPECT_EQ(1039, m_game->m_Seen.openId);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_TRUE(m_game->IsCloseAble());
+    EXPECT_EQ(before, CountElements(m_root));
+}
+
+TEST_F(CGameWindowsTest, ANonModalWindowStaysOpenAfterTheCall)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_BESTIARY};
+    const int before = CountElements(m_root);
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_BESTIARY, 0, false, nullptr));
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_TRUE(m_game->IsCloseAble());
+    eng::gui::IGUIElement* window = m_root->getElementFromId(WND_BESTIARY, true);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(m_root, window->getParent());
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_DLG_TITLE_BESTIARY"), window->getText());
+    // Its close button takes it away without touching the loop.
+    std::thread click = Later(200, [this](ktest::CXClient& c) { Click(c, 100 + 200 - 4 - 7, 80 + 10); });
+    Pump(900);
+    click.join();
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_BESTIARY, true));
+    EXPECT_EQ(before, CountElements(m_root));
+}
+
+TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_NUMBER, WND_CREATEITEM};
+    m_game->m_Setup = [this](CTestWindow& w) {
+        w.m_bCloseOnMove = true;
+        const TNumParams* params = static_cast<const TNumParams*>(m_game->m_pData);
+        w.m_Result = params ? static_cast<int>(params->m_Initial) : 3;
+    };
+    struct TRow {
+        const char* name;
+        int outerId; // open-window id before the call
+        bool outerElement; // an element with that id exists
+        bool focusBack;
+    };
+    const TRow rows[] = {
+        {"no window open", 1024, false, false},
+        {"from the inventory", 1025, true, true},
+        {"from a window that is gone", 1033, false, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        eng::gui::IGUIElement* outer = nullptr;
+        if (row.outerElement) {
+            outer = m_env->addStaticText(L"outer", MakeTVRect(10, 10, 50, 20), false, true, m_root, row.outerId, false);
+            m_env->setFocus(nullptr);
+        }
+        m_game->m_OpenWindowID = row.outerId;
+        m_game->m_Seen = TSeen();
+        std::thread move = Later(400, [this](ktest::CXClient& c) {
+            c.movePointer(m_originX + 150, m_originY + 150);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            c.movePointer(m_originX + 160, m_originY + 160);
+        });
+        EXPECT_EQ(77u, m_game->GetNumber(1, 100, 77, L"How many?"));
+        move.join();
+        // The second move must not reach the next window.
+        Pump(200);
+        EXPECT_GT(m_game->m_Seen.frames, 0);
+        EXPECT_EQ(1034, m_game->m_Seen.openId);
+        EXPECT_FALSE(m_game->m_Seen.closeAble);
+        EXPECT_EQ(row.outerId, m_game->m_OpenWindowID);
+        EXPECT_EQ(row.outerId == 1024, m_game->IsCloseAble());
+        if (row.focusBack)
+            EXPECT_TRUE(m_env->hasFocus(outer));
+        if (outer)
+            outer->remove();
+        m_game->m_OpenWindowID = 1024;
+    }
+    // The item choice leaves the open-window id and the close lock alone.
+    m_game->m_OpenWindowID = 1025;
+    m_game->m_Seen = TSeen();
+    std::thread move = Later(400, [this](ktest::CXClient& c) {
+        c.movePointer(m_originX + 170, m_originY + 150);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c.movePointer(m_originX + 180, m_originY + 160);
+    });
+    EXPECT_EQ(3, m_game->ShowKestruneWindow(WND_CREATEITEM, 0, true, nullptr));
+    move.join();
+    EXPECT_EQ(1025, m_game->m_Seen.openId);
+    EXPECT_EQ(1025, m_game->m_OpenWindowID);
+    m_game->m_OpenWindowID = 1024;
+}
+
+TEST_F(CGameWindowsTest, AnExceptionTakesTheWindowAwayAndRestoresWhatWasHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct TRow {
+        const char* name;
+        EWindowID id;
+        int heldId;
+        bool inConstruction;
+    };
+    const TRow rows[] = {
+        {"in the nested loop of a window", WND_KEYS, 1024, false},
+        {"in the nested loop of a window opened from another", WND_REST, 1025, false},
+        {"in the number prompt opened from another", WND_NUMBER, 1025, false},
+        {"in the construction of a window", WND_STATS, 1024, true},
+    };
+    const int before = CountElements(m_root);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_game->m_Make = {row.id};
+        m_game->m_Seen = TSeen();
+        m_game->m_bThrowInConstruction = row.inConstruction;
+        m_game->m_Setup = [](CTestWindow& w) { w.m_bThrowInDraw = true; };
+        m_game->m_OpenWindowID = row.heldId;
+        bool thrown = false;
+        try {
+            m_game->ShowKestruneWindow(row.id, 0, true, nullptr);
+        } catch (qv::CException& e) {
+            thrown = true;
+            EXPECT_EQ(row.inConstruction ? L"No window today" : L"The window broke", e.GetShortMessage());
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(row.heldId, m_game->m_OpenWindowID);
+        EXPECT_TRUE(m_game->IsCloseAble());
+        EXPECT_EQ(nullptr, m_root->getElementFromId(row.id, true));
+        EXPECT_EQ(before, CountElements(m_root));
+        m_game->m_OpenWindowID = 1024;
+    }
+    // Nothing holds the game any more: Exit ends it (in TearDown).
+    m_game->m_bThrowInConstruction = false;
+}
+
+// Blue pixels of a tool tip's box, which lies right of the pointer and above it.
+int TipPixels(eng::IEngineDevice* device, CGame* game, int x, int y)
+{
+    device->run();
+    game->DrawAll(true);
+    eng::video::IImage* shot = device->getVideoDriver()->createScreenShot();
+    if (!shot)
+        return -1;
+    int blue = 0;
+    for (int py = y - 14; py < y - 1; ++py)
+        for (int px = x + 14; px < x + 40; ++px) {
+            const eng::video::SColor c = shot->getPixel(px, py);
+            blue += (c.getBlue() > c.getRed() + 80 && c.getBlue() > c.getGreen() + 40) ? 1 : 0;
+        }
+    shot->drop();
+    return blue;
+}
+
+TEST_F(CGameWindowsTest, AWindowHoldsToolTipsBackForTwoSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_KEYS};
+    m_client.movePointer(m_originX + 560, m_originY + 220);
+    Pump(1300);
+    EXPECT_GT(TipPixels(m_device, m_game, 560, 220), 100);
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_KEYS, 0, false, nullptr));
+    eng::gui::IGUIElement* window = m_root->getElementFromId(WND_KEYS, true);
+    ASSERT_NE(nullptr, window);
+    window->remove();
+    EXPECT_EQ(0, TipPixels(m_device, m_game, 560, 220));
+    Pump(1500);
+    EXPECT_EQ(0, TipPixels(m_device, m_game, 560, 220));
+    Pump(1700);
+    EXPECT_GT(TipPixels(m_device, m_game, 560, 220), 100);
+}
+
+eng::SEvent MouseEvent(eng::EMOUSE_EVENT_KIND kind, int x, int y)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_MOUSE_INPUT;
+    e.Mouse.Event = kind;
+    e.Mouse.X = x;
+    e.Mouse.Y = y;
+    return e;
+}
+
+eng::SEvent KeyEvent(unsigned key, bool pressed)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_KEY_INPUT;
+    e.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
+    e.Key.Pressed = pressed;
+    return e;
+}
+
+eng::SEvent GuiEvent(eng::gui::IGUIElement* caller, unsigned code)
+{
+    eng::SEvent e{};
+    e.Kind = eng::EK_GUI_EVENT;
+    e.Gui.Caller = caller;
+    e.Gui.Code = static_cast<eng::gui::EGUI_EVENT_CODE>(code);
+    return e;
+}
+
+TEST_F(CGameWindowsTest, MouseAndKeysAreAbsorbedByGameState)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct TRow {
+        const char* name;
+        EGameState state;
+        eng::SEvent event;
+        bool absorbed;
+        bool hidesLook; // the look popup, shown before, is hidden afterwards
+    };
+    const TRow rows[] = {
+        {"right press left of the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 4, 100), false, false},
+        {"right press right of the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 645, 100), false, false},
+        {"right press on the HUD", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 700, 300), false, false},
+        {"right press below the map", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 100, 500), false, false},
+        {"right press at the map's first pixel", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 5, 20), true, false},
+        {"right press at the map's last pixel", GS_PLAYING, MouseEvent(eng::MK_RIGHT_DOWN, 644, 499), true, false},
+        {"right press in the menu", GS_MAINMENU, MouseEvent(eng::MK_RIGHT_DOWN, 100, 100), false, false},
+        {"right release while playing", GS_PLAYING, MouseEvent(eng::MK_RIGHT_UP, 100, 100), true, true},
+        {"right release in the menu", GS_MAINMENU, MouseEvent(eng::MK_RIGHT_UP, 100, 100), false, false},
+        {"right release in the credits", GS_CREDITS, MouseEvent(eng::MK_RIGHT_UP, 100, 100), false, false},
+        {"left press while playing", GS_PLAYING, MouseEvent(eng::MK_LEFT_DOWN, 100, 100), true, false},
+        {"left press in the menu", GS_MAINMENU, MouseEvent(eng::MK_LEFT_DOWN, 100, 100), false, false},
+        {"left release while playing", GS_PLAYING, MouseEvent(eng::MK_LEFT_UP, 100, 100), false, false},
+        {"middle press in the menu", GS_MAINMENU, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle press while playing", GS_PLAYING, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle press in the credits", GS_CREDITS, MouseEvent(eng::MK_MIDDLE_DOWN, 100, 100), true, false},
+        {"middle release", GS_PLAYING, MouseEvent(eng::MK_MIDDLE_UP, 100, 100), false, false},
+        {"wheel", GS_PLAYING, MouseEvent(eng::MK_WHEEL, 100, 100), false, false},
+        {"move in the menu", GS_MAINMENU, MouseEvent(eng::MK_MOVED, 100, 100), true, false},
+        {"move while playing", GS_PLAYING, MouseEvent(eng::MK_MOVED, 100, 100), true, false},
+        {"L released in the menu", GS_MAINMENU, KeyEvent(76, false), true, true},
+        {"L released in the credits", GS_CREDITS, KeyEvent(76, false), true, true},
+        {"another key released", GS_PLAYING, KeyEvent(65, false), false, false},
+        {"Escape pressed in the menu", GS_MAINMENU, KeyEvent(27, true), false, false},
+        {"a key pressed in the credits leaves them", GS_CREDITS, KeyEvent(65, true), true, false},
+    };
+    eng::gui::IGUIElement* look = m_root->getElementFromId(WND_LOOK, true);
+    ASSERT_NE(nullptr, look);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_game->ChangeState(row.state);
+        look->setVisible(true);
+        CConsole console;
+        EXPECT_EQ(row.absorbed, m_game->OnEvent(row.event));
+        EXPECT_EQ(!row.hidesLook, look->isVisible());
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    }
+    look->setVisible(false);
+    m_game->ChangeState(GS_MAINMENU);
+    // A move hides the system pointer: the game draws its own.
+    m_device->getCursorControl()->setVisible(true);
+    EXPECT_TRUE(m_game->OnEvent(MouseEvent(eng::MK_MOVED, 200, 200)));
+    EXPECT_FALSE(m_device->getCursorControl()->isVisible());
+}
+
+TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
+    std::vector<eng::gui::IGUIElement*> hud;
+    for (auto* node = m_root->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getID() == 666)
+            hud.push_back(node->element);
+    ASSERT_EQ(8u, hud.size());
+    struct TRow {
+        const char* name;
+        eng::gui::IGUIElement* caller;
+        unsigned code;
+        bool absorbed;
+        const wchar_t* console; // a part of the console output; null: nothing written
+        EGameState after;
+    };
+    const TRow rows[] = {
+        {"new game", m_root->getElementFromId(73, true), 3, true, L"New game: ", GS_MAINMENU},
+        {"load game", m_root->getElementFromId(75, true), 3, true, L"Window 1049: ", GS_MAINMENU},
+        {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
+        {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
+        {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
+        {"inventory", hud[1], 3, true, L"Window 1025: ", GS_MAINMENU},
+        {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
+        {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
+        {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
+        {"save", hud[5], 3, true, L"Saving the game is not part of this build.", GS_MAINMENU},
+        {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
+        {"another element", m_root->getElementFromId(16006, true), 3, false, nullptr, GS_MAINMENU},
+        {"credits: not absorbed", m_root->getElementFromId(76, true), 3, false, nullptr, GS_CREDITS},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(nullptr, row.caller);
+        CConsole console;
+        EXPECT_EQ(row.absorbed, m_game->OnEvent(GuiEvent(row.caller, row.code)));
+        if (row.console)
+            EXPECT_TRUE(Has(console.Text(), row.console)) << console.Text();
+        else
+            EXPECT_EQ(L"", console.Text());
+        EXPECT_EQ(row.after, m_game->GetGameState());
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    }
+    // The exit button ends the game.
+    EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(77, true), 3)));
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+}
+
+} // namespace
