@@ -465,8 +465,9 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
         EXPECT_FALSE(m_game->m_Seen.closeAble);
         EXPECT_EQ(row.outerId, m_game->m_OpenWindowID);
         EXPECT_EQ(row.outerId == 1024, m_game->IsCloseAble());
-        if (row.focusBack)
+        if (row.focusBack) {
             EXPECT_TRUE(m_env->hasFocus(outer));
+        }
         if (outer)
             outer->remove();
         m_game->m_OpenWindowID = 1024;
