@@ -70,7 +70,7 @@ TEST(CheckedFormatTest, ConversionsAgainstKinds)
         {L"%1$s", {FA_WSTRING}, false},
         {L"%hs", {FA_WSTRING}, false},
         {L"%S", {FA_WSTRING}, false},
-        // Malformed or unbounded specifications.
+        // Malformed or unbounded conversions.
         {L"50%", Date, false},
         {L"%02", Date, false},
         {L"%l", Date, false},
