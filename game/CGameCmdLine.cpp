@@ -206,8 +206,8 @@ bool CGame::RunTests()
     root.AddSuite(&library);
     root.AddSuite(&game);
     root.Run();
-    // A failure is reported and counted; it does not stop the process in a debugger trap.
-    root.Report(false);
+    // A failure stops the process through the library's debug trap, after the reports.
+    root.Report(true);
     const bool passed = library.GetNumFailed() == 0 && game.GetNumFailed() == 0;
     root.Free();
     std::wcout << qv::eendl;
