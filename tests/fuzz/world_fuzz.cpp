@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/FuzzArgs.h"
 #include "QVLib/CException.h"
 #include "QVLib/Serialization.h"
 #include "game/base/CKestruneConfig.h"
@@ -73,27 +74,11 @@ bool Load(CWorld& world, const uint8_t* data, size_t size)
 
 } // namespace
 
-// The target works in a scratch directory of its own (the game's data paths are
-// relative), so the corpus and artifact paths of the command line are made
-// absolute before it moves there.
+// The target works in a scratch directory of its own (the game's data paths are relative).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd))
+    if (!MakeFuzzArgsAbsolute(argc, argv))
         return 0;
-    static std::vector<std::string> args;
-    static std::vector<char*> pointers;
-    args.push_back((*argv)[0]);
-    args.push_back(std::string("-artifact_prefix=") + cwd + "/");
-    for (int i = 1; i < *argc; ++i) {
-        const std::string arg = (*argv)[i];
-        args.push_back(arg.empty() || arg[0] == '-' || arg[0] == '/' ? arg : std::string(cwd) + "/" + arg);
-    }
-    for (std::string& arg : args)
-        pointers.push_back(&arg[0]);
-    pointers.push_back(nullptr);
-    *argc = static_cast<int>(args.size());
-    *argv = pointers.data();
     Prepare();
     return 0;
 }
