@@ -112,6 +112,11 @@ public:
     // well-formed location throws qv::CFileException kind 5.
     void LoadFromFile(const qvstring& directory, const qvstring& fileName, bool ownFile, bool keepNpcVariables,
                       bool nameFromWorld, bool handleNpcScriptErrors);
+    // Lays the template "Data/Templates/" + name over this location: its terrain
+    // and special objects at the template's own cells, its objects shifted by
+    // the offset (coordinates raised to 0). A template larger than the location
+    // throws and changes nothing.
+    void LoadTemplate(const qvstring& name, bool terrain, bool objects, bool specials, qv::CPoint offset);
 
     // Path search over the way grid; the path's top is the first step.
     bool FindWay(qv::CPoint from, qv::CPoint to, EMapMode mode, uint32_t mask, unsigned char** grid,

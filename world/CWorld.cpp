@@ -5,6 +5,7 @@
 #include "game/base/CKestruneConfig.h"
 #include "game/base/KestruneDefs.h"
 #include "world/CGameContext.h"
+#include "world/CGenesis.h"
 #include "world/CLoc.h"
 #include "world/SafeFileWrite.h"
 
@@ -207,22 +208,25 @@ TWorldInfo CWorld::GetHeader() const
 
 void CWorld::QuickOne(const qvstring& fileName)
 {
-    if (fileName.empty())
-        throw qv::CException(L"A test world without a location file needs a generated location.", __LINE__,
-                             kSource, L"QuickOne", true);
     std::unique_ptr<CLoc> loc(new CLoc);
-    loc->LoadFromFile(Dir_Maps, fileName, true, false, false, true);
-
-    DeleteLocations();
-    m_Name = L"TestWorld";
     TWorldLocInfo record;
     record.m_pLoc = loc.get();
     record.m_Width = 2 * 20;
     record.m_Height = 2 * 15;
     record.m_Flags = WLF_DEFAULT;
     record.m_Level = 10;
-    record.m_FileName = fileName;
-    record.m_UID = loc->m_Name;
+    // The location is made before the old world goes, so that a failure leaves the world as it was.
+    if (fileName.empty()) {
+        record.m_FileName = L"New Location.map";
+        CGenesis::Start(loc.get(), &record);
+    } else {
+        loc->LoadFromFile(Dir_Maps, fileName, true, false, false, true);
+        record.m_FileName = fileName;
+        record.m_UID = loc->m_Name;
+    }
+
+    DeleteLocations();
+    m_Name = L"TestWorld";
     m_Cells.Resize(2, 2);
     m_Width = 2;
     m_Height = 2;

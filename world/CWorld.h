@@ -75,7 +75,9 @@ public:
     void Resize(uint16_t width, uint16_t height);
     TWorldInfo GetHeader() const;
     // The test world of the location editor and of single-location play: one
-    // 40 x 30 location read from "Data/Locations/" + fileName over 2 x 2 cells.
+    // 40 x 30 location read from "Data/Locations/" + fileName over 2 x 2 cells,
+    // or without a file name a generated meadow recorded as "New Location.map".
+    // On any error the world is left as it was.
     void QuickOne(const qvstring& fileName);
     // Reads a world file ("Data/" + name unless fullPath). On any error the
     // world is left as it was.
