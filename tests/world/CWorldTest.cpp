@@ -1,5 +1,6 @@
 #include "common/WorldTestSupport.h"
 
+#include "QVLib/CRnd.h"
 #include "QVLib/Files.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -234,6 +235,48 @@ TEST(CWorldTest, LocationsAreDeletedOnce)
         world.m_Cells.At(3, 3).m_pLoc = new CLoc;
     }
     EXPECT_EQ(qv::ISerializable::GetObjectCount(), before);
+}
+
+TEST(CWorldTest, QuickOneWithoutAFileGeneratesAMeadow)
+{
+    CWorldContext game;
+    qv::CRnd::SetGenerator(qv::CRnd::STD);
+    qv::CRnd::Reset(31);
+    CWorld world;
+    world.QuickOne(L"");
+    EXPECT_EQ(world.m_Name, L"TestWorld");
+    ASSERT_EQ(world.m_Width, 2);
+    ASSERT_EQ(world.m_Height, 2);
+    CLoc* loc = world.m_Cells.At(0, 0).m_pLoc;
+    ASSERT_NE(loc, nullptr);
+    EXPECT_EQ(loc->m_pWorldLoc, &world.m_Cells.At(0, 0));
+    EXPECT_EQ(loc->m_Width, 40);
+    EXPECT_EQ(loc->m_Height, 30);
+    EXPECT_EQ(loc->m_Flags, LF_GENERATED | LF_LOADED | LF_OUTSIDE);
+    for (uint16_t y = 0; y < 2; ++y)
+        for (uint16_t x = 0; x < 2; ++x) {
+            SCOPED_TRACE(testing::Message() << "cell " << x << "," << y);
+            const TWorldLocInfo& cell = world.m_Cells.At(x, y);
+            EXPECT_EQ(cell.m_pLoc, loc);
+            EXPECT_EQ(cell.m_FileName, L"New Location.map");
+            EXPECT_EQ(cell.m_UID, L"");
+            EXPECT_EQ(cell.m_Terrain, 0);
+            EXPECT_EQ(cell.m_RandomKind, 0);
+            EXPECT_EQ(cell.m_Flags, WLF_DEFAULT);
+            EXPECT_EQ(cell.m_Level, 10);
+        }
+    for (uint16_t y = 0; y < 30; ++y)
+        for (uint16_t x = 0; x < 40; ++x)
+            ASSERT_LE(loc->m_TerrainMap.At(x, y), 2) << x << "," << y;
+
+    // Without a terrain table nothing can be generated: the world stays as it was.
+    game.m_Info.terrains.clear();
+    CWorld other;
+    EXPECT_THROW(other.QuickOne(L""), qv::CException);
+    EXPECT_EQ(other.m_Width, 4);
+    EXPECT_EQ(other.m_Cells.At(0, 0).m_pLoc, nullptr);
+    EXPECT_EQ(other.m_Cells.At(3, 3).m_UID, L"3,3");
+    qv::CRnd::Release();
 }
 
 TEST(CWorldTest, ResizeKeepsCellsAndRelinksLocations)
