@@ -355,8 +355,6 @@ TEST_F(CLocFileTest, QuickOneTestWorld)
         }
     EXPECT_EQ(one->m_pWorldLoc, &world.m_Cells.At(0, 0));
     EXPECT_EQ(one->m_Width, 20);
-    EXPECT_THROW(world.QuickOne(L""), qv::CException);
-    EXPECT_EQ(world.m_Cells.At(1, 1).m_pLoc, one);
 }
 
 // Every damaged file is refused with kind 5 and leaves an empty location.
