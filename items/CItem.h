@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TItemInfo;
 struct TMonsterInfo;
@@ -112,6 +113,19 @@ public:
     void TimeEffects(int elapsed, int slowdown, CItemRef::EItemRefPlace place, CItemRef* ref, bool removeFromFloor);
 
     static bool CmpTypes(const CItem& a, const CItem& b) { return a.m_Type < b.m_Type; }
+
+    // Random item types from the item table of the game context (CItemRandom.cpp); every draw
+    // goes through qv::CRnd in a fixed order. GetRndItemFromCategory draws a category of the
+    // list (up to 1000 times) and gives the first type of the table in it whose occurrence lies
+    // in min..max; after 1000 misses the first fitting type of any listed category, else gold
+    // (9). An empty list gives gold without a draw.
+    static uint16_t GetRndItemFromCategory(const std::vector<uint8_t>& categories, uint16_t minOccurrence,
+                                           uint16_t maxOccurrence);
+    static uint16_t GetRndItemFromCategory(uint8_t category, uint16_t minOccurrence, uint16_t maxOccurrence);
+    // A type of one random category (1..22, or 12..22 most of the time with preferUpper, or one
+    // of the list when it is not empty) worth at most maxValue, that occurs at random and is not
+    // unique, searched outward from a random start; 0 when there is none.
+    static uint16_t GetRndItem(const std::vector<uint8_t>& categories, uint32_t maxValue, bool preferUpper);
 
     // The display name in a grammatical case (CASE_NA, CASE_M, CASE_B; others give "GetStatName
     // error"). capitalise upper-cases the first letter of a singular name, singular forces the

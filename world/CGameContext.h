@@ -46,6 +46,11 @@ public:
     virtual void ImportantMsg(const qvstring& text, bool flag) = 0;
     // The game clock in seconds.
     virtual uint64_t GetGameTimeInSeconds() const = 0;
+    // Game seconds since the current location was last left: 0 when there is no current location
+    // or its exit time lies after the clock, at most MaxVisitTimeDiff (120 game years).
+    uint32_t GetLastVisitTimeDiff() const;
+
+    static constexpr uint32_t MaxVisitTimeDiff = 3732480000u;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -1,11 +1,13 @@
 #include "world/CLoc.h"
 
 #include "QVLib/CConsoleManager.h"
+#include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
 #include "items/CItem.h"
 #include "script/CScriptBase.h"
 #include "world/CGameContext.h"
+#include "world/LocCellTests.h"
 
 #include <algorithm>
 #include <iostream>
@@ -138,6 +140,30 @@ void CLoc::Resize(uint16_t width, uint16_t height)
     m_WayGrid.Resize(width, height);
     GenerateWayTemplate();
     UpdateWayTemplate(0);
+
+    // The hero is placed anew; when no random cell is found he takes the first open, free cell.
+    CGameContext* game = GameContext();
+    CHero* hero = game ? game->m_pHero : nullptr;
+    if (!hero)
+        return;
+    if (!SetUpRndHeroPos())
+        for (uint16_t y = 0; y < height; ++y) {
+            uint16_t x = 0;
+            while (x < width && (m_MonsterMap.At(x, y) != NO_MONSTER || !loccells::IsOpen(*this, x, y)))
+                ++x;
+            if (x < width) {
+                hero->m_PosX = x;
+                hero->m_PosY = y;
+                break;
+            }
+        }
+    if (game->m_pCurLoc == this) {
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x)
+                if (m_MonsterMap.At(x, y) == HERO_MARKER)
+                    m_MonsterMap.At(x, y) = NO_MONSTER;
+        MarkHero();
+    }
 }
 
 void CLoc::Reveal()

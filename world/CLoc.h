@@ -28,6 +28,7 @@ class CDirection;
 class CScriptBase;
 class TQuestItem;
 struct TWorldLocInfo;
+enum EMonActivity : uint32_t;
 
 // Location flags.
 enum ELocFlags : uint16_t {
@@ -170,6 +171,35 @@ public:
     void MonsterCleanup(bool compact);
     void ActivateNPC(uint16_t typeId, bool active);
     CNpc* AddNPC(const CNpc& npc);
+
+    // Placing creatures and the hero (CLocPlacement.cpp) and stocking a generated level
+    // (CLocStock.cpp). Searches for a random cell give up after a number of attempts far above
+    // the cell count; then fewer creatures are placed.
+    // Without existing: a new creature of the type on (x, y), which the caller has chosen; a
+    // large type's 4 x 3 block must lie inside the map (the bounds error otherwise, nothing
+    // changed). With existing: that creature moves onto the first open, free neighbour of (x, y)
+    // (a large one's block inside the map), or null and nothing changes. Either joins the list
+    // in the first dead slot (whose creature is deleted and its id forgotten) or at the end.
+    CMonster* AddMonster(uint16_t type, uint16_t x, uint16_t y, EMonActivity activity, CMonster* existing);
+    // The eight neighbours of centre in random order (C library rand), not tested against the map.
+    void ShuffleNearCells(std::vector<qv::CPoint>& cells, const qv::CPoint& centre);
+    // The hero on a random open, free cell in columns 1..18 and rows 1..13, view origin (0, 0);
+    // the occupant layer is not written. False when no cell was found: hero and view unchanged.
+    bool SetUpRndHeroPos();
+    // Up to count hostile creatures around centre inside the hero's view; count keeps the number
+    // not placed. Ends when the search stack holds more than maxStack cells.
+    void FillMonsters(const qv::CPoint& centre, uint16_t type, unsigned& count, unsigned maxStack);
+    // Fires the creature generators of a location not visited yet.
+    void RunGenerators();
+    // One creature of the type on a random open, free cell (a large type's whole block), hostile
+    // to the hero when asked; null when no cell was found.
+    CMonster* AddMonsterSomewhere(uint16_t type, bool hostile);
+    // The random encounter on entering a generated location.
+    void RunEncounters();
+    // Twenty hostile monsters from the strength list by depth (level number + 1 over the levels).
+    void GenerateMonsters(float depth);
+    // Random items on the floor, rarer ones deeper down.
+    void GenerateItems(float depth);
 
     qvstring m_Name;
     qvstring m_FileName;

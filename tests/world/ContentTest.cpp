@@ -333,7 +333,7 @@ TEST_F(ShippedTables, EveryBrainHasItsScript)
         EXPECT_EQ(stat((brains + qv::UnicodeToStr(name)).c_str(), &st), 0) << qv::UnicodeToStr(name);
 }
 
-// Encounter groups name real types and stay small; a group of persons needs its script.
+// Encounter groups name real types and stay small; a group of persons names a shipped script.
 TEST_F(ShippedTables, EncounterGroups)
 {
     for (size_t i = 0; i < m_T.encounters.size(); ++i) {
@@ -347,7 +347,11 @@ TEST_F(ShippedTables, EncounterGroups)
             ASSERT_LT(g.MonType, m_T.monsters.size());
             EXPECT_LE(g.NumberHigh, 8);
             if (m_T.monsters[g.MonType].family == 255) {
+                // The encounter brings the person through AddNPC, which needs the script file.
                 EXPECT_FALSE(g.Script.empty());
+                struct stat st;
+                const std::string script = KESTRUNE_CONTENT_DIR "/Data/Scripts/" + qv::UnicodeToStr(g.Script);
+                EXPECT_EQ(stat(script.c_str(), &st), 0) << script;
             }
         }
     }
