@@ -241,6 +241,8 @@ public:
     bool m_EditorMode = false;
 
 private:
+    // Rand(dmg1, dmg2) of a held weapon; an upper bound scaled below the lower one counts as dmg1.
+    static int32_t WeaponDamage(const CItem& weapon);
     // The entry of a skill or spell id; null outside the tables.
     TSkillRecord* SkillRecord(uint16_t id);
     void FirstAid();
@@ -253,4 +255,6 @@ private:
     uint8_t SlotCategory(uint16_t slot) const;
     void WriteRawBlock(unsigned char* block) const;
     void ReadRawBlock(const unsigned char* block);
+
+    friend struct CHeroTestAccess;
 };

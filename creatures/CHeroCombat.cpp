@@ -79,6 +79,12 @@ std::wstring WorldPartName(const std::wstring& key)
 
 } // namespace
 
+int32_t CHero::WeaponDamage(const CItem& weapon)
+{
+    // Materials and curses scale only the upper bound, which may then fall below the lower one.
+    return qv::CRnd::Rand(weapon.m_Dmg1, std::max(weapon.m_Dmg1, weapon.m_Dmg2));
+}
+
 void CHero::Attack(uint16_t target, EAttackType type, bool unarmed)
 {
     if (target > 0xFFFD || type != AT_MELEE)
@@ -116,9 +122,7 @@ void CHero::Attack(uint16_t target, EAttackType type, bool unarmed)
 
     CItem& weapon = m_Equip[slot];
     attack.m_pWeapon = &weapon;
-    // Materials and curses scale only the upper bound, which may then fall below the lower one.
-    const int32_t weaponDamage = qv::CRnd::Rand(weapon.m_Dmg1, std::max(weapon.m_Dmg1, weapon.m_Dmg2));
-    damage = static_cast<uint16_t>(std::min<int32_t>(weaponDamage + damage, 0xFFFF));
+    damage = static_cast<uint16_t>(std::min<int32_t>(WeaponDamage(weapon) + damage, 0xFFFF));
     if (weapon.m_Flags & FLG_POISONED) {
         attack.m_State = ST_POISONED;
         attack.m_StateTurns = static_cast<uint16_t>(qv::CRnd::Rand(10, 30));

@@ -11,6 +11,7 @@
 #include "world/CGameContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -40,6 +41,14 @@ bool ChangedLevel(uint8_t old, int delta, uint8_t& level)
         level = static_cast<uint8_t>(std::max<long long>(sum, 0));
     }
     return true;
+}
+
+// The turns one use of first aid takes off an entry: 1 + (level - 1) x (most - 1) / 99, truncated
+// and kept between 1 and most.
+uint32_t Relief(uint8_t level, uint32_t most)
+{
+    const long double v = 1.0L + (static_cast<long double>(level) - 1.0L) * (static_cast<long double>(most) - 1.0L) / 99.0L;
+    return static_cast<uint32_t>(std::min(std::max(std::trunc(v), 1.0L), static_cast<long double>(std::max(most, 1u))));
 }
 
 } // namespace
@@ -140,7 +149,7 @@ void CHero::FirstAid()
     TStateInfo* entry = nullptr;
     if (m_States.Find(ST_BLEEDING, &entry) != NOSTATE) {
         const uint16_t turns = entry->Turns;
-        const uint32_t relief = LevelDepValue(SKILL_FIRSTAID, 1, turns);
+        const uint32_t relief = Relief(skill.m_Level, turns);
         if (relief >= turns) {
             m_States.DeleteMatching(ST_BLEEDING);
             Say(L"STR_FIRSTAID_STOPPED_BLEEDING", LMT_INFO);
@@ -151,7 +160,7 @@ void CHero::FirstAid()
     } else if (m_States.Find(ST_POISONED, &entry) != NOSTATE) {
         const uint16_t turns = entry->Turns;
         const uint16_t half = static_cast<uint16_t>(turns / 2);
-        const uint32_t relief = half == 0 ? 1 : LevelDepValue(SKILL_FIRSTAID, 1, half);
+        const uint32_t relief = half == 0 ? 1 : Relief(skill.m_Level, half);
         if (relief < turns) {
             entry->Turns = static_cast<uint16_t>(turns - relief);
             Say(L"STR_FIRSTAID_REDUCED_POISONING", LMT_INFO);
