@@ -4,7 +4,9 @@
 // the process, reached through the game context's hero pointer. It holds the hero's position,
 // hit points, focus, energy and food, six attributes trained by use, resistances, the skill and
 // spell tables, the inventory, equipment and sack, the name and the timed states. Its id is
-// 0xFFFF.
+// 0xFFFF. Besides its record it plays the hero's second of game time, its skills and its fights
+// (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp); the shell's services come through the game
+// context.
 //
 // Stored form (the first object of a save game): a raw block of 3036 bytes (the fields from
 // m_PosX to the end of m_Equip, little-endian, no padding, each item as a 24-byte image), the name

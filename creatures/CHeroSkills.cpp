@@ -47,7 +47,8 @@ bool ChangedLevel(uint8_t old, int delta, uint8_t& level)
 // and kept between 1 and most.
 uint32_t Relief(uint8_t level, uint32_t most)
 {
-    const long double v = 1.0L + (static_cast<long double>(level) - 1.0L) * (static_cast<long double>(most) - 1.0L) / 99.0L;
+    const long double v =
+        1.0L + (static_cast<long double>(level) - 1.0L) * (static_cast<long double>(most) - 1.0L) / 99.0L;
     return static_cast<uint32_t>(std::min(std::max(std::trunc(v), 1.0L), static_cast<long double>(std::max(most, 1u))));
 }
 

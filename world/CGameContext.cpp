@@ -22,8 +22,8 @@ void SetGameContext(CGameContext* context)
 std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
 {
     if (id > LastSkillID || (scriptLanguage && id == 0))
-        throw qv::CException(qv::strf(L"Invalid Skill ID (%i)", static_cast<int>(id)), __LINE__, L"Game.cpp",
-                             L"GetSkillName", false);
+        throw qv::CException(qv::strf(L"Invalid Skill ID (%i)", static_cast<int>(id)), __LINE__, L"Game",
+                             L"GetSkillName", true);
     if (scriptLanguage)
         return id <= m_ScriptSkillNames.size() ? m_ScriptSkillNames[id - 1u] : std::wstring();
     if (!m_pStrings)

@@ -31,9 +31,10 @@ int32_t SeedWhere(const std::function<bool()>& draws)
 // Item types of the creature context.
 constexpr uint16_t Sword = 1, Shield = 2, Helm = 3, Armour = 4, Dagger = 5;
 
-CItem Item(uint16_t type, uint8_t ac = 0)
+// One piece of the type with its table values; ac 0 takes the type's armour.
+CItem Item(uint16_t type, uint8_t ac = 0, uint8_t flags = 0)
 {
-    return CItem(type, 1, 0, 0, 0, 0, ac, 0, MAT_NONE);
+    return CItem(type, 1, 0, 0, 0, 0, ac, flags, MAT_NONE);
 }
 
 TAttackInfo Bite(CMonster& wolf, uint16_t damage, uint16_t hitChance = 100)
@@ -132,8 +133,8 @@ TEST(CHeroCombatTest, ArmourHelmShieldingAndResistanceOnAHit)
         {"bare body", false, 6, CItem(), CItem(), false, 0, 6, hit + L"."},
         {"armour", false, 6, CItem(), Item(Armour, 5), false, 0, 1, hit + L"."},
         {"armour stops it", false, 5, CItem(), Item(Armour, 5), false, 0, 0, hit + L"STR_GAME_MSG_ARMOR_BLOCK"},
-        {"cursed armour", false, 6, CItem(), CItem(Armour, 1, 0, 0, 0, 0, 1, FLG_CURSED, MAT_NONE), false, 0, 6, hit + L"."},
-        {"blessed armour", false, 6, CItem(), CItem(Armour, 1, 0, 0, 0, 0, 1, FLG_BLESSED, MAT_NONE), false, 0, 5, hit + L"."},
+        {"cursed armour", false, 6, CItem(), Item(Armour, 1, FLG_CURSED), false, 0, 6, hit + L"."},
+        {"blessed armour", false, 6, CItem(), Item(Armour, 1, FLG_BLESSED), false, 0, 5, hit + L"."},
         {"bare head", true, 6, CItem(), Item(Armour, 5), false, 0, 12, hit + L" STR_GAME_MSG_HITS_HEAD."},
         {"helm", true, 6, Item(Helm, 2), CItem(), false, 0, 4, hit + L" STR_GAME_MSG_HITS_HEAD."},
         {"helm stops it", true, 6, Item(Helm, 6), CItem(), false, 0, 0, hit + L"STR_GAME_MSG_HELM_BLOCK"},

@@ -184,10 +184,14 @@ TEST(CHeroTurnTest, FoodThresholdsAndHungerStates)
         uint32_t after;
         bool isHungry, isStarving;
         const wchar_t* message;
-    } rows[] = {{1002, 1, NOSTATE, 1001, false, false, nullptr},     {1001, 1, NOSTATE, 1000, true, false, L"STR_GAME_MSG_HUNGRY"},
-                {402, 1, ST_HUNGRY, 401, true, false, nullptr},      {401, 1, ST_HUNGRY, 400, false, true, L"STR_GAME_MSG_STARVING"},
-                {3000, 5, ST_NO_HUNGER, 3000, false, false, nullptr}, {3000, 5, ST_DOUBLE_HUNGER, 2990, false, false, nullptr},
-                {11000, 500, NOSTATE, 10500, false, false, nullptr}, {10200, 500, ST_BLOATED, 9700, false, false, nullptr}};
+    } rows[] = {{1002, 1, NOSTATE, 1001, false, false, nullptr},
+                {1001, 1, NOSTATE, 1000, true, false, L"STR_GAME_MSG_HUNGRY"},
+                {402, 1, ST_HUNGRY, 401, true, false, nullptr},
+                {401, 1, ST_HUNGRY, 400, false, true, L"STR_GAME_MSG_STARVING"},
+                {3000, 5, ST_NO_HUNGER, 3000, false, false, nullptr},
+                {3000, 5, ST_DOUBLE_HUNGER, 2990, false, false, nullptr},
+                {11000, 500, NOSTATE, 10500, false, false, nullptr},
+                {10200, 500, ST_BLOATED, 9700, false, false, nullptr}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.food);
         hero.m_States.Empty();
