@@ -140,7 +140,10 @@ uint32_t CHero::NeededXP(uint16_t id) const
     const double power = std::pow(id < BaseSkillCount ? 1.08 : 1.25, static_cast<double>(level));
     long double v = static_cast<long double>(power) * level;
     v = v + 10;
-    return static_cast<uint32_t>(static_cast<uint64_t>(v));
+    // High levels of the faster-growing skills need more than 32 bits: they stay at the maximum.
+    if (v >= static_cast<long double>(UINT32_MAX))
+        return UINT32_MAX;
+    return static_cast<uint32_t>(v);
 }
 
 void CHero::IncResistance(EResistance resistance, uint16_t points)

@@ -4,7 +4,9 @@
 // the process, reached through the game context's hero pointer. It holds the hero's position,
 // hit points, focus, energy and food, six attributes trained by use, resistances, the skill and
 // spell tables, the inventory, equipment and sack, the name and the timed states. Its id is
-// 0xFFFF.
+// 0xFFFF. Besides its record it plays the hero's second of game time, its skills and its fights
+// (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp); the shell's services come through the game
+// context.
 //
 // Stored form (the first object of a save game): a raw block of 3036 bytes (the fields from
 // m_PosX to the end of m_Equip, little-endian, no padding, each item as a 24-byte image), the name
@@ -14,7 +16,10 @@
 #include "creatures/CGroupMember.h"
 #include "creatures/CState.h"
 #include "creatures/IStateOwner.h"
+#include "creatures/TAttackInfo.h"
 #include "items/CItem.h"
+#include "world/CGameContext.h"
+#include "world/GameStruct.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +40,32 @@ enum EResistance : uint32_t {
     RES_MAGIC = 2,
     RES_MELEE = 3,
     RES_POISON = 4,
+};
+
+// What Rest does: wait one turn, sleep an hour, a day, until healed, until 06:00 or until 19:00.
+// REST_ASK asks the player with the rest window.
+enum ERestType : uint32_t {
+    REST_ASK = 0,
+    REST_TURN = 1,
+    REST_HOUR = 2,
+    REST_DAY = 3,
+    REST_HEALED = 4,
+    REST_MORNING = 5,
+    REST_EVENING = 6,
+};
+
+// Skills with a rule of their own.
+enum ESkillID : uint16_t {
+    SKILL_SHIELD = 9,
+    SKILL_FIST = 11,
+    SKILL_READING = 12,
+    SKILL_SWIMMING = 14,
+    SKILL_SMITHING = 16,
+    SKILL_MINING = 19,
+    SKILL_FOUNDING = 24,
+    SKILL_COOKING = 25, // the slower ageing of carried food
+    SKILL_FIRSTAID = 26,
+    SKILL_TRAPS = 27,
 };
 
 // One skill or spell of the hero; stored as 9 bytes: level, XP, idle.
@@ -109,6 +140,59 @@ public:
     // The equipment slot that holds an item of the category; 0 when none.
     uint16_t Where(uint16_t category) const;
 
+    // The hero's second of game time (CHeroTurn.cpp): true when the hero acts in it (also when it
+    // died in it). An acting second counts the states down and applies them, digests (unless
+    // resting), ages carried food, regenerates and counts the skills' idle turns.
+    bool NextTurn();
+    // 5 x DEX level + 40, x1.5 when hasted, then x0.7 (at least 1) when slowed, rounded half up.
+    uint16_t GetSpeed() const;
+    // The acting period in game seconds: 500 / speed, at least 1.
+    uint16_t GetPeriod() const;
+    // Food used up; hunger and starving states and their messages; at 0 the hero dies of hunger.
+    void DigestFood(uint32_t n);
+    void RestoreFood(uint32_t n);
+    // Energy spent; below 1000 the hero is strained; spending all of it kills the hero.
+    void LoseEnergy(uint32_t n);
+    void RestoreEnergy(uint32_t n);
+    void LoseFocus(uint16_t n);
+    void RestoreFocus(uint16_t n);
+    void RestoreHP(uint16_t n);
+    // Rand(min, max) turns (min 0xFFFF: permanent), logs the state's begin text for types 1 to 19
+    // (also when the state is not added), scales poison by the resistance; the list's Add decides.
+    bool AddState(EStateType type, bool stack, uint16_t min, uint16_t max);
+    // The first entry of the type loses turns (CState::Remove); false when there is none.
+    bool RemoveState(EStateType type, uint16_t turns);
+    // Rests or waits; refused (but for one turn) while a hostile creature is in the location.
+    // The rest window of REST_ASK is not part of this build: REST_ASK rests nothing.
+    void Rest(ERestType type);
+    // Without the traps skill: "nothing found". With it the search command starts; directed
+    // commands are not part of this build, so then nothing happens.
+    void Search();
+    // The radius revealed around the hero.
+    int GetFOVRadius() const { return 3; }
+
+    // Skills and spells (CHeroSkills.cpp). Ids outside the two tables are ignored.
+    // The level of a skill or spell changes by delta, kept to 0..100; unless quiet the change is
+    // announced and experience and idle count restart. A spell gains or loses a quick slot.
+    void AdvanceSkillLevel(uint16_t id, int delta, bool quiet);
+    // Trains a known skill or spell by xp (0: Rand(1, 5)); the level rises when the experience
+    // reaches NeededXP.
+    void UseSkill(uint16_t id, uint32_t xp);
+    // The active use of a skill from the skills window: first aid. The traps skill's set-trap
+    // command and the crafts (smithing, mining, founding) are not part of this build.
+    void TrySkill(uint16_t id);
+
+    // Combat and death (CHeroCombat.cpp).
+    // A melee blow at creature index target of the current location; only AT_MELEE strikes, and
+    // an index naming no creature does nothing. unarmed forces a fist blow. Throws qv::CException
+    // for a held weapon whose category is above 8.
+    void Attack(uint16_t target, EAttackType type, bool unarmed);
+    // Dodge, shield, helm, armour and resistance against an attack on the hero.
+    void Defend(const TAttackInfo& attack);
+    // Takes hit points and redraws; at 0 the hero dies: the statistics record, the death line, the
+    // death box, the game's death handling, then CHeroDeath is thrown. killer may be null.
+    void LoseHP(uint16_t amount, EStatsDeathReason reason, const TMonsterInfo* killer);
+
     // Weight carried: count x weight of every non-empty equipment slot, inventory slot and sack
     // entry, in 32-bit unsigned arithmetic.
     uint32_t CurLoad() const;
@@ -159,8 +243,20 @@ public:
     bool m_EditorMode = false;
 
 private:
+    // Rand(dmg1, dmg2) of a held weapon; an upper bound scaled below the lower one counts as dmg1.
+    static int32_t WeaponDamage(const CItem& weapon);
+    // The entry of a skill or spell id; null outside the tables.
+    TSkillRecord* SkillRecord(uint16_t id);
+    void FirstAid();
+    // Logs the text of the string id through the game context.
+    void Say(const wchar_t* id, ELogMsgType type) const;
+    void Say(const std::wstring& text, ELogMsgType type) const;
+    // The place of death for the statistics: kind of location and world part.
+    std::wstring DeathPlace() const;
     // The category of the equipment slot's item; 0 for an empty slot.
     uint8_t SlotCategory(uint16_t slot) const;
     void WriteRawBlock(unsigned char* block) const;
     void ReadRawBlock(const unsigned char* block);
+
+    friend struct CHeroTestAccess;
 };

@@ -110,6 +110,12 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool important) override;
     uint64_t GetGameTimeInSeconds() const override;
+    // The turn cycle is not part of this build: no turn runs, and the answer is true only for 0 turns.
+    bool Sleep(uint32_t turns) override;
+    void RefreshTime() override;
+    // The statistics window, then the main menu unless the game is exiting.
+    void OnHeroDeath() override;
+    void SetToolTipText(int id, const std::wstring& text) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").
@@ -131,7 +137,7 @@ public:
     void LaunchEditor(const qvstring& fileName);
 
     // One frame, unless the frame limiter says it is not due (force ignores the limiter).
-    void DrawAll(bool force);
+    void DrawAll(bool force) override;
     bool KeyDown(const eng::SEvent& event);
     void Options();
     void Randomize();
@@ -226,7 +232,6 @@ private:
     qv::CPoint m_MouseRestPos;
     std::vector<eng::gui::CGUIToolTip*> m_ToolTips;
 
-    std::vector<qvstring> m_ScriptSkillNames;
     CKestruneMessageDisplay m_MessageDisplay;
     CBitmap m_Bitmaps[BMP_COUNT];
     eng::gui::CGUITTFont* m_pFonts[3] = {};

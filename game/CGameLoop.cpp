@@ -104,6 +104,18 @@ void CGame::BreakMainGameLoop()
     ++m_This->m_BreakCounter;
 }
 
+bool CGame::Sleep(uint32_t turns)
+{
+    return turns == 0;
+}
+
+void CGame::OnHeroDeath()
+{
+    ShowKestruneWindow(WND_STATS, 0, true, nullptr);
+    if (m_State != GS_EXITING)
+        ChangeState(GS_MAINMENU);
+}
+
 void CGame::ChangeState(EGameState state)
 {
     if (m_State == GS_PLAYING && state != GS_PLAYING)

@@ -20,6 +20,7 @@
 #include "engine/gui-ext/CGUIXButton.h"
 #include "game/EngineWrap.h"
 #include "game/Gfx.h"
+#include "game/base/CTime.h"
 #include "windows/CLookWnd.h"
 
 #include <cstdio>
@@ -153,6 +154,18 @@ eng::gui::CGUIToolTip* CGame::FindToolTip(int id) const
         if (tip->getID() == id)
             return tip;
     return nullptr;
+}
+
+void CGame::SetToolTipText(int id, const std::wstring& text)
+{
+    if (eng::gui::CGUIToolTip* tip = FindToolTip(id))
+        tip->setText(text.c_str());
+}
+
+void CGame::RefreshTime()
+{
+    if (m_pTimeText)
+        m_pTimeText->setText(CTime::GetGameTimeStr().c_str());
 }
 
 void CGame::RemoveToolTip(int id)

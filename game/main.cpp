@@ -14,6 +14,7 @@
 #include "QVLib/QVLib.h"
 #include "QVLib/StringSettings.h"
 #include "QVLib/qvstring.h"
+#include "creatures/CHeroDeath.h"
 #include "game/CGame.h"
 #include "game/Game.h"
 
@@ -65,8 +66,14 @@ int main(int argc, char** argv)
         quit = false;
         // The outermost loop returns after every break that reaches it; it sets quit once it has
         // ended the game and deleted the game object.
-        while (!quit)
-            Game->TheLoop(&quit);
+        while (!quit) {
+            try {
+                Game->TheLoop(&quit);
+            } catch (CHeroDeath&) {
+                // The death has shown its box and the statistics and switched to the main menu;
+                // every nested loop is unwound and the outermost one runs again.
+            }
+        }
         Game = nullptr;
     } catch (qv::CException& e) {
         ShowError(e);

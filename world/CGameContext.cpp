@@ -1,9 +1,13 @@
 #include "world/CGameContext.h"
 
+#include "QVLib/CException.h"
+#include "game/base/CStringResource.h"
 #include "world/CLoc.h"
 
 namespace {
 CGameContext* s_pContext = nullptr;
+
+constexpr uint16_t LastSkillID = 27;
 }
 
 CGameContext* GameContext()
@@ -26,4 +30,16 @@ uint32_t CGameContext::GetLastVisitTimeDiff() const
         return 0;
     const uint64_t diff = now - left;
     return diff > MaxVisitTimeDiff ? MaxVisitTimeDiff : static_cast<uint32_t>(diff);
+}
+
+std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
+{
+    if (id > LastSkillID || (scriptLanguage && id == 0))
+        throw qv::CException(qv::strf(L"Invalid Skill ID (%i)", static_cast<int>(id)), __LINE__, L"Game",
+                             L"GetSkillName", true);
+    if (scriptLanguage)
+        return id <= m_ScriptSkillNames.size() ? m_ScriptSkillNames[id - 1u] : std::wstring();
+    if (!m_pStrings)
+        return std::wstring();
+    return m_pStrings->GetString(m_pStrings->GetIntID(L"STR_OTHER_SKILL_SIDEARMS") + id - 1);
 }

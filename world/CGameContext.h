@@ -10,6 +10,7 @@
 #include "world/GameStruct.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CHero;
@@ -52,6 +53,25 @@ public:
 
     static constexpr uint32_t MaxVisitTimeDiff = 3732480000u;
 
+    // Lets up to turns game turns pass, drawing after each; false when a warning or danger message
+    // or the hero's death cut it short (or no turn could run).
+    virtual bool Sleep(uint32_t turns) = 0;
+    // Writes the game clock into the time display.
+    virtual void RefreshTime() = 0;
+    // One frame of the game screen; force ignores the frame limiter.
+    virtual void DrawAll(bool force) = 0;
+    // The hero has died and the statistics record is filled: shows the statistics window (modal)
+    // and, unless the game is exiting, switches to the main menu.
+    virtual void OnHeroDeath() = 0;
+    // Sets the text of the HUD tool tip with the GUI element id; nothing when there is none.
+    virtual void SetToolTipText(int id, const std::wstring& text) = 0;
+
+    // The display name of skill id: with scriptLanguage false the string numbered that of
+    // "STR_OTHER_SKILL_SIDEARMS" + id - 1 (id 0, the unnamed weapon skill, gives the string before
+    // it); with true entry id - 1 of m_ScriptSkillNames ("" when that list is shorter). Throws
+    // qv::CException "Invalid Skill ID (%i)" for an id above 27, and for 0 with scriptLanguage.
+    std::wstring GetSkillName(uint16_t id, bool scriptLanguage) const;
+
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;
     bool m_bBusy = false;
@@ -78,6 +98,9 @@ public:
 
     std::vector<TMonStrengthInfo> m_MonStrength;
     TStatDetails m_StatDetails;
+    // The names of skills 1 to 27 in the script language; filled only when the script language
+    // differs from the interface language.
+    std::vector<qvstring> m_ScriptSkillNames;
     // Floor of a random tower or level of a dungeon site, from 0, and the level count of the site.
     uint16_t m_Depth = 0;
     uint16_t m_SiteLevels = 0;

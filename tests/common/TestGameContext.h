@@ -1,10 +1,14 @@
 #pragma once
 
-// A game context for tests of the world, creatures and items: records the log messages and message
-// boxes, keeps a settable clock, and installs itself for its lifetime.
+// A game context for tests of the world, creatures and items: records the log messages, message
+// boxes, sleeps, frames, time refreshes, deaths and tool-tip texts, keeps a settable clock, and
+// installs itself for its lifetime. A sleep runs m_OnSleep when set (its answer is the sleep's)
+// and otherwise answers true.
 
 #include "world/CGameContext.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +28,30 @@ public:
     }
     void ImportantMsg(const qvstring& text, bool) override { m_Important.push_back(text); }
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
+    bool Sleep(uint32_t turns) override
+    {
+        m_Sleeps.push_back(turns);
+        return m_OnSleep ? m_OnSleep(turns) : true;
+    }
+    void RefreshTime() override { ++m_TimeRefreshes; }
+    void DrawAll(bool force) override { m_Frames.push_back(force); }
+    void OnHeroDeath() override
+    {
+        ++m_Deaths;
+        if (m_State != GS_EXITING)
+            m_State = GS_MAINMENU;
+    }
+    void SetToolTipText(int id, const std::wstring& text) override { m_ToolTips[id] = text; }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
     uint64_t m_Time = 0;
+    std::vector<uint32_t> m_Sleeps;
+    std::function<bool(uint32_t)> m_OnSleep;
+    int m_TimeRefreshes = 0;
+    std::vector<bool> m_Frames;
+    int m_Deaths = 0;
+    std::map<int, std::wstring> m_ToolTips;
 
 private:
     CGameContext* m_pPrevious = nullptr;

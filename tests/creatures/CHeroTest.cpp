@@ -132,7 +132,7 @@ TEST(CHeroTest, NeededExperience)
         uint8_t level;
         uint32_t xp;
     } rows[] = {{0, 0, 10},     {0, 10, 31},          {11, 100, 219986},      {12, 10, 103},
-                {12, 79, 3576993246u}, {12, 100, 1283074795u}, {50000, 7, 70}, {50099, 100, 1000}};
+                {12, 79, 3576993246u}, {12, 100, 0xFFFFFFFFu}, {50000, 7, 70}, {50099, 100, 1000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         if (row.id >= 50000)

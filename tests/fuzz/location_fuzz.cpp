@@ -35,6 +35,11 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    bool Sleep(uint32_t turns) override { return turns == 0; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
 };
 
 // A working directory with the one NPC script the seeds name.

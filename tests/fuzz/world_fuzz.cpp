@@ -32,6 +32,11 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    bool Sleep(uint32_t turns) override { return turns == 0; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -16,10 +16,12 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "engine/gui-ext/CGUIToolTip.h"
 #include "common/ScratchDir.h"
 #include "common/Bytes.h"
 #include "game/CGame.h"
 #include "game/EngineWrap.h"
+#include "game/base/CTime.h"
 #include "game/Game.h"
 #include "windows/TNumParams.h"
 
@@ -695,6 +697,42 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     // The exit button ends the game.
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(77, true), 3)));
     EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+}
+
+TEST_F(CGameWindowsTest, TheHerosDeathShowsTheStatisticsThenTheMainMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_game->m_Make = {WND_STATS};
+    m_game->ChangeState(GS_PLAYING);
+    std::thread escape = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    m_game->OnHeroDeath();
+    escape.join();
+    EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_STATS});
+    EXPECT_EQ(1039, m_game->m_Seen.openId);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameWindowsTest, ServicesOfTheGameContext)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The quick-spell slots' tool tips (65 to 68) come with the HUD.
+    m_game->SetToolTipText(66, L"frost");
+    m_game->SetToolTipText(9999, L"nobody's");
+    ASSERT_NE(nullptr, m_game->FindToolTip(66));
+    EXPECT_EQ(std::wstring(L"frost"), m_game->FindToolTip(66)->getText());
+    EXPECT_EQ(nullptr, m_game->FindToolTip(9999));
+
+    CTime::Reset(3 * CTime::Day + 7 * CTime::Hour);
+    m_game->RefreshTime();
+    eng::gui::IGUIElement* time = m_root->getElementFromId(16006, true);
+    ASSERT_NE(nullptr, time);
+    EXPECT_EQ(CTime::GetGameTimeStr(), time->getText());
+    CTime::Reset(0);
+
+    // No turn cycle in this build: only an empty sleep completes.
+    EXPECT_TRUE(m_game->Sleep(0));
+    EXPECT_FALSE(m_game->Sleep(5));
 }
 
 } // namespace

@@ -25,6 +25,12 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool flag) override;
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    // No game runs in the tool: no turn passes, nothing is drawn or shown.
+    bool Sleep(uint32_t turns) override { return turns == 0; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
