@@ -78,8 +78,9 @@ TEST_F(CItemRandomTest, CategoryDrawGivesTheFirstFittingTypeOfTheTable)
             qv::CRnd::Reset(seed);
             EXPECT_EQ(CItem::GetRndItemFromCategory(r.categories, 3, 5), r.expected);
         }
-        if (r.draws >= 0)
+        if (r.draws >= 0) {
             EXPECT_EQ(DrawsOf(7, [&] { CItem::GetRndItemFromCategory(r.categories, 3, 5); }), r.draws);
+        }
     }
     qv::CRnd::Reset(3);
     EXPECT_EQ(CItem::GetRndItemFromCategory(uint8_t(30), 4, 4), 20);

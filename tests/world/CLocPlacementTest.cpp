@@ -112,8 +112,9 @@ TEST_F(CLocPlacementTest, NewCreaturesTakeDeadSlotsOnly)
         EXPECT_EQ(added->m_Present, 1);
         EXPECT_EQ(added->m_Activity, AI_ATTACK);
         EXPECT_TRUE(added->IsEnemyOf(HERO_ID));
-        if (r.inactive >= 0)
+        if (r.inactive >= 0) {
             EXPECT_NE(m_Loc.m_Monsters[r.inactive], added);
+        }
         if (r.dead >= 0) {
             // The id now names the newcomer; the dead creature's relations are gone.
             EXPECT_FALSE(m_Hero.IsFriendOf(deadId));

@@ -135,8 +135,9 @@ TEST_F(CLocStockTest, CellsForMonstersAndItems)
             for (uint16_t x = 0; x < 40; ++x) {
                 const char c = "op#d"[(x + y) % 4];
                 const size_t n = m_Loc.m_ItemMap.At(x, y).size();
-                if (c == '#' || c == 'd')
+                if (c == '#' || c == 'd') {
                     EXPECT_EQ(n, 0u) << x << "," << y;
+                }
                 onDoors += c == 'o' ? int(n) : 0;
                 onPortals += c == 'p' ? int(n) : 0;
             }
