@@ -110,6 +110,8 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool important) override;
     uint64_t GetGameTimeInSeconds() const override;
+    // ChangeCursor with the state (an ECursorState value), no picture.
+    void SetCursorState(int state) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

@@ -46,6 +46,9 @@ public:
     virtual void ImportantMsg(const qvstring& text, bool flag) = 0;
     // The game clock in seconds.
     virtual uint64_t GetGameTimeInSeconds() const = 0;
+    // Switches the game's mouse cursor to a state of the shell's cursor states (1 the arrow,
+    // 3 the busy cursor); long world operations show the busy cursor while they run.
+    virtual void SetCursorState(int state) = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A game context for tests of the world, creatures and items: records the log messages and message
-// boxes, keeps a settable clock, and installs itself for its lifetime.
+// A game context for tests of the world, creatures and items: records the log messages, message
+// boxes and cursor switches, keeps a settable clock, and installs itself for its lifetime.
 
 #include "world/CGameContext.h"
 
@@ -24,10 +24,13 @@ public:
     }
     void ImportantMsg(const qvstring& text, bool) override { m_Important.push_back(text); }
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
+    void SetCursorState(int state) override { m_CursorStates.push_back(state); }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
     uint64_t m_Time = 0;
+    // Every cursor state asked for, in order.
+    std::vector<int> m_CursorStates;
 
 private:
     CGameContext* m_pPrevious = nullptr;

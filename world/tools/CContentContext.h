@@ -25,6 +25,8 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool flag) override;
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    // The tool has no window and so no cursor.
+    void SetCursorState(int) override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
