@@ -76,10 +76,17 @@ public:
     }
 
     unsigned char** Rows() { return m_Rows.data(); }
+    // Whether a cell became floor since the last call.
+    bool TakeChanged()
+    {
+        const bool changed = m_Changed;
+        m_Changed = false;
+        return changed;
+    }
     bool IsRock(int x, int y) const { return m_Rows[y][x] != kFloor; }
 
     // The inclusive cells of a column or a row become floor; a start beyond the end carves
-    // nothing. Cells off the grid are left out.
+    // nothing. Cells off the grid are left out. A cell that was rock sets the changed mark.
     void CarveColumn(int column, int fromRow, int toRow)
     {
         for (int y = fromRow; y <= toRow; ++y)
@@ -104,14 +111,17 @@ public:
 private:
     void Carve(int x, int y)
     {
-        if (x >= 0 && y >= 0 && x < m_Width && y < m_Height)
-            m_Rows[y][x] = kFloor;
+        if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || m_Rows[y][x] == kFloor)
+            return;
+        m_Rows[y][x] = kFloor;
+        m_Changed = true;
     }
 
     int m_Width;
     int m_Height;
     std::vector<unsigned char> m_Cells;
     std::vector<unsigned char*> m_Rows;
+    bool m_Changed = false;
 };
 
 qv::CPoint Centre(const qv::CRect& room)
@@ -205,7 +215,7 @@ class CCorridors {
 public:
     CCorridors(CLoc& loc, CCarveGrid& grid, const std::vector<qv::CRect>& rooms, qv::CRandomGeneratorBase& generator)
         : m_Loc(loc), m_Grid(grid), m_Rooms(rooms), m_Generator(generator), m_Count(rooms.size()),
-          m_Distance(m_Count * m_Count), m_Joined(m_Count * m_Count, 0), m_Corridors(m_Count, 0)
+          m_Distance(m_Count * m_Count), m_Joined(m_Count * m_Count, 0), m_Corridors(m_Count, 0), m_Reached(m_Count, 0)
     {
         for (size_t i = 0; i < m_Count; ++i)
             for (size_t j = 0; j < m_Count; ++j)
@@ -223,7 +233,8 @@ public:
             m_Joined[a * m_Count + b] = 1;
             m_Joined[b * m_Count + a] = 1;
             std::sort(m_Corridors.begin(), m_Corridors.end());
-            if (pass >= kFirstTestedPass && AllReachable())
+            // A pass that carved nothing leaves the answer of the last test as it was.
+            if (pass >= kFirstTestedPass && m_Grid.TakeChanged() && AllReachable())
                 return true;
         }
         return false;
@@ -261,13 +272,19 @@ private:
         return a;
     }
 
+    // Corridors only ever add floor, so a room once reached stays reachable and is not searched
+    // for again.
     bool AllReachable()
     {
         const qv::CPoint start(m_Rooms[0].x, m_Rooms[0].y);
-        for (size_t s = 1; s < m_Count; ++s)
+        for (size_t s = 1; s < m_Count; ++s) {
+            if (m_Reached[s])
+                continue;
             if (!m_Loc.FindWay(start, qv::CPoint(m_Rooms[s].x, m_Rooms[s].y), MM_GRID, 0, m_Grid.Rows(), m_Path, true,
                                true))
                 return false;
+            m_Reached[s] = 1;
+        }
         return true;
     }
 
@@ -281,6 +298,7 @@ private:
     // Corridor counts by position, not by room, once sorted.
     std::vector<int> m_Corridors;
     size_t m_Last = 0;
+    std::vector<unsigned char> m_Reached;
     std::stack<qv::CPoint> m_Path;
 };
 

@@ -116,6 +116,29 @@ bool CLoc::FindWay(qv::CPoint from, qv::CPoint to, EMapMode mode, uint32_t mask,
         const uint32_t current = queue[head++];
         const int cx = static_cast<int>(current & 0xFFFFu);
         const int cy = static_cast<int>(current >> 16);
+        // A cell off the edge whose neighbours are all inside and none of them the target: the
+        // same visits without the checks.
+        if (cx > 0 && cy > 0 && cx < width - 1 && cy < height - 1 &&
+            (cx - to.x > 1 || to.x - cx > 1 || cy - to.y > 1 || to.y - cy > 1)) {
+            uint16_t* above = rows[cy - 1] + cx;
+            uint16_t* level = rows[cy] + cx;
+            uint16_t* below = rows[cy + 1] + cx;
+            const auto visit = [&](uint16_t* value, int nx, int ny) {
+                if (*value != 0)
+                    return;
+                *value = wave;
+                queue.push_back(static_cast<uint32_t>(nx) | static_cast<uint32_t>(ny) << 16);
+            };
+            visit(above - 1, cx - 1, cy - 1);
+            visit(above, cx, cy - 1);
+            visit(above + 1, cx + 1, cy - 1);
+            visit(level + 1, cx + 1, cy);
+            visit(below + 1, cx + 1, cy + 1);
+            visit(below, cx, cy + 1);
+            visit(below - 1, cx - 1, cy + 1);
+            visit(level - 1, cx - 1, cy);
+            continue;
+        }
         for (uint8_t direction = 1; direction <= 8; ++direction) {
             const int nx = cx + dx[direction];
             const int ny = cy + dy[direction];
