@@ -131,10 +131,10 @@ public:
     // shows busy during the call.
     void GenerateDungeon(bool wallStyle, bool& success, qv::CRandomGeneratorBase* generator, qv::CPoint* entrance);
     // Terrain, walls and closed doors from a rock/floor grid of width x height cells ([y][x]; 0
-    // floor, anything else rock); door cells of the grid become 1. A location without flag
-    // LF_GENERATED is first recreated at the grid's size with base terrain 26. A generated
-    // location of another size, a null grid or generator, or a 0 size throws qv::CException
-    // before anything changes.
+    // floor, anything else rock); door cells of the grid become 1, and the way template is left
+    // to be built again. A location without flag LF_GENERATED is first recreated at the grid's
+    // size with base terrain 26. A generated location of another size, a null grid or
+    // generator, or a 0 size throws qv::CException before anything changes.
     void MakeNormalMap(unsigned char** grid, unsigned short width, unsigned short height, bool wallStyle,
                        qv::CRandomGeneratorBase* generator);
 

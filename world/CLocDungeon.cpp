@@ -451,4 +451,6 @@ void CLoc::MakeNormalMap(unsigned char** grid, unsigned short width, unsigned sh
     object(0, h - 1) = static_cast<uint16_t>(base + (!rock(1, h - 2) ? 5 : 6));
     object(w - 1, 0) = static_cast<uint16_t>(base + 3);
     object(w - 1, h - 1) = static_cast<uint16_t>(base + 4);
+    // New walls and doors: the passability template is built again when next needed.
+    m_WayTemplateValid = 0;
 }

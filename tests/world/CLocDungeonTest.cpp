@@ -546,10 +546,12 @@ TEST_F(CLocDungeonTest, WallBuilderRecreatesALocationNotGenerated)
     EXPECT_FALSE(loc.m_SpecialMap.At(1, 1).m_Present);
     EXPECT_EQ(loc.m_TerrainMap.At(4, 3), 4);
 
-    // A generated location keeps its base terrain and flags.
+    // A generated location keeps its base terrain and flags; its passability template is old.
     CLoc generated;
     generated.CreateLoc(L"Tower", 5, 4, 4, LF_GENERATED | LF_LOADED | LF_DUNGEONSITE);
+    generated.GenerateWayTemplate();
     generated.MakeNormalMap(grid.rows.data(), grid.width, grid.height, true, &generator);
+    EXPECT_EQ(generated.m_WayTemplateValid, 0);
     EXPECT_EQ(generated.m_BaseTerrain, 4);
     EXPECT_EQ(generated.m_Flags, LF_GENERATED | LF_LOADED | LF_DUNGEONSITE);
     EXPECT_EQ(generated.m_TerrainMap.At(2, 2), 5);
