@@ -209,7 +209,8 @@ void CarveCorridor(CCarveGrid& grid, const qv::CRect& a, const qv::CRect& b, qv:
 // The corridor passes. Each pass joins a room A to the nearest room not yet joined to it.
 // A is drawn from the first k + 1 positions of the corridor counts, which are sorted after
 // every pass (so a position no longer names a fixed room): with more than 10 rooms, k is the
-// last position from 10 on that holds the smallest count, when there is one. From pass 16 on,
+// last position from 10 on that holds the smallest count, when there is one (otherwise k stays
+// as it was; with 10 rooms or fewer it stays 0, and every room is joined to room 0). From pass 16 on,
 // the level is complete when every room can be reached from room 0.
 class CCorridors {
 public:
