@@ -167,6 +167,11 @@ uint64_t CGame::GetGameTimeInSeconds() const
     return CTime::GetGameTimeInSeconds();
 }
 
+void CGame::SetCursorState(int state)
+{
+    ChangeCursor(static_cast<ECursorState>(state), nullptr, 0);
+}
+
 void CGame::Init()
 {
     SetGameContext(this);

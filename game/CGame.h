@@ -116,6 +116,8 @@ public:
     // The statistics window, then the main menu unless the game is exiting.
     void OnHeroDeath() override;
     void SetToolTipText(int id, const std::wstring& text) override;
+    // ChangeCursor with the state (an ECursorState value), no picture.
+    void SetCursorState(int state) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

@@ -71,6 +71,9 @@ public:
     // it); with true entry id - 1 of m_ScriptSkillNames ("" when that list is shorter). Throws
     // qv::CException "Invalid Skill ID (%i)" for an id above 27, and for 0 with scriptLanguage.
     std::wstring GetSkillName(uint16_t id, bool scriptLanguage) const;
+    // Switches the game's mouse cursor to a state of the shell's cursor states (1 the arrow,
+    // 3 the busy cursor); long world operations show the busy cursor while they run.
+    virtual void SetCursorState(int state) = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -29,6 +29,9 @@ class CScriptBase;
 class TQuestItem;
 struct TWorldLocInfo;
 enum EMonActivity : uint32_t;
+namespace qv {
+class CRandomGeneratorBase;
+}
 
 // Location flags.
 enum ELocFlags : uint16_t {
@@ -124,6 +127,22 @@ public:
                  std::stack<qv::CPoint>& path, bool reachOnly, bool endsMustBeFree);
     void GenerateWayTemplate();
     void UpdateWayTemplate(uint32_t mask);
+
+    // Random dungeon levels; every number is drawn from the generator, so a seed and a size
+    // always give the same level. GenerateDungeon carves rooms joined by corridors into this
+    // location, which the caller has created (at least 11 x 11 cells; a smaller one throws
+    // qv::CException and stays untouched). When it gives up, success is false and the location
+    // is unchanged; the caller may call again with the same generator. With entrance not null
+    // an entrance is cut through the bottom row and its cell stored there. The game's cursor
+    // shows busy during the call.
+    void GenerateDungeon(bool wallStyle, bool& success, qv::CRandomGeneratorBase* generator, qv::CPoint* entrance);
+    // Terrain, walls and closed doors from a rock/floor grid of width x height cells ([y][x]; 0
+    // floor, anything else rock); door cells of the grid become 1, and the way template is left
+    // to be built again. A location without flag LF_GENERATED is first recreated at the grid's
+    // size with base terrain 26. A generated location of another size, a null grid or
+    // generator, or a 0 size throws qv::CException before anything changes.
+    void MakeNormalMap(unsigned char** grid, unsigned short width, unsigned short height, bool wallStyle,
+                       qv::CRandomGeneratorBase* generator);
 
     // Special objects. The add operations replace the cell's special object.
     static TSpecialObject GetDummySpecialObject();

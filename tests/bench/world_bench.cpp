@@ -48,6 +48,7 @@ public:
     void DrawAll(bool) override {}
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
 };
 
 void BuildLocation(CLoc& loc)

@@ -1,9 +1,9 @@
 #pragma once
 
 // A game context for tests of the world, creatures and items: records the log messages, message
-// boxes, sleeps, frames, time refreshes, deaths and tool-tip texts, keeps a settable clock, and
-// installs itself for its lifetime. A sleep runs m_OnSleep when set (its answer is the sleep's)
-// and otherwise answers true.
+// boxes, sleeps, frames, time refreshes, deaths, tool-tip texts and cursor switches, keeps a
+// settable clock, and installs itself for its lifetime. A sleep runs m_OnSleep when set (its
+// answer is the sleep's) and otherwise answers true.
 
 #include "world/CGameContext.h"
 
@@ -42,6 +42,7 @@ public:
             m_State = GS_MAINMENU;
     }
     void SetToolTipText(int id, const std::wstring& text) override { m_ToolTips[id] = text; }
+    void SetCursorState(int state) override { m_CursorStates.push_back(state); }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -52,6 +53,8 @@ public:
     std::vector<bool> m_Frames;
     int m_Deaths = 0;
     std::map<int, std::wstring> m_ToolTips;
+    // Every cursor state asked for, in order.
+    std::vector<int> m_CursorStates;
 
 private:
     CGameContext* m_pPrevious = nullptr;

@@ -40,6 +40,7 @@ public:
     void DrawAll(bool) override {}
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
 };
 
 // A working directory with the one NPC script the seeds name.

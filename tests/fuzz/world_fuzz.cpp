@@ -37,6 +37,7 @@ public:
     void DrawAll(bool) override {}
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

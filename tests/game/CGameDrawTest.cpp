@@ -694,6 +694,21 @@ TEST_F(CGameDrawTest, ChangeCursorSetsSheetCellAndHotspot)
     EXPECT_EQ(0, bad);
 }
 
+// The world's long operations (a dungeon level being made) switch the cursor through the game
+// context.
+TEST_F(CGameDrawTest, CursorStateFromTheWorld)
+{
+    m_game->ChangeState(GS_PLAYING);
+    ASSERT_EQ(GameContext(), static_cast<CGameContext*>(m_game));
+    GameContext()->SetCursorState(CS_BUSY);
+    EXPECT_TRUE(CGameTestAccess::CursorOn(*m_game));
+    EXPECT_EQ(&m_game->GetBitmap(BMP_CURSORS), CGameTestAccess::CursorBitmap(*m_game));
+    EXPECT_EQ(2, CGameTestAccess::CursorCell(*m_game));
+    GameContext()->SetCursorState(CS_ARROW);
+    EXPECT_EQ(0, CGameTestAccess::CursorCell(*m_game));
+    EXPECT_EQ(0, CGameTestAccess::Hotspot(*m_game).x);
+}
+
 TEST_F(CGameDrawTest, DrawItemReportsItsSheetAndCell)
 {
     const uint16_t npcType = MonsterType(true, false);

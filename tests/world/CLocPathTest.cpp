@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <random>
 #include <set>
 #include <stack>
 #include <string>
@@ -179,6 +181,85 @@ TEST_F(CLocPathTest, TemplateCacheAndMasks)
     EXPECT_EQ(path.size(), 3u);
     row[2] = 1;
     EXPECT_FALSE(maze.loc.FindWay(maze.start, maze.target, MM_GRID, 0, grid, path, true, true));
+}
+
+} // namespace
+
+namespace {
+
+// The wave as the plain form gives it: a queue of cells with one separator per wave, every
+// neighbour checked on its own. Leaves the wave numbers in grid.
+bool PlainWave(std::vector<std::vector<uint16_t>>& grid, qv::CPoint from, qv::CPoint to, bool endsMustBeFree)
+{
+    const int height = static_cast<int>(grid.size());
+    const int width = static_cast<int>(grid[0].size());
+    if (from == to)
+        return true;
+    if (endsMustBeFree && (grid[from.y][from.x] != 0 || grid[to.y][to.x] != 0))
+        return false;
+    const qv::CPoint separator(-1, -1);
+    std::deque<qv::CPoint> queue{from, separator};
+    grid[from.y][from.x] = 2;
+    uint16_t wave = 3;
+    for (;;) {
+        const qv::CPoint current = queue.front();
+        queue.pop_front();
+        if (current == separator) {
+            if (queue.empty())
+                return false;
+            ++wave;
+            queue.push_back(separator);
+            continue;
+        }
+        for (uint8_t d = 1; d <= 8; ++d) {
+            const qv::CPoint next = current.GetNeighbor(d);
+            if (next.x < 0 || next.y < 0 || next.x >= width || next.y >= height)
+                continue;
+            if (next == to)
+                return true;
+            if (grid[next.y][next.x] != 0)
+                continue;
+            grid[next.y][next.x] = wave;
+            queue.push_back(next);
+        }
+    }
+}
+
+// Random byte grids of many sizes: the search over a caller's grid answers as the plain wave
+// does and leaves the same wave numbers behind.
+TEST_F(CLocPathTest, GridSearchMatchesThePlainWave)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        const uint16_t width = static_cast<uint16_t>(1 + rng() % 30);
+        const uint16_t height = static_cast<uint16_t>(1 + rng() % 20);
+        const unsigned rockPercent = 10 + rng() % 50;
+        std::vector<std::vector<unsigned char>> cells(height, std::vector<unsigned char>(width));
+        std::vector<unsigned char*> rows;
+        std::vector<std::vector<uint16_t>> expected(height, std::vector<uint16_t>(width));
+        for (uint16_t y = 0; y < height; ++y) {
+            for (uint16_t x = 0; x < width; ++x) {
+                cells[y][x] = rng() % 100 < rockPercent ? 0xFF : 0;
+                expected[y][x] = cells[y][x];
+            }
+            rows.push_back(cells[y].data());
+        }
+        const qv::CPoint from(static_cast<int>(rng() % width), static_cast<int>(rng() % height));
+        const qv::CPoint to(static_cast<int>(rng() % width), static_cast<int>(rng() % height));
+        const bool endsFree = rng() % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << width << "x" << height);
+        CLoc loc;
+        loc.CreateLoc(L"", width, height, 0, 0);
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x)
+                loc.m_WayGrid.At(x, y) = cells[y][x];
+        std::stack<qv::CPoint> path;
+        const bool reached = loc.FindWay(from, to, MM_GRID, 0, rows.data(), path, true, endsFree);
+        ASSERT_EQ(reached, PlainWave(expected, from, to, endsFree));
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x)
+                ASSERT_EQ(loc.m_WayGrid.At(x, y), expected[y][x]) << x << "," << y;
+    }
 }
 
 } // namespace

@@ -31,6 +31,8 @@ public:
     void DrawAll(bool) override {}
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
+    // The tool has no window and so no cursor.
+    void SetCursorState(int) override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
