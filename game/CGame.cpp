@@ -167,6 +167,12 @@ uint64_t CGame::GetGameTimeInSeconds() const
     return CTime::GetGameTimeInSeconds();
 }
 
+void CGame::AddHeroKill(uint16_t monsterType)
+{
+    if (monsterType < m_KillStats.size() && m_KillStats[monsterType].m_Kills < 0xFFFF)
+        ++m_KillStats[monsterType].m_Kills;
+}
+
 void CGame::Init()
 {
     SetGameContext(this);

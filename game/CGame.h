@@ -110,6 +110,7 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool important) override;
     uint64_t GetGameTimeInSeconds() const override;
+    void AddHeroKill(uint16_t monsterType) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

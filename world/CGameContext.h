@@ -46,6 +46,9 @@ public:
     virtual void ImportantMsg(const qvstring& text, bool flag) = 0;
     // The game clock in seconds.
     virtual uint64_t GetGameTimeInSeconds() const = 0;
+    // Raises the hero's kill count of the monster type by one (saturating; a type outside the
+    // statistics is ignored).
+    virtual void AddHeroKill(uint16_t monsterType) = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -5,6 +5,7 @@
 
 #include "world/CGameContext.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +25,12 @@ public:
     }
     void ImportantMsg(const qvstring& text, bool) override { m_Important.push_back(text); }
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
+    void AddHeroKill(uint16_t monsterType) override { ++m_Kills[monsterType]; }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
     uint64_t m_Time = 0;
+    std::map<uint16_t, unsigned> m_Kills; // the hero's kills by monster type
 
 private:
     CGameContext* m_pPrevious = nullptr;

@@ -35,6 +35,7 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    void AddHeroKill(uint16_t) override {}
 };
 
 // A working directory with the one NPC script the seeds name.

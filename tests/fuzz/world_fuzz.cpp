@@ -32,6 +32,7 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    void AddHeroKill(uint16_t) override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -25,6 +25,8 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool flag) override;
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    // The content tools play no game and keep no kill statistics.
+    void AddHeroKill(uint16_t) override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
