@@ -4,7 +4,9 @@
 // adjacent), a third wander (and fight back once caught), a third fight in adjacent pairs. Every
 // monster has speed 500, so each acts in every second (the most work a second can hold). The scene
 // is built anew every 50 seconds. Timed beside a bare loop over the same creature records in the
-// same run (counter "vs_bare" = our time / the bare loop's time; "us_per_second" absolute).
+// same run (counter "vs_bare" = our time / the bare loop's time; "us_per_second" absolute;
+// "searches" and "failed_searches" per second: a search that finds no way floods the whole
+// reachable area, and walls and crowds make those more frequent as the crowd grows).
 //
 // BM_MonsterDeath: one death (remains, the map, every creature told) among N creatures, beside the
 // bare loop over the same records: a death costs one pass over the creature list.
@@ -213,7 +215,7 @@ void BM_MonsterSecond(benchmark::State& state)
     CBenchContext game;
     CLoc loc;
     const int count = static_cast<int>(state.range(0));
-    double ours = 0, bare = 0;
+    double ours = 0, bare = 0, searches = 0, failed = 0;
     unsigned second = 0;
     for (auto _ : state) {
         if (second % SceneSeconds == 0)
@@ -227,8 +229,16 @@ void BM_MonsterSecond(benchmark::State& state)
         ours += Seconds(t0, t1);
         bare += Seconds(t1, t2);
         state.SetIterationTime(Seconds(t0, t1));
+        // Every monster acts every second: a count of 0 after the turn means a path search in it.
+        for (CMonster* m : loc.m_Monsters)
+            if (m->m_TurnCount == 0) {
+                ++searches;
+                failed += m->m_HasPath == 0;
+            }
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["searches"] = searches / n;
+    state.counters["failed_searches"] = failed / n;
     state.counters["us_per_second"] = 1e6 * ours / n;
     state.counters["bare_us"] = 1e6 * bare / n;
     state.counters["vs_bare"] = bare > 0 ? ours / bare : 0;
