@@ -121,7 +121,8 @@ public:
     // Combat.
     // AddEnemy(id); when appended, ST_ATTACKING for good (not stacked).
     void BeginAttack(unsigned int id);
-    // The blow at the target, after dropping enemies the location does not know.
+    // The blow at the target creature, after dropping enemies the location does not know. The hero
+    // as target is not struck from here: his defence belongs to the hero's combat code.
     void Attack();
     // Defence against a blow, a thrown item, a blast or a spell: retaliation (the attacker's
     // companions join), the hit roll, damage, messages, hit-point loss, bleeding and the blow's state.
