@@ -8,6 +8,11 @@
 //
 // Stored form: the 43-byte raw block (m_Reserved0 to m_TargetDist, little-endian, no padding), the
 // state list, the relation lists and the id.
+//
+// The turn (CMonsterTurn.cpp) and the fighting side (CMonsterCombat.cpp) work on the game
+// context's current location. A monster's target is the last entry of m_Enemies, its leader the
+// last entry of m_Friends; 0xFFFF is the hero, any other id must name a creature of the current
+// location (its list place and its m_ID), else it counts as no target or leader.
 
 #include "QVLib/CPoint.h"
 #include "creatures/CGroupMember.h"
@@ -23,6 +28,7 @@
 
 class CLoc;
 class CScript;
+struct TAttackInfo;
 struct TMonsterInfo;
 
 // The AI mode of a monster.
@@ -62,6 +68,13 @@ public:
     // namemd, CASE_MM namem; any other case ""), with capital its first letter upper-cased.
     std::wstring GetStatName(EGrammarCase grammarCase = CASE_NA, bool capital = false) const override;
     void Serialize() override;
+    // The monster's turn in one game second: false when it does not act in this second (it acts
+    // when the clock is a multiple of max(1, 500 / speed)), cannot act, dies, or the hero has no
+    // hit points left after its blow; true at the normal end.
+    virtual bool NextTurn();
+    // Hit-point loss; at 0 the monster dies (remains on the floor, off the map, everyone notified).
+    // attacker may be null; loc null means the current location. A dead monster loses nothing.
+    virtual void LoseHP(unsigned int amount, CGroupMember* attacker, CLoc* loc);
     // Heals by n, never above the type's hit points; loc is not used.
     virtual void RestoreHP(unsigned int n, CLoc* loc);
     virtual bool AttackMagic() { return false; }
@@ -83,6 +96,47 @@ public:
     uint16_t GetSpeed() const;
     // Prints the lower half of m_ID as four digits on the console.
     void STLDebug() const;
+
+    // Movement on the current location. A large creature (type flag 0x02, a 4 x 3 block) takes no
+    // single-cell steps: CanMove, Move and Follow answer false for it.
+    // Whether one of the eight neighbours is inside, passable and free (or holds the map value id).
+    bool CanMove(unsigned short id);
+    // One step to a neighbouring cell (a random one in delirium); false when not made. followDist and
+    // followId name the creature being followed (0xFFFFFFFF and 0xFFFE for none).
+    bool Move(qv::CPoint const& target, unsigned int followDist, unsigned int followId);
+    // One step in a direction drawn with Rand(1, 8).
+    void Wander();
+    // One straight step toward the leader (both flags false and a leader known), else toward the
+    // target, or away from it with flee.
+    void NaiveFollow(bool toEnemy, bool flee);
+    // One step along m_Path (true, even when blocked: then AI_LOST); with no path a straight step
+    // (false).
+    bool Follow(bool toEnemy);
+    void Flee() { NaiveFollow(false, true); }
+    // A new m_Path to the target from the location's path search; resets m_TurnCount.
+    void RebuildWay();
+    // m_TargetDist := distance to the target, for a large creature from the edge of its block.
+    void CalcDist();
+
+    // Combat.
+    // AddEnemy(id); when appended, ST_ATTACKING for good (not stacked).
+    void BeginAttack(unsigned int id);
+    // The blow at the target creature, after dropping enemies the location does not know. The hero
+    // as target is not struck from here: his defence belongs to the hero's combat code.
+    void Attack();
+    // Defence against a blow, a thrown item, a blast or a spell: retaliation (the attacker's
+    // companions join), the hit roll, damage, messages, hit-point loss, bleeding and the blow's state.
+    void Defend(TAttackInfo const& attack);
+    // Defend for a spell whose neutrality is 0 (hostile); any other spell, or an id outside the
+    // spell table, does nothing.
+    void DefendMagic(TAttackInfo const& attack, unsigned short spell);
+    // A bite by biter with chance percent; bitten false when it missed.
+    void Bitten(unsigned int biter, unsigned short chance, bool& bitten);
+    // The reaction of a living creature to the death of deadId.
+    void NotifyMonsterDied(unsigned int deadId);
+
+    // Type flag 0x02.
+    bool IsLarge() const;
 
     // The type record; null when the type is outside the table or no game context is installed.
     const TMonsterInfo* GetTypeInfo() const;
@@ -118,7 +172,18 @@ public:
     static std::map<uint16_t, uint16_t> BrainMap;
     static CScript* CompanionScript;
 
+    // The creature of loc that id names (its list place holds it and its m_ID is id); null for the
+    // hero, groups, other locations' creatures and free places.
+    static CMonster* CreatureOf(CLoc* loc, uint32_t id);
+
 protected:
     void SerializeMonster();
     void DeserializeMonster();
+
+private:
+    // The cell of the hero (0xFFFF) or of the current location's creature that id names; false when
+    // there is no such creature.
+    bool RelationCell(uint32_t id, qv::CPoint& cell) const;
+    // The death: kill count, message, the map freed, the remains, everyone notified; loc may be null.
+    void Die(CGroupMember* attacker, CLoc* loc);
 };

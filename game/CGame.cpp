@@ -172,6 +172,12 @@ void CGame::SetCursorState(int state)
     ChangeCursor(static_cast<ECursorState>(state), nullptr, 0);
 }
 
+void CGame::AddHeroKill(uint16_t monsterType)
+{
+    if (monsterType < m_KillStats.size() && m_KillStats[monsterType].m_Kills < 0xFFFF)
+        ++m_KillStats[monsterType].m_Kills;
+}
+
 void CGame::Init()
 {
     SetGameContext(this);

@@ -118,6 +118,7 @@ public:
     void SetToolTipText(int id, const std::wstring& text) override;
     // ChangeCursor with the state (an ECursorState value), no picture.
     void SetCursorState(int state) override;
+    void AddHeroKill(uint16_t monsterType) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

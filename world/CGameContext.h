@@ -74,6 +74,9 @@ public:
     // Switches the game's mouse cursor to a state of the shell's cursor states (1 the arrow,
     // 3 the busy cursor); long world operations show the busy cursor while they run.
     virtual void SetCursorState(int state) = 0;
+    // Raises the hero's kill count of the monster type by one (saturating; a type outside the
+    // statistics is ignored).
+    virtual void AddHeroKill(uint16_t monsterType) = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -258,6 +258,8 @@ public:
     CScriptBase* m_pScript = nullptr;
 
 private:
+    bool FindWayOnGrid(const qv::CPoint& from, const qv::CPoint& to, unsigned char** grid,
+                       std::stack<qv::CPoint>& path, bool reachOnly, bool endsMustBeFree);
     void WriteLocation();
     void ReadLocation(const qvstring& path, const qvstring& fileName, bool ownFile, bool keepNpcVariables,
                       bool nameFromWorld, bool handleNpcScriptErrors);

@@ -49,6 +49,7 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
 };
 
 void BuildLocation(CLoc& loc)

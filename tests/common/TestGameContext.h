@@ -43,6 +43,7 @@ public:
     }
     void SetToolTipText(int id, const std::wstring& text) override { m_ToolTips[id] = text; }
     void SetCursorState(int state) override { m_CursorStates.push_back(state); }
+    void AddHeroKill(uint16_t monsterType) override { ++m_Kills[monsterType]; }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -55,6 +56,7 @@ public:
     std::map<int, std::wstring> m_ToolTips;
     // Every cursor state asked for, in order.
     std::vector<int> m_CursorStates;
+    std::map<uint16_t, unsigned> m_Kills; // the hero's kills by monster type
 
 private:
     CGameContext* m_pPrevious = nullptr;

@@ -41,6 +41,7 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
 };
 
 // A working directory with the one NPC script the seeds name.

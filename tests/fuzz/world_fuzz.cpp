@@ -38,6 +38,7 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

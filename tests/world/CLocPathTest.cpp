@@ -183,6 +183,25 @@ TEST_F(CLocPathTest, TemplateCacheAndMasks)
     EXPECT_FALSE(maze.loc.FindWay(maze.start, maze.target, MM_GRID, 0, grid, path, true, true));
 }
 
+TEST_F(CLocPathTest, SearchesOnOtherLocationsAndGridsLeaveNoTrace)
+{
+    // The searches of all locations share their work storage; each must see only its own map.
+    Maze big({"S.......", "######.#", "T......."});
+    Maze small({"S#T", "..."});
+    unsigned char free[3][8] = {};
+    unsigned char* grid[3] = {free[0], free[1], free[2]};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::stack<qv::CPoint> path;
+        ASSERT_TRUE(big.Find(path));
+        EXPECT_EQ(path.size(), 11u);
+        ASSERT_TRUE(small.Find(path));
+        EXPECT_EQ(path.size(), 1u);
+        ASSERT_TRUE(big.loc.FindWay(big.start, big.target, MM_GRID, 0, grid, path, false, false));
+        EXPECT_EQ(path.size(), 1u);
+    }
+}
+
 } // namespace
 
 namespace {

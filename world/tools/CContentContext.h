@@ -33,6 +33,8 @@ public:
     void SetToolTipText(int, const std::wstring&) override {}
     // The tool has no window and so no cursor.
     void SetCursorState(int) override {}
+    // The content tools play no game and keep no kill statistics.
+    void AddHeroKill(uint16_t) override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }

@@ -1,0 +1,287 @@
+// Monster turns: one game second (every living, present creature's NextTurn once, as the turn
+// cycle calls them) on a 200 x 150 location with walls, with 50, 500 and 5,000 monsters: a third
+// pursue a quarry each (path searches at distance 7 to 10, straight steps closer, blows when
+// adjacent), a third wander (and fight back once caught), a third fight in adjacent pairs. Every
+// monster has speed 500, so each acts in every second (the most work a second can hold). The scene
+// is built anew every 50 seconds. Timed beside a bare loop over the same creature records in the
+// same run (counter "vs_bare" = our time / the bare loop's time; "us_per_second" absolute;
+// "searches" and "failed_searches" per second: a search that finds no way floods the whole
+// reachable area, and walls and crowds make those more frequent as the crowd grows).
+//
+// BM_MonsterDeath: one death (remains, the map, every creature told) among N creatures, beside the
+// bare loop over the same records: a death costs one pass over the creature list.
+
+#include "QVLib/CRnd.h"
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "game/base/CKestruneConfig.h"
+#include "game/base/CStringResource.h"
+#include "world/CGameContext.h"
+#include "world/CLoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t Width = 200;
+constexpr uint16_t Height = 150;
+constexpr uint16_t Pursuer = 0, Wanderer = 1, Fighter = 2;
+constexpr unsigned SceneSeconds = 50;
+
+using Clock = std::chrono::steady_clock;
+
+class CBenchContext : public CGameContext {
+public:
+    CBenchContext() : m_Config(L"")
+    {
+        m_Config.Reset();
+        m_pConfig = &m_Config;
+        m_Info.objects.resize(100);
+        for (uint16_t passable : {1, 95, 96, 97, 98})
+            m_Info.objects[passable].flags = 1;
+        m_Info.items.resize(60);
+        m_Info.monsters.resize(3);
+        for (TMonsterInfo& m : m_Info.monsters) {
+            m.name = m.nameb = m.named = m.namem = m.namemd = L"beast";
+            m.hp = 30000;
+            m.dmg1 = 2;
+            m.dmg2 = 6;
+            m.dexterity = 92; // speed 500
+            m.weight = 30;
+        }
+        const wchar_t* texts[][2] = {
+            {L"STR_GAME_MSG_ATTACK_CRIT_DMG", L"You deal %s a terrible blow!"},
+            {L"STR_GAME_MSG_ATTACK_LITTLE_DMG", L"You graze %s."},
+            {L"STR_GAME_MSG_ATTACK_MOD_DMG", L"You wound %s."},
+            {L"STR_GAME_MSG_ATTACK_NO_DMG", L"Your blow fails to hurt "},
+            {L"STR_GAME_MSG_ATTACK_SER_DMG", L"You wound %s badly."},
+            {L"STR_GAME_MSG_MON_ATTACKS", L"%s attacks %s."},
+            {L"STR_GAME_MSG_MON_DEATH", L"%s dies."},
+            {L"STR_GAME_MSG_MON_ESCAPES", L"%s flees."},
+            {L"STR_PRONOUN_IT", L"it"},
+        };
+        for (const auto& t : texts)
+            m_Strings.AddString(t[1], t[0]);
+        m_Strings.SetQuiet(true); // the state texts are not needed here
+        m_pStrings = &m_Strings;
+        CStringResource::SetGame(&m_Strings);
+        m_pHero = &m_Hero;
+        m_Hero.m_HP = 100;
+        SetGameContext(this);
+        qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
+        qv::CRnd::Reset(99);
+    }
+    ~CBenchContext() override
+    {
+        SetGameContext(nullptr);
+        CStringResource::SetGame(nullptr);
+        qv::CRnd::Release();
+    }
+    void LogMsg(const wchar_t*, ELogMsgType, bool) override { ++m_Messages; }
+    void ImportantMsg(const qvstring&, bool) override {}
+    uint64_t GetGameTimeInSeconds() const override { return m_Time; }
+    void AddHeroKill(uint16_t) override {}
+
+    CKestruneConfig m_Config;
+    CStringResource m_Strings;
+    CHero m_Hero;
+    uint64_t m_Time = 0;
+    uint64_t m_Messages = 0;
+};
+
+// Rocks and wall segments from a fixed seed; the hero in the middle.
+void BuildMap(CBenchContext& game, CLoc& loc)
+{
+    std::mt19937 rng(17);
+    loc.CreateLoc(L"Bench", Width, Height, 0, 0);
+    for (int i = 0; i < 300; ++i) {
+        const bool across = rng() % 2;
+        const int length = 4 + static_cast<int>(rng() % 12);
+        int x = static_cast<int>(rng() % Width), y = static_cast<int>(rng() % Height);
+        for (int k = 0; k < length && x < Width && y < Height; ++k, across ? ++x : ++y)
+            loc.m_ObjectMap.At(uint16_t(x), uint16_t(y)) = 0;
+    }
+    for (int i = 0; i < 1500; ++i)
+        loc.m_ObjectMap.At(uint16_t(rng() % Width), uint16_t(rng() % Height)) = 0;
+    game.m_Hero.m_PosX = Width / 2;
+    game.m_Hero.m_PosY = Height / 2;
+    loc.m_ObjectMap.At(Width / 2, Height / 2) = NO_OBJECT;
+    loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
+    game.m_pCurLoc = &loc;
+}
+
+bool FreeCell(CLoc& loc, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < Width && y < Height && loc.m_ObjectMap.At(uint16_t(x), uint16_t(y)) == NO_OBJECT &&
+           loc.m_MonsterMap.At(uint16_t(x), uint16_t(y)) == NO_MONSTER;
+}
+
+CMonster* Place(CLoc& loc, uint16_t type, int x, int y, uint32_t activity)
+{
+    CMonster* m = new CMonster;
+    m->Create(type, uint16_t(x), uint16_t(y));
+    m->m_LocalIndex = uint16_t(loc.m_Monsters.size());
+    m->m_ID = loc.GetMonsterID(m->m_LocalIndex);
+    m->m_Activity = activity;
+    loc.m_Monsters.push_back(m);
+    loc.m_MonsterMap.At(uint16_t(x), uint16_t(y)) = m->m_LocalIndex;
+    return m;
+}
+
+// A free cell near (x, y), within radius r (a random one first, then a search outward).
+bool Near(CLoc& loc, std::mt19937& rng, int x, int y, int lo, int hi, int& ox, int& oy)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int r = lo + static_cast<int>(rng() % unsigned(hi - lo + 1));
+        const int dx = static_cast<int>(rng() % unsigned(2 * r + 1)) - r;
+        const int dy = (rng() % 2 ? 1 : -1) * (r - std::abs(dx) / 2);
+        if (FreeCell(loc, x + dx, y + dy)) {
+            ox = x + dx;
+            oy = y + dy;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BuildScene(CBenchContext& game, CLoc& loc, int count)
+{
+    loc.DestroyLoc();
+    BuildMap(game, loc);
+    std::mt19937 rng(static_cast<unsigned>(23 + count));
+    int placed = 0;
+    while (placed < count) {
+        const int x = static_cast<int>(rng() % Width), y = static_cast<int>(rng() % Height);
+        if (!FreeCell(loc, x, y))
+            continue;
+        int px = 0, py = 0;
+        if (placed % 3 == 0 && placed + 1 < count && Near(loc, rng, x, y, 5, 10, px, py)) {
+            CMonster* quarry = Place(loc, Wanderer, x, y, AI_WANDER);
+            CMonster* hunter = Place(loc, Pursuer, px, py, AI_ATTACK);
+            hunter->AddEnemy(quarry->m_ID);
+            placed += 2;
+        } else if (placed % 3 != 0 && placed + 1 < count && Near(loc, rng, x, y, 1, 1, px, py)) {
+            CMonster* a = Place(loc, Fighter, x, y, AI_ATTACK);
+            CMonster* b = Place(loc, Fighter, px, py, AI_ATTACK);
+            a->AddEnemy(b->m_ID);
+            b->AddEnemy(a->m_ID);
+            placed += 2;
+        } else if (placed + 1 == count) {
+            Place(loc, Wanderer, x, y, AI_WANDER);
+            ++placed;
+        }
+    }
+}
+
+// The shell's turn cycle over the creatures of the location, for one game second.
+void OneSecond(CBenchContext& game, CLoc& loc)
+{
+    for (size_t i = 0; i < loc.m_Monsters.size(); ++i) {
+        CMonster* m = loc.m_Monsters[i];
+        if (m && m->m_HP != 0 && (m->m_Present & 1)) {
+            game.m_pCurrentCreature = m;
+            m->NextTurn();
+        }
+    }
+    game.m_pCurrentCreature = nullptr;
+}
+
+// The reference: the same records and their state lists read, one field written.
+uint64_t BareSecond(CLoc& loc)
+{
+    uint64_t sum = 0;
+    for (size_t i = 0; i < loc.m_Monsters.size(); ++i) {
+        CMonster* m = loc.m_Monsters[i];
+        if (m && m->m_HP != 0 && (m->m_Present & 1)) {
+            sum += uint64_t(m->m_Pos.x) + uint64_t(m->m_Pos.y) + m->m_Activity + m->m_States.GetStateCount() +
+                   m->m_Enemies.size();
+            ++m->m_Reserved2;
+        }
+    }
+    return sum;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_MonsterSecond(benchmark::State& state)
+{
+    CBenchContext game;
+    CLoc loc;
+    const int count = static_cast<int>(state.range(0));
+    double ours = 0, bare = 0, searches = 0, failed = 0;
+    unsigned second = 0;
+    for (auto _ : state) {
+        if (second % SceneSeconds == 0)
+            BuildScene(game, loc, count);
+        game.m_Time = second++;
+        const auto t0 = Clock::now();
+        OneSecond(game, loc);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(BareSecond(loc));
+        const auto t2 = Clock::now();
+        ours += Seconds(t0, t1);
+        bare += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+        // Every monster acts every second: a count of 0 after the turn means a path search in it.
+        for (CMonster* m : loc.m_Monsters)
+            if (m->m_TurnCount == 0) {
+                ++searches;
+                failed += m->m_HasPath == 0;
+            }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["searches"] = searches / n;
+    state.counters["failed_searches"] = failed / n;
+    state.counters["us_per_second"] = 1e6 * ours / n;
+    state.counters["bare_us"] = 1e6 * bare / n;
+    state.counters["vs_bare"] = bare > 0 ? ours / bare : 0;
+    size_t alive = 0;
+    for (CMonster* m : loc.m_Monsters)
+        alive += m && m->m_HP != 0;
+    state.counters["alive"] = static_cast<double>(alive);
+}
+BENCHMARK(BM_MonsterSecond)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_MonsterDeath(benchmark::State& state)
+{
+    CBenchContext game;
+    CLoc loc;
+    const int count = static_cast<int>(state.range(0));
+    BuildScene(game, loc, count);
+    double ours = 0, bare = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        CMonster* victim = loc.m_Monsters[next++ % loc.m_Monsters.size()];
+        const std::vector<uint32_t> enemies = victim->m_Enemies;
+        const auto t0 = Clock::now();
+        victim->LoseHP(65535, nullptr, nullptr);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(BareSecond(loc));
+        const auto t2 = Clock::now();
+        ours += Seconds(t0, t1);
+        bare += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+        // Back to life, off the clock: hit points, its cell, its relations, the floor.
+        victim->m_HP = 30000;
+        loc.m_MonsterMap.At(uint16_t(victim->m_Pos.x), uint16_t(victim->m_Pos.y)) = victim->m_LocalIndex;
+        loc.RemoveAllItems(uint16_t(victim->m_Pos.x), uint16_t(victim->m_Pos.y), false);
+        for (uint32_t id : enemies)
+            if (CMonster* partner = CMonster::CreatureOf(&loc, id))
+                partner->AddEnemy(victim->m_ID);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["us_per_death"] = 1e6 * ours / n;
+    state.counters["vs_bare"] = bare > 0 ? ours / bare : 0;
+}
+BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
