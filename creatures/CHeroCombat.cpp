@@ -117,6 +117,8 @@ void CHero::Attack(uint16_t target, EAttackType type, bool unarmed)
         UseSkill(SKILL_FIST, 1);
         UseAttr(ATTR_STR, 120);
         LoseEnergy(2);
+        if (m_HP > 0)
+            victim.Defend(attack);
         return;
     }
 
@@ -158,8 +160,11 @@ void CHero::Attack(uint16_t target, EAttackType type, bool unarmed)
     UseSkill(category, 1);
     UseAttr(ATTR_STR, 240);
     LoseEnergy(WieldCost(weapon));
-    if (m_HP > 0 && qv::CRnd::Chance(1, 15))
-        weapon.AlterDurability(1, AT_MELEE, CItemRef::IRP_EQUIPMENT, nullptr, true);
+    if (m_HP > 0) {
+        if (qv::CRnd::Chance(1, 15))
+            weapon.AlterDurability(1, AT_MELEE, CItemRef::IRP_EQUIPMENT, nullptr, true);
+        victim.Defend(attack);
+    }
 }
 
 void CHero::Defend(const TAttackInfo& attack)

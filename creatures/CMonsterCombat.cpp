@@ -122,8 +122,20 @@ void CMonster::Attack()
         paralysis();
     }
 
-    if (target != HERO_ID)
+    if (target != HERO_ID) {
         CreatureOf(loc, target)->Defend(attack);
+        return;
+    }
+    CHero* hero = Hero();
+    if (!hero)
+        return;
+    if (m_MonType == 3 && !hero->m_States.IsState(ST_VAMPIRE) && qv::CRnd::Chance(1, 15)) {
+        hero->AddState(ST_VAMPIRE, false, 0xFFFF, 0);
+        hero->m_HeroFlags = static_cast<uint16_t>(hero->m_HeroFlags | 1u);
+        if (CGameContext* game = GameContext())
+            game->ImportantMsg(Text(L"STR_GAME_MSG_YOU_ARE_VAMPIRE"), false);
+    }
+    hero->Defend(attack);
 }
 
 void CMonster::Defend(TAttackInfo const& attack)

@@ -35,6 +35,12 @@ public:
         for (const wchar_t* id : {L"STR_OTHER_SKILL_LEARN", L"STR_OTHER_SKILL_LEVEL", L"STR_OTHER_SPELL_LEARN",
                                   L"STR_GAME_MSG_WEAPON_FALL"})
             m_Strings.AddString(std::wstring(id) + L" %s", id);
+        // The defence of a monster the hero strikes: a miss, or a blow and the wound it leaves.
+        m_Strings.AddString(L"miss %s", L"STR_GAME_MSG_MELEE_MISS");
+        m_Strings.AddString(L"hit %s", L"STR_GAME_MSG_ATTACK");
+        for (const wchar_t* id : {L"STR_GAME_MSG_ATTACK_LITTLE_DMG", L"STR_GAME_MSG_ATTACK_MOD_DMG",
+                                  L"STR_GAME_MSG_ATTACK_SER_DMG", L"STR_GAME_MSG_ATTACK_CRIT_DMG"})
+            m_Strings.AddString(L"wound %s", id);
         m_Strings.AddString(L"%s attacks %s", L"STR_GAME_MSG_MON_ATTACKS");
         m_Strings.AddString(L"%s misses %s", L"STR_GAME_MSG_MON_MISS");
         m_Strings.AddString(L"you", L"STR_GAME_MSG_YOU");
@@ -83,6 +89,14 @@ public:
     }
 
     // How many log lines hold exactly this text.
+    // Lines the struck monster's defence logged: its miss or its wound.
+    size_t Defences() const
+    {
+        return static_cast<size_t>(std::count_if(m_Log.begin(), m_Log.end(), [](const auto& line) {
+            return line.first.rfind(L"miss ", 0) == 0 || line.first.rfind(L"hit ", 0) == 0;
+        }));
+    }
+
     size_t Logged(const std::wstring& text) const
     {
         return static_cast<size_t>(std::count_if(m_Log.begin(), m_Log.end(),

@@ -341,7 +341,9 @@ TEST(CHeroCombatTest, FistBlows)
             EXPECT_EQ(hero.m_HP, hero.m_MaxHP - 2);
             EXPECT_EQ(fist.m_XP, 0u);
         } else {
-            EXPECT_TRUE(game.m_Log.empty());
+            // The blow reaches the monster, whose defence logs its one line.
+            EXPECT_EQ(game.m_Log.size(), 1u);
+            EXPECT_EQ(game.Defences(), 1u);
             EXPECT_EQ(hero.m_Energy, energy - 2);
             EXPECT_EQ(hero.m_HP, hero.m_MaxHP);
             EXPECT_EQ(fist.m_XP, 1u);
@@ -404,7 +406,8 @@ TEST(CHeroCombatTest, WeaponBlows)
             EXPECT_EQ(hero.m_Energy, energy - 4);
             EXPECT_EQ(swords.m_XP, 0u);
         } else {
-            EXPECT_TRUE(game.m_Log.empty());
+            EXPECT_EQ(game.m_Log.size(), 1u);
+            EXPECT_EQ(game.Defences(), 1u);
             EXPECT_EQ(hero.m_Energy, energy - 2); // weight 5
             EXPECT_EQ(swords.m_XP, 1u);
         }

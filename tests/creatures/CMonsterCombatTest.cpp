@@ -490,3 +490,39 @@ TEST(CMonsterCombatTest, OnlyHostileSpellsAreDefended)
 }
 
 } // namespace
+
+TEST(CMonsterCombatTest, ABlowAtTheHeroReachesHisDefenceAndAVampireBiteMakesHimOneOnce)
+{
+    CFieldContext game;
+    game.m_Strings.AddString(L"vampire!", L"STR_GAME_MSG_YOU_ARE_VAMPIRE");
+    game.Map(kOpen);
+    game.PlaceHero(2, 1);
+    CMonster* vampire = game.Add(VAMPIRE, 1, 1);
+    vampire->AddEnemy(HERO_ID);
+    vampire->m_ToHit = 100;
+    uint32_t lost = 0;
+    for (int i = 0; i < 300; ++i) {
+        game.m_Hero.m_HP = game.m_Hero.m_MaxHP;
+        vampire->Attack();
+        lost += game.m_Hero.m_MaxHP - game.m_Hero.m_HP;
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_TRUE(game.m_Hero.m_States.IsState(ST_VAMPIRE));
+    EXPECT_EQ(game.m_Hero.m_HeroFlags & 1u, 1u);
+    // The box comes once: a vampire is not bitten into one again.
+    ASSERT_EQ(game.m_Important.size(), 1u);
+    EXPECT_EQ(game.m_Important[0], L"vampire!");
+
+    // Another type never makes him one.
+    CFieldContext other;
+    other.Map(kOpen);
+    other.PlaceHero(2, 1);
+    CMonster* wolf = other.Add(WOLF, 1, 1);
+    wolf->AddEnemy(HERO_ID);
+    for (int i = 0; i < 300; ++i) {
+        other.m_Hero.m_HP = other.m_Hero.m_MaxHP;
+        wolf->Attack();
+    }
+    EXPECT_FALSE(other.m_Hero.m_States.IsState(ST_VAMPIRE));
+    EXPECT_TRUE(other.m_Important.empty());
+}
