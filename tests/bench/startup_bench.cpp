@@ -1,0 +1,207 @@
+// Start-up of the game to its first main-menu frame, beside a bare program that opens an OpenGL
+// window of the game's size and swaps it once. Both run in this process, each iteration from
+// nothing to nothing: the game object is built on a scratch copy of the shipped content, reads an
+// empty command line, starts up (device, window, strings, pictures, fonts, skin, game tables,
+// scripts, menu), draws and swaps its first main-menu frame and is torn down again through its
+// own exit; the bare program opens the display, picks a visual, makes a context and an 800 x 600
+// window, maps it, clears, swaps, waits for the GL to finish and closes everything.
+// Runs on DISPLAY, or on a private Xvfb when none is set.
+
+#include "engine/IEngineDevice.h"
+#include "game/CGame.h"
+#include "game/Game.h"
+
+#include <benchmark/benchmark.h>
+
+#include "common/XTestDisplay.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The scratch copy of the content, made once for the whole run.
+struct SContent {
+    bool ok = false;
+    std::string m_dir;
+
+    SContent()
+    {
+        std::string reason;
+        if (!ktest::EnsureXDisplay(&reason)) {
+            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
+            return;
+        }
+        char dir[] = "/tmp/startup_bench.XXXXXX";
+        if (!mkdtemp(dir) || chdir(dir) != 0)
+            return;
+        m_dir = dir;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        if (std::system(copy.c_str()) != 0)
+            return;
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0 &&
+            symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf") != 0)
+            return;
+        ok = true;
+    }
+
+    ~SContent()
+    {
+        if (!m_dir.empty() && chdir("/") == 0)
+            std::system(("rm -rf " + m_dir).c_str());
+    }
+};
+
+SContent& Content()
+{
+    static SContent content;
+    return content;
+}
+
+// One start-up of the game to its first swapped main-menu frame, then its exit.
+bool RunGameOnce()
+{
+    CGame* game = new CGame;
+    Game = game;
+    std::vector<qvstring> args = {L"kestrune"};
+    bool quit = false;
+    int exitCode = 0;
+    game->ParseCmdLine(args, quit, exitCode);
+    if (quit) {
+        delete game;
+        Game = nullptr;
+        return false;
+    }
+    game->Init();
+    if (game->GetGameState() != GS_MAINMENU) {
+        delete game;
+        Game = nullptr;
+        return false;
+    }
+    // The frame the main loop draws first: the main menu, swapped at the end of the scene.
+    game->GetDevice()->run();
+    game->DrawAll(true);
+    glFinish();
+    game->Exit();
+    quit = false;
+    for (int i = 0; i < 100 && !quit; ++i)
+        game->TheLoop(&quit);
+    Game = nullptr;
+    return quit;
+}
+
+// The bare reference: a GL window of the game's size, one cleared frame swapped, closed again.
+bool RunBareOnce()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const int screen = DefaultScreen(display);
+    int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4, GLX_ALPHA_SIZE, 4,
+                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
+    XVisualInfo* visual = glXChooseVisual(display, screen, attributes);
+    if (!visual) {
+        XCloseDisplay(display);
+        return false;
+    }
+    GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    XSetWindowAttributes wa;
+    std::memset(&wa, 0, sizeof(wa));
+    wa.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+    wa.border_pixel = 0;
+    wa.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
+                    | StructureNotifyMask | ExposureMask;
+    Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 800, 600, 0, visual->depth,
+                                  InputOutput, visual->visual, CWBorderPixel | CWEventMask | CWColormap, &wa);
+    XMapRaised(display, window);
+    bool ok = context && glXMakeCurrent(display, window, context);
+    if (ok) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glXSwapBuffers(display, window);
+        glFinish();
+        glXMakeCurrent(display, None, nullptr);
+    }
+    if (context)
+        glXDestroyContext(display, context);
+    XDestroyWindow(display, window);
+    XFreeColormap(display, wa.colormap);
+    XFree(visual);
+    XCloseDisplay(display);
+    return ok;
+}
+
+double GameSeconds = 0;
+double BareSeconds = 0;
+
+void BM_GameStartUpToMainMenu(benchmark::State& state)
+{
+    if (!Content().ok) {
+        state.SkipWithError("no scratch content or X server");
+        return;
+    }
+    for (auto _ : state) {
+        if (!RunGameOnce()) {
+            state.SkipWithError("the game did not reach its main menu or did not end");
+            return;
+        }
+    }
+}
+
+void BM_BareGLWindowSwap(benchmark::State& state)
+{
+    if (!Content().ok) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    for (auto _ : state) {
+        if (!RunBareOnce()) {
+            state.SkipWithError("no GL window");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareGLWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the ratio printed at the end.
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() / 1000.0;
+            const std::string name = run.benchmark_name();
+            if (name.find("GameStartUpToMainMenu") != std::string::npos)
+                GameSeconds = seconds;
+            else if (name.find("BareGLWindowSwap") != std::string::npos)
+                BareSeconds = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (GameSeconds > 0 && BareSeconds > 0) {
+        std::printf("start-up to the first main-menu frame: %.1f ms, bare GL window swapped once: %.1f ms\n",
+                    GameSeconds * 1000.0, BareSeconds * 1000.0);
+        std::printf("start-up / bare GL window time %.2f\n", GameSeconds / BareSeconds);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
