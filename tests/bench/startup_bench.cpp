@@ -19,6 +19,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,9 +67,23 @@ SContent& Content()
     return content;
 }
 
-// One start-up of the game to its first swapped main-menu frame, then its exit.
-bool RunGameOnce()
+// Where the time of one start-up goes: construction and start-up, the first frame, the exit.
+struct SPhases {
+    double init = 0, frame = 0, exit = 0;
+};
+
+double Since(std::chrono::steady_clock::time_point& mark)
 {
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+    return seconds;
+}
+
+// One start-up of the game to its first swapped main-menu frame, then its exit.
+bool RunGameOnce(SPhases& phases)
+{
+    std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
     CGame* game = new CGame;
     Game = game;
     std::vector<qvstring> args = {L"kestrune"};
@@ -86,15 +101,18 @@ bool RunGameOnce()
         Game = nullptr;
         return false;
     }
+    phases.init += Since(mark);
     // The frame the main loop draws first: the main menu, swapped at the end of the scene.
     game->GetDevice()->run();
     game->DrawAll(true);
     glFinish();
+    phases.frame += Since(mark);
     game->Exit();
     quit = false;
     for (int i = 0; i < 100 && !quit; ++i)
         game->TheLoop(&quit);
     Game = nullptr;
+    phases.exit += Since(mark);
     return quit;
 }
 
@@ -148,12 +166,17 @@ void BM_GameStartUpToMainMenu(benchmark::State& state)
         state.SkipWithError("no scratch content or X server");
         return;
     }
+    SPhases phases;
     for (auto _ : state) {
-        if (!RunGameOnce()) {
+        if (!RunGameOnce(phases)) {
             state.SkipWithError("the game did not reach its main menu or did not end");
             return;
         }
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["init_ms"] = phases.init * 1000.0 / n;
+    state.counters["frame_ms"] = phases.frame * 1000.0 / n;
+    state.counters["exit_ms"] = phases.exit * 1000.0 / n;
 }
 
 void BM_BareGLWindowSwap(benchmark::State& state)
