@@ -37,6 +37,7 @@
 struct CGameTestAccess {
     static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
     static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
+    static void DrawGameScreen(CGame& game) { game.DrawGameScreen(); }
 };
 
 namespace {
@@ -300,17 +301,22 @@ void BM_InterleavedRatios(benchmark::State& state)
             shell.game->GetBitmap(BMP_INTERFACE).Draw(0, 0, nullptr);
             shell.game->DrawField();
             driver->endScene();
+        } else if (kind == 3) {
+            // The game screen without the GUI: the map view and the HUD gadgets.
+            driver->beginScene(true, eng::video::SColor(0xFF000000u));
+            CGameTestAccess::DrawGameScreen(*shell.game);
+            driver->endScene();
         } else {
             shell.DrawBare();
         }
     };
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 4; ++kind)
         for (int i = 0; i < 3; ++i)
             draw(kind);
-    std::vector<double> frameRatios, mapRatios;
+    std::vector<double> frameRatios, mapRatios, screenRatios;
     for (auto _ : state) {
-        double seconds[3];
-        for (int kind = 0; kind < 3; ++kind) {
+        double seconds[4];
+        for (int kind = 0; kind < 4; ++kind) {
             const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
             for (int i = 0; i < 4; ++i)
                 draw(kind);
@@ -319,11 +325,13 @@ void BM_InterleavedRatios(benchmark::State& state)
         }
         frameRatios.push_back(seconds[0] / seconds[2]);
         mapRatios.push_back(seconds[1] / seconds[2]);
+        screenRatios.push_back(seconds[3] / seconds[2]);
     }
     InterleavedFrameRatio = Median(frameRatios);
     InterleavedMapRatio = Median(mapRatios);
     state.counters["frame/bare"] = InterleavedFrameRatio;
     state.counters["map/bare"] = InterleavedMapRatio;
+    state.counters["hud/bare"] = Median(screenRatios);
 }
 
 // Each is run five times and the median kept: a shared machine makes single runs of a software
