@@ -116,8 +116,68 @@ bool RunGameOnce(SPhases& phases)
     return quit;
 }
 
-// The bare reference: a GL window of the game's size, one cleared frame swapped, closed again.
-bool RunBareOnce()
+// What a first menu frame asks of the GL beyond a clear, drawn by hand: a picture with an alpha
+// channel blended and alpha-tested as the driver draws pictures and glyphs, flat opaque
+// rectangles and a corner-coloured one as the skin draws button panes. A software GL compiles its
+// shader variants for these states here as it does for the game's first frame.
+void DrawMenuStates()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.375f, 0.375f, 0.0f);
+
+    std::vector<GLuint> texels(64 * 64, 0xFF808080u);
+    for (size_t i = 0; i < texels.size(); i += 3)
+        texels[i] = 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glColor4ub(255, 255, 255, 255);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(800, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(800, 600);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 600);
+    glEnd();
+
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glColor4ub(40, 40, 40, 255);
+    glRectf(300, 200, 500, 230);
+    glBegin(GL_QUADS);
+    glColor4ub(100, 100, 40, 255);
+    glVertex2f(301, 201);
+    glVertex2f(499, 201);
+    glColor4ub(160, 160, 80, 255);
+    glVertex2f(499, 229);
+    glVertex2f(301, 229);
+    glEnd();
+    glDeleteTextures(1, &texture);
+}
+
+// The bare reference: a GL window of the game's size, one cleared frame swapped (with the menu's
+// drawing states when asked), closed again.
+bool RunBareOnce(bool menuStates)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -144,6 +204,8 @@ bool RunBareOnce()
     if (ok) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        if (menuStates)
+            DrawMenuStates();
         glXSwapBuffers(display, window);
         glFinish();
         glXMakeCurrent(display, None, nullptr);
@@ -159,6 +221,7 @@ bool RunBareOnce()
 
 double GameSeconds = 0;
 double BareSeconds = 0;
+double BareStatesSeconds = 0;
 
 void BM_GameStartUpToMainMenu(benchmark::State& state)
 {
@@ -186,7 +249,21 @@ void BM_BareGLWindowSwap(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!RunBareOnce()) {
+        if (!RunBareOnce(false)) {
+            state.SkipWithError("no GL window");
+            return;
+        }
+    }
+}
+
+void BM_BareGLWindowMenuStates(benchmark::State& state)
+{
+    if (!Content().ok) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    for (auto _ : state) {
+        if (!RunBareOnce(true)) {
             state.SkipWithError("no GL window");
             return;
         }
@@ -195,6 +272,7 @@ void BM_BareGLWindowSwap(benchmark::State& state)
 
 BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareGLWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareGLWindowMenuStates)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // Keeps each benchmark's time per iteration for the ratio printed at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -208,6 +286,8 @@ public:
                 GameSeconds = seconds;
             else if (name.find("BareGLWindowSwap") != std::string::npos)
                 BareSeconds = seconds;
+            else if (name.find("BareGLWindowMenuStates") != std::string::npos)
+                BareStatesSeconds = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -225,6 +305,9 @@ int main(int argc, char** argv)
                     GameSeconds * 1000.0, BareSeconds * 1000.0);
         std::printf("start-up / bare GL window time %.2f\n", GameSeconds / BareSeconds);
     }
+    if (GameSeconds > 0 && BareStatesSeconds > 0)
+        std::printf("bare GL window with the menu's drawing states: %.1f ms; start-up / that time %.2f\n",
+                    BareStatesSeconds * 1000.0, GameSeconds / BareStatesSeconds);
     benchmark::Shutdown();
     return 0;
 }
