@@ -1,7 +1,7 @@
 #pragma once
 
-// A TrueType font: one FreeType face at one pixel size, drawn glyph by glyph from textures
-// made the first time each glyph is needed. Init gives all fonts their driver and GUI
+// A TrueType font: one FreeType face at one pixel size, drawn from glyph textures made the
+// first time each glyph is needed (grey glyphs through an atlas of them, a line at a time). Init gives all fonts their driver and GUI
 // environment once; every font made by name registers itself in the environment's font table,
 // which then owns it (the creator keeps a plain pointer). Use create() to get null instead of
 // an empty font when no face can be opened.
