@@ -2,7 +2,11 @@
 // loop drawing the same textured quads of the map view. The game object runs on a scratch copy of
 // the shipped content with Odrenholm current, the hero in the market street, the HUD and a log
 // line; the bare loop draws the frame picture and, cell by cell, the same sheet cells the map view
-// draws (fog, terrain, object, item, hero, creature), binding a sheet only when it changes.
+// draws (fog, terrain, object, item, hero, creature), binding a sheet only when it changes and
+// opening one glBegin per run of quads of the same sheet, blended and alpha-tested as the driver
+// draws sheets. Prints the ratios of the medians of five runs of each, then the median ratios of
+// the drawings taken in turn (whole frame, map view, and the game screen without the GUI).
+// --frame_dump=FILE writes one whole frame as a BMP picture first, for comparing two builds.
 // Runs on DISPLAY, or on a private Xvfb when none is set.
 
 #include "creatures/CHero.h"
