@@ -1,5 +1,6 @@
 #include "QVLib/IniFile.h"
 
+#include <clocale>
 #include <cwctype>
 
 #include "QVLib/CConfig.h"
@@ -206,6 +207,40 @@ void CIniFile::GetString(const qvstring& raw, qvstring& text, unsigned int& pos)
     }
 }
 
+namespace {
+
+// The name as a case-blind comparison of wide strings sees it: lower case, up to a first NUL.
+qvstring FoldedName(const qvstring& name)
+{
+    qvstring folded;
+    folded.reserve(name.size());
+    for (qvchar c : name) {
+        if (c == 0)
+            break;
+        folded += static_cast<qvchar>(std::towlower(static_cast<wint_t>(c)));
+    }
+    return folded;
+}
+
+} // namespace
+
+int32_t CIniFile::FindSection(const qvstring& section)
+{
+    // Tables are read key by key; scanning every section for each value made loading them
+    // quadratic in their size.
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    const std::string current = locale ? locale : "";
+    if (m_IndexedSections != m_Sections.size() || m_IndexLocale != current || m_SectionIndex.empty()) {
+        m_SectionIndex.clear();
+        for (size_t i = 0; i < m_Sections.size(); ++i)
+            m_SectionIndex.emplace(FoldedName(m_Sections[i].name), static_cast<int32_t>(i));
+        m_IndexedSections = m_Sections.size();
+        m_IndexLocale = current;
+    }
+    const auto found = m_SectionIndex.find(FoldedName(section));
+    return found == m_SectionIndex.end() ? -1 : found->second;
+}
+
 void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& raw, const qvstring& defaultRaw)
 {
     if (m_Sections.empty())
@@ -213,12 +248,7 @@ void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& 
 
     m_LastSection = -1;
     m_ValueLine = 0;
-    for (size_t i = 0; i < m_Sections.size(); ++i) {
-        if (equals(m_Sections[i].name, section, false)) {
-            m_LastSection = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    m_LastSection = FindSection(section);
     if (m_LastSection < 0)
         FailAtValue(qvT("Section not found: ") + section, __LINE__, qvT("GetValue"));
 

@@ -8,6 +8,8 @@
 // only ever appended. The reading and the writing side use separate members.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "QVLib/qvstring.h"
@@ -114,7 +116,17 @@ private:
     template <typename T> T ReadUnsigned(const qvstring& key, const qvstring& section, T defaultValue, bool flags,
                                           uint64_t bound, const qvchar* rangeText);
 
+    // Index of the first section whose name equals section as GetValue compares names (without
+    // case), -1 when none does.
+    int32_t FindSection(const qvstring& section);
+
     std::vector<TSection> m_Sections;
+    // Section names folded to lower case (up to a first NUL, as the comparison reads them), each
+    // with the index of its first section; built for m_IndexedSections sections under the
+    // character classification m_IndexLocale names, and built again when either changed.
+    std::unordered_map<qvstring, int32_t> m_SectionIndex;
+    size_t m_IndexedSections = 0;
+    std::string m_IndexLocale;
     qvstring m_Buffer;
     qvstring m_FileName; // of the text in the buffer; empty for SetBuffer
     qvstring m_Line;

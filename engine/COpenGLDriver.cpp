@@ -126,6 +126,7 @@ bool COpenGLDriver::genericDriverInit(const core::dimension2d<u32>& screenSize, 
 
     for (const ITexture*& texture : m_currentTexture)
         texture = nullptr;
+    m_textureMatrixLoaded = false;
     initExtensions();
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -160,6 +161,7 @@ bool COpenGLDriver::changeRenderContext(const SExposedVideoData& videoData, IEng
         }
         m_drawable = videoData.X11Window;
         m_pX11Display = videoData.X11Display;
+        m_textureMatrixLoaded = false;
         return true;
     }
     if (m_pX11Display != ExposedData.X11Display) {
@@ -170,6 +172,7 @@ bool COpenGLDriver::changeRenderContext(const SExposedVideoData& videoData, IEng
         }
         m_drawable = ExposedData.X11Window;
         m_pX11Display = ExposedData.X11Display;
+        m_textureMatrixLoaded = false;
     }
     return true;
 }
@@ -224,23 +227,34 @@ void COpenGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatr
     }
     default: {
         const u32 unit = static_cast<u32>(state) - ETS_TEXTURE_0;
-        glMatrixMode(GL_TEXTURE);
         const ITexture* layerTexture = m_material.TextureLayer[unit].Texture;
         core::CMatrix4<f32> used;
         if (layerTexture && layerTexture->isRenderTarget()) {
             used = mat * m_textureFlipMatrix;
         } else if (IsIdentity(mat)) {
-            glLoadIdentity();
+            static const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            loadTextureMatrix(identity);
             break;
         } else {
             used = mat;
         }
         const GLfloat m[16] = {used[0], used[1], 0, 0, used[4], used[5], 0, 0,
                                0,       0,       1, 0, used[8], used[9], 0, 1};
-        glLoadMatrixf(m);
+        loadTextureMatrix(m);
         break;
     }
     }
+}
+
+void COpenGLDriver::loadTextureMatrix(const f32* matrix)
+{
+    // Every 2D call sets the texture matrix; OpenGL is only told when it changes.
+    if (m_textureMatrixLoaded && std::memcmp(m_loadedTextureMatrix, matrix, sizeof(m_loadedTextureMatrix)) == 0)
+        return;
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(matrix);
+    std::memcpy(m_loadedTextureMatrix, matrix, sizeof(m_loadedTextureMatrix));
+    m_textureMatrixLoaded = true;
 }
 
 const core::CMatrix4<f32>& COpenGLDriver::getTransform(E_TRANSFORMATION_STATE state) const
@@ -430,7 +444,10 @@ void COpenGLDriver::setRenderStates2DMode(bool alpha, bool texture, bool alphaCh
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         }
+        // The texture matrix leaves the 2D projection as it is: it is not loaded again for it.
+        const bool projectionChanged = m_transformation3DChanged;
         setTransform(ETS_TEXTURE_0, core::CMatrix4<f32>());
+        m_transformation3DChanged = projectionChanged;
         if (alphaChannel)
             glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
         else

@@ -106,6 +106,8 @@ private:
                         const core::rect<s32>* clipRect, core::rect<s32>& quad, core::rect<s32>& texels) const;
     // Binds texture on unit 0 for a 2D call; false for a foreign texture.
     bool bindTexture2D(const ITexture* texture);
+    // Loads a texture matrix unless it is the one OpenGL already has.
+    void loadTextureMatrix(const f32* matrix);
     void setWrapMode(const SMaterial& material);
     // Reads the window's picture through the X server; null when it cannot.
     IImage* grabWindow();
@@ -116,6 +118,9 @@ private:
     enum ERenderMode { ERM_NONE = 0, ERM_2D = 1 };
     ERenderMode m_currentRenderMode = ERM_NONE;
     bool m_transformation3DChanged = true;
+    // The texture matrix last given to OpenGL, valid once one was loaded.
+    f32 m_loadedTextureMatrix[16] = {};
+    bool m_textureMatrixLoaded = false;
     SMaterial m_material;
     SMaterial m_lastMaterial;
     ITexture* m_pRenderTargetTexture = nullptr;

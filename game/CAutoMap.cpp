@@ -101,10 +101,13 @@ void CAutoMap::ClearTexture()
         return;
     std::memset(pixels, 0, static_cast<size_t>(m_pTexture->getPitch()) * m_pTexture->getSize().height);
     m_pTexture->unlock();
+    m_Picture.assign(static_cast<size_t>(MapWidth) * MapHeight, 0u);
+    m_bPictureStale = false;
 }
 
-void CAutoMap::Refresh(uint32_t* pixels, uint32_t wordsPerRow)
+bool CAutoMap::Refresh(uint32_t* pixels, uint32_t wordsPerRow)
 {
+    bool changed = false;
     CGameContext* context = GameContext();
     CLoc& loc = *context->m_pCurLoc;
     const TGameObjInfo& info = context->m_Info;
@@ -144,10 +147,13 @@ void CAutoMap::Refresh(uint32_t* pixels, uint32_t wordsPerRow)
                 colour = loc.m_Monsters[creature]->Class() == CLASS_NPC ? NpcColour : CreatureColour;
                 known = true;
             }
-            if (known)
+            if (known && row[j] != colour) {
                 row[j] = colour;
+                changed = true;
+            }
         }
     }
+    return changed;
 }
 
 void CAutoMap::Draw()
@@ -160,9 +166,20 @@ void CAutoMap::Draw()
     if (loc.m_Width == 0 || loc.m_Height == 0)
         return;
 
-    if (void* pixels = m_pTexture->lock()) {
-        Refresh(static_cast<uint32_t*>(pixels), m_pTexture->getPitch() / 4);
-        m_pTexture->unlock();
+    // The texture is uploaded again only when the picture changed.
+    if (m_Picture.size() == static_cast<size_t>(MapWidth) * MapHeight) {
+        if (Refresh(m_Picture.data(), MapWidth))
+            m_bPictureStale = true;
+        if (m_bPictureStale) {
+            if (void* pixels = m_pTexture->lock()) {
+                const uint32_t wordsPerRow = m_pTexture->getPitch() / 4;
+                for (int i = 0; i < MapHeight; ++i)
+                    std::memcpy(static_cast<uint32_t*>(pixels) + static_cast<size_t>(i) * wordsPerRow,
+                                m_Picture.data() + static_cast<size_t>(i) * MapWidth, sizeof(uint32_t) * MapWidth);
+                m_pTexture->unlock();
+                m_bPictureStale = false;
+            }
+        }
     }
     driver->draw2DImage(m_pTexture, MakeTVPos(m_Origin), MakeTVRect(0, 0, MapWidth, MapHeight), nullptr,
                         eng::video::SColor(0xFFFFFFFFu), false);

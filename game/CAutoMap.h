@@ -11,6 +11,7 @@
 #include "QVLib/CSize.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 namespace video {
@@ -45,11 +46,16 @@ public:
 private:
     void CreateTexture();
     void ClearTexture();
-    void Refresh(uint32_t* pixels, uint32_t wordsPerRow);
+    // Writes the picture's known cells; true when a word changed.
+    bool Refresh(uint32_t* pixels, uint32_t wordsPerRow);
 
     qv::CSize m_MarkerSize;
     qv::CSize m_MapSize;
     qv::CPoint m_Origin;
     bool m_bSetUp = false;
     eng::video::ITexture* m_pTexture = nullptr; // the driver's list holds it
+    // The picture as the texture holds it (MapWidth x MapHeight words): refreshed here every
+    // frame, given to the texture only when it changed.
+    std::vector<uint32_t> m_Picture;
+    bool m_bPictureStale = false; // a change not yet in the texture
 };

@@ -2,11 +2,15 @@
 
 #include "QVLib/CSystem.h"
 #include "QVLib/qvstring.h"
+#include "engine/IImage.h"
+#include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/os.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace eng {
 namespace gui {
@@ -52,6 +56,8 @@ CGUITTFont::~CGUITTFont()
 {
     // Glyphs remove their textures from the driver before it may go.
     m_glyphs.clear();
+    if (m_pAtlas && m_pHeldDriver)
+        m_pHeldDriver->removeTexture(m_pAtlas);
     if (m_pHeldDriver)
         m_pHeldDriver->drop();
 }
@@ -106,6 +112,12 @@ bool CGUITTFont::attach(CGUITTFace* face, unsigned int size)
         return false;
     m_pFace = face;
     m_size = size;
+    // The atlas held the glyphs of the former face and size.
+    if (m_pAtlas && m_pHeldDriver)
+        m_pHeldDriver->removeTexture(m_pAtlas);
+    m_pAtlas = nullptr;
+    m_atlasPlaces.clear();
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
     const FT_Long count = face->m_face->num_glyphs;
     m_glyphs = std::vector<CGUITTGlyph>(count > 0 ? static_cast<size_t>(count) : 0u);
     for (CGUITTGlyph& glyph : m_glyphs) {
@@ -190,15 +202,15 @@ void CGUITTFont::draw(const wchar_t* text, const core::rect<s32>& position, vide
         color = video::SColor((color.color & 0x00FFFFFFu) | 0xFF000000u);
 
     const s32 size = static_cast<s32>(m_size);
+    if (AntiAlias) {
+        drawGrey(text, offset, color, clip);
+        return;
+    }
     for (const wchar_t* p = text; *p; ++p) {
         const unsigned int index = getGlyphByChar(*p);
         if (index) {
             const CGUITTGlyph& g = m_glyphs[index - 1];
-            if (AntiAlias) {
-                if (g.tex)
-                    m_pHeldDriver->draw2DImage(g.tex, core::vector2d<s32>(offset.x + g.left, offset.y + size - g.top),
-                                           core::rect<s32>(0, 0, g.texw - 1, g.texh - 1), clip, color, true);
-            } else if (g.tex16) {
+            if (g.tex16) {
                 m_pHeldDriver->draw2DImage(g.tex16,
                                        core::vector2d<s32>(offset.x + g.left16, offset.y + size - g.top16),
                                        core::rect<s32>(0, 0, g.texw16 - 1, g.texh16 - 1), clip, color, true);
@@ -206,6 +218,123 @@ void CGUITTFont::draw(const wchar_t* text, const core::rect<s32>& position, vide
         }
         offset.x += advance(*p);
     }
+}
+
+bool CGUITTFont::placeInAtlas(unsigned int index, u32*& atlasPixels)
+{
+    const CGUITTGlyph& g = m_glyphs[index - 1];
+    if (m_atlasUnusable || !g.tex || g.tex->getColorFormat() != video::CF_A8R8G8B8 || g.texw <= 0 || g.texh <= 0
+        || g.tex->getSize() != core::dimension2d<u32>(static_cast<u32>(g.texw), static_cast<u32>(g.texh))
+        || g.tex->getPitch() != static_cast<u32>(g.texw) * 4u)
+        return false;
+    if (!m_pAtlas) {
+        video::IImage* image = m_pHeldDriver->createImage(video::CF_A8R8G8B8, core::dimension2d<u32>(AtlasSide, AtlasSide));
+        if (!image) {
+            m_atlasUnusable = true;
+            return false;
+        }
+        image->fill(video::SColor(0u));
+        // The flags the glyph textures are made with; no mip-map levels, which 2D drawing never reads.
+        const bool force16 = m_pHeldDriver->getTextureCreationFlag(video::TCF_FORCE_16_BIT);
+        const bool force32 = m_pHeldDriver->getTextureCreationFlag(video::TCF_FORCE_32_BIT);
+        const bool mipMaps = m_pHeldDriver->getTextureCreationFlag(video::TCF_MIP_MAPS);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_FORCE_16_BIT, false);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_FORCE_32_BIT, true);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_MIP_MAPS, false);
+        char name[48];
+        std::snprintf(name, sizeof(name), "TTFontAtlas%p", static_cast<void*>(this));
+        m_pAtlas = m_pHeldDriver->addTexture(name, image);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_FORCE_16_BIT, force16);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_FORCE_32_BIT, force32);
+        m_pHeldDriver->setTextureCreationFlag(video::TCF_MIP_MAPS, mipMaps);
+        image->drop();
+        if (!m_pAtlas || m_pAtlas->getColorFormat() != video::CF_A8R8G8B8
+            || m_pAtlas->getSize() != core::dimension2d<u32>(AtlasSide, AtlasSide)
+            || m_pAtlas->getPitch() != AtlasSide * 4u) {
+            if (m_pAtlas)
+                m_pHeldDriver->removeTexture(m_pAtlas);
+            m_pAtlas = nullptr;
+            m_atlasUnusable = true;
+            return false;
+        }
+        m_atlasPlaces.assign(m_glyphs.size(), SAtlasPlace());
+    }
+    const s32 side = static_cast<s32>(AtlasSide);
+    if (g.texw > side || g.texh > side)
+        return false;
+    if (m_shelfX + g.texw > side) {
+        m_shelfY += m_shelfHeight;
+        m_shelfX = 0;
+        m_shelfHeight = 0;
+    }
+    if (m_shelfY + g.texh > side)
+        return false;
+    if (!atlasPixels) {
+        atlasPixels = static_cast<u32*>(m_pAtlas->lock());
+        if (!atlasPixels)
+            return false;
+    }
+    const u32* glyphPixels = static_cast<const u32*>(g.tex->lock(true));
+    if (!glyphPixels)
+        return false;
+    for (s32 r = 0; r < g.texh; ++r)
+        std::memcpy(atlasPixels + static_cast<size_t>(m_shelfY + r) * AtlasSide + static_cast<size_t>(m_shelfX),
+                    glyphPixels + static_cast<size_t>(r) * static_cast<size_t>(g.texw),
+                    static_cast<size_t>(g.texw) * 4u);
+    g.tex->unlock();
+    m_atlasPlaces[index - 1].x = m_shelfX;
+    m_atlasPlaces[index - 1].y = m_shelfY;
+    m_shelfX += g.texw;
+    if (g.texh > m_shelfHeight)
+        m_shelfHeight = g.texh;
+    return true;
+}
+
+void CGUITTFont::drawGrey(const wchar_t* text, core::vector2d<s32> offset, video::SColor color,
+                          const core::rect<s32>* clip)
+{
+    // New glyphs go into the atlas first, which is then given to the driver once.
+    u32* atlasPixels = nullptr;
+    for (const wchar_t* p = text; *p; ++p) {
+        const unsigned int index = getGlyphByChar(*p);
+        if (index && (m_atlasPlaces.empty() || m_atlasPlaces[index - 1].x < 0))
+            placeInAtlas(index, atlasPixels);
+    }
+    if (atlasPixels)
+        m_pAtlas->unlock();
+
+    // Each glyph covers the same pixels with the same texels as from its own texture; runs of
+    // glyphs in the atlas are drawn together, in the order of the text.
+    const s32 size = static_cast<s32>(m_size);
+    core::array<core::vector2d<s32>> positions;
+    core::array<core::rect<s32>> sources;
+    const auto flush = [&]() {
+        if (positions.size() == 0)
+            return;
+        m_pHeldDriver->draw2DImageBatch(m_pAtlas, positions, sources, clip, color, true);
+        positions.clear();
+        sources.clear();
+    };
+    for (const wchar_t* p = text; *p; ++p) {
+        const unsigned int index = getGlyphByChar(*p);
+        if (index) {
+            const CGUITTGlyph& g = m_glyphs[index - 1];
+            if (g.tex) {
+                const core::vector2d<s32> at(offset.x + g.left, offset.y + size - g.top);
+                const SAtlasPlace* place = m_atlasPlaces.empty() ? nullptr : &m_atlasPlaces[index - 1];
+                if (place && place->x >= 0) {
+                    positions.pushBack(at);
+                    sources.pushBack(core::rect<s32>(place->x, place->y, place->x + g.texw - 1, place->y + g.texh - 1));
+                } else {
+                    flush();
+                    m_pHeldDriver->draw2DImage(g.tex, at, core::rect<s32>(0, 0, g.texw - 1, g.texh - 1), clip, color,
+                                               true);
+                }
+            }
+        }
+        offset.x += advance(*p);
+    }
+    flush();
 }
 
 } // namespace gui

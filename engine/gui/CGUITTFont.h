@@ -1,7 +1,7 @@
 #pragma once
 
-// A TrueType font: one FreeType face at one pixel size, drawn glyph by glyph from textures
-// made the first time each glyph is needed. Init gives all fonts their driver and GUI
+// A TrueType font: one FreeType face at one pixel size, drawn from glyph textures made the
+// first time each glyph is needed (grey glyphs through an atlas of them, a line at a time). Init gives all fonts their driver and GUI
 // environment once; every font made by name registers itself in the environment's font table,
 // which then owns it (the creator keeps a plain pointer). Use create() to get null instead of
 // an empty font when no face can be opened.
@@ -68,6 +68,17 @@ private:
     // size above U+1FFF).
     s32 advance(wchar_t c);
     bool openFace(const char* name);
+    // Copies the grey texture of a built glyph into the atlas (made on first use); false when the
+    // glyph has no such texture or the atlas has no room or cannot hold it.
+    bool placeInAtlas(unsigned int index, u32*& atlasPixels);
+    // The grey-level drawing of draw from the pen position offset.
+    void drawGrey(const wchar_t* text, core::vector2d<s32> offset, video::SColor color, const core::rect<s32>* clip);
+    static constexpr u32 AtlasSide = 512;
+    // Where a glyph's grey texture sits in the atlas; x is -1 while it is not there.
+    struct SAtlasPlace {
+        s32 x = -1;
+        s32 y = 0;
+    };
 
     static std::string s_searchPath;
     static bool s_searchPathSet;
@@ -78,6 +89,15 @@ private:
     unsigned int m_size = 0;
     // The static driver as it was when the font was made, grabbed for the font's life.
     video::IVideoDriver* m_pHeldDriver = nullptr;
+    // The grey glyph textures drawn so far, copied texel for texel into one texture of the same
+    // format, so that a line of text is one run of quads of one texture. Glyphs are set in
+    // shelves left to right; a glyph that finds no room is drawn from its own texture.
+    video::ITexture* m_pAtlas = nullptr;
+    bool m_atlasUnusable = false;
+    std::vector<SAtlasPlace> m_atlasPlaces;
+    s32 m_shelfX = 0;
+    s32 m_shelfY = 0;
+    s32 m_shelfHeight = 0;
 };
 
 } // namespace gui

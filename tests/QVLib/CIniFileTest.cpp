@@ -108,6 +108,14 @@ TEST(CIniFileTest, ParseBuildsSectionsInFileOrder)
     EXPECT_EQ(ini.GetValue(qvT("q"), qvT("first"), qvT("d")), qvT(" a b "));
     EXPECT_EQ(ini.GetValue(qvT("k"), qvT("second"), 0u), 1u);
     EXPECT_EQ(ini.GetValue(qvT("tail"), qvT("first"), qvT("d")), qvT("d"));
+
+    // A second text parsed into the same reader adds sections that later lookups find; the
+    // sections read first still win.
+    ini.SetBuffer(qvT("[Third]\nk=7\n[SECOND]\nk=9\n"));
+    ini.Parse();
+    EXPECT_EQ(ini.GetValue(qvT("k"), qvT("third"), 0u), 7u);
+    EXPECT_EQ(ini.GetValue(qvT("k"), qvT("Second"), 0u), 1u);
+    EXPECT_EQ(ini.GetLastSection(), 2);
 }
 
 TEST(CIniFileTest, QuotesCommentsAndStrayHeaders)

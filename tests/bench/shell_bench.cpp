@@ -2,13 +2,18 @@
 // loop drawing the same textured quads of the map view. The game object runs on a scratch copy of
 // the shipped content with Odrenholm current, the hero in the market street, the HUD and a log
 // line; the bare loop draws the frame picture and, cell by cell, the same sheet cells the map view
-// draws (fog, terrain, object, item, hero, creature), binding a sheet only when it changes.
+// draws (fog, terrain, object, item, hero, creature), binding a sheet only when it changes and
+// opening one glBegin per run of quads of the same sheet, blended and alpha-tested as the driver
+// draws sheets. Prints the ratios of the medians of five runs of each, then the median ratios of
+// the drawings taken in turn (whole frame, map view, and the game screen without the GUI).
+// --frame_dump=FILE writes one whole frame as a BMP picture first, for comparing two builds.
 // Runs on DISPLAY, or on a private Xvfb when none is set.
 
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "engine/COpenGLTexture.h"
 #include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "game/CAutoMap.h"
@@ -24,6 +29,8 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +41,7 @@
 struct CGameTestAccess {
     static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
     static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
+    static void DrawGameScreen(CGame& game) { game.DrawGameScreen(); }
 };
 
 namespace {
@@ -151,6 +159,9 @@ struct SShell {
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_ALPHA_TEST);
         glColor4ub(255, 255, 255, 255);
+        // The sheets have alpha channels: blended over what lies below, as the driver draws them.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         eng::video::ITexture* bound = nullptr;
         bool open = false;
         for (const TQuad& q : quads) {
@@ -184,6 +195,7 @@ struct SShell {
         }
         if (open)
             glEnd();
+        glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_TEXTURE_2D);
         glFlush();
@@ -214,6 +226,9 @@ void BM_GameScreenFrame(benchmark::State& state)
         state.SkipWithError("no game object");
         return;
     }
+    // Untimed frames first: the GL compiles its shader variants for the states a frame uses.
+    for (int i = 0; i < 5; ++i)
+        shell.game->DrawAll(true);
     for (auto _ : state) {
         shell.game->GetDevice()->run();
         shell.game->DrawAll(true);
@@ -230,6 +245,8 @@ void BM_MapViewThroughDriver(benchmark::State& state)
         return;
     }
     eng::video::IVideoDriver* driver = shell.game->GetDevice()->getVideoDriver();
+    for (int i = 0; i < 5; ++i)
+        shell.game->DrawAll(true);
     for (auto _ : state) {
         shell.game->GetDevice()->run();
         driver->beginScene(true, eng::video::SColor(0xFF000000u));
@@ -250,6 +267,8 @@ void BM_MapViewBareGL(benchmark::State& state)
     }
     // The driver sets up its 2D projection in the first frame.
     shell.game->DrawAll(true);
+    for (int i = 0; i < 5; ++i)
+        shell.DrawBare();
     for (auto _ : state) {
         shell.game->GetDevice()->run();
         shell.DrawBare();
@@ -258,9 +277,73 @@ void BM_MapViewBareGL(benchmark::State& state)
     state.counters["quads/frame"] = static_cast<double>(shell.quads.size());
 }
 
-BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_MapViewThroughDriver)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_MapViewBareGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// The three drawings in turn, a few frames of each per round, so that the load of a shared machine
+// falls on all three alike; the ratios kept are the medians over the rounds.
+double InterleavedFrameRatio = 0;
+double InterleavedMapRatio = 0;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_InterleavedRatios(benchmark::State& state)
+{
+    SShell& shell = Shell();
+    if (!shell.ok) {
+        state.SkipWithError("no game object");
+        return;
+    }
+    eng::video::IVideoDriver* driver = shell.game->GetDevice()->getVideoDriver();
+    const auto draw = [&](int kind) {
+        shell.game->GetDevice()->run();
+        if (kind == 0) {
+            shell.game->DrawAll(true);
+        } else if (kind == 1) {
+            driver->beginScene(true, eng::video::SColor(0xFF000000u));
+            shell.game->GetBitmap(BMP_INTERFACE).Draw(0, 0, nullptr);
+            shell.game->DrawField();
+            driver->endScene();
+        } else if (kind == 3) {
+            // The game screen without the GUI: the map view and the HUD gadgets.
+            driver->beginScene(true, eng::video::SColor(0xFF000000u));
+            CGameTestAccess::DrawGameScreen(*shell.game);
+            driver->endScene();
+        } else {
+            shell.DrawBare();
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind)
+        for (int i = 0; i < 3; ++i)
+            draw(kind);
+    std::vector<double> frameRatios, mapRatios, screenRatios;
+    for (auto _ : state) {
+        double seconds[4];
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 4; ++i)
+                draw(kind);
+            glFinish();
+            seconds[kind] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        frameRatios.push_back(seconds[0] / seconds[2]);
+        mapRatios.push_back(seconds[1] / seconds[2]);
+        screenRatios.push_back(seconds[3] / seconds[2]);
+    }
+    InterleavedFrameRatio = Median(frameRatios);
+    InterleavedMapRatio = Median(mapRatios);
+    state.counters["frame/bare"] = InterleavedFrameRatio;
+    state.counters["map/bare"] = InterleavedMapRatio;
+    state.counters["hud/bare"] = Median(screenRatios);
+}
+
+// Each is run five times and the median kept: a shared machine makes single runs of a software
+// GL wander by tens of percent.
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_MapViewThroughDriver)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_MapViewBareGL)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_InterleavedRatios)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 // Keeps each benchmark's time per iteration for the ratios printed at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -268,6 +351,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
             const double seconds = run.GetAdjustedRealTime() / 1000.0;
             const std::string name = run.benchmark_name();
             if (name.find("GameScreenFrame") != std::string::npos)
@@ -283,8 +368,43 @@ public:
 
 } // namespace
 
+// With --frame_dump=FILE: one whole game-screen frame is written to FILE as a BMP picture of the
+// window before the benchmarks run, so that two builds can be compared pixel for pixel.
+bool DumpFrame(const std::string& file)
+{
+    SShell& shell = Shell();
+    if (!shell.ok)
+        return false;
+    eng::video::IVideoDriver* driver = shell.game->GetDevice()->getVideoDriver();
+    shell.game->GetDevice()->run();
+    shell.game->DrawAll(true);
+    glFinish();
+    eng::video::IImage* shot = driver->createScreenShot();
+    if (!shot)
+        return false;
+    const bool written = driver->writeImageToFile(shot, eng::core::string<char>(file.c_str()));
+    shot->drop();
+    return written;
+}
+
 int main(int argc, char** argv)
 {
+    std::string dump;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--frame_dump=", 0) == 0) {
+            dump = arg.substr(13);
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    if (!dump.empty() && !DumpFrame(dump)) {
+        std::fprintf(stderr, "could not write the frame to %s\n", dump.c_str());
+        delete TheShell;
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -295,6 +415,9 @@ int main(int argc, char** argv)
         std::printf("map view / bare time %.2f, whole frame / bare map time %.2f\n", MapSeconds / BareSeconds,
                     FrameSeconds / BareSeconds);
     }
+    if (InterleavedFrameRatio > 0)
+        std::printf("taken in turn: map view / bare time %.2f, whole frame / bare map time %.2f\n",
+                    InterleavedMapRatio, InterleavedFrameRatio);
     delete TheShell;
     benchmark::Shutdown();
     return 0;

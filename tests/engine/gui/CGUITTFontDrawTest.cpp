@@ -269,4 +269,68 @@ TEST_F(CGUITTFontDrawTest, CentringClippingAndColourAlpha)
     shot->drop();
 }
 
+// Lines drawn through the font's glyph atlas give the very pixels of each glyph drawn from its own
+// texture, also for glyphs that no longer find room in the atlas (well over the hundred glyphs of
+// 32 or 64 texels a side that it holds at 40 pixels) and for a line drawn again once its glyphs
+// are in it.
+TEST_F(CGUITTFontDrawTest, AtlasLinesMatchGlyphByGlyphDrawing)
+{
+    const unsigned size = 40;
+    CGUITTFont* f = font(size);
+    ASSERT_NE(nullptr, f);
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    const std::pair<wchar_t, wchar_t> ranges[] = {{0x21, 0x7E}, {0xA1, 0x17F}, {0x391, 0x3CE}, {0x401, 0x45F}};
+    for (const auto& range : ranges)
+        for (wchar_t c = range.first; c <= range.second; ++c) {
+            if (!f->getGlyphByChar(c))
+                continue;
+            line += c;
+            if (line.size() == 22) {
+                lines.push_back(line);
+                line.clear();
+            }
+        }
+    ASSERT_GT(lines.size(), 12u);
+    lines.resize(12);
+    // The first line once more, from the atlas this time.
+    lines.push_back(lines.front());
+    const rect<s32> clip(0, 0, 800, 560);
+    const auto top = [](size_t i) { return static_cast<s32>(2 + 45 * i); };
+
+    begin();
+    for (size_t i = 0; i < lines.size(); ++i)
+        f->draw(lines[i].c_str(), rect<s32>(5, top(i), 795, top(i) + 40), SColor(0xFFE7DBA3), false, false, &clip);
+    video::IImage* atlas = shoot("ttf_tahoma_40_atlas");
+    ASSERT_NE(nullptr, atlas);
+
+    begin();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        s32 x = 5;
+        for (wchar_t c : lines[i]) {
+            const gui::CGUITTGlyph* g = f->getGlyph(f->getGlyphByChar(c));
+            ASSERT_NE(nullptr, g);
+            if (g->tex)
+                m_driver->draw2DImage(g->tex, core::vector2d<s32>(x + g->left, top(i) + 40 - g->top),
+                                      rect<s32>(0, 0, g->texw - 1, g->texh - 1), &clip, SColor(0xFFE7DBA3), true);
+            const wchar_t one[2] = {c, 0};
+            x += f->getDimension(one).width;
+        }
+    }
+    video::IImage* single = shoot("ttf_tahoma_40_glyph_by_glyph");
+    ASSERT_NE(nullptr, single);
+
+    int differing = 0, lit = 0;
+    for (u32 y = 0; y < 600; ++y)
+        for (u32 x = 0; x < 800; ++x) {
+            const u32 a = atlas->getPixel(x, y).color & 0xFFFFFFu;
+            differing += a != (single->getPixel(x, y).color & 0xFFFFFFu) ? 1 : 0;
+            lit += a ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 5000);
+    atlas->drop();
+    single->drop();
+}
+
 } // namespace
