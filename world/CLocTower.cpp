@@ -4,6 +4,7 @@
 
 #include "world/CLoc.h"
 
+#include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"
 #include "QVLib/CRandomGenerator.h"
 #include "QVLib/CRnd.h"
@@ -16,6 +17,7 @@
 #include "world/TWorldLocInfo.h"
 #include "world/TimeSeed.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -128,8 +130,9 @@ TSpecialObject& FixedFloorStairs(CWorld& world, TWorldLocInfo& cell, qv::CPoint&
     if (!(loc->m_Flags & LF_LOADED)) {
         try {
             loc->LoadFromFile(Dir_Maps, cell.m_FileName, true, false, true, true);
-        } catch (const qv::CException&) {
-            // Reported below as a floor that could not be entered.
+        } catch (const qv::CException& e) {
+            // Reported below as a floor that could not be entered; the cause goes to the console.
+            std::wcout << qv::yellow << L"Warning: " << e.GetShortMessage() << qv::eendl;
         }
     }
     if (!(loc->m_Flags & LF_LOADED)) {
