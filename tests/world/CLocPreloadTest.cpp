@@ -79,6 +79,8 @@ TEST_F(CLocPreloadTest, RefusedCellsLeaveTheLocationAsItWas)
         {"random not allowed", 1, 0, L"moor", L"", false, L"Preloading random location 'Moor' was not allowed."},
         {"tower", 1, 4, L"Tower3", L"", true, L"Cannot preload a tower random location."},
     };
+    m_Loc.m_pScript = new CScriptBase(L"");
+    CScriptBase* script = m_Loc.m_pScript;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         m_Cell.m_RandomKind = row.random;
@@ -88,6 +90,7 @@ TEST_F(CLocPreloadTest, RefusedCellsLeaveTheLocationAsItWas)
         EXPECT_EQ(ErrorOf(row.allow), row.message);
         EXPECT_EQ(m_Loc.m_Flags & LF_LOADED, 0);
         EXPECT_EQ(m_Loc.m_Width, 0);
+        EXPECT_EQ(m_Loc.m_pScript, script);
     }
 }
 
