@@ -28,6 +28,7 @@ class CDirection;
 class CScriptBase;
 class TQuestItem;
 struct TWorldLocInfo;
+struct TPrevLocInfo;
 enum EMonActivity : uint32_t;
 namespace qv {
 class CRandomGeneratorBase;
@@ -121,6 +122,28 @@ public:
     // the offset (coordinates raised to 0). A template larger than the location
     // throws and changes nothing.
     void LoadTemplate(const qvstring& name, bool terrain, bool objects, bool specials, qv::CPoint offset);
+    // Makes the location of the world cell m_pWorldLoc (which must be set) ready without entering
+    // it: a loaded location stays as it is; otherwise the cell's file is read, or (allowRandom) an
+    // outdoor cell is generated, a random dungeon cell carved, a dungeon-site cell only marked
+    // loaded; then the location script "Data/Scripts/Locations/" + UID + ".k" replaces the old
+    // one. Errors are qv::CException (source "Loc"); a UID that cannot name a file gets no script
+    // and a console warning.
+    void Preload(bool allowRandom);
+
+    // Towers and dungeon sites (CLocTower.cpp): one level each, carved from a clock-seeded
+    // generator (GetTimeSeed), given its staircases, linked back and stocked. Errors are
+    // qv::CException with source "Genesis"; the location is then left half built.
+    // Floor floor (from 0) of a tower of floors floors whose world cell has the UID uid: floor 0 a
+    // walled room left by a door in the bottom row, the others dungeon levels. The portal prev
+    // names in prev.m_pLoc (when set) is pointed at the arrival cell returned.
+    void CreateLocForTower(unsigned short floor, unsigned short floors, const TPrevLocInfo& prev,
+                           unsigned short& arrivalX, unsigned short& arrivalY, const std::wstring& uid);
+    // Level level (from 0) of a dungeon site of levels levels, width x height cells, named name;
+    // level 0's staircase up leads to outerCell of the location with the file name outerName.
+    // arrival: the staircase down when arriveOnStairsDown, else the staircase up.
+    void GenerateLocForSite(unsigned short width, unsigned short height, unsigned short level,
+                            unsigned short levels, qv::CPoint& arrival, bool arriveOnStairsDown,
+                            const std::wstring& outerName, const qv::CPoint& outerCell, const std::wstring& name);
 
     // Path search over the way grid; the path's top is the first step.
     bool FindWay(qv::CPoint from, qv::CPoint to, EMapMode mode, uint32_t mask, unsigned char** grid,

@@ -17,6 +17,7 @@
 
 namespace qv {
 class CIniFile;
+class CSize;
 }
 
 // What FindLoc compares: the name, the file name or (any other value) the UID.
@@ -102,6 +103,18 @@ public:
     // Applies the text of a level file to the cells; lines it cannot use are
     // skipped with a console warning.
     void ApplyLevels(const std::string& text);
+
+    // A random dungeon site of levels levels, each size.width x size.height cells (multiples of
+    // 20 x 15), with its first level made now and a staircase down on the cell entrance of the
+    // location whose file name is outerFile (CWorldSites.cpp). The site takes the first area of
+    // free world cells (terrain 0xFFFF) in reading order; without one the world grows by the
+    // site's height and the first new row becomes free filler. Each site is named
+    // "DungeonSite<k>" (UID and file name), k one above the largest k in the world. Every error
+    // is a qv::CException, and a failed call leaves the world as it was.
+    void CreateDungeonSite(const qv::CSize& size, unsigned short levels, const std::wstring& outerFile,
+                           const qv::CPoint& entrance);
+    // The number k of the next site: one above the largest in the cells' file names and UIDs.
+    uint32_t NextSiteNumber() const;
 
 private:
     // Deletes every distinct location of the grid and clears the pointers.
