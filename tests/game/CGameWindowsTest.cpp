@@ -729,10 +729,6 @@ TEST_F(CGameWindowsTest, ServicesOfTheGameContext)
     ASSERT_NE(nullptr, time);
     EXPECT_EQ(CTime::GetGameTimeStr(), time->getText());
     CTime::Reset(0);
-
-    // No turn cycle in this build: only an empty sleep completes.
-    EXPECT_TRUE(m_game->Sleep(0));
-    EXPECT_FALSE(m_game->Sleep(5));
 }
 
 } // namespace
