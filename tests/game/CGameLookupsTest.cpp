@@ -139,7 +139,7 @@ TEST_F(CGameLookupsTest, FindEntityByKindAndItsErrors)
     } rows[] = {
         {EID_ITEM, L"shield", 1},     {EID_MONSTER, L"Rat", 1},  {EID_SPELL, L"FROST", 1},
         {EID_TERRAIN, L"grass", 0},   {EID_OBJECT, L"Rock", 1},  {EID_NPC, L"Hedda", -1},
-        {EID_SPELL, L"Fireball", -1}, {static_cast<EEntityID>(9), L"Rock", -1},
+        {EID_SPELL, L"Fireball", -1}, {static_cast<EEntityID>(6), L"Rock", -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
