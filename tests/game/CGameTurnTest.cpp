@@ -287,6 +287,39 @@ TEST_F(CGameTurnTest, TheTimeTextFollowsTheClockInStepsOfFiveSeconds)
     EXPECT_EQ(CTime::GetGameTimeStr(), std::wstring(time->getText()));
 }
 
+TEST_F(CGameTurnTest, TheLogIsTrimmedOnlyWhenATurnEndsOnAMultipleOfTenSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(4));
+    CLog& log = *m_game->GetLog();
+    for (int i = 0; i < 200; ++i)
+        log.Msg(L"A drop falls.", LMT_INFO, true);
+    CTime::Reset(8);
+    m_game->EndTurn();
+    ASSERT_EQ(12u, CTime::GetGameTimeInSeconds());
+    EXPECT_EQ(200u, log.GetMessages().size()) << "10 passed inside the turn";
+    CTime::Reset(16);
+    m_game->EndTurn();
+    ASSERT_EQ(20u, CTime::GetGameTimeInSeconds());
+    EXPECT_EQ(50u, log.GetMessages().size());
+}
+
+TEST_F(CGameTurnTest, KillEmAllKillsEveryLivingPresentEnemyOfTheHero)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    CTestCreature* enemies[] = {Add(3, 3), Add(4, 3)};
+    CTestCreature* friendly = Add(5, 3);
+    CTestCreature* absent = Add(6, 3);
+    for (CTestCreature* c : {enemies[0], enemies[1], absent})
+        c->AddEnemy(CGroupMember::HeroID);
+    friendly->AddFriend(CGroupMember::HeroID);
+    absent->m_Present = 0;
+    m_game->KillEmAll();
+    EXPECT_EQ(0, enemies[0]->m_HP);
+    EXPECT_EQ(0, enemies[1]->m_HP);
+    EXPECT_NE(0, friendly->m_HP);
+    EXPECT_NE(0, absent->m_HP);
+}
+
 TEST_F(CGameTurnTest, SleepRunsItsTurnsUnderTheWaitWindowAndStopsAtAWarning)
 {
     const struct {
