@@ -31,7 +31,7 @@ public:
               const TStatDetails& details);
     // Appends the duration of the game by the game clock ("1 minute" below one minute).
     static void ConstructDateStr(std::wstring& text, const TTimeStruct& time);
-    // Part 0 years - 1, 1 months - 1, 2 days - 1, 3 hours, 4 minutes; any other part 0.
+    // The value of a date part: 0 years - 1, 1 months - 1, 2 days - 1, 3 hours, 4 minutes; any other 0.
     static unsigned GetDatePartValue(const TTimeStruct& time, int part);
 
     bool OnEvent(const SEvent& event) override;
