@@ -22,6 +22,8 @@
 #include "game/EWindowID.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "windows/TStatEntry.h"
+#include "world/CEntityError.h"
 #include "world/CGameContext.h"
 
 #include <cstdint>
@@ -60,12 +62,6 @@ public:
     void DisplayMessage(const qvstring& text) override;
 
     CGame* m_pGame = nullptr;
-};
-
-// One kill-statistics entry per monster type, in type order.
-struct TStatEntry {
-    uint16_t m_Kills = 0;
-    uint8_t m_Person = 0;
 };
 
 // A bonus of a unique item of one level; the hero applies the kinds.
@@ -110,10 +106,23 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool important) override;
     uint64_t GetGameTimeInSeconds() const override;
-    // The turn cycle is not part of this build: no turn runs, and the answer is true only for 0 turns.
+    // Up to turns turns (EndTurn), a frame after each; more than one shows the wait window and the
+    // busy cursor. Stops after the turn in which a warning or danger message came or the hero
+    // died; true when every turn ran. The wait window, the cursor and the busy flag are restored
+    // also when a turn throws (the hero's death), before the exception passes on.
     bool Sleep(uint32_t turns) override;
     void RefreshTime() override;
-    // The statistics window, then the main menu unless the game is exiting.
+    // The end of an action of the hero: game seconds pass one by one, each with the hero's second
+    // and then every alive, present creature of the current location in list order, until the
+    // hero may act again (one second outside the playing state). Returns at once when the hero's
+    // hit points reach 0. Draws nothing.
+    void EndTurn();
+    // One frame regardless of the frame limiter, while the device runs.
+    void Yield();
+    // Developer operation: every alive, present enemy of the hero on the current location dies.
+    void KillEmAll();
+    // The statistics window on the death record and the kill statistics, then the main menu unless
+    // the game is exiting.
     void OnHeroDeath() override;
     void SetToolTipText(int id, const std::wstring& text) override;
     // ChangeCursor with the state (an ECursorState value), no picture.
@@ -139,9 +148,42 @@ public:
     void Exit();
     void LaunchEditor(const qvstring& fileName);
 
+    // Lookups for scripts (CGameLookups.cpp). Names compare case-insensitively; the lookups search
+    // the script-language tables when the script language differs from the interface language.
+    // "#" and a number names an item type by number; valid when the rest is a non-zero number or
+    // begins with 0 (no range check). A kind beginning with "##" means a corpse: a monster name.
+    bool IsItemNameValid(const std::wstring& name, const std::wstring& kind) const;
+    // The type id of the first record of the kind's table with the name. Kind EID_NPC, another
+    // kind or a name not found throws CEntityError.
+    void FindEntity(EEntityID kind, const std::wstring& name, unsigned short& index) const;
+    // An item type id, 50000 + a monster type for a corpse kind, 0xFFFF when none; "#n" with n
+    // beyond the item table throws qv::CException "Invalid item name: " and the name.
+    unsigned short GetItemByName(const std::wstring& name, const std::wstring& kind) const;
+    // A monster type id, 0xFFFE when none.
+    unsigned short GetMonsterByName(const std::wstring& name) const;
+    CMonster* GetThisMonster() const { return m_pCurrentCreature; }
+    TMonsterInfo* GetThisMonsterType() const { return m_pCurrentMonsterType; }
+    // The creature in turn when it is an NPC; otherwise qv::CException "Current monster is not a NPC!".
+    CMonster* GetThisNPC() const;
+    // Whether the NPC type of the name and description has a kill count of 0; false when there is
+    // no such type.
+    bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const;
+    // The first NPC of the location's creature list with the name; qv::CException "NPC not found: "
+    // with the name, ", " and the context when none (or when there is no location).
+    CMonster* FindNPC(const std::wstring& name, const std::wstring& context, CLoc* location) const;
+    // The monster type id of the NPC type (family 255) of the name and description, always in the
+    // interface-language table; qv::CException "NPC not found: " when none.
+    unsigned GetNpcIdByName(const std::wstring& name, const std::wstring& description) const;
+
     // One frame, unless the frame limiter says it is not due (force ignores the limiter).
     void DrawAll(bool force) override;
     bool KeyDown(const eng::SEvent& event);
+    // The look popup (CGameLook.cpp) for the map cell under the screen point (inside the map view):
+    // the description in the look window next to the point. Nothing without a current location
+    // or a hero, and nothing for a view cell past the edge of a location smaller than the view.
+    void ShowLookWindow(const qv::CPoint& screenPoint);
+    // The text of the look popup for the cell of the current location (inside it).
+    std::wstring LookDescription(uint16_t x, uint16_t y);
     void Options();
     void Randomize();
 

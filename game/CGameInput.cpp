@@ -105,7 +105,7 @@ bool CGame::OnMouseEvent(const eng::SEvent& event)
     case eng::MK_RIGHT_DOWN:
         if (!onMap || !MapView.Inside(event.Mouse.X, event.Mouse.Y))
             return false;
-        Lacks(L"The look popup for a map cell is not part of this build.");
+        ShowLookWindow(qv::CPoint(event.Mouse.X, event.Mouse.Y));
         return true;
     case eng::MK_MIDDLE_DOWN:
         return true;

@@ -104,11 +104,6 @@ void CGame::BreakMainGameLoop()
     ++m_This->m_BreakCounter;
 }
 
-bool CGame::Sleep(uint32_t turns)
-{
-    return turns == 0;
-}
-
 void CGame::OnHeroDeath()
 {
     ShowKestruneWindow(WND_STATS, 0, true, nullptr);

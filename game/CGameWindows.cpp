@@ -8,6 +8,7 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/base/KestruneDefs.h"
+#include "windows/CGUIStats.h"
 #include "windows/TNumParams.h"
 
 #include <iostream>
@@ -81,9 +82,14 @@ private:
 
 } // namespace
 
-eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement*, const wchar_t*, int, bool,
-                                                          void*)
+eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                          const wchar_t* caption, int, bool, void*)
 {
+    if (id == WND_STATS) {
+        auto* stats = new eng::gui::CGUIStats(m_pDevice->getGUIEnvironment(), parent, caption, WND_STATS);
+        stats->Init(m_KillStats, m_Info.monsters, m_StatDetails);
+        return stats;
+    }
     const TWindowEntry* entry = FindWindowEntry(id);
     std::wcout << L"Window " << static_cast<int>(id) << L": " << (entry ? entry->name : L"this window")
                << L" is not part of this build." << qv::eendl;

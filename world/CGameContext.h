@@ -90,6 +90,8 @@ public:
     CStringResource* m_pStrings = nullptr;
     // The creature whose script is running, null when none.
     CMonster* m_pCurrentCreature = nullptr;
+    // The monster type whose set-up script is running (or the creature's type), null when none.
+    TMonsterInfo* m_pCurrentMonsterType = nullptr;
 
     // NPCs of loaded locations; each NPC keeps its index here. Entries of deleted NPCs are null.
     std::vector<CNpc*> m_NPCs;

@@ -8,6 +8,7 @@
 
 #include "QVLib/CException.h"
 #include "common/BmpBuilder.h"
+#include "common/GameTestAccess.h"
 #include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -39,18 +40,6 @@
 #include <thread>
 #include <vector>
 
-// What starting or loading a game sets up, which this build cannot do yet from the menu.
-struct CGameTestAccess {
-    static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
-    static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
-    static void SetSaveProgress(CGame& game, int progress) { game.m_SaveProgress = progress; }
-    static eng::gui::IGUIStaticText* StatusText(CGame& game) { return game.m_pStatusText; }
-    static eng::gui::IGUIStaticText* TimeText(CGame& game) { return game.m_pTimeText; }
-    static bool CursorOn(const CGame& game) { return game.m_bCursorOn; }
-    static int CursorCell(const CGame& game) { return game.m_CursorCell; }
-    static qv::CPoint Hotspot(const CGame& game) { return game.m_CursorHotspot; }
-    static CBitmap* CursorBitmap(const CGame& game) { return game.m_pCursorBitmap; }
-};
 
 namespace {
 

@@ -275,7 +275,8 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
-        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037)
+        // 1039, the statistics window, is part of this build (CGameTurnTest).
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -729,10 +730,6 @@ TEST_F(CGameWindowsTest, ServicesOfTheGameContext)
     ASSERT_NE(nullptr, time);
     EXPECT_EQ(CTime::GetGameTimeStr(), time->getText());
     CTime::Reset(0);
-
-    // No turn cycle in this build: only an empty sleep completes.
-    EXPECT_TRUE(m_game->Sleep(0));
-    EXPECT_FALSE(m_game->Sleep(5));
 }
 
 } // namespace

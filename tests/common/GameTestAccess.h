@@ -1,0 +1,21 @@
+#pragma once
+
+// What starting or loading a game sets up, which this build cannot do yet from the menu: the game
+// tests reach those members of CGame through this friend (one definition for the whole test
+// program).
+
+#include "game/CGame.h"
+
+struct CGameTestAccess {
+    static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
+    static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
+    static void SetSaveProgress(CGame& game, int progress) { game.m_SaveProgress = progress; }
+    static eng::gui::IGUIStaticText* StatusText(CGame& game) { return game.m_pStatusText; }
+    static eng::gui::IGUIStaticText* TimeText(CGame& game) { return game.m_pTimeText; }
+    static bool CursorOn(const CGame& game) { return game.m_bCursorOn; }
+    static int CursorCell(const CGame& game) { return game.m_CursorCell; }
+    static qv::CPoint Hotspot(const CGame& game) { return game.m_CursorHotspot; }
+    static CBitmap* CursorBitmap(const CGame& game) { return game.m_pCursorBitmap; }
+    static eng::gui::IGUIElement* WaitWnd(CGame& game) { return game.m_pWaitWnd; }
+    static std::vector<TStatEntry>& KillStats(CGame& game) { return game.m_KillStats; }
+};
