@@ -119,6 +119,11 @@ public:
     // ChangeCursor with the state (an ECursorState value), no picture.
     void SetCursorState(int state) override;
     void AddHeroKill(uint16_t monsterType) override;
+    // The turn cycle is not part of this build: no game time passes.
+    void EndTurn() override;
+    // The status band of the game screen serves as the prompt line.
+    void SetPromptText(const std::wstring& text) override;
+    bool IsSoftCursor() const override { return m_bCursorOn; }
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").
@@ -134,9 +139,10 @@ public:
     static void ExecuteMainGameLoop();
     static void BreakMainGameLoop();
     void BreakTheLoop() { ++m_BreakCounter; }
-    void ChangeState(EGameState state);
+    // Cancels the current location's pending directed command first.
+    void ChangeState(EGameState state) override;
     EGameState GetGameState() const { return m_State; }
-    void Exit();
+    void Exit() override;
     void LaunchEditor(const qvstring& fileName);
 
     // One frame, unless the frame limiter says it is not due (force ignores the limiter).
@@ -256,7 +262,7 @@ public:
     // cell. An item of count 0, or without a picture in the tables, gives nothing.
     void DrawItem(const CItem& item, const qv::CPoint& at, bool showCount, CBitmap** sheetOut, unsigned short* cellOut);
     // The hero in view column 10, row 7, wherever the map allows, each axis on its own.
-    void CenterView();
+    void CenterView() override;
     // In the editor state, and for CS_OFF, the cursor goes off; sheet and cell serve CS_PICTURE.
     void ChangeCursor(ECursorState state, CBitmap* sheet, int cell);
 

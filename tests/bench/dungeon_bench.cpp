@@ -25,6 +25,12 @@ public:
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
     void SetCursorState(int) override {}
+    void EndTurn() override {}
+    void CenterView() override {}
+    void SetPromptText(const std::wstring&) override {}
+    bool IsSoftCursor() const override { return false; }
+    void ChangeState(EGameState state) override { m_State = state; }
+    void Exit() override { m_State = GS_EXITING; }
 };
 
 constexpr int kSeeds = 100;
