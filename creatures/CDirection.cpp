@@ -201,9 +201,13 @@ std::wstring CDirAttackYN::GetQuestionMsg() const
 void CDirWaterYN::PerformAction()
 {
     CDirectionYN::PerformAction();
+    // The step may take the hero into another location, whose entry cancels this question.
+    CLoc* loc = m_pLoc;
+    const CDirection* self = this;
     if (m_pHero)
         m_pHero->Move(HEAD_NONE, !m_bYes, true);
-    Close();
+    if (loc && loc->m_pDirection == self)
+        loc->CancelPointDirection();
 }
 
 std::wstring CDirWaterYN::GetQuestionMsg() const
