@@ -101,6 +101,34 @@ TEST(CHeroMoveTest, WalksOntoOpenGroundAndBumpsIntoWalls)
     EXPECT_TRUE(g.m_Log.empty());
 }
 
+TEST(CHeroMoveTest, TheWorldPositionFollowsTheStepAcrossCellBoundaries)
+{
+    // A 40 x 30 location over the world cells (1, 1) to (2, 2) of a 4 x 4 world.
+    CMoveField g;
+    CWorld world;
+    world.Resize(4, 4);
+    for (uint16_t y = 1; y <= 2; ++y)
+        for (uint16_t x = 1; x <= 2; ++x)
+            world.m_Cells.At(x, y).m_UID = L"town";
+    g.m_pWorld = &world;
+    g.Draw(std::vector<std::string>(30, std::string(40, '.')));
+    g.m_Loc.m_pWorldLoc = &world.m_Cells.At(2, 2);
+    const struct {
+        int x, y;
+        EHeading heading;
+        uint16_t worldX, worldY;
+    } rows[] = {{19, 5, HEAD_E, 2, 1}, {20, 5, HEAD_W, 1, 1}, {5, 14, HEAD_S, 1, 2}, {39, 29, HEAD_NW, 2, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+        g.PlaceHero(row.x, row.y);
+        g.Step(row.heading);
+        EXPECT_EQ(g.m_Hero.m_WorldX, row.worldX);
+        EXPECT_EQ(g.m_Hero.m_WorldY, row.worldY);
+    }
+    g.m_Loc.m_pWorldLoc = nullptr;
+    g.m_pWorld = nullptr;
+}
+
 TEST(CHeroMoveTest, AFrozenOrParalysedHeroLosesTheTurnWithoutMoving)
 {
     for (EStateType state : {ST_FROZEN, ST_PARALYSED}) {
