@@ -140,9 +140,13 @@ bool CHero::MeetCreature(CLoc& loc, const qv::CPoint& target, bool& swapped)
                 break;
             }
             if (loccells::IsFree(loc, X(p), Y(p)) && loccells::IsOpen(loc, X(p), Y(p))) {
+                // A delirious friend may stagger elsewhere or stay: the hero takes the cell only
+                // when it is left.
                 creature.Move(p, 0xFFFFFFFFu, NO_MONSTER);
-                m_PosX = X(target);
-                m_PosY = Y(target);
+                if (creature.m_Pos != target) {
+                    m_PosX = X(target);
+                    m_PosY = Y(target);
+                }
                 break;
             }
         }

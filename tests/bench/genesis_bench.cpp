@@ -59,6 +59,7 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
     void EndTurn() override {}
     void CenterView() override {}
     void SetPromptText(const std::wstring&) override {}

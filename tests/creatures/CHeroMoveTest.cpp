@@ -381,6 +381,32 @@ TEST(CHeroMoveTest, AFriendTradesPlacesOrStepsAside)
     EXPECT_EQ(heroes, 1);
 }
 
+TEST(CHeroMoveTest, ADeliriousFriendThatStaysKeepsItsCell)
+{
+    int stayed = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        SCOPED_TRACE(attempt);
+        CMoveField g;
+        qv::CRnd::Reset(static_cast<uint32_t>(100 + attempt));
+        g.Draw({"#####", "#H..#", "#####"});
+        CMonster* friendly = g.Add(WOLF, 2, 1, AI_IDLE);
+        friendly->AddFriend(HERO_ID);
+        friendly->m_States.Add(ST_DELIRIUM, 10, false, 0);
+        g.Step(HEAD_E);
+        if (friendly->m_Pos == qv::CPoint(2, 1)) {
+            ++stayed;
+            EXPECT_EQ(g.HeroAt(), qv::CPoint(1, 1));
+            EXPECT_EQ(g.Occupant(2, 1), friendly->m_LocalIndex);
+            EXPECT_EQ(g.Occupant(1, 1), HERO_MARKER);
+        } else {
+            EXPECT_EQ(g.HeroAt(), qv::CPoint(2, 1));
+            EXPECT_EQ(g.Occupant(2, 1), HERO_MARKER);
+        }
+        EXPECT_EQ(g.m_EndTurns, 1);
+    }
+    EXPECT_GT(stayed, 0);
+}
+
 TEST(CHeroMoveTest, EnergyFollowsTheLoadAndStrengthTrainingSaturates)
 {
     struct Row {
