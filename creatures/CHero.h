@@ -4,9 +4,9 @@
 // the process, reached through the game context's hero pointer. It holds the hero's position,
 // hit points, focus, energy and food, six attributes trained by use, resistances, the skill and
 // spell tables, the inventory, equipment and sack, the name and the timed states. Its id is
-// 0xFFFF. Besides its record it plays the hero's second of game time, its skills and its fights
-// (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp); the shell's services come through the game
-// context.
+// 0xFFFF. Besides its record it plays the hero's second of game time, its skills, its fights and
+// its steps (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp, CHeroMove.cpp); the shell's services
+// come through the game context.
 //
 // Stored form (the first object of a save game): a raw block of 3036 bytes (the fields from
 // m_PosX to the end of m_Equip, little-endian, no padding, each item as a 24-byte image), the name
@@ -176,8 +176,8 @@ public:
     // Rests or waits; refused (but for one turn) while a hostile creature is in the location.
     // The rest window of REST_ASK is not part of this build: REST_ASK rests nothing.
     void Rest(ERestType type);
-    // Without the traps skill: "nothing found". With it the search command starts; directed
-    // commands are not part of this build, so then nothing happens.
+    // Without the traps skill: "nothing found". With it the search command would start; that
+    // directed command is not part of this build, so then nothing happens.
     void Search();
     // One step of the hero towards the neighbour of heading (CHeroMove.cpp): walking, swimming,
     // a blow at a hostile creature, trading places with a friend, the attack and water questions,
