@@ -4,15 +4,16 @@
 // the process, reached through the game context's hero pointer. It holds the hero's position,
 // hit points, focus, energy and food, six attributes trained by use, resistances, the skill and
 // spell tables, the inventory, equipment and sack, the name and the timed states. Its id is
-// 0xFFFF. Besides its record it plays the hero's second of game time, its skills and its fights
-// (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp); the shell's services come through the game
-// context.
+// 0xFFFF. Besides its record it plays the hero's second of game time, its skills, its fights and
+// its steps (CHeroTurn.cpp, CHeroSkills.cpp, CHeroCombat.cpp, CHeroMove.cpp); the shell's services
+// come through the game context.
 //
 // Stored form (the first object of a save game): a raw block of 3036 bytes (the fields from
 // m_PosX to the end of m_Equip, little-endian, no padding, each item as a 24-byte image), the name
 // (u32 count, UTF-16 units), the state list, u32 sack count with the 19-byte items, and the
 // relation lists with the id. The pending cast, the rest flag and the editor flag are not saved.
 
+#include "QVLib/CPoint.h"
 #include "creatures/CGroupMember.h"
 #include "creatures/CState.h"
 #include "creatures/IStateOwner.h"
@@ -24,6 +25,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class TQuestItem;
+enum EHeading : int;
 
 enum EHeroAttr : uint32_t {
     ATTR_STR = 0,
@@ -73,6 +77,13 @@ struct TSkillRecord {
     uint8_t m_Level = 0; // 0: the hero does not have it; at most 100
     uint32_t m_XP = 0;   // gathered towards the next level
     uint32_t m_Idle = 0; // acting turns since it was last used
+};
+
+// A step over the edge of the current location: the neighbouring world cell and the entry offset,
+// -1 stored as 0xFFFF.
+struct TEdgeStep {
+    uint16_t m_WorldX = 0, m_WorldY = 0;
+    uint16_t m_DX = 0, m_DY = 0;
 };
 
 class CHero : public CGroupMember, public IStateOwner {
@@ -165,9 +176,19 @@ public:
     // Rests or waits; refused (but for one turn) while a hostile creature is in the location.
     // The rest window of REST_ASK is not part of this build: REST_ASK rests nothing.
     void Rest(ERestType type);
-    // Without the traps skill: "nothing found". With it the search command starts; directed
-    // commands are not part of this build, so then nothing happens.
+    // Without the traps skill: "nothing found". With it the search command would start; that
+    // directed command is not part of this build, so then nothing happens.
     void Search();
+    // One step of the hero towards the neighbour of heading (CHeroMove.cpp): walking, swimming,
+    // a blow at a hostile creature, trading places with a friend, the attack and water questions,
+    // doors, webs, and leaving the location over its edge. With stay the hero stays where he is,
+    // else with toPendingTarget he is put on the cell kept in the location's pending target (the
+    // water question's answers); heading is then not read. Most outcomes end the turn.
+    void Move(EHeading heading, bool stay, bool toPendingTarget);
+    // The step from the hero's cell to target, which lies off the location: the side it leaves by
+    // (west, north, east, south, tested in this order) from the hero's world cell. False when
+    // no side matches or the world cell lies outside the world (a decrease below 0 wraps).
+    bool EdgeStep(const CLoc& loc, const qv::CPoint& target, TEdgeStep& step) const;
     // The radius revealed around the hero.
     int GetFOVRadius() const { return 3; }
 
@@ -198,6 +219,9 @@ public:
     uint32_t CurLoad() const;
     // The carrying limit, floor(8.5 x the STR level): 8 at level 1, 255 at level 30.
     uint32_t MaxLoad() const;
+    // Whether the inventory, the sack (for item types kept there) and the floor of the hero's cell
+    // hold the queried count (-1: at least one) of matching items; equipment is not searched.
+    bool HasItem(const TQuestItem& query) const;
     // Pieces of gold in the inventory and the sack; worn items are not counted.
     uint32_t GetTotalGoldAmount() const;
 
@@ -248,6 +272,13 @@ private:
     // The entry of a skill or spell id; null outside the tables.
     TSkillRecord* SkillRecord(uint16_t id);
     void FirstAid();
+    // The parts of Move (CHeroMove.cpp). Each answers false when the step stops there.
+    bool TearWeb();
+    bool MeetCreature(CLoc& loc, const qv::CPoint& target, bool& swapped);
+    void BlockedStep(CLoc& loc, const qv::CPoint& target, bool& question);
+    bool Swim(CLoc& loc, const qv::CPoint& target);
+    void Arrive(CLoc& loc, const qv::CPoint& from, bool swapped);
+    void LeaveOverEdge(CLoc& loc, const qv::CPoint& target);
     // Logs the text of the string id through the game context.
     void Say(const wchar_t* id, ELogMsgType type) const;
     void Say(const std::wstring& text, ELogMsgType type) const;

@@ -12,6 +12,7 @@
 #include "engine/gui/CGUITTFont.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFontFactory.h"
+#include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/IGUIWindow.h"
 #include "engine/gui-ext/CGUIKestruneSkin.h"
 #include "engine/gui-ext/CGUIToolTip.h"
@@ -170,6 +171,12 @@ uint64_t CGame::GetGameTimeInSeconds() const
 void CGame::SetCursorState(int state)
 {
     ChangeCursor(static_cast<ECursorState>(state), nullptr, 0);
+}
+
+void CGame::SetPromptText(const std::wstring& text)
+{
+    if (m_pStatusText)
+        m_pStatusText->setText(text.c_str());
 }
 
 void CGame::AddHeroKill(uint16_t monsterType)

@@ -116,7 +116,7 @@ public:
     // and then every alive, present creature of the current location in list order, until the
     // hero may act again (one second outside the playing state). Returns at once when the hero's
     // hit points reach 0. Draws nothing.
-    void EndTurn();
+    void EndTurn() override;
     // One frame regardless of the frame limiter, while the device runs.
     void Yield();
     // Developer operation: every alive, present enemy of the hero on the current location dies.
@@ -128,6 +128,9 @@ public:
     // ChangeCursor with the state (an ECursorState value), no picture.
     void SetCursorState(int state) override;
     void AddHeroKill(uint16_t monsterType) override;
+    // The status band of the game screen serves as the prompt line.
+    void SetPromptText(const std::wstring& text) override;
+    bool IsSoftCursor() const override { return m_bCursorOn; }
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").
@@ -143,9 +146,10 @@ public:
     static void ExecuteMainGameLoop();
     static void BreakMainGameLoop();
     void BreakTheLoop() { ++m_BreakCounter; }
-    void ChangeState(EGameState state);
+    // Cancels the current location's pending directed command first.
+    void ChangeState(EGameState state) override;
     EGameState GetGameState() const { return m_State; }
-    void Exit();
+    void Exit() override;
     void LaunchEditor(const qvstring& fileName);
 
     // Lookups for scripts (CGameLookups.cpp). Names compare case-insensitively; the lookups search
@@ -298,7 +302,7 @@ public:
     // cell. An item of count 0, or without a picture in the tables, gives nothing.
     void DrawItem(const CItem& item, const qv::CPoint& at, bool showCount, CBitmap** sheetOut, unsigned short* cellOut);
     // The hero in view column 10, row 7, wherever the map allows, each axis on its own.
-    void CenterView();
+    void CenterView() override;
     // In the editor state, and for CS_OFF, the cursor goes off; sheet and cell serve CS_PICTURE.
     void ChangeCursor(ECursorState state, CBitmap* sheet, int cell);
 

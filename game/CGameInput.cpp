@@ -10,6 +10,8 @@
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIXButton.h"
+#include "creatures/CDirection.h"
+#include "world/CLoc.h"
 
 #include <iostream>
 
@@ -100,7 +102,9 @@ bool CGame::OnMouseEvent(const eng::SEvent& event)
     const bool onMap = m_State == GS_EDITOR || m_State == GS_PLAYING;
     switch (event.Mouse.Event) {
     case eng::MK_LEFT_DOWN:
-        // Aimed commands come with the hero's actions; a click on the map uses nothing else.
+        // A click goes to a pending aimed command; the map uses it for nothing else.
+        if (m_State == GS_PLAYING && m_pCurLoc)
+            RouteDirectionMouse(*m_pCurLoc, event);
         return m_State == GS_PLAYING;
     case eng::MK_RIGHT_DOWN:
         if (!onMap || !MapView.Inside(event.Mouse.X, event.Mouse.Y))
@@ -146,6 +150,9 @@ bool CGame::KeyDown(const eng::SEvent& event)
         ChangeState(GS_MAINMENU);
         return true;
     }
+    // While a directed command is pending every key goes to it.
+    if (m_State == GS_PLAYING && m_pCurLoc && m_pCurLoc->m_pDirection)
+        return RouteDirectionKey(*m_pCurLoc, event);
     if (m_State != GS_MAINMENU)
         return false;
     switch (key) {

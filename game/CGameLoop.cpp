@@ -11,6 +11,7 @@
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CLog.h"
 #include "game/base/KestruneDefs.h"
+#include "world/CLoc.h"
 
 #include <iostream>
 
@@ -113,6 +114,8 @@ void CGame::OnHeroDeath()
 
 void CGame::ChangeState(EGameState state)
 {
+    if (m_pCurLoc)
+        m_pCurLoc->CancelPointDirection();
     if (m_State == GS_PLAYING && state != GS_PLAYING)
         FreeResources(true);
     m_State = state;

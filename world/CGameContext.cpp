@@ -4,6 +4,8 @@
 #include "game/base/CStringResource.h"
 #include "world/CLoc.h"
 
+#include <cwctype>
+
 namespace {
 CGameContext* s_pContext = nullptr;
 
@@ -42,4 +44,15 @@ std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
     if (!m_pStrings)
         return std::wstring();
     return m_pStrings->GetString(m_pStrings->GetIntID(L"STR_OTHER_SKILL_SIDEARMS") + id - 1);
+}
+
+unsigned CGameContext::GetYesKeyID() const
+{
+    constexpr unsigned DefaultYes = 89; // 'Y'
+    CStringResource& strings = m_pStrings ? *m_pStrings : CStringResource::Game();
+    const std::wstring text = strings.GetString(L"STR_OTHER_YES_KEY");
+    if (text.empty())
+        return DefaultYes;
+    const wchar_t c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(text[0])));
+    return c >= L'A' && c <= L'Z' ? static_cast<unsigned>(c) : DefaultYes;
 }

@@ -74,6 +74,21 @@ public:
     // Switches the game's mouse cursor to a state of the shell's cursor states (1 the arrow,
     // 3 the busy cursor); long world operations show the busy cursor while they run.
     virtual void SetCursorState(int state) = 0;
+    // Ends an action of the hero that takes one turn: game time passes until the hero may act again.
+    virtual void EndTurn() = 0;
+    // Puts the view origin of the hero so that the view is centred on the hero.
+    virtual void CenterView() = 0;
+    // The text of the prompt line of the game screen; "" clears it.
+    virtual void SetPromptText(const std::wstring& text) = 0;
+    // Whether the game draws its own (software) cursor.
+    virtual bool IsSoftCursor() const = 0;
+    // Switches the game state; the pending directed command of the current location is cancelled.
+    virtual void ChangeState(EGameState state) = 0;
+    // Leaves the program: the exiting state.
+    virtual void Exit() = 0;
+    // The key number that answers yes: the upper-cased first letter of "STR_OTHER_YES_KEY", or 89
+    // ('Y') when that is not a letter A..Z.
+    unsigned GetYesKeyID() const;
     // Raises the hero's kill count of the monster type by one (saturating; a type outside the
     // statistics is ignored).
     virtual void AddHeroKill(uint16_t monsterType) = 0;

@@ -1,6 +1,7 @@
 #include "world/CLoc.h"
 
 #include "QVLib/CConsoleManager.h"
+#include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
@@ -16,6 +17,7 @@ CLoc::CLoc() = default;
 
 CLoc::~CLoc()
 {
+    delete m_pDirection;
     DestroyLoc();
 }
 

@@ -30,6 +30,10 @@ class TQuestItem;
 struct TWorldLocInfo;
 struct TPrevLocInfo;
 enum EMonActivity : uint32_t;
+enum EPointDirection : uint32_t;
+namespace eng {
+struct SEvent;
+}
 namespace qv {
 class CRandomGeneratorBase;
 }
@@ -178,6 +182,21 @@ public:
                  ETrapType trap);
     void AddSpecialObject(uint16_t x, uint16_t y, uint16_t kind, uint16_t value, const qvstring& text,
                           uint32_t param);
+    // The hero uses the special object of the cell (CLocExecute.cpp). A door: a locked one is
+    // unlocked when its key is carried (or lies on the hero's cell) and stays closed, a closed one
+    // opens (object type + 2, free for the path search). Other kinds do nothing in this build.
+    // A cell without a special object throws qv::CException; a cell outside the map the layer's
+    // bounds error.
+    void ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero);
+
+    // Directed commands (CLocDirection.cpp). Starts the command of the mode as this location's
+    // pending command (a pending one is discarded without running) and shows its prompt, which
+    // may run or close it at once. Throws what CDirection::Create throws, leaving the old one.
+    void PointDirection(EPointDirection mode, const eng::SEvent* event);
+    // Destroys the pending command, clears the prompt line and, with the software cursor, shows
+    // the arrow. Harmless when none is pending.
+    void CancelPointDirection();
+
     // Heading stays HEAD_NONE unless a cell around (x, y) holds the object.
     void FindObjHeading(uint16_t object, EHeading& heading, uint16_t x, uint16_t y, bool includeOwnCell);
 
@@ -253,13 +272,15 @@ public:
     uint16_t m_BaseTerrain = 0;
     uint8_t m_Spare2 = 0;
     int32_t m_Spare3 = 0;
+    // The target a directed command carries from one step to the next: a heading 0..7, or a cell
+    // packed as x | y << 16; -1 when none.
     int32_t m_PendingTarget = -1;
     uint64_t m_LastExitTime = 0;
 
     uint8_t m_WayTemplateValid = 0;
     // The world cell of the location; not owned.
     TWorldLocInfo* m_pWorldLoc = nullptr;
-    // The hero's pending command; it deletes itself when it ends.
+    // The hero's pending directed command, owned; null when none. Closing it destroys it.
     CDirection* m_pDirection = nullptr;
     qv::CMap<std::vector<CItem>> m_ItemMap;
     qv::CMap<TSpecialObject> m_SpecialMap;

@@ -59,6 +59,13 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
+    void EndTurn() override {}
+    void CenterView() override {}
+    void SetPromptText(const std::wstring&) override {}
+    bool IsSoftCursor() const override { return false; }
+    void ChangeState(EGameState state) override { m_State = state; }
+    void Exit() override { m_State = GS_EXITING; }
 
     CWorld m_World;
 };

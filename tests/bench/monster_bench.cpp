@@ -85,6 +85,18 @@ public:
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
     void AddHeroKill(uint16_t) override {}
+    bool Sleep(uint32_t) override { return false; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
+    void EndTurn() override {}
+    void CenterView() override {}
+    void SetPromptText(const std::wstring&) override {}
+    bool IsSoftCursor() const override { return false; }
+    void ChangeState(EGameState state) override { m_State = state; }
+    void Exit() override { m_State = GS_EXITING; }
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -1,11 +1,13 @@
 #pragma once
 
 // A game context for tests of the world, creatures and items: records the log messages, message
-// boxes, sleeps, frames, time refreshes, deaths, tool-tip texts and cursor switches, keeps a
+// boxes, sleeps, ended turns, view centrings, the prompt line, frames, time refreshes, deaths,
+// tool-tip texts and cursor switches, keeps a
 // settable clock, and installs itself for its lifetime. A sleep runs m_OnSleep when set (its
 // answer is the sleep's) and otherwise answers true.
 
 #include "world/CGameContext.h"
+#include "world/CLoc.h"
 
 #include <functional>
 #include <map>
@@ -44,6 +46,22 @@ public:
     void SetToolTipText(int id, const std::wstring& text) override { m_ToolTips[id] = text; }
     void SetCursorState(int state) override { m_CursorStates.push_back(state); }
     void AddHeroKill(uint16_t monsterType) override { ++m_Kills[monsterType]; }
+    void EndTurn() override
+    {
+        ++m_EndTurns;
+        if (m_OnEndTurn)
+            m_OnEndTurn();
+    }
+    void CenterView() override { ++m_CenterViews; }
+    void SetPromptText(const std::wstring& text) override { m_Prompt = text; }
+    bool IsSoftCursor() const override { return m_bSoftCursor; }
+    void ChangeState(EGameState state) override
+    {
+        m_State = state;
+        if (m_pCurLoc)
+            m_pCurLoc->CancelPointDirection();
+    }
+    void Exit() override { ChangeState(GS_EXITING); }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -57,6 +75,11 @@ public:
     // Every cursor state asked for, in order.
     std::vector<int> m_CursorStates;
     std::map<uint16_t, unsigned> m_Kills; // the hero's kills by monster type
+    int m_EndTurns = 0;
+    std::function<void()> m_OnEndTurn;
+    int m_CenterViews = 0;
+    std::wstring m_Prompt;
+    bool m_bSoftCursor = false;
 
 private:
     CGameContext* m_pPrevious = nullptr;

@@ -18,7 +18,9 @@
 #include "engine/gui-ext/CGUIToolTip.h"
 #include "game/CGame.h"
 #include "game/Game.h"
+#include "creatures/CDirection.h"
 #include "world/CGameContext.h"
+#include "world/CLoc.h"
 
 #include "common/XTestDisplay.h"
 
@@ -506,6 +508,43 @@ TEST_F(CGameScreenTest, CreditsAreLeftByAKeyAndExitEndsTheGame)
     m_game = nullptr;
     Game = nullptr;
     EXPECT_FALSE(qv::FileExists(L"Save/autosave.sav"));
+}
+
+// While playing, every key goes to the current location's pending question: Escape and other keys
+// are swallowed, N closes it, the yes key of the string table leaves the game.
+TEST_F(CGameScreenTest, KeysWhilePlayingGoToThePendingQuestion)
+{
+    Start();
+    ASSERT_EQ(GS_MAINMENU, m_game->GetGameState());
+    CLoc loc;
+    loc.CreateLoc(L"field", 30, 20, 0, 0);
+    struct Detach {
+        CGame* game;
+        ~Detach() { game->m_pCurLoc = nullptr; }
+    } detach{m_game};
+    m_game->ChangeState(GS_PLAYING);
+    m_game->m_pCurLoc = &loc;
+    loc.PointDirection(PD_QUIT_YN, nullptr);
+    ASSERT_NE(nullptr, loc.m_pDirection);
+
+    for (KeySym key : {KeySym(XK_Escape), KeySym(XK_q), KeySym(XK_Left)}) {
+        m_client.tapKey(key);
+        Pump(80);
+        EXPECT_NE(nullptr, loc.m_pDirection) << key;
+    }
+    m_client.tapKey(XK_n);
+    Pump(80);
+    EXPECT_EQ(nullptr, loc.m_pDirection);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+
+    loc.PointDirection(PD_QUIT_YN, nullptr);
+    const unsigned yes = m_game->GetYesKeyID();
+    ASSERT_GE(yes, unsigned('A'));
+    ASSERT_LE(yes, unsigned('Z'));
+    m_client.tapKey(static_cast<KeySym>(XK_a + (yes - 'A')));
+    Pump(80);
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+    EXPECT_EQ(nullptr, loc.m_pDirection);
 }
 
 // Presses a key in the game's window from a second client after a pause, for boxes whose loop

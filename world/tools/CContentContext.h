@@ -35,6 +35,12 @@ public:
     void SetCursorState(int) override {}
     // The content tools play no game and keep no kill statistics.
     void AddHeroKill(uint16_t) override {}
+    void EndTurn() override {}
+    void CenterView() override {}
+    void SetPromptText(const std::wstring&) override {}
+    bool IsSoftCursor() const override { return false; }
+    void ChangeState(EGameState state) override { m_State = state; }
+    void Exit() override { m_State = GS_EXITING; }
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }

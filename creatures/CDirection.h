@@ -1,0 +1,168 @@
+#pragma once
+
+// A directed command: a hero's action that waits for one more input before it runs (a neighbouring
+// cell picked with a direction key, a map cell picked with the mouse, or a yes/no answer). The
+// current location creates it through CLoc::PointDirection and owns it as its pending command
+// (m_pDirection) until the command has run or was cancelled; closing destroys it. The object is
+// never saved.
+//
+// Three kinds derive from the base: CDirectionPDT8 (a target among the eight neighbours),
+// CDirectionAim (a cell of the map view picked with the mouse) and CDirectionYN (a question). Each
+// command class derives from the class of its kind. The commands of this build are the attack,
+// water and quit questions; Create refuses every other mode.
+
+#include "QVLib/CPoint.h"
+#include "engine/SEvent.h"
+
+#include <cstdint>
+#include <string>
+
+class CLoc;
+class CHero;
+
+enum EPointDirection : uint32_t {
+    PD_DOOR = 1,
+    PD_DOOR_LOCK = 2,
+    PD_SPELL = 3,
+    PD_SUCK_BLOOD = 4,
+    PD_KICK = 5,
+    PD_TALK = 6,
+    PD_RANGED = 7,
+    PD_ORDER_ATTACK = 8,
+    PD_SWAP = 9,
+    PD_SEARCH = 10,
+    PD_SET_TRAP = 11,
+    PD_ATTACK_YN = 12,
+    PD_WATER_YN = 13,
+    PD_DISARM_YN = 14,
+    PD_BITE_YN = 15,
+    PD_QUIT_YN = 16,
+};
+
+// The kind codes of GetType.
+enum EDirectionKind : int {
+    DK_YESNO = 1,
+    DK_NEIGHBOUR = 2,
+    DK_AIM = 3,
+};
+
+// The event kind stored when a command has no event (the device never produces it).
+constexpr eng::EEVENT_KIND NoEventKind = static_cast<eng::EEVENT_KIND>(4);
+
+class CDirection {
+public:
+    // A new command of the mode's class: no location, target (0, 0), no targets counted; the
+    // caller sets the hero and the event (Init). Throws qv::CException "Unknown mode!" for a
+    // mode this build has no command for (0 and above 16 included).
+    static CDirection* Create(EPointDirection mode);
+
+    virtual ~CDirection() = default;
+    CDirection(const CDirection&) = delete;
+    CDirection& operator=(const CDirection&) = delete;
+
+    // The location and the hero, then the event as SetEvent stores it.
+    void Init(CLoc* loc, CHero* hero, const eng::SEvent* event);
+    // A copy of the event; null stores an event of kind NoEventKind.
+    void SetEvent(const eng::SEvent* event);
+
+    virtual EPointDirection GetMode() const = 0;
+    virtual int GetType() const = 0;
+    // Runs the command with the input now stored. Ends by closing the command (which destroys
+    // it), so the caller touches the object no more.
+    virtual void PerformAction() = 0;
+    // Called once right after creation: shows the prompt or acts at once.
+    virtual void DisplayPrompt() = 0;
+
+    CLoc* m_pLoc = nullptr;
+    CHero* m_pHero = nullptr;
+    uint16_t m_TargetX = 0, m_TargetY = 0;
+    uint16_t m_TargetCount = 0;
+    eng::SEvent m_Event{};
+
+protected:
+    CDirection() { m_Event.Kind = NoEventKind; }
+    // Destroys this command through its location (CLoc::CancelPointDirection).
+    void Close();
+};
+
+// A target among the eight neighbours of the hero.
+class CDirectionPDT8 : public CDirection {
+public:
+    int GetType() const override { return DK_NEIGHBOUR; }
+    // The neighbour scan: no target logs GetZeroTargetMsg and closes, one target acts at once, more
+    // put GetManyTargetMsg into the prompt line.
+    void DisplayPrompt() override;
+    // The target cell of the direction index in the location's pending target; m_TargetCount
+    // becomes 0 when that cell is no target. The command then acts only with a count left.
+    void PerformAction() override = 0;
+
+    virtual std::wstring GetZeroTargetMsg() const = 0;
+    virtual std::wstring GetManyTargetMsg() const = 0;
+    // Whether the cell (inside the map) is a target; the talk and swap commands write the creature
+    // index standing there (0xFFFE for none) into creature.
+    virtual bool IsTarget(const qv::CPoint& cell, unsigned short& creature) = 0;
+};
+
+// A cell of the map view picked with the left mouse button.
+class CDirectionAim : public CDirection {
+public:
+    int GetType() const override { return DK_AIM; }
+    // The target cursor; the command's own prompt follows in its override.
+    void DisplayPrompt() override = 0;
+    // The aim step: a stored mouse event inside the map view (pixels 5..645 x 20..500) picks the
+    // cell under it and packs it into the location's pending target; other events keep the cell
+    // held before.
+    void PerformAction() override = 0;
+};
+
+// A yes/no question, answered with the yes key or 'N'.
+class CDirectionYN : public CDirection {
+public:
+    int GetType() const override { return DK_YESNO; }
+    // Puts the question into the prompt line.
+    void DisplayPrompt() override;
+    // m_bYes := the stored key is the yes key.
+    void PerformAction() override = 0;
+    virtual std::wstring GetQuestionMsg() const = 0;
+
+    bool m_bYes = false;
+};
+
+// Whether to attack a creature that is not hostile; the location's pending target holds its cell.
+class CDirAttackYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_ATTACK_YN; }
+    // Yes: a melee blow at the creature on the kept cell. Closes whatever the answer.
+    void PerformAction() override;
+    std::wstring GetQuestionMsg() const override;
+};
+
+// Whether to step into deep water; the location's pending target holds the cell.
+class CDirWaterYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_WATER_YN; }
+    // The hero's move onto the kept cell (yes) or staying (no), while the question is still
+    // pending; then closes.
+    void PerformAction() override;
+    std::wstring GetQuestionMsg() const override;
+};
+
+// Whether to leave the game.
+class CDirQuitYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_QUIT_YN; }
+    void DisplayPrompt() override;
+    // Yes: leaves the program, or with Control held returns to the main menu; both change the
+    // game state, which cancels (destroys) the question. No: closes.
+    void PerformAction() override;
+    std::wstring GetQuestionMsg() const override;
+};
+
+// The routing of input to the location's pending command, as the shell does it while the game is
+// playing; both answer true when the event went to the command (or was swallowed for it).
+// A key press: a question takes only the yes key and 78 ('N'); the other kinds take Escape
+// (cancel) and the eight direction keys (the direction index into the pending target, then
+// PerformAction). Every other key is swallowed.
+bool RouteDirectionKey(CLoc& loc, const eng::SEvent& event);
+// A left mouse press goes to an aimed command; with another kind it does nothing (false).
+bool RouteDirectionMouse(CLoc& loc, const eng::SEvent& event);

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "common/MonsterTestSupport.h"
+#include "creatures/CDirection.h"
+#include "creatures/CHero.h"
+#include "engine/SEvent.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace monster_test;
+
+// A playing field with the question texts and a yes key of the string table.
+class CCommandField : public CFieldContext {
+public:
+    explicit CCommandField(const wchar_t* yesText = L"yes")
+    {
+        for (const wchar_t* id : {L"STR_OTHER_ATTACK_ENSURE", L"STR_OTHER_WATER", L"STR_OTHER_EXIT_ENSURE"})
+            m_Strings.AddString(id, id);
+        m_Strings.AddString(yesText, L"STR_OTHER_YES_KEY");
+        m_State = GS_PLAYING;
+        Map({".....", ".....", "....."});
+    }
+
+    static eng::SEvent Key(unsigned key, bool control = false)
+    {
+        eng::SEvent event{};
+        event.Kind = eng::EK_KEY_INPUT;
+        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
+        event.Key.Pressed = true;
+        event.Key.Control = control;
+        return event;
+    }
+
+    static eng::SEvent Click(int x, int y, eng::EMOUSE_EVENT_KIND kind = eng::MK_LEFT_DOWN)
+    {
+        eng::SEvent event{};
+        event.Kind = eng::EK_MOUSE_INPUT;
+        event.Mouse.X = x;
+        event.Mouse.Y = y;
+        event.Mouse.Event = kind;
+        return event;
+    }
+
+    bool Press(unsigned key, bool control = false) { return RouteDirectionKey(m_Loc, Key(key, control)); }
+
+    // Makes the command the location's pending one, as PointDirection does, and shows its prompt.
+    template <typename T> T* Start(T* command)
+    {
+        command->Init(&m_Loc, &m_Hero, nullptr);
+        m_Loc.m_pDirection = command;
+        command->DisplayPrompt();
+        return command;
+    }
+};
+
+// What the test commands did, kept outside them since they destroy themselves.
+struct TActions {
+    std::vector<qv::CPoint> cells; // the cells acted on
+    int closes = 0;
+};
+
+// A neighbour command whose targets are the cells holding a creature.
+class CCreatureNeighbour : public CDirectionPDT8 {
+public:
+    explicit CCreatureNeighbour(TActions& actions) : m_Actions(actions) {}
+    EPointDirection GetMode() const override { return PD_KICK; }
+    void PerformAction() override
+    {
+        CDirectionPDT8::PerformAction();
+        if (m_TargetCount != 0)
+            m_Actions.cells.emplace_back(m_TargetX, m_TargetY);
+        ++m_Actions.closes;
+        Close();
+    }
+    std::wstring GetZeroTargetMsg() const override { return L"nothing there"; }
+    std::wstring GetManyTargetMsg() const override { return L"which one?"; }
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override
+    {
+        creature = m_pLoc->m_MonsterMap.At(uint16_t(cell.x), uint16_t(cell.y));
+        return creature != NO_MONSTER && creature != HERO_MARKER;
+    }
+
+private:
+    TActions& m_Actions;
+};
+
+// An aimed command that acts on the cell of the aim step.
+class CCellAim : public CDirectionAim {
+public:
+    explicit CCellAim(TActions& actions) : m_Actions(actions) {}
+    EPointDirection GetMode() const override { return PD_RANGED; }
+    void DisplayPrompt() override { CDirectionAim::DisplayPrompt(); }
+    void PerformAction() override
+    {
+        CDirectionAim::PerformAction();
+        m_Actions.cells.emplace_back(m_TargetX, m_TargetY);
+        ++m_Actions.closes;
+        Close();
+    }
+
+private:
+    TActions& m_Actions;
+};
+
+TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
+{
+    CCommandField g;
+    for (EPointDirection mode : {PD_ATTACK_YN, PD_WATER_YN, PD_QUIT_YN}) {
+        SCOPED_TRACE(mode);
+        CDirection* command = CDirection::Create(mode);
+        EXPECT_EQ(command->GetMode(), mode);
+        EXPECT_EQ(command->GetType(), DK_YESNO);
+        EXPECT_EQ(command->m_pLoc, nullptr);
+        EXPECT_EQ(command->m_TargetX + command->m_TargetY + command->m_TargetCount, 0);
+        EXPECT_EQ(command->m_Event.Kind, NoEventKind);
+        delete command;
+    }
+    for (uint32_t mode : {0u, 17u, 1u, 11u, 14u}) {
+        SCOPED_TRACE(mode);
+        try {
+            delete CDirection::Create(static_cast<EPointDirection>(mode));
+            ADD_FAILURE() << "no exception";
+        } catch (const qv::CException& e) {
+            EXPECT_EQ(e.GetShortMessage(), L"Unknown mode!");
+        }
+    }
+}
+
+TEST(CDirectionTest, PointDirectionReplacesAPendingCommandAndCancelClosesIt)
+{
+    CCommandField g;
+    g.m_Loc.PointDirection(PD_WATER_YN, nullptr);
+    ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Loc.m_pDirection->m_pLoc, &g.m_Loc);
+    EXPECT_EQ(g.m_Loc.m_pDirection->m_pHero, &g.m_Hero);
+    EXPECT_EQ(g.m_Prompt, L"STR_OTHER_WATER");
+
+    const eng::SEvent key = CCommandField::Key('Q');
+    g.m_Loc.PointDirection(PD_QUIT_YN, &key);
+    ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Loc.m_pDirection->GetMode(), PD_QUIT_YN);
+    EXPECT_EQ(g.m_Loc.m_pDirection->m_Event.Kind, eng::EK_KEY_INPUT);
+    EXPECT_EQ(g.m_Prompt, L"STR_OTHER_EXIT_ENSURE");
+
+    EXPECT_THROW(g.m_Loc.PointDirection(static_cast<EPointDirection>(0), nullptr), qv::CException);
+    EXPECT_NE(g.m_Loc.m_pDirection, nullptr) << "a refused mode leaves the pending one";
+
+    g.m_bSoftCursor = true;
+    g.m_CursorStates.clear();
+    g.m_Loc.CancelPointDirection();
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Prompt, L"");
+    EXPECT_EQ(g.m_CursorStates, std::vector<int>{1});
+    g.m_Loc.CancelPointDirection(); // harmless with none pending
+    EXPECT_TRUE(g.m_Log.empty());
+}
+
+TEST(CDirectionTest, QuestionsTakeOnlyTheYesKeyOfTheStringsAndN)
+{
+    struct Row {
+        const wchar_t* yesText;
+        unsigned yesKey;
+    };
+    const Row rows[] = {{L"yes", 'Y'}, {L"tak", 'T'}, {L"ja", 'J'}, {L"1", 'Y'}, {L"", 'Y'}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.yesText)));
+        CCommandField g(row.yesText);
+        EXPECT_EQ(g.GetYesKeyID(), row.yesKey);
+        g.m_Loc.PointDirection(PD_QUIT_YN, nullptr);
+        for (unsigned other : {27u, 37u, 98u, unsigned('Q'), row.yesKey == 'Y' ? unsigned('T') : unsigned('Y')}) {
+            EXPECT_TRUE(g.Press(other)) << "swallowed";
+            ASSERT_NE(g.m_Loc.m_pDirection, nullptr) << other;
+        }
+        EXPECT_EQ(g.m_State, GS_PLAYING);
+        EXPECT_TRUE(g.Press(row.yesKey));
+        EXPECT_EQ(g.m_State, GS_EXITING);
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr) << "the state change cancels the question";
+    }
+}
+
+TEST(CDirectionTest, TheQuitQuestionExitsReturnsToTheMenuOrCloses)
+{
+    struct Row {
+        unsigned key;
+        bool control;
+        EGameState state;
+    };
+    const Row rows[] = {{'Y', false, GS_EXITING}, {'Y', true, GS_MAINMENU}, {'N', false, GS_PLAYING},
+                        {'N', true, GS_PLAYING}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.key) + (row.control ? " with Control" : ""));
+        CCommandField g;
+        g.m_Loc.PointDirection(PD_QUIT_YN, nullptr);
+        g.Press(row.key, row.control);
+        EXPECT_EQ(g.m_State, row.state);
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(g.m_Prompt, L"");
+    }
+}
+
+TEST(CDirectionTest, TheNeighbourScanCountsTargetsInsideTheMap)
+{
+    {
+        CCommandField g; // no target
+        g.PlaceHero(0, 0);
+        TActions actions;
+        g.Start(new CCreatureNeighbour(actions));
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+        ASSERT_EQ(g.m_Log.size(), 1u);
+        EXPECT_EQ(g.m_Log[0].first, L"nothing there");
+        EXPECT_EQ(g.m_Prompt, L"");
+        EXPECT_TRUE(actions.cells.empty());
+    }
+    {
+        CCommandField g; // one target: acts at once, no prompt, no key
+        g.PlaceHero(0, 0);
+        g.Add(WOLF, 1, 1);
+        TActions actions;
+        g.Start(new CCreatureNeighbour(actions));
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(actions.cells, std::vector<qv::CPoint>{qv::CPoint(1, 1)});
+        EXPECT_EQ(g.m_Loc.m_PendingTarget, HEAD_SE);
+        EXPECT_EQ(g.m_Prompt, L"");
+    }
+    CCommandField g; // two targets: the prompt waits for a direction
+    g.PlaceHero(2, 1);
+    g.Add(WOLF, 1, 0);
+    g.Add(WOLF, 3, 2);
+    const auto start = [&](TActions& actions) {
+        g.Start(new CCreatureNeighbour(actions));
+        ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(g.m_Loc.m_pDirection->m_TargetCount, 2);
+        EXPECT_EQ(g.m_Prompt, L"which one?");
+    };
+    TActions escaped;
+    start(escaped);
+    EXPECT_TRUE(g.Press(101)) << "keypad 5 is swallowed";
+    EXPECT_TRUE(g.Press('Y'));
+    ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_TRUE(g.Press(27));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(escaped.closes, 0);
+    EXPECT_TRUE(g.m_Log.empty());
+
+    TActions missed;
+    start(missed);
+    g.Press(38); // up: no creature there
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(missed.closes, 1);
+    EXPECT_TRUE(missed.cells.empty());
+    EXPECT_TRUE(g.m_Log.empty()) << "a direction to no target closes silently";
+
+    const struct {
+        unsigned key;
+        qv::CPoint cell;
+    } keys[] = {{103, qv::CPoint(1, 0)}, {99, qv::CPoint(3, 2)}};
+    for (const auto& k : keys) {
+        TActions hit;
+        start(hit);
+        g.Press(k.key);
+        EXPECT_EQ(hit.cells, std::vector<qv::CPoint>{k.cell});
+    }
+}
+
+TEST(CDirectionTest, TheAimStepPicksTheClickedCellOrKeepsTheOldOne)
+{
+    struct Row {
+        int x, y;
+        qv::CPoint cell;
+    };
+    const Row rows[] = {
+        {5, 20, qv::CPoint(3, 2)},     // the view's first pixel, view origin (3, 2)
+        {37, 84, qv::CPoint(4, 4)},
+        {645, 500, qv::CPoint(23, 17)}, // the far edge still counts
+        {4, 100, qv::CPoint(0, 0)},     // outside: the cell of a fresh command
+        {646, 100, qv::CPoint(0, 0)},
+        {100, 501, qv::CPoint(0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+        CCommandField g;
+        g.m_Hero.m_ViewX = 3;
+        g.m_Hero.m_ViewY = 2;
+        TActions actions;
+        g.Start(new CCellAim(actions));
+        EXPECT_EQ(g.m_CursorStates.back(), 2);
+        EXPECT_TRUE(g.Press(37)) << "a direction key does not run it";
+        EXPECT_TRUE(actions.cells.empty());
+        EXPECT_FALSE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(row.x, row.y, eng::MK_RIGHT_DOWN)));
+        EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(row.x, row.y)));
+        EXPECT_EQ(actions.cells, std::vector<qv::CPoint>{row.cell});
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+        if (row.cell != qv::CPoint(0, 0)) {
+            EXPECT_EQ(g.m_Loc.m_PendingTarget, row.cell.x | row.cell.y << 16);
+        }
+    }
+
+    CCommandField g; // clicks go to aimed commands only
+    g.m_Loc.PointDirection(PD_WATER_YN, nullptr);
+    EXPECT_FALSE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(100, 100)));
+    EXPECT_NE(g.m_Loc.m_pDirection, nullptr);
+}
+
+} // namespace
