@@ -119,6 +119,11 @@ public:
     // ChangeCursor with the state (an ECursorState value), no picture.
     void SetCursorState(int state) override;
     void AddHeroKill(uint16_t monsterType) override;
+    // CAutoMap::SetUp; nothing before the automap exists.
+    void SetUpAutoMap(uint16_t width, uint16_t height) override;
+    void ShowWaitWindow(bool visible) override;
+    // One run of the device and a forced frame; nothing without a device.
+    void Yield() override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").
@@ -256,7 +261,7 @@ public:
     // cell. An item of count 0, or without a picture in the tables, gives nothing.
     void DrawItem(const CItem& item, const qv::CPoint& at, bool showCount, CBitmap** sheetOut, unsigned short* cellOut);
     // The hero in view column 10, row 7, wherever the map allows, each axis on its own.
-    void CenterView();
+    void CenterView() override;
     // In the editor state, and for CS_OFF, the cursor goes off; sheet and cell serve CS_PICTURE.
     void ChangeCursor(ECursorState state, CBitmap* sheet, int cell);
 

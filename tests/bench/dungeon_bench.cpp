@@ -25,6 +25,10 @@ public:
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
     void SetCursorState(int) override {}
+    void CenterView() override {}
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 };
 
 constexpr int kSeeds = 100;

@@ -85,6 +85,10 @@ public:
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
     void AddHeroKill(uint16_t) override {}
+    void CenterView() override {}
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

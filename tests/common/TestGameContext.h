@@ -44,6 +44,10 @@ public:
     void SetToolTipText(int id, const std::wstring& text) override { m_ToolTips[id] = text; }
     void SetCursorState(int state) override { m_CursorStates.push_back(state); }
     void AddHeroKill(uint16_t monsterType) override { ++m_Kills[monsterType]; }
+    void CenterView() override { ++m_CenterViews; }
+    void SetUpAutoMap(uint16_t width, uint16_t height) override { m_AutoMaps.emplace_back(width, height); }
+    void ShowWaitWindow(bool visible) override { m_WaitWindow.push_back(visible); }
+    void Yield() override { ++m_Yields; }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -57,6 +61,10 @@ public:
     // Every cursor state asked for, in order.
     std::vector<int> m_CursorStates;
     std::map<uint16_t, unsigned> m_Kills; // the hero's kills by monster type
+    int m_CenterViews = 0;
+    std::vector<std::pair<uint16_t, uint16_t>> m_AutoMaps; // every automap set-up, in order
+    std::vector<bool> m_WaitWindow;                        // every show (true) and hide, in order
+    int m_Yields = 0;
 
 private:
     CGameContext* m_pPrevious = nullptr;

@@ -39,6 +39,10 @@ public:
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
     void AddHeroKill(uint16_t) override {}
+    void CenterView() override {}
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

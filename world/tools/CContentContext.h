@@ -35,6 +35,10 @@ public:
     void SetCursorState(int) override {}
     // The content tools play no game and keep no kill statistics.
     void AddHeroKill(uint16_t) override {}
+    void CenterView() override {}
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
