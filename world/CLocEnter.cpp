@@ -102,7 +102,14 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
             const TSpecialObject& entrance = prev.m_pLoc->m_SpecialMap.At(hx, hy);
             if (!entrance.m_Present)
                 Fail(L"Location system inconsistency; no entrance found in " + prev.m_Target, L"Enter", __LINE__);
-            game->m_Depth = entrance.m_Value == 104 ? 0 : static_cast<uint16_t>(game->m_Depth + 1);
+            // The tower's door starts at the ground floor; a staircase down leads one floor lower,
+            // any other way one higher.
+            if (entrance.m_Value == 104)
+                game->m_Depth = 0;
+            else if (entrance.m_Value == 18 || entrance.m_Value == 35)
+                game->m_Depth = game->m_Depth > 0 ? static_cast<uint16_t>(game->m_Depth - 1) : 0;
+            else
+                game->m_Depth = static_cast<uint16_t>(game->m_Depth + 1);
             const std::wstring prevUid = prev.m_pLoc->m_pWorldLoc ? prev.m_pLoc->m_pWorldLoc->m_UID : L"";
             CreateLocForTower(game->m_Depth, 6, prev, x, y, cell.m_UID);
             TSpecialObject& arrival = m_SpecialMap.At(x, y);
