@@ -4,8 +4,26 @@
 
 #include "QVLib/CException.h"
 #include "creatures/CHero.h"
+#include "creatures/CreatureText.h"
+#include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
+
+bool CWorld::EdgeStepAllowed(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, const CLoc* current) const
+{
+    // No side (a corner step that matched none), no location to step from, or no world cell
+    // beyond the border: nothing happens.
+    if ((dx == 0 && dy == 0) || !current || x >= m_Width || y >= m_Height)
+        return false;
+    // Towers and dungeon sites are entered through their doors and staircases only.
+    const TWorldLocInfo& cell = m_Cells.At(x, y);
+    if (qv::begins_with(cell.m_UID, L"tower") || cell.m_SiteMark != 0) {
+        if (CGameContext* game = GameContext())
+            game->LogMsg(CreatureStrings().GetString(L"STR_GAME_MSG_BUMP").c_str(), LMT_INFO, false);
+        return false;
+    }
+    return true;
+}
 
 void CWorld::EnsureLoc(uint16_t x, uint16_t y, CLoc*& loc)
 {
@@ -29,6 +47,8 @@ bool CWorld::ReadyLoc(const qvstring& text, uint16_t x, uint16_t y, uint16_t tar
     CGameContext* game = GameContext();
     CHero* hero = game ? game->m_pHero : nullptr;
     CLoc* current = game ? game->m_pCurLoc : nullptr;
+    if (mode == 3 && !EdgeStepAllowed(x, y, targetX, targetY, current))
+        return false;
     if (current && current->m_pWorldLoc && hero) {
         // The base column first, then up that column.
         const uint16_t baseX = current->m_pWorldLoc->GetBaseX(this);

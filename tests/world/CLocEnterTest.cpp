@@ -229,6 +229,47 @@ TEST_F(CLocEnterTest, RefusedArrivals)
     EXPECT_EQ(m_Hero.m_PosX, 10);
 }
 
+// Steps over the edge that the world refuses before readying anything: no side, beyond the
+// world's border, into a tower or a dungeon site (these with the bump message).
+TEST_F(CLocEnterTest, EdgeStepsRefusedBeforeReadying)
+{
+    struct Row {
+        const char* what;
+        uint16_t worldX, worldY, dx, dy;
+        const wchar_t* uid;
+        uint8_t siteMark;
+        bool bump;
+    };
+    const Row rows[] = {
+        {"no side", 1, 0, 0, 0, L"fields", 0, false},
+        {"beyond the border", 0xFFFF, 0, 0xFFFF, 0, L"fields", 0, false},
+        {"below the world", 0, 4, 0, 1, L"fields", 0, false},
+        {"a random tower", 1, 0, 1, 0, L"tower0", 0, true},
+        {"a fixed tower", 1, 0, 1, 0, L"Tower_top", 0, true},
+        {"a dungeon site", 1, 0, 1, 0, L"DungeonSite1", 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TWorldLocInfo& cell = m_World.m_Cells.At(1, 0);
+        cell.m_UID = row.uid;
+        cell.m_SiteMark = row.siteMark;
+        cell.m_RandomKind = row.siteMark || row.uid[0] == L't' ? 1 : 0;
+        Stand(*m_Town, 19, 7);
+        m_Hero.m_PrevLocX = 3;
+        m_Game.m_Log.clear();
+        EXPECT_FALSE(m_World.ReadyLoc(L"", row.worldX, row.worldY, row.dx, row.dy, 3));
+        EXPECT_EQ(m_Game.m_Log.size(), row.bump ? 1u : 0u);
+        if (row.bump)
+            EXPECT_EQ(LastLog(), L"You cannot go that way.");
+        EXPECT_EQ(m_Game.m_pCurLoc, m_Town);
+        EXPECT_EQ(m_Hero.m_PosX, 19);
+        EXPECT_EQ(m_Hero.m_PrevLocX, 3);
+        EXPECT_EQ(m_Fields->m_Flags & LF_VISITED, 0);
+    }
+    m_Game.m_pCurLoc = nullptr;
+    EXPECT_FALSE(m_World.ReadyLoc(L"", 1, 0, 1, 0, 3));
+}
+
 // Creatures next to the hero come along: monsters and friendly NPCs, under new ids, keeping their
 // side; a hostile NPC stays, and a companion further away is reported as left behind.
 TEST_F(CLocEnterTest, FollowersComeAlongOverTheEdge)
