@@ -67,6 +67,33 @@ void ClearHeroMarker(CLoc* loc, uint16_t x, uint16_t y)
         loc->m_MonsterMap.At(x, y) = NO_MONSTER;
 }
 
+// The door or staircase down of a tower floor; null when the floor is not built.
+const TSpecialObject* WayDown(CLoc& loc)
+{
+    for (uint16_t y = 0; y < loc.m_Height; ++y)
+        for (uint16_t x = 0; x < loc.m_Width; ++x) {
+            const TSpecialObject& s = loc.m_SpecialMap.At(x, y);
+            if (s.m_Present && s.m_Type == SOT_PORTAL && (s.m_Value == 104 || s.m_Value == 35))
+                return &s;
+        }
+    return nullptr;
+}
+
+// Moves (x, y) to the floor's staircase up, when it has one.
+const TSpecialObject* StaircaseUp(CLoc& loc, uint16_t& x, uint16_t& y)
+{
+    for (uint16_t cy = 0; cy < loc.m_Height; ++cy)
+        for (uint16_t cx = 0; cx < loc.m_Width; ++cx) {
+            const TSpecialObject& s = loc.m_SpecialMap.At(cx, cy);
+            if (s.m_Present && s.m_Type == SOT_PORTAL && s.m_Value == 36) {
+                x = cx;
+                y = cy;
+                return &s;
+            }
+        }
+    return nullptr;
+}
+
 void RunUserFunction(CScriptBase& script, const wchar_t* name)
 {
     script.ExecuteUserFunction(name, false, L"", true, false);
@@ -111,7 +138,22 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
             else
                 game->m_Depth = static_cast<uint16_t>(game->m_Depth + 1);
             const std::wstring prevUid = prev.m_pLoc->m_pWorldLoc ? prev.m_pLoc->m_pWorldLoc->m_UID : L"";
+            // Coming down, the new floor's way down (its door or staircase) leads where the old
+            // floor's did, and the hero arrives on its staircase up.
+            const bool descending = entrance.m_Value == 18 || entrance.m_Value == 35;
+            const TSpecialObject* oldWayDown = descending ? WayDown(*this) : nullptr;
+            const bool keepWayDown = oldWayDown != nullptr;
+            const qvstring wayDownText = keepWayDown ? oldWayDown->GetText() : qvstring();
+            const uint32_t wayDownParam = keepWayDown ? oldWayDown->m_Param : 0;
             CreateLocForTower(game->m_Depth, 6, prev, x, y, cell.m_UID);
+            if (descending) {
+                TSpecialObject& way = m_SpecialMap.At(x, y);
+                if (keepWayDown) {
+                    way.SetText(wayDownText);
+                    way.m_Param = wayDownParam;
+                }
+                StaircaseUp(*this, x, y);
+            }
             TSpecialObject& arrival = m_SpecialMap.At(x, y);
             arrival.m_Param = (uint32_t(hy) << 16) | hx;
             arrival.SetText(prevUid);
