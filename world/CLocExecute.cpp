@@ -221,6 +221,7 @@ void CLoc::EnterSiteLevel(bool down)
             }
     };
 
+    bool entered = false;
     try {
         game->m_Depth = depth;
         qv::CPoint arrival;
@@ -231,10 +232,14 @@ void CLoc::EnterSiteLevel(bool down)
         prev.m_pLoc = this;
         prev.m_X = hx;
         prev.m_Y = hy;
-        Enter(static_cast<uint16_t>(arrival.x), static_cast<uint16_t>(arrival.y), 2, prev);
+        entered = Enter(static_cast<uint16_t>(arrival.x), static_cast<uint16_t>(arrival.y), 2, prev);
     } catch (...) {
         dropFollowers({});
         throw;
+    }
+    if (!entered) {
+        dropFollowers({});
+        return;
     }
     for (uint32_t id : friendIds)
         hero->AddFriend(id);
