@@ -333,6 +333,9 @@ private:
     std::vector<CMonster*> FollowersAround(uint16_t hx, uint16_t hy);
     std::vector<CMonster*> PlaceFollowers(const std::vector<CMonster*>& followers, CLoc* from);
     void RunOnEnterLoc(const std::vector<CMonster*>& creatures, uint16_t baseX, uint16_t baseY);
+    // Before a level is built anew in this location: every creature but those kept is deleted (NPCs
+    // off the game's list) and its id forgotten; the list is emptied (the kept ones are not in it).
+    void DeleteCreaturesBut(const std::vector<CMonster*>& keep);
     // Executing a staircase of a dungeon-site level (CLocExecute.cpp): this location rebuilt as
     // level depth with the hero and the creatures next to him.
     void EnterSiteLevel(bool down);

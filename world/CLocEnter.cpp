@@ -145,6 +145,8 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
             const bool keepWayDown = oldWayDown != nullptr;
             const qvstring wayDownText = keepWayDown ? oldWayDown->GetText() : qvstring();
             const uint32_t wayDownParam = keepWayDown ? oldWayDown->m_Param : 0;
+            // A floor is built anew on every entry; the creatures of the old one go with it.
+            DeleteCreaturesBut({});
             CreateLocForTower(game->m_Depth, 6, prev, x, y, cell.m_UID);
             if (descending) {
                 TSpecialObject& way = m_SpecialMap.At(x, y);
@@ -302,6 +304,26 @@ void CLoc::RunOnEnterLoc(const std::vector<CMonster*>& creatures, uint16_t baseX
         script.PushUserArg(L"LocWorldX", baseX);
         RunUserFunction(script, L"OnEnterLoc");
     }
+}
+
+void CLoc::DeleteCreaturesBut(const std::vector<CMonster*>& keep)
+{
+    const auto kept = [&keep](const CMonster* c) { return std::find(keep.begin(), keep.end(), c) != keep.end(); };
+    std::vector<uint32_t> gone;
+    for (CMonster* creature : m_Monsters)
+        if (creature && !kept(creature))
+            gone.push_back(creature->m_ID);
+    ForgetIds(gone);
+    for (CMonster* creature : m_Monsters)
+        if (creature && !kept(creature)) {
+            ClearNpcEntry(creature);
+            delete creature;
+        }
+    m_Monsters.clear();
+    for (uint16_t y = 0; y < m_MonsterMap.m_Height; ++y)
+        for (uint16_t x = 0; x < m_MonsterMap.m_Width; ++x)
+            if (m_MonsterMap.At(x, y) != HERO_MARKER)
+                m_MonsterMap.At(x, y) = NO_MONSTER;
 }
 
 void CLoc::Exit(uint8_t)

@@ -200,17 +200,7 @@ void CLoc::EnterSiteLevel(bool down)
     for (CMonster* creature : followers)
         if (hero->RemoveFriend(creature->m_ID))
             friendIds.push_back(creature->m_ID);
-    std::vector<uint32_t> gone;
-    for (CMonster* creature : m_Monsters)
-        if (creature && std::find(followers.begin(), followers.end(), creature) == followers.end())
-            gone.push_back(creature->m_ID);
-    ForgetIds(gone);
-    for (CMonster*& creature : m_Monsters)
-        if (creature && std::find(followers.begin(), followers.end(), creature) == followers.end()) {
-            ClearNpcEntry(creature);
-            delete creature;
-        }
-    m_Monsters.clear();
+    DeleteCreaturesBut(followers);
     // Whoever cannot come along (the level fails to build, or no room by the hero) goes too.
     const auto dropFollowers = [&](const std::vector<CMonster*>& keep) {
         for (CMonster* creature : followers)

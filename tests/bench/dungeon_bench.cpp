@@ -24,7 +24,13 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    bool Sleep(uint32_t) override { return true; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
     void CenterView() override {}
     void SetUpAutoMap(uint16_t, uint16_t) override {}
     void ShowWaitWindow(bool) override {}

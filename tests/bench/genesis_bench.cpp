@@ -59,6 +59,7 @@ public:
     void OnHeroDeath() override {}
     void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
+    void AddHeroKill(uint16_t) override {}
     void CenterView() override {}
     void SetUpAutoMap(uint16_t, uint16_t) override {}
     void ShowWaitWindow(bool) override {}
