@@ -331,7 +331,9 @@ void CLoc::Exit(uint8_t)
     CGameContext* game = GameContext();
     if (!game)
         return;
-    if (CHero* hero = game->m_pHero) {
+    // Entering the location the hero is already in leaves nobody behind.
+    CHero* hero = game->m_pCurLoc != this ? game->m_pHero : nullptr;
+    if (hero) {
         const uint16_t base = BaseCellIndex();
         // The list is copied: a companion's name lookup must not see it change.
         const std::vector<uint32_t> friends = hero->m_Friends;

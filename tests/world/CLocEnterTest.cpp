@@ -175,10 +175,15 @@ TEST_F(CLocEnterTest, ArrivalModesPlaceTheHero)
         m_Game.m_pCurLoc = nullptr;
         Stand(*m_Town, 10, 7);
     }
-    // Re-entering at the hero's own cell is allowed.
+    // Re-entering at the hero's own cell is allowed, and a companion elsewhere in the same
+    // location is not left behind.
     Stand(*m_Town, 6, 6);
+    CMonster* friendly = m_Town->AddMonster(Rat, 2, 2, AI_IDLE, nullptr);
+    m_Hero.AddFriend(friendly->m_ID);
+    m_Game.m_Log.clear();
     EXPECT_TRUE(m_Town->Enter(6, 6, 2, FromCurrent()));
     EXPECT_EQ(m_Town->m_MonsterMap.At(6, 6), HERO_MARKER);
+    EXPECT_TRUE(m_Game.m_Log.empty());
 }
 
 // A blocked arrival is refused with the bump message; the hero stays where he was, in the
