@@ -185,6 +185,18 @@ void CGame::AddHeroKill(uint16_t monsterType)
         ++m_KillStats[monsterType].m_Kills;
 }
 
+void CGame::SetUpAutoMap(uint16_t width, uint16_t height)
+{
+    if (m_pAutoMap)
+        m_pAutoMap->SetUp(width, height);
+}
+
+void CGame::ShowWaitWindow(bool visible)
+{
+    if (m_pWaitWnd)
+        m_pWaitWnd->setVisible(visible);
+}
+
 void CGame::Init()
 {
     SetGameContext(this);

@@ -118,7 +118,7 @@ public:
     // hit points reach 0. Draws nothing.
     void EndTurn() override;
     // One frame regardless of the frame limiter, while the device runs.
-    void Yield();
+    void Yield() override;
     // Developer operation: every alive, present enemy of the hero on the current location dies.
     void KillEmAll();
     // The statistics window on the death record and the kill statistics, then the main menu unless
@@ -131,6 +131,9 @@ public:
     // The status band of the game screen serves as the prompt line.
     void SetPromptText(const std::wstring& text) override;
     bool IsSoftCursor() const override { return m_bCursorOn; }
+    // CAutoMap::SetUp; nothing before the automap exists.
+    void SetUpAutoMap(uint16_t width, uint16_t height) override;
+    void ShowWaitWindow(bool visible) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

@@ -92,6 +92,16 @@ public:
     // Raises the hero's kill count of the monster type by one (saturating; a type outside the
     // statistics is ignored).
     virtual void AddHeroKill(uint16_t monsterType) = 0;
+    // Scrolls the map view so that the hero stands near its middle, as far as the current location
+    // allows.
+    virtual void CenterView() = 0;
+    // Makes the automap ready for a location of width x height cells (nothing explored yet).
+    virtual void SetUpAutoMap(uint16_t width, uint16_t height) = 0;
+    // Shows or hides the wait window of long operations.
+    virtual void ShowWaitWindow(bool visible) = 0;
+    // Runs the device once and draws the screen (the wait window with it), so that a change
+    // shows before a long operation begins.
+    virtual void Yield() = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -149,6 +149,31 @@ public:
                             unsigned short levels, qv::CPoint& arrival, bool arriveOnStairsDown,
                             const std::wstring& outerName, const qv::CPoint& outerCell, const std::wstring& name);
 
+    // Effects and the upkeep on return (CLocEffects.cpp).
+    // Adds the effect in place of any of its type, at the end of the list.
+    void AddLocEffect(const TLocEffect& effect);
+    // Brings the floor items up to date for the time since the last exit: food ages, broken
+    // items go, and in a village valuables on cells the hero can reach are gone after an hour.
+    void TimeEffects();
+    // Spells do not work in the location whose world cell has the UID "tower_5" (exact case).
+    bool IsAntiMagicalAuraPresent() const;
+
+    // Entering and leaving (CLocEnter.cpp). Moves the hero in: mode 0 a random free cell, 3 a step
+    // (x, y) = (dx, dy) as signed 16-bit values across the edge of prev.m_pLoc, any other mode the
+    // cell (x, y). Loads the location when needed (a random tower builds a floor every time),
+    // brings the creatures next to the hero along, leaves the previous location, ties the area's
+    // world cells to this one and runs the encounters, the upkeep and the entry scripts. False
+    // when the hero could not be placed: the bump message is logged and the previous location is
+    // current again. Errors are qv::CException (source "Loc").
+    bool Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev);
+    // Reports companions left behind, runs the exit script and stamps the exit time.
+    void Exit(uint8_t unused);
+
+    // Uses the special object of (x, y) of the current location (CLocExecute.cpp): a closed door
+    // is unlocked or opened, a trigger runs its script, a portal or staircase takes the hero on.
+    // Other kinds do nothing. No special object there: qv::CException (source "Loc").
+    void ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero);
+
     // Path search over the way grid; the path's top is the first step.
     bool FindWay(qv::CPoint from, qv::CPoint to, EMapMode mode, uint32_t mask, unsigned char** grid,
                  std::stack<qv::CPoint>& path, bool reachOnly, bool endsMustBeFree);
@@ -322,4 +347,17 @@ private:
     void ForgetIds(const std::vector<uint32_t>& ids);
     void RenameIds(const std::vector<std::pair<uint32_t, uint32_t>>& renames);
     void ClearNpcEntry(CMonster* creature);
+    // Entering (CLocEnter.cpp): the living creatures next to (hx, hy) that come along with the
+    // hero (every monster, NPCs only when friends of the hero); each placed next to the hero
+    // here under a new id, keeping its side, and taken out of from (null: already out of any
+    // list); the placed ones are returned. Their NPCs' "OnEnterLoc" with the area origin.
+    std::vector<CMonster*> FollowersAround(uint16_t hx, uint16_t hy);
+    std::vector<CMonster*> PlaceFollowers(const std::vector<CMonster*>& followers, CLoc* from);
+    void RunOnEnterLoc(const std::vector<CMonster*>& creatures, uint16_t baseX, uint16_t baseY);
+    // Before a level is built anew in this location: every creature but those kept is deleted (NPCs
+    // off the game's list) and its id forgotten; the list is emptied (the kept ones are not in it).
+    void DeleteCreaturesBut(const std::vector<CMonster*>& keep);
+    // Executing a staircase of a dungeon-site level (CLocExecute.cpp): this location rebuilt as
+    // level depth with the hero and the creatures next to him.
+    void EnterSiteLevel(bool down);
 };

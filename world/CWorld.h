@@ -94,6 +94,20 @@ public:
 
     bool FindLoc(const qvstring& text, qv::CPoint& out, EFindLocType kind);
     bool FindLoc(const qvstring& text, TWorldLocInfo& out, EFindLocType kind);
+    // Readying and entering (CWorldReady.cpp). The text names the world cell: ending in ".map"
+    // (case ignored) a file name, otherwise a UID; empty: world cell (x, y). The cell's location is
+    // created and preloaded when it has none, then entered with CLoc::Enter(targetX, targetY,
+    // mode, ...); its answer is returned. A text that names no cell throws qv::CException
+    // "Location not found: " + text before anything changes. Mode 3 (the step (targetX, targetY) of
+    // the hero over the current location's edge into world cell (x, y)) gives false and changes
+    // nothing for a step of (0, 0), without a current location, beyond the world's border, and
+    // (with the bump message) into a tower or dungeon-site cell.
+    bool ReadyLoc(const qvstring& text, uint16_t x, uint16_t y, uint16_t targetX, uint16_t targetY, uint8_t mode);
+    // Enters the location with the UID at (x, y), or at a random cell when x or y is 0xFFFF.
+    void Enter(const qvstring& uid, bool& result, uint16_t x, uint16_t y);
+    // Creates and preloads the location of world cell (x, y) into loc when loc is null.
+    void EnsureLoc(uint16_t x, uint16_t y, CLoc*& loc);
+
     // Appends a pointer to every cell, row by row.
     void EnumLocations(std::vector<TWorldLocInfo*>& out);
 
@@ -120,4 +134,5 @@ private:
     // Deletes every distinct location of the grid and clears the pointers.
     void DeleteLocations();
     bool MatchCell(const TWorldLocInfo& cell, const qvstring& text, EFindLocType kind) const;
+    bool EdgeStepAllowed(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, const CLoc* current) const;
 };

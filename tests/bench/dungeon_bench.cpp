@@ -24,6 +24,11 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
+    bool Sleep(uint32_t) override { return true; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
     void SetCursorState(int) override {}
     bool Sleep(uint32_t) override { return false; }
     void RefreshTime() override {}
@@ -37,6 +42,9 @@ public:
     bool IsSoftCursor() const override { return false; }
     void ChangeState(EGameState state) override { m_State = state; }
     void Exit() override { m_State = GS_EXITING; }
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 };
 
 constexpr int kSeeds = 100;

@@ -84,6 +84,12 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override { ++m_Messages; }
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
+    bool Sleep(uint32_t) override { return true; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
     void AddHeroKill(uint16_t) override {}
     bool Sleep(uint32_t) override { return false; }
     void RefreshTime() override {}
@@ -97,6 +103,9 @@ public:
     bool IsSoftCursor() const override { return false; }
     void ChangeState(EGameState state) override { m_State = state; }
     void Exit() override { m_State = GS_EXITING; }
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

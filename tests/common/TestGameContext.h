@@ -62,6 +62,9 @@ public:
             m_pCurLoc->CancelPointDirection();
     }
     void Exit() override { ChangeState(GS_EXITING); }
+    void SetUpAutoMap(uint16_t width, uint16_t height) override { m_AutoMaps.emplace_back(width, height); }
+    void ShowWaitWindow(bool visible) override { m_WaitWindow.push_back(visible); }
+    void Yield() override { ++m_Yields; }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -80,6 +83,9 @@ public:
     int m_CenterViews = 0;
     std::wstring m_Prompt;
     bool m_bSoftCursor = false;
+    std::vector<std::pair<uint16_t, uint16_t>> m_AutoMaps; // every automap set-up, in order
+    std::vector<bool> m_WaitWindow;                        // every show (true) and hide, in order
+    int m_Yields = 0;
 
 private:
     CGameContext* m_pPrevious = nullptr;

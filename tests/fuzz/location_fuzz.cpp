@@ -48,6 +48,9 @@ public:
     bool IsSoftCursor() const override { return false; }
     void ChangeState(EGameState state) override { m_State = state; }
     void Exit() override { m_State = GS_EXITING; }
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 };
 
 // A working directory with the one NPC script the seeds name.

@@ -45,6 +45,9 @@ public:
     bool IsSoftCursor() const override { return false; }
     void ChangeState(EGameState state) override { m_State = state; }
     void Exit() override { m_State = GS_EXITING; }
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -41,6 +41,9 @@ public:
     bool IsSoftCursor() const override { return false; }
     void ChangeState(EGameState state) override { m_State = state; }
     void Exit() override { m_State = GS_EXITING; }
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }
