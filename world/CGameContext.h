@@ -92,9 +92,6 @@ public:
     // Raises the hero's kill count of the monster type by one (saturating; a type outside the
     // statistics is ignored).
     virtual void AddHeroKill(uint16_t monsterType) = 0;
-    // Scrolls the map view so that the hero stands near its middle, as far as the current location
-    // allows.
-    virtual void CenterView() = 0;
     // Makes the automap ready for a location of width x height cells (nothing explored yet).
     virtual void SetUpAutoMap(uint16_t width, uint16_t height) = 0;
     // Shows or hides the wait window of long operations.

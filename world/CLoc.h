@@ -170,8 +170,9 @@ public:
     void Exit(uint8_t unused);
 
     // Uses the special object of (x, y) of the current location (CLocExecute.cpp): a closed door
-    // is unlocked or opened, a trigger runs its script, a portal or staircase takes the hero on.
-    // Other kinds do nothing. No special object there: qv::CException (source "Loc").
+    // is unlocked (when its key is carried or lies on the hero's cell; it stays closed) or opened,
+    // a trigger runs its script, a portal or staircase takes the hero on. Other kinds do nothing.
+    // No special object there: qv::CException (source "Loc"); a cell off the map the layer's error.
     void ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero);
 
     // Path search over the way grid; the path's top is the first step.
@@ -207,12 +208,6 @@ public:
                  ETrapType trap);
     void AddSpecialObject(uint16_t x, uint16_t y, uint16_t kind, uint16_t value, const qvstring& text,
                           uint32_t param);
-    // The hero uses the special object of the cell (CLocExecute.cpp). A door: a locked one is
-    // unlocked when its key is carried (or lies on the hero's cell) and stays closed, a closed one
-    // opens (object type + 2, free for the path search). Other kinds do nothing in this build.
-    // A cell without a special object throws qv::CException; a cell outside the map the layer's
-    // bounds error.
-    void ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero);
 
     // Directed commands (CLocDirection.cpp). Starts the command of the mode as this location's
     // pending command (a pending one is discarded without running) and shows its prompt, which

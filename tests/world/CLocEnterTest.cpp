@@ -169,8 +169,9 @@ TEST_F(CLocEnterTest, ArrivalModesPlaceTheHero)
         EXPECT_NE(row.target->m_ExploredMap.At(m_Hero.m_PosX, m_Hero.m_PosY), 0);
         ASSERT_EQ(m_Game.m_AutoMaps.size(), autoMaps + 1);
         EXPECT_EQ(m_Game.m_AutoMaps.back(), std::make_pair(uint16_t(20), uint16_t(15)));
-        if (row.mode == 3)
+        if (row.mode == 3) {
             EXPECT_EQ(m_Town->m_MonsterMap.At(row.fromX, row.fromY), NO_MONSTER);
+        }
         row.target->m_MonsterMap.At(m_Hero.m_PosX, m_Hero.m_PosY) = NO_MONSTER;
         m_Game.m_pCurLoc = nullptr;
         Stand(*m_Town, 10, 7);
@@ -264,8 +265,9 @@ TEST_F(CLocEnterTest, EdgeStepsRefusedBeforeReadying)
         m_Game.m_Log.clear();
         EXPECT_FALSE(m_World.ReadyLoc(L"", row.worldX, row.worldY, row.dx, row.dy, 3));
         EXPECT_EQ(m_Game.m_Log.size(), row.bump ? 1u : 0u);
-        if (row.bump)
+        if (row.bump) {
             EXPECT_EQ(LastLog(), L"You cannot go that way.");
+        }
         EXPECT_EQ(m_Game.m_pCurLoc, m_Town);
         EXPECT_EQ(m_Hero.m_PosX, 19);
         EXPECT_EQ(m_Hero.m_PrevLocX, 3);

@@ -186,8 +186,9 @@ TEST_F(CLocPreloadTest, LocationScriptIsReplaced)
         ktest::CaptureOut out;
         loc.Preload(true);
         EXPECT_EQ(loc.m_pScript != nullptr, row.script);
-        if (loc.m_pScript)
+        if (loc.m_pScript) {
             EXPECT_FALSE(loc.m_pScript->GetResults().m_Commands.empty());
+        }
         EXPECT_EQ(out.Text().find(L"cannot name a location script") != std::wstring::npos, row.warning) << out.Text();
     }
 }

@@ -236,8 +236,9 @@ TEST_F(CLocTowerTest, FixedFloorAboveIsLoadedAndLinked)
         } catch (const qv::CException& e) {
             ASSERT_NE(row.error, nullptr) << qv::UnicodeToStr(e.GetShortMessage());
             EXPECT_EQ(e.GetShortMessage(), row.error);
-            if (!row.attachBare)
+            if (!row.attachBare) {
                 EXPECT_EQ(above.m_pLoc, nullptr) << "a floor that did not load is not kept";
+            }
         }
         own.m_pLoc = nullptr;
         delete loc;

@@ -171,8 +171,9 @@ TEST_F(CWorldSitesTest, FailedCallChangesNothing)
             World().CreateDungeonSite(row.size, 2, row.outer, row.entrance);
             ADD_FAILURE() << "no exception";
         } catch (const qv::CException& e) {
-            if (row.message)
+            if (row.message) {
                 EXPECT_EQ(e.GetShortMessage(), row.message);
+            }
         }
         EXPECT_EQ(World().m_Width, 4);
         EXPECT_EQ(World().m_Height, 4);
