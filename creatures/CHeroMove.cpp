@@ -300,4 +300,8 @@ void CHero::LeaveOverEdge(CLoc& loc, const qv::CPoint& target)
         Say(L"STR_GAME_MSG_BUMP", LMT_INFO);
         return;
     }
+    // The neighbouring location is entered, or refuses the hero when its arrival cell is blocked
+    // (the bump message); either way the turn ends.
+    game->m_pWorld->ReadyLoc(L"", step.m_WorldX, step.m_WorldY, step.m_DX, step.m_DY, 3);
+    game->EndTurn();
 }

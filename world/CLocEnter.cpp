@@ -117,6 +117,7 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
 
     CLoc* old = game->m_pCurLoc;
     game->m_pCurLoc = this;
+    CancelPointDirection();
     const uint16_t hx = hero->m_PosX, hy = hero->m_PosY;
 
     // Until the hero stands here, a failure leaves him where he was, in the location he was in.

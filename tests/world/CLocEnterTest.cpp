@@ -612,3 +612,26 @@ TEST_F(CLocEnterTest, ReadyingFindsAndCreatesLocations)
 }
 
 } // namespace
+
+// The hero's step east off the town's last column enters the fields on their first column, in the
+// same row, and the turn ends; a blocked arrival cell refuses him with the bump message.
+TEST_F(CLocEnterTest, TheHerosStepOverTheEdgeEntersTheNeighbouringCell)
+{
+    m_Hero.m_WorldX = 0;
+    m_Hero.m_WorldY = 0;
+    Stand(*m_Town, 19, 7);
+    m_Hero.Move(HEAD_E, false, false);
+    EXPECT_EQ(m_Game.m_pCurLoc, m_Fields);
+    EXPECT_EQ(m_Hero.m_PosX, 0);
+    EXPECT_EQ(m_Hero.m_PosY, 7);
+    EXPECT_EQ(m_Fields->m_MonsterMap.At(0, 7), HERO_MARKER);
+    EXPECT_EQ(m_Town->m_MonsterMap.At(19, 7), NO_MONSTER);
+    EXPECT_EQ(m_Game.m_EndTurns, 1);
+
+    m_Town->m_ObjectMap.At(19, 7) = 0; // a wall on the arrival cell
+    m_Hero.Move(HEAD_W, false, false);
+    EXPECT_EQ(m_Game.m_pCurLoc, m_Fields);
+    EXPECT_EQ(m_Hero.m_PosX, 0);
+    EXPECT_EQ(LastLog(), L"You cannot go that way.");
+    EXPECT_EQ(m_Game.m_EndTurns, 2);
+}
