@@ -516,8 +516,13 @@ TEST(CHeroMoveTest, StepsOffTheMapChooseTheSideInOrder)
             EXPECT_EQ(step.m_DX, row.dx);
             EXPECT_EQ(step.m_DY, row.dy);
         }
-        g.Step(row.heading);
-        EXPECT_EQ(g.HeroAt(), qv::CPoint(row.x, row.y));
+        // Leaving readies the neighbouring cell (tested with the world's locations); a step that
+        // leads nowhere leaves the hero where he is.
+        if (!row.leaves) {
+            g.Step(row.heading);
+            EXPECT_EQ(g.HeroAt(), qv::CPoint(row.x, row.y));
+            EXPECT_EQ(g.m_EndTurns, 0);
+        }
         g.m_pWorld = nullptr;
     }
 }
