@@ -6,7 +6,7 @@
 // microseconds, "attempts" the calls per level.
 
 #include "QVLib/CRandomGenerator.h"
-#include "world/CGameContext.h"
+#include "world/CNoGameContext.h"
 #include "world/CLoc.h"
 
 #include <benchmark/benchmark.h>
@@ -17,34 +17,13 @@
 
 namespace {
 
-class CBenchContext : public CGameContext {
+class CBenchContext : public CNoGameContext {
 public:
     CBenchContext() { SetGameContext(this); }
     ~CBenchContext() override { SetGameContext(nullptr); }
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
-    bool Sleep(uint32_t) override { return true; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void SetCursorState(int) override {}
-    bool Sleep(uint32_t) override { return false; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void AddHeroKill(uint16_t) override {}
-    void EndTurn() override {}
-    void CenterView() override {}
-    void SetPromptText(const std::wstring&) override {}
-    bool IsSoftCursor() const override { return false; }
-    void ChangeState(EGameState state) override { m_State = state; }
-    void Exit() override { m_State = GS_EXITING; }
-    void SetUpAutoMap(uint16_t, uint16_t) override {}
-    void ShowWaitWindow(bool) override {}
-    void Yield() override {}
 };
 
 constexpr int kSeeds = 100;

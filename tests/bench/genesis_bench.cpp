@@ -10,7 +10,7 @@
 #include "QVLib/CRandomGenerator.h"
 #include "QVLib/CRnd.h"
 #include "QVLib/qvstring.h"
-#include "world/CGameContext.h"
+#include "world/CNoGameContext.h"
 #include "world/CGenesis.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-class CBenchContext : public CGameContext {
+class CBenchContext : public CNoGameContext {
 public:
     CBenchContext()
     {
@@ -53,22 +53,6 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
-    bool Sleep(uint32_t) override { return true; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void SetCursorState(int) override {}
-    void AddHeroKill(uint16_t) override {}
-    void EndTurn() override {}
-    void CenterView() override {}
-    void SetPromptText(const std::wstring&) override {}
-    bool IsSoftCursor() const override { return false; }
-    void ChangeState(EGameState state) override { m_State = state; }
-    void Exit() override { m_State = GS_EXITING; }
-    void SetUpAutoMap(uint16_t, uint16_t) override {}
-    void ShowWaitWindow(bool) override {}
-    void Yield() override {}
 
     CWorld m_World;
 };

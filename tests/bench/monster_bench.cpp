@@ -16,7 +16,7 @@
 #include "creatures/CMonster.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
-#include "world/CGameContext.h"
+#include "world/CNoGameContext.h"
 #include "world/CLoc.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ constexpr unsigned SceneSeconds = 50;
 
 using Clock = std::chrono::steady_clock;
 
-class CBenchContext : public CGameContext {
+class CBenchContext : public CNoGameContext {
 public:
     CBenchContext() : m_Config(L"")
     {
@@ -84,28 +84,6 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override { ++m_Messages; }
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
-    bool Sleep(uint32_t) override { return true; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void SetCursorState(int) override {}
-    void AddHeroKill(uint16_t) override {}
-    bool Sleep(uint32_t) override { return false; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void SetCursorState(int) override {}
-    void EndTurn() override {}
-    void CenterView() override {}
-    void SetPromptText(const std::wstring&) override {}
-    bool IsSoftCursor() const override { return false; }
-    void ChangeState(EGameState state) override { m_State = state; }
-    void Exit() override { m_State = GS_EXITING; }
-    void SetUpAutoMap(uint16_t, uint16_t) override {}
-    void ShowWaitWindow(bool) override {}
-    void Yield() override {}
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -14,12 +14,12 @@
 #include "common/FuzzArgs.h"
 #include "QVLib/CException.h"
 #include "QVLib/Serialization.h"
-#include "world/CGameContext.h"
+#include "world/CNoGameContext.h"
 #include "world/CLoc.h"
 
 namespace {
 
-class CFuzzContext : public CGameContext {
+class CFuzzContext : public CNoGameContext {
 public:
     CFuzzContext()
     {
@@ -35,22 +35,6 @@ public:
     void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
     void ImportantMsg(const qvstring&, bool) override {}
     uint64_t GetGameTimeInSeconds() const override { return 0; }
-    bool Sleep(uint32_t turns) override { return turns == 0; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    void SetCursorState(int) override {}
-    void AddHeroKill(uint16_t) override {}
-    void EndTurn() override {}
-    void CenterView() override {}
-    void SetPromptText(const std::wstring&) override {}
-    bool IsSoftCursor() const override { return false; }
-    void ChangeState(EGameState state) override { m_State = state; }
-    void Exit() override { m_State = GS_EXITING; }
-    void SetUpAutoMap(uint16_t, uint16_t) override {}
-    void ShowWaitWindow(bool) override {}
-    void Yield() override {}
 };
 
 // A working directory with the one NPC script the seeds name.

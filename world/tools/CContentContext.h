@@ -8,12 +8,12 @@
 
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
-#include "world/CGameContext.h"
+#include "world/CNoGameContext.h"
 
 #include <string>
 #include <vector>
 
-class CContentContext : public CGameContext {
+class CContentContext : public CNoGameContext {
 public:
     // Reads Data/game.ini, the tables and Data/strings.<lang>.txt of every language
     // of the working directory; a table error is thrown as the loaders throw it.
@@ -25,25 +25,6 @@ public:
     void LogMsg(const wchar_t* text, ELogMsgType type, bool noRefresh) override;
     void ImportantMsg(const qvstring& text, bool flag) override;
     uint64_t GetGameTimeInSeconds() const override { return 0; }
-    // No game runs in the tool: no turn passes, nothing is drawn or shown.
-    bool Sleep(uint32_t turns) override { return turns == 0; }
-    void RefreshTime() override {}
-    void DrawAll(bool) override {}
-    void OnHeroDeath() override {}
-    void SetToolTipText(int, const std::wstring&) override {}
-    // The tool has no window and so no cursor.
-    void SetCursorState(int) override {}
-    // The content tools play no game and keep no kill statistics.
-    void AddHeroKill(uint16_t) override {}
-    void EndTurn() override {}
-    void CenterView() override {}
-    void SetPromptText(const std::wstring&) override {}
-    bool IsSoftCursor() const override { return false; }
-    void ChangeState(EGameState state) override { m_State = state; }
-    void Exit() override { m_State = GS_EXITING; }
-    void SetUpAutoMap(uint16_t, uint16_t) override {}
-    void ShowWaitWindow(bool) override {}
-    void Yield() override {}
 
     // The languages of all_available_langs, in their order.
     const std::vector<std::wstring>& Languages() const { return m_Config.GetLangs(); }

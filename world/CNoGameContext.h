@@ -1,0 +1,27 @@
+#pragma once
+
+// A game context for programs that run no game (the content tool, benchmarks, fuzz targets): no
+// turn passes, nothing is drawn or shown, no window, cursor or statistics exist. The state changes
+// are kept in m_State. Derived classes say where messages go and what the clock reads.
+
+#include "world/CGameContext.h"
+
+class CNoGameContext : public CGameContext {
+public:
+    bool Sleep(uint32_t turns) override { return turns == 0; }
+    void RefreshTime() override {}
+    void DrawAll(bool) override {}
+    void OnHeroDeath() override {}
+    void SetToolTipText(int, const std::wstring&) override {}
+    void SetCursorState(int) override {}
+    void EndTurn() override {}
+    void CenterView() override {}
+    void SetPromptText(const std::wstring&) override {}
+    bool IsSoftCursor() const override { return false; }
+    void ChangeState(EGameState state) override { m_State = state; }
+    void Exit() override { m_State = GS_EXITING; }
+    void AddHeroKill(uint16_t) override {}
+    void SetUpAutoMap(uint16_t, uint16_t) override {}
+    void ShowWaitWindow(bool) override {}
+    void Yield() override {}
+};
