@@ -1,0 +1,220 @@
+// The keyboard commands of the game object under Xvfb: real key presses through XTest on a
+// location made here, with the seeded random source; after each key the log's last line, the
+// hero's cell and the game clock are compared with a table. Keys in the loading state take no
+// command.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
+#include "common/GameTestAccess.h"
+#include "common/ScratchDir.h"
+#include "creatures/CDirection.h"
+#include "creatures/CHero.h"
+#include "engine/IEngineDevice.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/CAutoMap.h"
+#include "game/CLog.h"
+#include "game/Game.h"
+#include "game/base/CTime.h"
+#include "world/CLoc.h"
+#include "world/LocCellTests.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class CGameKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        m_game = new CGame;
+        Game = m_game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        m_client.movePointer(m_originX + 795, m_originY + 595);
+        m_client.setNumLock(false);
+        m_game->Randomize();
+        qv::CRnd::Reset(17);
+        try {
+            BuildLocation();
+        } catch (const qv::CException& e) {
+            FAIL() << std::string(e.GetMesage().begin(), e.GetMesage().end());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (!m_game)
+            return;
+        m_game->m_pCurLoc = nullptr;
+        m_loc.reset();
+        m_game->Exit();
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i)
+            m_game->TheLoop(&quit);
+        EXPECT_TRUE(quit);
+        Game = nullptr;
+    }
+
+    // 20 x 15 cells of terrain 0 with a wall object on column 5 but for a closed door on (5, 7);
+    // the hero on (3, 7).
+    void BuildLocation()
+    {
+        m_wall = NO_OBJECT;
+        for (uint16_t i = 0; i < m_game->m_Info.objects.size() && m_wall == NO_OBJECT; ++i)
+            if (!loccells::ObjectPassable(i))
+                m_wall = i;
+        ASSERT_NE(NO_OBJECT, m_wall);
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
+        for (uint16_t y = 0; y < 15; ++y)
+            for (uint16_t x = 0; x < 20; ++x) {
+                m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_ObjectMap.At(x, y) = x == 5 && y != 7 ? m_wall : NO_OBJECT;
+                m_loc->m_TerrainMap.At(x, y) = 0;
+            }
+        m_loc->m_Name = L"Hollin";
+        m_loc->AddDoor(5, 7, 4, 0xFFFE, true, false, false, static_cast<ETrapType>(0));
+
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_PosX = 3;
+        hero.m_PosY = 7;
+        m_loc->m_MonsterMap.At(3, 7) = HERO_MARKER;
+        m_game->m_pCurLoc = m_loc.get();
+        m_game->CenterView();
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+        CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
+        CTime::Reset(0);
+    }
+
+    // One key press and release; then frames until the game clock or the hero's cell changed or
+    // the log grew, at most a generous bound of frames (a key without a command changes nothing).
+    void Press(KeySym key)
+    {
+        const uint64_t time = CTime::GetGameTimeInSeconds();
+        const uint16_t x = m_game->m_pHero->m_PosX, y = m_game->m_pHero->m_PosY;
+        const std::wstring last = LastLine();
+        m_client.tapKey(key);
+        XFlush(m_client.display());
+        for (int i = 0; i < 400; ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            if (CTime::GetGameTimeInSeconds() != time || m_game->m_pHero->m_PosX != x ||
+                m_game->m_pHero->m_PosY != y || LastLine() != last)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // The release and anything queued behind it.
+        for (int i = 0; i < 20; ++i) {
+            m_device->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::wstring LastLine()
+    {
+        CLog* log = m_game->GetLog();
+        return log && !log->GetMessages().empty() ? log->GetMessages().back().m_Text : std::wstring();
+    }
+
+    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
+
+    ktest::ScratchDir m_dir;
+    ktest::CXClient m_client;
+    CGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    std::unique_ptr<CLoc> m_loc;
+    uint16_t m_wall = 0;
+    Window m_window = 0;
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+TEST_F(CGameKeysTest, WalkBumpOpenADoorAndRest)
+{
+    const struct {
+        const char* what;
+        KeySym key;
+        uint16_t x, y;
+        uint64_t seconds;
+        std::wstring line;
+    } rows[] = {
+        {"a step east", XK_Right, 4, 7, 5, L""},
+        {"north-east into the wall: no step, the turn passes", XK_KP_Page_Up, 4, 7, 10, L""},
+        {"east into the closed door opens it", XK_Right, 4, 7, 15, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"east through the open door", XK_KP_Right, 5, 7, 20, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 5 rests a turn", XK_KP_Begin, 5, 7, 25, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"5 rests a turn", XK_5, 5, 7, 30, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"west back", XK_Left, 4, 7, 35, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"up", XK_Up, 4, 6, 40, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"down", XK_Down, 4, 7, 45, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 1 south-west", XK_KP_End, 3, 8, 50, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 7 north-west", XK_KP_Home, 2, 7, 55, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 3 south-east", XK_KP_Page_Down, 3, 8, 60, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"H recentres and takes no time", XK_h, 3, 8, 60, S(L"STR_GAME_MSG_DOOR_OPEN")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Press(row.key);
+        EXPECT_EQ(row.x, m_game->m_pHero->m_PosX);
+        EXPECT_EQ(row.y, m_game->m_pHero->m_PosY);
+        EXPECT_EQ(row.seconds, CTime::GetGameTimeInSeconds());
+        EXPECT_EQ(row.line, LastLine());
+    }
+}
+
+TEST_F(CGameKeysTest, QuitQuestionIsAnsweredNoAndKeysInTheLoadingStateTakeNoCommand)
+{
+    Press(XK_q);
+    ASSERT_NE(nullptr, m_loc->m_pDirection);
+    Press(XK_Right);
+    EXPECT_EQ(3, m_game->m_pHero->m_PosX) << "a pending question swallows the arrow";
+    Press(XK_n);
+    EXPECT_EQ(nullptr, m_loc->m_pDirection);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+
+    m_game->m_State = GS_LOADING;
+    Press(XK_Right);
+    EXPECT_EQ(3, m_game->m_pHero->m_PosX);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+    m_game->m_State = GS_PLAYING;
+    Press(XK_Right);
+    EXPECT_EQ(4, m_game->m_pHero->m_PosX);
+}
+
+} // namespace
