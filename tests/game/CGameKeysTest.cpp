@@ -11,6 +11,7 @@
 #include "common/ScratchDir.h"
 #include "creatures/CDirection.h"
 #include "creatures/CHero.h"
+#include "creatures/CMonster.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
@@ -215,6 +216,47 @@ TEST_F(CGameKeysTest, QuitQuestionIsAnsweredNoAndKeysInTheLoadingStateTakeNoComm
     m_game->m_State = GS_PLAYING;
     Press(XK_Right);
     EXPECT_EQ(4, m_game->m_pHero->m_PosX);
+}
+
+TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
+{
+    auto* creature = new CMonster;
+    creature->Create(0, 4, 7);
+    creature->m_Activity = AI_ATTACK;
+    creature->BeginAttack(CGroupMember::HeroID);
+    creature->m_HP = 500;
+    creature->m_Present = 1;
+    creature->m_LocalIndex = static_cast<uint16_t>(m_loc->m_Monsters.size());
+    m_loc->m_MonsterMap.At(4, 7) = creature->m_LocalIndex;
+    m_loc->m_Monsters.push_back(creature);
+
+    // The new lines of the log after each step east into the creature, with the seeded rolls.
+    const std::wstring graze = L"You attack gloam toad. You graze it.";
+    const std::vector<std::vector<std::wstring>> rows = {
+        {graze},
+        {graze, L"Gloam toad misses you."},
+        {graze, L"Gloam toad is bleeding."},
+        {graze, L"Gloam toad attacks you.."},
+    };
+    size_t seen = m_game->GetLog()->GetMessages().size();
+    uint64_t seconds = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        Press(XK_Right);
+        seconds += 5;
+        const std::vector<TLogMsg>& log = m_game->GetLog()->GetMessages();
+        std::vector<std::wstring> lines;
+        for (size_t k = seen; k < log.size(); ++k)
+            lines.push_back(log[k].m_Text);
+        seen = log.size();
+        EXPECT_EQ(rows[i], lines);
+        EXPECT_EQ(3, m_game->m_pHero->m_PosX);
+        EXPECT_EQ(7, m_game->m_pHero->m_PosY);
+        EXPECT_EQ(seconds, CTime::GetGameTimeInSeconds());
+        EXPECT_EQ(creature->m_LocalIndex, m_loc->m_MonsterMap.At(4, 7));
+    }
+    EXPECT_LT(creature->m_HP, 500);
+    EXPECT_GT(m_game->m_pHero->m_HP, 0);
 }
 
 } // namespace
