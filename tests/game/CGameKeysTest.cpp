@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/base/CTime.h"
 #include "world/CLoc.h"
+#include "world/CWorld.h"
 #include "world/LocCellTests.h"
 
 #include "common/XTestDisplay.h"
@@ -133,7 +134,12 @@ protected:
         m_client.tapKey(key);
         XFlush(m_client.display());
         for (int i = 0; i < 400; ++i) {
-            m_device->run();
+            try {
+                m_device->run();
+            } catch (const qv::CException& e) {
+                ADD_FAILURE() << std::string(e.GetMesage().begin(), e.GetMesage().end());
+                throw;
+            }
             m_game->DrawAll(false);
             if (CTime::GetGameTimeInSeconds() != time || m_game->m_pHero->m_PosX != x ||
                 m_game->m_pHero->m_PosY != y || LastLine() != last)
@@ -257,6 +263,87 @@ TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
     }
     EXPECT_LT(creature->m_HP, 500);
     EXPECT_GT(m_game->m_pHero->m_HP, 0);
+}
+
+// Hollin (0, 0) and Marsh (1, 0) side by side, both 20 x 15, and Cellar (0, 1) below Hollin: a
+// staircase down on Hollin's (10, 7) leads to the staircase up on Cellar's (5, 5) and back. The
+// world owns the three; the hero stands on Hollin's staircase.
+TEST_F(CGameKeysTest, StairsDownAndUpAndOverTheEdgeIntoTheNextCellAndBack)
+{
+    delete m_game->m_pWorld;
+    m_game->m_pWorld = new CWorld;
+    CWorld& world = *m_game->m_pWorld;
+    world.Resize(2, 2);
+    auto place = [&](uint16_t wx, uint16_t wy, CLoc* loc, const wchar_t* uid, const wchar_t* file,
+                     const wchar_t* name) {
+        TWorldLocInfo& cell = world.m_Cells.At(wx, wy);
+        cell.m_UID = uid;
+        cell.m_FileName = file;
+        cell.m_Name = name;
+        loc->m_FileName = file;
+        loc->m_Flags |= LF_LOADED;
+        loc->m_pWorldLoc = &cell;
+        cell.m_pLoc = loc;
+    };
+    auto make = [&](const wchar_t* name) {
+        CLoc* loc = new CLoc;
+        loc->CreateLoc(name, 20, 15, 0, LF_LOADED);
+        loc->m_Name = name;
+        for (uint16_t y = 0; y < 15; ++y)
+            for (uint16_t x = 0; x < 20; ++x) {
+                loc->m_ExploredMap.At(x, y) = 1;
+                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
+                loc->m_TerrainMap.At(x, y) = 0;
+            }
+        return loc;
+    };
+    CLoc* hollin = m_loc.release();
+    place(0, 0, hollin, L"hollin", L"Hollin.map", L"Hollin");
+    CLoc* marsh = make(L"Marsh");
+    place(1, 0, marsh, L"marsh", L"Marsh.map", L"Marsh");
+    CLoc* cellar = make(L"Cellar");
+    place(0, 1, cellar, L"cellar", L"Cellar.map", L"Cellar");
+    hollin->AddPortal(18, 10, 7, L"Cellar.map", 5u | 5u << 16);
+    cellar->AddPortal(19, 5, 5, L"hollin", 10u | 7u << 16);
+    CHero& hero = *m_game->m_pHero;
+    hollin->m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
+    hero.m_PosX = 10;
+    hero.m_PosY = 7;
+    hollin->m_MonsterMap.At(10, 7) = HERO_MARKER;
+
+    const struct {
+        const char* what;
+        KeySym key;
+        CLoc* loc;
+        uint16_t x, y;
+        std::wstring line;
+    } rows[] = {
+        {"',' on a staircase down does nothing", XK_comma, hollin, 10, 7, L""},
+        {"'.' takes it down", XK_period, cellar, 5, 5, L"You go down to Cellar."},
+        {"'.' on the staircase up does nothing", XK_period, cellar, 5, 5, L"You go down to Cellar."},
+        {"',' takes it up", XK_comma, hollin, 10, 7, L"You go up to Hollin."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Press(row.key);
+        EXPECT_EQ(row.loc, m_game->m_pCurLoc);
+        EXPECT_EQ(row.x, hero.m_PosX);
+        EXPECT_EQ(row.y, hero.m_PosY);
+        EXPECT_EQ(row.line, LastLine());
+    }
+
+    hollin->m_MonsterMap.At(10, 7) = NO_MONSTER;
+    hero.m_PosX = 19;
+    hollin->m_MonsterMap.At(19, 7) = HERO_MARKER;
+    Press(XK_Right);
+    EXPECT_EQ(marsh, m_game->m_pCurLoc);
+    EXPECT_EQ(0, hero.m_PosX);
+    EXPECT_EQ(7, hero.m_PosY);
+    Press(XK_Left);
+    EXPECT_EQ(hollin, m_game->m_pCurLoc);
+    EXPECT_EQ(19, hero.m_PosX);
+    EXPECT_EQ(7, hero.m_PosY);
+    m_game->m_pCurLoc = nullptr;
 }
 
 } // namespace
