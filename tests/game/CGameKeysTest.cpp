@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -344,6 +345,50 @@ TEST_F(CGameKeysTest, StairsDownAndUpAndOverTheEdgeIntoTheNextCellAndBack)
     EXPECT_EQ(19, hero.m_PosX);
     EXPECT_EQ(7, hero.m_PosY);
     m_game->m_pCurLoc = nullptr;
+}
+
+// L holds the look popup over the hero's own cell until its release; Shift+L clears the log; F8
+// flips the debug overlay. None of them takes game time.
+TEST_F(CGameKeysTest, LookAtTheOwnCellClearTheLogAndTheDebugOverlay)
+{
+    eng::gui::IGUIElement* look =
+        m_device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(WND_LOOK, true);
+    ASSERT_NE(nullptr, look);
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    m_client.key(XK_l, true);
+    XFlush(m_client.display());
+    until([&] { return look->isVisible(); });
+    ASSERT_TRUE(look->isVisible());
+    EXPECT_EQ(std::wstring(L"Hollin"), look->getText());
+    m_client.key(XK_l, false);
+    XFlush(m_client.display());
+    until([&] { return !look->isVisible(); });
+    EXPECT_FALSE(look->isVisible());
+
+    m_game->LogMsg(L"a line", LMT_INFO, false);
+    m_client.key(XK_Shift_L, true);
+    m_client.tapKey(XK_l);
+    m_client.key(XK_Shift_L, false);
+    XFlush(m_client.display());
+    until([&] { return m_game->GetLog()->GetMessages().empty(); });
+    EXPECT_TRUE(m_game->GetLog()->GetMessages().empty());
+    EXPECT_FALSE(look->isVisible());
+
+    m_client.tapKey(XK_F8);
+    XFlush(m_client.display());
+    until([&] { return m_game->m_bDebugOverlay; });
+    EXPECT_TRUE(m_game->m_bDebugOverlay);
+    m_client.tapKey(XK_F8);
+    XFlush(m_client.display());
+    until([&] { return !m_game->m_bDebugOverlay; });
+    EXPECT_FALSE(m_game->m_bDebugOverlay);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
 }
 
 } // namespace
