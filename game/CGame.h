@@ -185,6 +185,11 @@ public:
     // One frame, unless the frame limiter says it is not due (force ignores the limiter).
     void DrawAll(bool force) override;
     bool KeyDown(const eng::SEvent& event);
+    // The command of one key while playing or editing, with a hero in a current location.
+    bool PlayKey(unsigned key, const eng::SEvent& event);
+    // 'R' on a road sign; ',' and '.' on a staircase showing one of the objects a, b, c.
+    void ReadSign();
+    void UseStairs(uint16_t a, uint16_t b, uint16_t c);
     // The look popup (CGameLook.cpp) for the map cell under the screen point (inside the map view):
     // the description in the look window next to the point. Nothing without a current location
     // or a hero, and nothing for a view cell past the edge of a location smaller than the view.

@@ -10,7 +10,12 @@
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIXButton.h"
+#include "QVLib/CRnd.h"
 #include "creatures/CDirection.h"
+#include "creatures/CHero.h"
+#include "creatures/CState.h"
+#include "game/CLog.h"
+#include "world/TSpecialObject.h"
 #include "world/CLoc.h"
 
 #include <iostream>
@@ -145,32 +150,151 @@ void CGame::HideLookWindow()
 
 bool CGame::KeyDown(const eng::SEvent& event)
 {
-    const unsigned key = static_cast<unsigned>(event.Key.KeyCode);
+    unsigned key = static_cast<unsigned>(event.Key.KeyCode);
     if (m_State == GS_CREDITS) {
         ChangeState(GS_MAINMENU);
         return true;
     }
-    // While a directed command is pending every key goes to it.
-    if (m_State == GS_PLAYING && m_pCurLoc && m_pCurLoc->m_pDirection)
-        return RouteDirectionKey(*m_pCurLoc, event);
-    if (m_State != GS_MAINMENU)
+    if (m_State == GS_MAINMENU) {
+        switch (key) {
+        case 0x45: // E
+            LaunchEditor(L"");
+            return true;
+        case 0x4E: // N
+            Lacks(L"N: starting a new game is not part of this build.");
+            return true;
+        case 0x7A: // F11
+            if (event.Key.Shift)
+                Lacks(L"Shift+F11: the world validator is not part of this build.");
+            else if (event.Key.Control)
+                RunTests();
+            return true;
+        case 0x1B: // Escape
+            return false;
+        default:
+            return true;
+        }
+    }
+    // The loading and exiting states may have neither a hero nor a current location (a failed
+    // load stays in the loading state): keys take no command there.
+    if (m_State != GS_PLAYING && m_State != GS_EDITOR)
         return false;
+    // While a directed command is pending every key goes to it.
+    if (m_pCurLoc && m_pCurLoc->m_pDirection)
+        return RouteDirectionKey(*m_pCurLoc, event);
+    if (!m_pHero || !m_pCurLoc)
+        return false;
+    const bool movement = (key >= 0x61 && key <= 0x69) || (key >= 0x25 && key <= 0x28);
+    if (movement && m_pHero->m_States.IsState(ST_DELIRIUM)) {
+        LogMsg(m_Strings.GetString(L"STR_GAME_MSG_DELIRIUM_EFFECT1").c_str(), LMT_INFO, false);
+        if (qv::CRnd::Chance(1, 4))
+            LogMsg(m_Strings.GetString(L"STR_GAME_MSG_DELIRIUM_EFFECT2").c_str(), LMT_INFO, false);
+        key = 0x61 + static_cast<unsigned>(qv::CRnd::Rand(0, 8));
+    }
+    return PlayKey(key, event);
+}
+
+// The command table of the editor and playing states; false for a key without a command.
+bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
+{
+    CHero& hero = *m_pHero;
+    CLoc& loc = *m_pCurLoc;
     switch (key) {
-    case 0x45: // E
-        LaunchEditor(L"");
+    case 0x25: // left
+    case 0x64: // keypad 4
+        hero.Move(HEAD_W, false, false);
         return true;
-    case 0x4E: // N
-        Lacks(L"N: starting a new game is not part of this build.");
+    case 0x26: // up
+    case 0x68: // keypad 8
+        hero.Move(HEAD_N, false, false);
+        return true;
+    case 0x27: // right
+    case 0x66: // keypad 6
+        hero.Move(HEAD_E, false, false);
+        return true;
+    case 0x28: // down
+    case 0x62: // keypad 2
+        hero.Move(HEAD_S, false, false);
+        return true;
+    case 0x67:
+        hero.Move(HEAD_NW, false, false);
+        return true;
+    case 0x69:
+        hero.Move(HEAD_NE, false, false);
+        return true;
+    case 0x63:
+        hero.Move(HEAD_SE, false, false);
+        return true;
+    case 0x61:
+        hero.Move(HEAD_SW, false, false);
+        return true;
+    case 0x35: // 5
+    case 0x65: // keypad 5
+        hero.Rest(REST_TURN);
+        return true;
+    case 0x46: // F
+        hero.Search();
+        return true;
+    case 0x48: // H
+        CenterView();
+        return true;
+    case 0x4C: // L
+        if (event.Key.Shift) {
+            if (m_pLog)
+                m_pLog->Clear();
+        } else if (!event.Key.Control) {
+            ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
+        }
+        return true;
+    case 0x51: // Q
+        loc.PointDirection(PD_QUIT_YN, &event);
+        return true;
+    case 0x52: // R
+        ReadSign();
+        return true;
+    case 0x53: // S
+        if (!event.Key.Shift && event.Key.Control)
+            hero.Rest(REST_HEALED);
+        return true;
+    case 0x77: // F8
+        m_bDebugOverlay = !m_bDebugOverlay;
         return true;
     case 0x7A: // F11
-        if (event.Key.Shift)
-            Lacks(L"Shift+F11: the world validator is not part of this build.");
-        else if (event.Key.Control)
+        if (event.Key.Control)
             RunTests();
         return true;
-    case 0x1B: // Escape
-        return false;
-    default:
+    case 0xBC: // ,
+        UseStairs(19, 36, 169);
         return true;
+    case 0xBE: // .
+        UseStairs(18, 35, 168);
+        return true;
+    default:
+        return false;
     }
+}
+
+// The road sign of the hero's cell; off a sign the inventory would open for reading, which this
+// build lacks.
+void CGame::ReadSign()
+{
+    const TSpecialObject& sign = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
+    if (!sign.m_Present || sign.m_Type != 3)
+        return;
+    if (m_pHero->GetLevel(SKILL_READING) == 0) {
+        LogMsg(m_Strings.GetString(L"STR_GAME_MSG_READ_FAILED").c_str(), LMT_INFO, false);
+        return;
+    }
+    const qvstring id = sign.GetText();
+    ImportantMsg(m_Strings.GetString(m_Strings.IsValidID(id) ? id : qvstring(L"STR_EMPTY_SIGN")), false);
+}
+
+// The portal of the hero's cell when the object it shows is one of the three.
+void CGame::UseStairs(uint16_t a, uint16_t b, uint16_t c)
+{
+    const TSpecialObject portal = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
+    if (!portal.m_Present || portal.m_Type != 1)
+        return;
+    if (portal.m_Value == a || portal.m_Value == b || portal.m_Value == c)
+        m_pCurLoc->ExecuteSpecialObject(m_pHero->m_PosX, m_pHero->m_PosY, true);
 }

@@ -156,4 +156,8 @@ void CGame::ShowLookWindow(const qv::CPoint& screenPoint)
     body->setRelativePosition(MakeTVRect(qv::CRect(5, 30, w - 10, h - 40)));
     body->updateAbsolutePosition();
     window->setVisible(true);
+    // The popup swallows the keys that reach it; held by the L key, it must leave the key's
+    // release to the game, which hides it.
+    if (env->hasFocus(window) || env->hasFocus(body))
+        env->removeFocus(env->hasFocus(window) ? window : static_cast<eng::gui::IGUIElement*>(body));
 }

@@ -1,0 +1,394 @@
+// The keyboard commands of the game object under Xvfb: real key presses through XTest on a
+// location made here, with the seeded random source; after each key the log's last line, the
+// hero's cell and the game clock are compared with a table. Keys in the loading state take no
+// command.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
+#include "common/GameTestAccess.h"
+#include "common/ScratchDir.h"
+#include "creatures/CDirection.h"
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "engine/IEngineDevice.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/CAutoMap.h"
+#include "game/CLog.h"
+#include "game/Game.h"
+#include "game/base/CTime.h"
+#include "world/CLoc.h"
+#include "world/CWorld.h"
+#include "world/LocCellTests.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class CGameKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        m_game = new CGame;
+        Game = m_game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        m_client.movePointer(m_originX + 795, m_originY + 595);
+        m_client.setNumLock(false);
+        m_game->Randomize();
+        qv::CRnd::Reset(17);
+        try {
+            BuildLocation();
+        } catch (const qv::CException& e) {
+            FAIL() << std::string(e.GetMesage().begin(), e.GetMesage().end());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (!m_game)
+            return;
+        m_game->m_pCurLoc = nullptr;
+        m_loc.reset();
+        m_game->Exit();
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i)
+            m_game->TheLoop(&quit);
+        EXPECT_TRUE(quit);
+        Game = nullptr;
+    }
+
+    // 20 x 15 cells of terrain 0 with a wall object on column 5 but for a closed door on (5, 7);
+    // the hero on (3, 7).
+    void BuildLocation()
+    {
+        m_wall = NO_OBJECT;
+        for (uint16_t i = 0; i < m_game->m_Info.objects.size() && m_wall == NO_OBJECT; ++i)
+            if (!loccells::ObjectPassable(i))
+                m_wall = i;
+        ASSERT_NE(NO_OBJECT, m_wall);
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
+        for (uint16_t y = 0; y < 15; ++y)
+            for (uint16_t x = 0; x < 20; ++x) {
+                m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_ObjectMap.At(x, y) = x == 5 && y != 7 ? m_wall : NO_OBJECT;
+                m_loc->m_TerrainMap.At(x, y) = 0;
+            }
+        m_loc->m_Name = L"Hollin";
+        m_loc->AddDoor(5, 7, 4, 0xFFFE, true, false, false, static_cast<ETrapType>(0));
+
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_PosX = 3;
+        hero.m_PosY = 7;
+        m_loc->m_MonsterMap.At(3, 7) = HERO_MARKER;
+        m_game->m_pCurLoc = m_loc.get();
+        m_game->CenterView();
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+        CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
+        CTime::Reset(0);
+    }
+
+    // One key press and release; then frames until the game clock or the hero's cell changed or
+    // the log grew, at most a generous bound of frames (a key without a command changes nothing).
+    void Press(KeySym key)
+    {
+        const uint64_t time = CTime::GetGameTimeInSeconds();
+        const uint16_t x = m_game->m_pHero->m_PosX, y = m_game->m_pHero->m_PosY;
+        const std::wstring last = LastLine();
+        m_client.tapKey(key);
+        XFlush(m_client.display());
+        for (int i = 0; i < 400; ++i) {
+            try {
+                m_device->run();
+            } catch (const qv::CException& e) {
+                ADD_FAILURE() << std::string(e.GetMesage().begin(), e.GetMesage().end());
+                throw;
+            }
+            m_game->DrawAll(false);
+            if (CTime::GetGameTimeInSeconds() != time || m_game->m_pHero->m_PosX != x ||
+                m_game->m_pHero->m_PosY != y || LastLine() != last)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // The release and anything queued behind it.
+        for (int i = 0; i < 20; ++i) {
+            m_device->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::wstring LastLine()
+    {
+        CLog* log = m_game->GetLog();
+        return log && !log->GetMessages().empty() ? log->GetMessages().back().m_Text : std::wstring();
+    }
+
+    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
+
+    ktest::ScratchDir m_dir;
+    ktest::CXClient m_client;
+    CGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    std::unique_ptr<CLoc> m_loc;
+    uint16_t m_wall = 0;
+    Window m_window = 0;
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+TEST_F(CGameKeysTest, WalkBumpOpenADoorAndRest)
+{
+    const struct {
+        const char* what;
+        KeySym key;
+        uint16_t x, y;
+        uint64_t seconds;
+        std::wstring line;
+    } rows[] = {
+        {"a step east", XK_Right, 4, 7, 5, L""},
+        {"north-east into the wall: no step, the turn passes", XK_KP_Page_Up, 4, 7, 10, L""},
+        {"east into the closed door opens it", XK_Right, 4, 7, 15, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"east through the open door", XK_KP_Right, 5, 7, 20, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 5 rests a turn", XK_KP_Begin, 5, 7, 25, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"5 rests a turn", XK_5, 5, 7, 30, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"west back", XK_Left, 4, 7, 35, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"up", XK_Up, 4, 6, 40, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"down", XK_Down, 4, 7, 45, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 1 south-west", XK_KP_End, 3, 8, 50, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 7 north-west", XK_KP_Home, 2, 7, 55, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"keypad 3 south-east", XK_KP_Page_Down, 3, 8, 60, S(L"STR_GAME_MSG_DOOR_OPEN")},
+        {"H recentres and takes no time", XK_h, 3, 8, 60, S(L"STR_GAME_MSG_DOOR_OPEN")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Press(row.key);
+        EXPECT_EQ(row.x, m_game->m_pHero->m_PosX);
+        EXPECT_EQ(row.y, m_game->m_pHero->m_PosY);
+        EXPECT_EQ(row.seconds, CTime::GetGameTimeInSeconds());
+        EXPECT_EQ(row.line, LastLine());
+    }
+}
+
+TEST_F(CGameKeysTest, QuitQuestionIsAnsweredNoAndKeysInTheLoadingStateTakeNoCommand)
+{
+    Press(XK_q);
+    ASSERT_NE(nullptr, m_loc->m_pDirection);
+    Press(XK_Right);
+    EXPECT_EQ(3, m_game->m_pHero->m_PosX) << "a pending question swallows the arrow";
+    Press(XK_n);
+    EXPECT_EQ(nullptr, m_loc->m_pDirection);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+
+    m_game->m_State = GS_LOADING;
+    Press(XK_Right);
+    EXPECT_EQ(3, m_game->m_pHero->m_PosX);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+    m_game->m_State = GS_PLAYING;
+    Press(XK_Right);
+    EXPECT_EQ(4, m_game->m_pHero->m_PosX);
+}
+
+TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
+{
+    auto* creature = new CMonster;
+    creature->Create(0, 4, 7);
+    creature->m_Activity = AI_ATTACK;
+    creature->BeginAttack(CGroupMember::HeroID);
+    creature->m_HP = 500;
+    creature->m_Present = 1;
+    creature->m_LocalIndex = static_cast<uint16_t>(m_loc->m_Monsters.size());
+    m_loc->m_MonsterMap.At(4, 7) = creature->m_LocalIndex;
+    m_loc->m_Monsters.push_back(creature);
+
+    // The new lines of the log after each step east into the creature, with the seeded rolls.
+    const std::wstring graze = L"You attack gloam toad. You graze it.";
+    const std::vector<std::vector<std::wstring>> rows = {
+        {graze},
+        {graze, L"Gloam toad misses you."},
+        {graze, L"Gloam toad is bleeding."},
+        {graze, L"Gloam toad attacks you.."},
+    };
+    size_t seen = m_game->GetLog()->GetMessages().size();
+    uint64_t seconds = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        Press(XK_Right);
+        seconds += 5;
+        const std::vector<TLogMsg>& log = m_game->GetLog()->GetMessages();
+        std::vector<std::wstring> lines;
+        for (size_t k = seen; k < log.size(); ++k)
+            lines.push_back(log[k].m_Text);
+        seen = log.size();
+        EXPECT_EQ(rows[i], lines);
+        EXPECT_EQ(3, m_game->m_pHero->m_PosX);
+        EXPECT_EQ(7, m_game->m_pHero->m_PosY);
+        EXPECT_EQ(seconds, CTime::GetGameTimeInSeconds());
+        EXPECT_EQ(creature->m_LocalIndex, m_loc->m_MonsterMap.At(4, 7));
+    }
+    EXPECT_LT(creature->m_HP, 500);
+    EXPECT_GT(m_game->m_pHero->m_HP, 0);
+}
+
+// Hollin (0, 0) and Marsh (1, 0) side by side, both 20 x 15, and Cellar (0, 1) below Hollin: a
+// staircase down on Hollin's (10, 7) leads to the staircase up on Cellar's (5, 5) and back. The
+// world owns the three; the hero stands on Hollin's staircase.
+TEST_F(CGameKeysTest, StairsDownAndUpAndOverTheEdgeIntoTheNextCellAndBack)
+{
+    delete m_game->m_pWorld;
+    m_game->m_pWorld = new CWorld;
+    CWorld& world = *m_game->m_pWorld;
+    world.Resize(2, 2);
+    auto place = [&](uint16_t wx, uint16_t wy, CLoc* loc, const wchar_t* uid, const wchar_t* file,
+                     const wchar_t* name) {
+        TWorldLocInfo& cell = world.m_Cells.At(wx, wy);
+        cell.m_UID = uid;
+        cell.m_FileName = file;
+        cell.m_Name = name;
+        loc->m_FileName = file;
+        loc->m_Flags |= LF_LOADED;
+        loc->m_pWorldLoc = &cell;
+        cell.m_pLoc = loc;
+    };
+    auto make = [&](const wchar_t* name) {
+        CLoc* loc = new CLoc;
+        loc->CreateLoc(name, 20, 15, 0, LF_LOADED);
+        loc->m_Name = name;
+        for (uint16_t y = 0; y < 15; ++y)
+            for (uint16_t x = 0; x < 20; ++x) {
+                loc->m_ExploredMap.At(x, y) = 1;
+                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
+                loc->m_TerrainMap.At(x, y) = 0;
+            }
+        return loc;
+    };
+    CLoc* hollin = m_loc.release();
+    place(0, 0, hollin, L"hollin", L"Hollin.map", L"Hollin");
+    CLoc* marsh = make(L"Marsh");
+    place(1, 0, marsh, L"marsh", L"Marsh.map", L"Marsh");
+    CLoc* cellar = make(L"Cellar");
+    place(0, 1, cellar, L"cellar", L"Cellar.map", L"Cellar");
+    hollin->AddPortal(18, 10, 7, L"Cellar.map", 5u | 5u << 16);
+    cellar->AddPortal(19, 5, 5, L"hollin", 10u | 7u << 16);
+    CHero& hero = *m_game->m_pHero;
+    hollin->m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
+    hero.m_PosX = 10;
+    hero.m_PosY = 7;
+    hollin->m_MonsterMap.At(10, 7) = HERO_MARKER;
+
+    const struct {
+        const char* what;
+        KeySym key;
+        CLoc* loc;
+        uint16_t x, y;
+        std::wstring line;
+    } rows[] = {
+        {"',' on a staircase down does nothing", XK_comma, hollin, 10, 7, L""},
+        {"'.' takes it down", XK_period, cellar, 5, 5, L"You go down to Cellar."},
+        {"'.' on the staircase up does nothing", XK_period, cellar, 5, 5, L"You go down to Cellar."},
+        {"',' takes it up", XK_comma, hollin, 10, 7, L"You go up to Hollin."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Press(row.key);
+        EXPECT_EQ(row.loc, m_game->m_pCurLoc);
+        EXPECT_EQ(row.x, hero.m_PosX);
+        EXPECT_EQ(row.y, hero.m_PosY);
+        EXPECT_EQ(row.line, LastLine());
+    }
+
+    hollin->m_MonsterMap.At(10, 7) = NO_MONSTER;
+    hero.m_PosX = 19;
+    hollin->m_MonsterMap.At(19, 7) = HERO_MARKER;
+    Press(XK_Right);
+    EXPECT_EQ(marsh, m_game->m_pCurLoc);
+    EXPECT_EQ(0, hero.m_PosX);
+    EXPECT_EQ(7, hero.m_PosY);
+    Press(XK_Left);
+    EXPECT_EQ(hollin, m_game->m_pCurLoc);
+    EXPECT_EQ(19, hero.m_PosX);
+    EXPECT_EQ(7, hero.m_PosY);
+    m_game->m_pCurLoc = nullptr;
+}
+
+// L holds the look popup over the hero's own cell until its release; Shift+L clears the log; F8
+// flips the debug overlay. None of them takes game time.
+TEST_F(CGameKeysTest, LookAtTheOwnCellClearTheLogAndTheDebugOverlay)
+{
+    eng::gui::IGUIElement* look =
+        m_device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(WND_LOOK, true);
+    ASSERT_NE(nullptr, look);
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    m_client.key(XK_l, true);
+    XFlush(m_client.display());
+    until([&] { return look->isVisible(); });
+    ASSERT_TRUE(look->isVisible());
+    EXPECT_EQ(std::wstring(L"Hollin"), look->getText());
+    m_client.key(XK_l, false);
+    XFlush(m_client.display());
+    until([&] { return !look->isVisible(); });
+    EXPECT_FALSE(look->isVisible());
+
+    m_game->LogMsg(L"a line", LMT_INFO, false);
+    m_client.key(XK_Shift_L, true);
+    m_client.tapKey(XK_l);
+    m_client.key(XK_Shift_L, false);
+    XFlush(m_client.display());
+    until([&] { return m_game->GetLog()->GetMessages().empty(); });
+    EXPECT_TRUE(m_game->GetLog()->GetMessages().empty());
+    EXPECT_FALSE(look->isVisible());
+
+    m_client.tapKey(XK_F8);
+    XFlush(m_client.display());
+    until([&] { return m_game->m_bDebugOverlay; });
+    EXPECT_TRUE(m_game->m_bDebugOverlay);
+    m_client.tapKey(XK_F8);
+    XFlush(m_client.display());
+    until([&] { return !m_game->m_bDebugOverlay; });
+    EXPECT_FALSE(m_game->m_bDebugOverlay);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+}
+
+} // namespace
