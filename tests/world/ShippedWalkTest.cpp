@@ -15,6 +15,7 @@
 #include "game/base/KestruneDefs.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
+#include "world/LocCellTests.h"
 #include "world/TimeSeed.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,20 @@ protected:
         for (const auto& line : Game().m_Log)
             lines.push_back(line.first);
         return lines;
+    }
+
+    // Enters the town where a new game puts the hero and walks him to the west gate (0, 9).
+    CLoc* WalkToTheWestGate()
+    {
+        bool entered = false;
+        Game().m_World.Enter(L"odrenholm", entered, 20, 7);
+        EXPECT_TRUE(entered);
+        Step(HEAD_SW);
+        Step(HEAD_SW);
+        for (int x = 17; x >= 0; --x)
+            Step(HEAD_W);
+        EXPECT_EQ(HeroAt(), qv::CPoint(0, 9));
+        return Game().m_pCurLoc;
     }
 
     CShippedGame& Game() const { return *m_pGame; }
@@ -251,6 +266,46 @@ TEST_F(ShippedWalkTest, OutOfOdrenholmIntoTheCresselDownsAndBack)
     EXPECT_EQ(Distance(*follower, hero), 1);
     EXPECT_TRUE(follower->IsEnemyOf(HERO_ID));
     EXPECT_EQ(town->m_MonsterMap.At(uint16_t(follower->m_Pos.x), uint16_t(follower->m_Pos.y)), follower->m_LocalIndex);
+}
+
+// With this seed the Downs grow dry bushes on the cells beside the gate and south of it: the hero
+// bumps into them and stays in town, the turn passes, and the Downs, made for the step, stay in
+// their world cell for the next try one row further north.
+TEST_F(ShippedWalkTest, AnOvergrownEdgeCellTurnsTheHeroBack)
+{
+    CLoc* town = WalkToTheWestGate();
+    ASSERT_NE(town, nullptr);
+    const int turns = Game().m_EndTurns;
+    CShippedGame::Seed(14);
+    Step(HEAD_W);
+    EXPECT_EQ(Game().m_pCurLoc, town);
+    EXPECT_EQ(HeroAt(), qv::CPoint(0, 9));
+    EXPECT_EQ(HeroWorldCell(), qv::CPoint(1, 0));
+    EXPECT_EQ(town->m_MonsterMap.At(0, 9), HERO_MARKER);
+    EXPECT_EQ(Game().m_EndTurns, turns + 1);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{L"You cannot go that way."});
+    CLoc* downs = Game().m_World.m_Cells.At(0, 0).m_pLoc;
+    ASSERT_NE(downs, nullptr);
+    EXPECT_EQ(downs->m_Name, L"Cressel Downs");
+    EXPECT_FALSE(downs->m_Flags & LF_VISITED);
+    EXPECT_EQ(downs->m_MonsterMap.At(19, 9), NO_MONSTER);
+    EXPECT_FALSE(loccells::IsOpen(*downs, 19, 9));
+    EXPECT_FALSE(loccells::IsOpen(*downs, 19, 10));
+    ASSERT_TRUE(loccells::IsOpen(*downs, 19, 8));
+
+    // A step north-west off the gate would arrive on the same row again: a step off the west edge
+    // keeps the row. One north first, then west.
+    Step(HEAD_NW);
+    EXPECT_EQ(Game().m_pCurLoc, town);
+    EXPECT_EQ(HeroAt(), qv::CPoint(0, 9));
+    EXPECT_EQ(Log().size(), 2u) << "bumped again";
+    Step(HEAD_N);
+    ASSERT_EQ(HeroAt(), qv::CPoint(0, 8));
+    Step(HEAD_W);
+    EXPECT_EQ(Game().m_pCurLoc, downs) << "the Downs made for the first try";
+    EXPECT_EQ(HeroAt(), qv::CPoint(19, 8));
+    EXPECT_EQ(HeroWorldCell(), qv::CPoint(0, 0));
+    EXPECT_TRUE(downs->m_Flags & LF_VISITED);
 }
 
 } // namespace
