@@ -17,10 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/XTestDisplay.h"
+#include "bench/BareGL.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -51,11 +50,8 @@ struct SScene {
     {
         // Mesa's rasteriser with its usual worker threads, as a player's machine without a GPU has it.
         setenv("LP_NUM_THREADS", std::to_string(std::thread::hardware_concurrency()).c_str(), 0);
-        std::string reason;
-        if (!ktest::EnsureXDisplay(&reason)) {
-            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
+        if (!bench::HaveXServer())
             return;
-        }
         SEngineCreationParameters parameters;
         parameters.DriverType = video::DT_OPENGL;
         parameters.WindowSize = core::dimension2d<u32>(800, 600);
@@ -135,14 +131,8 @@ struct SScene {
                 for (int column = 0; column < Columns; ++column) {
                     const rect<s32> t = tile(layer, column, row);
                     const f32 x0 = static_cast<f32>(column * Cell), y0 = static_cast<f32>(row * Cell);
-                    glTexCoord2f(t.upperLeft.x * inv, t.upperLeft.y * inv);
-                    glVertex2f(x0, y0);
-                    glTexCoord2f(t.lowerRight.x * inv, t.upperLeft.y * inv);
-                    glVertex2f(x0 + Cell, y0);
-                    glTexCoord2f(t.lowerRight.x * inv, t.lowerRight.y * inv);
-                    glVertex2f(x0 + Cell, y0 + Cell);
-                    glTexCoord2f(t.upperLeft.x * inv, t.lowerRight.y * inv);
-                    glVertex2f(x0, y0 + Cell);
+                    bench::TexturedQuad(x0, y0, x0 + Cell, y0 + Cell, t.upperLeft.x * inv, t.upperLeft.y * inv,
+                                        t.lowerRight.x * inv, t.lowerRight.y * inv);
                 }
             }
             glEnd();
@@ -153,8 +143,7 @@ struct SScene {
         glColor4ub(32, 32, 32, 255);
         glRectf(640, 0, 800, 600);
         glRectf(0, 480, 640, 600);
-        glFlush();
-        glXSwapBuffers(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+        bench::FlushAndSwapCurrent();
         // The driver's cached texture binding no longer holds.
         driver->setMaterial(video::SMaterial());
     }

@@ -24,10 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/XTestDisplay.h"
+#include "bench/BareGL.h"
+#include "bench/ScratchContent.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,24 +58,12 @@ struct SShell {
     std::unique_ptr<CLoc> loc;
     std::vector<TQuad> quads;
     bool ok = false;
-    std::string m_dir;
+    // Removed once the destructor has ended the game.
+    bench::CScratchContent m_copy;
 
     SShell()
     {
-        std::string reason;
-        if (!ktest::EnsureXDisplay(&reason)) {
-            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
-            return;
-        }
-        char dir[] = "/tmp/shell_bench.XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0)
-            return;
-        m_dir = dir;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        if (std::system(copy.c_str()) != 0)
-            return;
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0 &&
-            symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf") != 0)
+        if (!bench::HaveXServer() || !m_copy.Make("shell_bench", KESTRUNE_CONTENT_DIR))
             return;
         game = new CGame;
         Game = game;
@@ -117,8 +105,6 @@ struct SShell {
                 game->TheLoop(&quit);
             Game = nullptr;
         }
-        if (!m_dir.empty() && chdir("/") == 0)
-            std::system(("rm -rf " + m_dir).c_str());
     }
 
     // The sheet cells the map view draws for the current view, in drawing order.
@@ -184,22 +170,15 @@ struct SShell {
             const int sx = q.cell < 0 ? 0 : 32 * (q.cell % columns);
             const int sy = q.cell < 0 ? 0 : 32 * (q.cell / columns);
             const float u0 = sx / tw, v0 = sy / th, u1 = (sx + w) / tw, v1 = (sy + h) / th;
-            glTexCoord2f(u0, v0);
-            glVertex2f(static_cast<float>(q.x), static_cast<float>(q.y));
-            glTexCoord2f(u1, v0);
-            glVertex2f(static_cast<float>(q.x + w), static_cast<float>(q.y));
-            glTexCoord2f(u1, v1);
-            glVertex2f(static_cast<float>(q.x + w), static_cast<float>(q.y + h));
-            glTexCoord2f(u0, v1);
-            glVertex2f(static_cast<float>(q.x), static_cast<float>(q.y + h));
+            bench::TexturedQuad(static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.x + w),
+                                static_cast<float>(q.y + h), u0, v0, u1, v1);
         }
         if (open)
             glEnd();
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_TEXTURE_2D);
-        glFlush();
-        glXSwapBuffers(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+        bench::FlushAndSwapCurrent();
         // The driver's cached texture binding no longer holds.
         game->GetDevice()->getVideoDriver()->setMaterial(eng::video::SMaterial());
     }

@@ -13,18 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/XTestDisplay.h"
+#include "bench/BareGL.h"
+#include "bench/ScratchContent.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,33 +28,9 @@ namespace {
 // The scratch copy of the content, made once for the whole run.
 struct SContent {
     bool ok = false;
-    std::string m_dir;
+    bench::CScratchContent m_copy;
 
-    SContent()
-    {
-        std::string reason;
-        if (!ktest::EnsureXDisplay(&reason)) {
-            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
-            return;
-        }
-        char dir[] = "/tmp/startup_bench.XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0)
-            return;
-        m_dir = dir;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        if (std::system(copy.c_str()) != 0)
-            return;
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0 &&
-            symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf") != 0)
-            return;
-        ok = true;
-    }
-
-    ~SContent()
-    {
-        if (!m_dir.empty() && chdir("/") == 0)
-            std::system(("rm -rf " + m_dir).c_str());
-    }
+    SContent() { ok = bench::HaveXServer() && m_copy.Make("startup_bench", KESTRUNE_CONTENT_DIR); }
 };
 
 SContent& Content()
@@ -149,14 +121,7 @@ void DrawMenuStates()
     glAlphaFunc(GL_GREATER, 0.0f);
     glColor4ub(255, 255, 255, 255);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(800, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(800, 600);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 600);
+    bench::TexturedQuad(0, 0, 800, 600, 0, 0, 1, 1);
     glEnd();
 
     glDisable(GL_TEXTURE_2D);
@@ -179,44 +144,16 @@ void DrawMenuStates()
 // drawing states when asked), closed again.
 bool RunBareOnce(bool menuStates)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    bench::CBareGLWindow window(800, 600);
+    if (!window.Ok())
         return false;
-    const int screen = DefaultScreen(display);
-    int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4, GLX_ALPHA_SIZE, 4,
-                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
-    XVisualInfo* visual = glXChooseVisual(display, screen, attributes);
-    if (!visual) {
-        XCloseDisplay(display);
-        return false;
-    }
-    GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    XSetWindowAttributes wa;
-    std::memset(&wa, 0, sizeof(wa));
-    wa.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
-    wa.border_pixel = 0;
-    wa.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
-                    | StructureNotifyMask | ExposureMask;
-    Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 800, 600, 0, visual->depth,
-                                  InputOutput, visual->visual, CWBorderPixel | CWEventMask | CWColormap, &wa);
-    XMapRaised(display, window);
-    bool ok = context && glXMakeCurrent(display, window, context);
-    if (ok) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (menuStates)
-            DrawMenuStates();
-        glXSwapBuffers(display, window);
-        glFinish();
-        glXMakeCurrent(display, None, nullptr);
-    }
-    if (context)
-        glXDestroyContext(display, context);
-    XDestroyWindow(display, window);
-    XFreeColormap(display, wa.colormap);
-    XFree(visual);
-    XCloseDisplay(display);
-    return ok;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (menuStates)
+        DrawMenuStates();
+    window.Swap();
+    glFinish();
+    return true;
 }
 
 double GameSeconds = 0;
