@@ -17,7 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BareGL.h"
+#include "common/BareGL.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BareGL.h"
-#include "bench/ScratchContent.h"
+#include "common/BareGL.h"
+#include "common/ScratchContent.h"
 
 #include <GL/gl.h>
 
