@@ -98,7 +98,7 @@ uint16_t CHero::InvAdd(const CItem& item)
     if (!item.IsCorpse() && IsSackType(item.m_Type) && SackAdd(item) == InvAdded)
         return InvAdded;
     for (CItem& slot : m_Inv)
-        if (slot.m_Count != 0 && Joins(slot, item)) {
+        if (Joins(slot, item)) {
             slot.m_Count += item.m_Count;
             return InvAdded;
         }
@@ -115,7 +115,7 @@ uint16_t CHero::SackAdd(const CItem& item)
     if (!CanCarry(item))
         return InvTooHeavy;
     for (CItem& entry : m_Sack)
-        if (entry.m_Count != 0 && Joins(entry, item)) {
+        if (Joins(entry, item)) {
             entry.m_Count += item.m_Count;
             return InvAdded;
         }
