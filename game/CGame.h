@@ -64,14 +64,6 @@ public:
     CGame* m_pGame = nullptr;
 };
 
-// A bonus of a unique item of one level; the hero applies the kinds.
-struct TUniqueBonusData {
-    int32_t m_Kind;
-    uint16_t m_Param;
-    int32_t m_Value;
-    int32_t m_Value2;
-};
-
 // What the software cursor shows.
 enum ECursorState : int {
     CS_OFF = 0,
@@ -261,7 +253,6 @@ private:
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
-    std::map<uint16_t, std::vector<TUniqueBonusData>> m_UniqueBonus;
 
     qvstring m_MapFile;
     bool m_bNewGame = false;
