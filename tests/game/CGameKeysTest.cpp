@@ -192,12 +192,12 @@ TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
     m_loc->m_Monsters.push_back(creature);
 
     // The new lines of the log after each step east into the creature, with the seeded rolls.
-    const std::wstring graze = L"You attack gloam toad. You graze it.";
+    const std::wstring graze = L"You attack gloam toad and the blow grazes it.";
     const std::vector<std::vector<std::wstring>> rows = {
         {graze},
         {graze, L"Gloam toad misses you."},
         {graze, L"Gloam toad is bleeding."},
-        {graze, L"Gloam toad attacks you.."},
+        {graze, L"Gloam toad attacks you."},
     };
     size_t seen = m_game->GetLog()->GetMessages().size();
     uint64_t seconds = 0;
