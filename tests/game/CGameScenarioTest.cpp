@@ -451,7 +451,7 @@ TEST_F(CGameScenarioTest, OneLocationPlayedWithRealKeys)
          2, 1,
          {{3, 2, 6, AI_ATTACK}},
          65,
-         nullptr},
+         [&] { EXPECT_LT(hero().m_HP, hero().m_MaxHP) << "the rest ended before the hero was healed"; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
