@@ -397,7 +397,7 @@ TEST_F(CGameScenarioTest, OneLocationPlayedWithRealKeys)
          2, 2,
          {{3, 3, 6, AI_ATTACK}},
          70,
-         nullptr},
+         [&] { EXPECT_EQ(1, m_loc->m_Monsters[0]->m_HasPath) << "a way found around the wall"; }},
         {"lost-beyond-ten",
          {"................",
           "..@.............",
