@@ -208,7 +208,7 @@ void CMonster::Defend(TAttackInfo const& attack)
         pronoun = CGrammar::GetMonsterPronoun(Class() == CLASS_NPC, info->flags, *game->m_pConfig);
 
     if (damage == 0) {
-        Log(message + Text(L"STR_GAME_MSG_ATTACK_NO_DMG") + pronoun, LMT_INFO);
+        Log(message + Text(L"STR_GAME_MSG_ATTACK_NO_DMG") + pronoun + L".", LMT_INFO);
         return;
     }
     const uint32_t typeHP = info ? info->hp : 0;

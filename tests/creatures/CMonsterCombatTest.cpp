@@ -66,7 +66,8 @@ TEST(CMonsterCombatTest, DamageOfABlow)
         m->Defend(a);
         EXPECT_EQ(60u - m->m_HP, row.loss);
         if (row.loss == 0) {
-            EXPECT_TRUE(game.Logged(L"Wolf attacks " + m->GetStatName(CASE_B) + L". No harm to it"));
+            EXPECT_TRUE(game.Logged(L"Wolf attacks " + m->GetStatName(CASE_B) + L". No harm to it."))
+                << "the game ends the line after the pronoun";
         }
     }
 }

@@ -9,7 +9,6 @@
 #include "QVLib/CException.h"
 #include "common/BmpBuilder.h"
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
@@ -27,7 +26,7 @@
 #include "items/CItem.h"
 #include "world/CLoc.h"
 
-#include "common/XTestDisplay.h"
+#include "common/GameWindowFixture.h"
 
 #include <sys/stat.h>
 
@@ -62,39 +61,14 @@ struct TLayer {
     int cell;
 };
 
-class CGameDrawTest : public ::testing::Test {
+class CGameDrawTest : public ktest::CGameWindowFixture<> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-
-        m_game = new CGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        // The pointer rests outside the view and the HUD.
-        m_client.movePointer(m_originX + 795, m_originY + 595);
+        ktest::CGameWindowFixture<>::SetUp();
+        if (HasFatalFailure())
+            return;
         Pump(100);
-        m_game->Randomize();
     }
 
     void TearDown() override
@@ -103,16 +77,7 @@ protected:
             entry.second->drop();
         if (m_shot)
             m_shot->drop();
-        if (m_game) {
-            m_game->m_pCurLoc = nullptr;
-            m_loc.reset();
-            m_game->Exit();
-            bool quit = false;
-            for (int i = 0; i < 100 && !quit; ++i)
-                m_game->TheLoop(&quit);
-            EXPECT_TRUE(quit);
-            Game = nullptr;
-        }
+        ktest::CGameWindowFixture<>::TearDown();
     }
 
     void Pump(int ms)
@@ -250,14 +215,6 @@ protected:
         return creature;
     }
 
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    Window m_window = 0;
-    int m_originX = 0;
-    int m_originY = 0;
-    std::unique_ptr<CLoc> m_loc;
     eng::video::IImage* m_shot = nullptr;
     std::map<std::string, eng::video::IImage*> m_sheets;
 };

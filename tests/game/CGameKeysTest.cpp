@@ -8,7 +8,6 @@
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -23,7 +22,7 @@
 #include "world/CWorld.h"
 #include "world/LocCellTests.h"
 
-#include "common/XTestDisplay.h"
+#include "common/GameWindowFixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,57 +37,20 @@
 
 namespace {
 
-class CGameKeysTest : public ::testing::Test {
+class CGameKeysTest : public ktest::CGameWindowFixture<> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-        m_game = new CGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        m_client.movePointer(m_originX + 795, m_originY + 595);
+        ktest::CGameWindowFixture<>::SetUp();
+        if (HasFatalFailure())
+            return;
         m_client.setNumLock(false);
-        m_game->Randomize();
         qv::CRnd::Reset(17);
         try {
             BuildLocation();
         } catch (const qv::CException& e) {
             FAIL() << std::string(e.GetMesage().begin(), e.GetMesage().end());
         }
-    }
-
-    void TearDown() override
-    {
-        if (!m_game)
-            return;
-        m_game->m_pCurLoc = nullptr;
-        m_loc.reset();
-        m_game->Exit();
-        bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
-            m_game->TheLoop(&quit);
-        EXPECT_TRUE(quit);
-        Game = nullptr;
     }
 
     // 20 x 15 cells of terrain 0 with a wall object on column 5 but for a closed door on (5, 7);
@@ -162,15 +124,7 @@ protected:
 
     std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    std::unique_ptr<CLoc> m_loc;
     uint16_t m_wall = 0;
-    Window m_window = 0;
-    int m_originX = 0;
-    int m_originY = 0;
 };
 
 TEST_F(CGameKeysTest, WalkBumpOpenADoorAndRest)
@@ -238,12 +192,12 @@ TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
     m_loc->m_Monsters.push_back(creature);
 
     // The new lines of the log after each step east into the creature, with the seeded rolls.
-    const std::wstring graze = L"You attack gloam toad. You graze it.";
+    const std::wstring graze = L"You attack gloam toad and the blow grazes it.";
     const std::vector<std::vector<std::wstring>> rows = {
         {graze},
         {graze, L"Gloam toad misses you."},
         {graze, L"Gloam toad is bleeding."},
-        {graze, L"Gloam toad attacks you.."},
+        {graze, L"Gloam toad attacks you."},
     };
     size_t seen = m_game->GetLog()->GetMessages().size();
     uint64_t seconds = 0;

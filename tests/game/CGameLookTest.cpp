@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "engine/IEngineDevice.h"
@@ -21,7 +20,7 @@
 #include "windows/CLookWnd.h"
 #include "world/CLoc.h"
 
-#include "common/XTestDisplay.h"
+#include "common/GameWindowFixture.h"
 
 #include <sys/stat.h>
 
@@ -36,52 +35,14 @@ namespace {
 
 const std::wstring Bullet = L"\n\u2022 ";
 
-class CGameLookTest : public ::testing::Test {
+class CGameLookTest : public ktest::CGameWindowFixture<> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-        m_game = new CGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        m_root = m_device->getGUIEnvironment()->getRootGUIElement();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        m_client.movePointer(m_originX + 795, m_originY + 595);
-        m_game->Randomize();
-        BuildLocation();
-    }
-
-    void TearDown() override
-    {
-        if (!m_game)
+        ktest::CGameWindowFixture<>::SetUp();
+        if (HasFatalFailure())
             return;
-        m_game->m_pCurLoc = nullptr;
-        m_loc.reset();
-        m_game->Exit();
-        bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
-            m_game->TheLoop(&quit);
-        EXPECT_TRUE(quit);
-        Game = nullptr;
+        BuildLocation();
     }
 
     // 12 x 10 cells, smaller than the view: terrain 0 everywhere, the hero on (0, 9).
@@ -178,16 +139,6 @@ protected:
             shot->drop();
         }
     }
-
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    eng::gui::IGUIElement* m_root = nullptr;
-    std::unique_ptr<CLoc> m_loc;
-    Window m_window = 0;
-    int m_originX = 0;
-    int m_originY = 0;
 };
 
 TEST_F(CGameLookTest, TheDescriptionOfACellInPlayAndInTheEditor)

@@ -8,7 +8,6 @@
 
 #include "QVLib/CException.h"
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "creatures/CHeroDeath.h"
 #include "creatures/CMonster.h"
@@ -25,7 +24,7 @@
 #include "windows/CGUIStats.h"
 #include "world/CLoc.h"
 
-#include "common/XTestDisplay.h"
+#include "common/GameWindowFixture.h"
 
 #include <sys/stat.h>
 
@@ -129,37 +128,13 @@ bool Has(const std::wstring& text, const std::wstring& part)
     return text.find(part) != std::wstring::npos;
 }
 
-class CGameTurnTest : public ::testing::Test {
+class CGameTurnTest : public ktest::CGameWindowFixture<CTurnGame> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-        m_game = new CTurnGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        m_root = m_device->getGUIEnvironment()->getRootGUIElement();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        m_client.movePointer(m_originX + 795, m_originY + 595);
-        m_game->Randomize();
+        ktest::CGameWindowFixture<CTurnGame>::SetUp();
+        if (HasFatalFailure())
+            return;
         m_menuElements = CountElements(m_root);
         m_menuVisible = CountVisible(m_root);
     }
@@ -167,16 +142,7 @@ protected:
     void TearDown() override
     {
         CTime::Reset(0);
-        if (!m_game)
-            return;
-        m_game->m_pCurLoc = nullptr;
-        m_loc.reset();
-        m_game->Exit();
-        bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
-            m_game->TheLoop(&quit);
-        EXPECT_TRUE(quit);
-        Game = nullptr;
+        ktest::CGameWindowFixture<CTurnGame>::TearDown();
     }
 
     // A 12 x 10 location with the hero on (1, 1), period 1 (dexterity 26, hasted) or 4 (13).
@@ -212,15 +178,6 @@ protected:
 
     eng::gui::IGUIElement* Wait() { return CGameTestAccess::WaitWnd(*m_game); }
 
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CTurnGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    eng::gui::IGUIElement* m_root = nullptr;
-    std::unique_ptr<CLoc> m_loc;
-    Window m_window = 0;
-    int m_originX = 0;
-    int m_originY = 0;
     int m_menuElements = 0;
     int m_menuVisible = 0;
 };

@@ -1,0 +1,94 @@
+#pragma once
+
+// The game object in its real window under a private Xvfb, for the game-window tests: SetUp works
+// in a scratch copy of the shipped content (with the Tahoma font where the system has it and an
+// empty "Save/"), makes the game (TGame, CGame or a subclass of the test), parses an empty command
+// line, starts it, waits for the "Kestrune" window, rests the pointer outside the map view and the
+// HUD and seeds the game's random source. TearDown forgets the current location, frees the
+// location of the test (m_loc) and lets Exit end the main loop. A test that keeps more adds it in
+// its own SetUp after this one's and frees it in its TearDown before this one's.
+// Include it after gtest: it pulls in Xlib.
+
+#include <gtest/gtest.h>
+
+#include "common/GameTestAccess.h"
+#include "common/ScratchDir.h"
+#include "engine/IEngineDevice.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/Game.h"
+#include "world/CLoc.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ktest {
+
+template <class TGame = CGame>
+class CGameWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        m_game = new TGame;
+        Game = m_game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        m_root = m_device->getGUIEnvironment()->getRootGUIElement();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        m_client.movePointer(m_originX + 795, m_originY + 595);
+        m_game->Randomize();
+    }
+
+    void TearDown() override
+    {
+        if (!m_game)
+            return;
+        m_game->m_pCurLoc = nullptr;
+        m_loc.reset();
+        m_game->Exit();
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i)
+            m_game->TheLoop(&quit);
+        EXPECT_TRUE(quit);
+        Game = nullptr;
+    }
+
+    ScratchDir m_dir;
+    CXClient m_client;
+    TGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    eng::gui::IGUIElement* m_root = nullptr;
+    std::unique_ptr<CLoc> m_loc;
+    Window m_window = 0;
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+} // namespace ktest
