@@ -98,7 +98,7 @@ uint16_t CHero::InvAdd(const CItem& item)
     if (!item.IsCorpse() && IsSackType(item.m_Type) && SackAdd(item) == InvAdded)
         return InvAdded;
     for (CItem& slot : m_Inv)
-        if (slot.m_Count != 0 && Joins(slot, item)) {
+        if (Joins(slot, item)) {
             slot.m_Count += item.m_Count;
             return InvAdded;
         }
@@ -115,7 +115,7 @@ uint16_t CHero::SackAdd(const CItem& item)
     if (!CanCarry(item))
         return InvTooHeavy;
     for (CItem& entry : m_Sack)
-        if (entry.m_Count != 0 && Joins(entry, item)) {
+        if (Joins(entry, item)) {
             entry.m_Count += item.m_Count;
             return InvAdded;
         }
@@ -195,12 +195,17 @@ void CHero::TakeItem_Partial(const CItemRef& ref, unsigned n)
     CItem* stack = PlacedItem(ref);
     if (!stack)
         return;
-    if (ref.m_Place == CItemRef::IRP_EQUIPMENT && stack->m_Count != 0 && !stack->IsCorpse()) {
-        // The pieces go even from a cursed item.
-        bool curseFound = false;
-        Unwield(*stack, curseFound);
+    if (ref.m_Place != CItemRef::IRP_EQUIPMENT || stack->m_Count == 0 || stack->IsCorpse()) {
+        stack->m_Count = n > stack->m_Count ? 0 : stack->m_Count - n;
+        return;
     }
+    // The pieces go even from a cursed item. A unique item's bonuses stay exactly while pieces of
+    // it are worn: they go with the last piece, cursed or not, and stay with the rest of a stack.
+    bool curseFound = false;
+    const bool off = Unwield(*stack, curseFound);
     stack->m_Count = n > stack->m_Count ? 0 : stack->m_Count - n;
+    if (stack->IsUnique() && off != (stack->m_Count == 0))
+        ProcessUniqueBonuses(*stack, stack->m_Count != 0);
 }
 
 void CHero::FindInvItem(const TQuestItem& query, std::vector<CItemRef>& refs, unsigned& total)
