@@ -256,6 +256,11 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
         if (!event.Key.Shift && event.Key.Control)
             hero.Rest(REST_HEALED);
         return true;
+    case 0x55: // U
+        if (!event.Key.Control)
+            return false;
+        ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
+        return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;
         return true;
