@@ -28,12 +28,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CAutoMap;
 class CDialog;
 class CGame;
+class CInvShell;
 class CItem;
 class CMonster;
 class CIcons;
@@ -89,6 +91,8 @@ enum EGameBitmap {
 };
 
 class CGame : public eng::IEventReceiver, public qv::ISerializable, public CGameContext {
+    friend class CInvShell;
+
 public:
     // Loads "Data/game.ini" and "Data/errors.txt"; raises the loaders' exceptions.
     CGame();
@@ -189,6 +193,7 @@ public:
     bool PlayKey(unsigned key, const eng::SEvent& event);
     // 'R' on a road sign; ',' and '.' on a staircase showing one of the objects a, b, c.
     void ReadSign();
+    void PickUp();
     void UseStairs(uint16_t a, uint16_t b, uint16_t c);
     // The look popup (CGameLook.cpp) for the map cell under the screen point (inside the map view):
     // the description in the look window next to the point. Nothing without a current location
@@ -262,6 +267,8 @@ private:
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
     std::map<uint16_t, std::vector<TUniqueBonusData>> m_UniqueBonus;
+    // The inventory window's services; made with the first inventory window.
+    std::unique_ptr<CInvShell> m_pInvShell;
 
     qvstring m_MapFile;
     bool m_bNewGame = false;
