@@ -214,16 +214,68 @@ public:
     // death box, the game's death handling, then CHeroDeath is thrown. killer may be null.
     void LoseHP(uint16_t amount, EStatsDeathReason reason, const TMonsterInfo* killer);
 
+    // Items carried (CHeroInventory.cpp). The inventory's 30 slots and the equipment's 17 are
+    // empty at count 0; sack entries whose count falls to 0 stay in the sack as empty entries.
+    //
     // Weight carried: count x weight of every non-empty equipment slot, inventory slot and sack
-    // entry, in 32-bit unsigned arithmetic.
+    // entry, summed in 64 bits and kept to 0xFFFFFFFF.
     uint32_t CurLoad() const;
     // The carrying limit, floor(8.5 x the STR level): 8 at level 1, 255 at level 30.
     uint32_t MaxLoad() const;
-    // Whether the inventory, the sack (for item types kept there) and the floor of the hero's cell
-    // hold the queried count (-1: at least one) of matching items; equipment is not searched.
+    // Whether the item's count x weight added to the load stays within MaxLoad.
+    bool CanCarry(const CItem& item) const;
+    // Adds a copy of the item: InvTooHeavy over the carrying limit; an item type kept in the sack
+    // (not a corpse) goes to the sack; else the first equal stack that can take the count without
+    // passing 0xFFFFFFFF pieces, else the first empty slot; InvNoRoom when there is none (the sack
+    // is not tried for other items). InvAdded when added; nothing changes on a refusal.
+    uint16_t InvAdd(const CItem& item);
+    // Adds a copy to the sack: the first equal entry that can take the count without passing
+    // 0xFFFFFFFF pieces, else a new entry at the end. InvTooHeavy or InvAdded.
+    uint16_t SackAdd(const CItem& item);
+    // Puts a copy into the equipment slot of its category and wields it: weapons, shields and
+    // ammunition (1..9, 21, 22) into the right hand, else the left; a helm into 1, armour into 4,
+    // an amulet into 2; a ring into 12, else 7. False, nothing changed, when the slot is taken or
+    // the category (a corpse's too) has none. The weight is not checked.
+    bool EquipAdd(const CItem& item);
+    // An item just equipped: a unique item's bonuses apply. Throws qv::CException for a corpse.
+    void Wield(const CItem& item);
+    // Readies an equipped item for its removal; the caller takes it out of the slot. The bless state
+    // becomes known. A cursed item stays on: false, and curseFound tells whether the curse was
+    // unknown before. Else a unique item's bonuses go: true. Throws qv::CException for a corpse.
+    bool Unwield(CItem& item, bool& curseFound);
+    // Takes n pieces (all when n is larger) of the stack that the reference's place and index name
+    // in the inventory, the sack or the equipment (after Unwield, whose refusal is ignored). Other
+    // places, and indices beyond the place, change nothing.
+    void TakeItem_Partial(const CItemRef& ref, unsigned n);
+    // Lists the stacks matching the query: non-empty inventory slots in order, stopping at the
+    // first match for a wanted count of -1 or when the total reaches it; then, for an item type kept
+    // in the sack, every matching sack entry. Equipment is not searched. total is the sum of the
+    // listed counts (kept to 0xFFFFFFFF); refs gets the references appended.
+    void FindInvItem(const TQuestItem& query, std::vector<CItemRef>& refs, unsigned& total);
+    // Takes the queried count from the stacks FindInvItem lists, in list order; a wanted count of
+    // -1 takes whole stacks: the first matching inventory stack, or else every matching sack entry.
+    void TakeItem(const TQuestItem& query);
+    // Whether the stacks FindInvItem lists and the floor of the hero's cell hold the queried count
+    // (-1: at least one); equipment is not searched.
     bool HasItem(const TQuestItem& query) const;
-    // Pieces of gold in the inventory and the sack; worn items are not counted.
+    // Pieces of gold in the inventory and the sack, kept to 0xFFFFFFFF; worn items are not counted.
     uint32_t GetTotalGoldAmount() const;
+    // Whether a hand holds a stack of the item type; false for a type of a category other than
+    // 0..9 and 21 (and for a type outside the item table).
+    bool EquippedItem(unsigned short type) const;
+    // Calls f on the inventory slots, the equipment slots, then the sack entries, empty ones too.
+    void ForEachItem(CItem::Functor& f);
+    // Applies (or with apply false removes) the bonus set of the item's type (the low 16 bits of
+    // its data): attribute levels kept to 1..30, spell and skill levels, resistances and the throw
+    // accuracy kept to 0..100, damage, and the permanent life-drain, vampire (not while bit 0 of
+    // m_HeroFlags is set), no-hunger, double-hunger and energy-drain states. No set: nothing.
+    // Throws qv::CException for a corpse.
+    void ProcessUniqueBonuses(const CItem& item, bool apply);
+
+    // The answers of InvAdd and SackAdd.
+    static constexpr uint16_t InvNoRoom = 0;
+    static constexpr uint16_t InvTooHeavy = 1;
+    static constexpr uint16_t InvAdded = 2;
 
     // The level of a training value.
     static uint32_t AttrLevel(uint32_t training);
@@ -284,6 +336,9 @@ private:
     void Say(const std::wstring& text, ELogMsgType type) const;
     // The place of death for the statistics: kind of location and world part.
     std::wstring DeathPlace() const;
+    // The stack that the reference's place and index name in the inventory, the sack or the
+    // equipment; null for other places and indices beyond the place.
+    CItem* PlacedItem(const CItemRef& ref);
     // The category of the equipment slot's item; 0 for an empty slot.
     uint8_t SlotCategory(uint16_t slot) const;
     void WriteRawBlock(unsigned char* block) const;

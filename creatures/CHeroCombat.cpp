@@ -142,6 +142,8 @@ void CHero::Attack(uint16_t target, EAttackType type, bool unarmed)
         loc->AddItem(static_cast<uint16_t>(victim.m_Pos.x), static_cast<uint16_t>(victim.m_Pos.y), weapon);
         Say(CheckedStrf(Text(L"STR_GAME_MSG_WEAPON_FALL"), L"%s", weapon.GetStatName(CASE_NA, false, true, false)),
             LMT_INFO);
+        if (weapon.IsUnique())
+            ProcessUniqueBonuses(weapon, false);
         weapon.Clear();
         LoseEnergy(1);
         return;

@@ -66,14 +66,6 @@ public:
     CGame* m_pGame = nullptr;
 };
 
-// A bonus of a unique item of one level; the hero applies the kinds.
-struct TUniqueBonusData {
-    int32_t m_Kind;
-    uint16_t m_Param;
-    int32_t m_Value;
-    int32_t m_Value2;
-};
-
 // What the software cursor shows.
 enum ECursorState : int {
     CS_OFF = 0,
@@ -91,8 +83,6 @@ enum EGameBitmap {
 };
 
 class CGame : public eng::IEventReceiver, public qv::ISerializable, public CGameContext {
-    friend class CInvShell;
-
 public:
     // Loads "Data/game.ini" and "Data/errors.txt"; raises the loaders' exceptions.
     CGame();
@@ -266,7 +256,6 @@ private:
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
-    std::map<uint16_t, std::vector<TUniqueBonusData>> m_UniqueBonus;
     // The inventory window's services; made with the first inventory window.
     std::unique_ptr<CInvShell> m_pInvShell;
 

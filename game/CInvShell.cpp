@@ -106,7 +106,7 @@ bool CInvShell::UniqueBonuses(uint16_t set, std::vector<eng::gui::TInvBonus>& bo
     for (const TUniqueBonusData& data : found->second) {
         eng::gui::TInvBonus bonus;
         bonus.m_Kind = data.m_Kind;
-        bonus.m_Param = data.m_Param;
+        bonus.m_Param = static_cast<uint32_t>(data.m_Param);
         bonus.m_Value = data.m_Value;
         bonuses.push_back(bonus);
     }

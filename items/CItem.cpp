@@ -3,6 +3,7 @@
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
 #include "QVLib/qvstring.h"
+#include "creatures/CHero.h"
 #include "game/base/CGrammar.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
@@ -19,6 +20,7 @@ namespace {
 const wchar_t* const kSource = L"CItem.cpp";
 const uint8_t FoodCategory = 19;
 const uint32_t AgeingPeriod = 1800;
+const uint8_t UniqueTypeFlag = 0x01; // TItemInfo flags: the bonuses of the type apply while it is worn
 
 CStringResource& Strings()
 {
@@ -216,6 +218,12 @@ CItem CItem::Remove()
     return copy;
 }
 
+bool CItem::IsUnique() const
+{
+    const TItemInfo* info = TypeInfo();
+    return info && (info->flags & UniqueTypeFlag) != 0;
+}
+
 void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EItemRefPlace place, CItemRef* ref,
                             bool removeFromFloor)
 {
@@ -228,14 +236,20 @@ void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EIte
         m_Durability = static_cast<uint16_t>(m_Durability - points);
         return;
     }
+    // A worn item is taken off first: the bonuses of a unique item go with it. A cursed one stays in
+    // its slot for Unwield, but is destroyed all the same.
+    CGameContext* game = GameContext();
+    if (place == CItemRef::IRP_EQUIPMENT && !IsCorpse() && game && game->m_pHero) {
+        bool curseFound = false;
+        game->m_pHero->Unwield(*this, curseFound);
+    }
     ReportDestroyed(attackType, place);
     m_Durability = 0;
     m_Count = 0;
     // The floor stack may be this very item: nothing of it is touched after the removal.
-    CGameContext* context = GameContext();
-    if (place == CItemRef::IRP_FLOOR && ref && removeFromFloor && context && context->m_pCurLoc &&
+    if (place == CItemRef::IRP_FLOOR && ref && removeFromFloor && game && game->m_pCurLoc &&
         ref->m_Index <= 0xFFFFu)
-        context->m_pCurLoc->RemoveItem(ref->m_X, ref->m_Y, static_cast<uint16_t>(ref->m_Index), 0xFFFFFFFFu);
+        game->m_pCurLoc->RemoveItem(ref->m_X, ref->m_Y, static_cast<uint16_t>(ref->m_Index), 0xFFFFFFFFu);
 }
 
 void CItem::ReportDestroyed(uint32_t attackType, CItemRef::EItemRefPlace place) const

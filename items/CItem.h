@@ -83,6 +83,9 @@ public:
 
     bool IsValid() const { return m_Count != 0; }
     bool IsCorpse() const { return m_Type >= CorpseBase; }
+    // Whether the item's type has the unique flag (its bonuses apply while it is worn); never for
+    // a corpse or a type outside the table.
+    bool IsUnique() const;
     // The type's category; 19 (food) for a corpse, 0 for a type outside the table.
     uint8_t GetCateg() const;
     // Full durability: a corpse's monster weight, else the type's durab scaled by the material's

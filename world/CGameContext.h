@@ -10,6 +10,7 @@
 #include "world/GameStruct.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ enum ELogMsgType {
     LMT_INFO = 1,
     LMT_WARNING = 2,
     LMT_DANGER = 3,
+};
+
+// One bonus of a unique item: its kind (the hero's ProcessUniqueBonuses applies it), the target
+// (an attribute, spell, skill or resistance), the amount, and a fourth value nothing reads.
+struct TUniqueBonusData {
+    int32_t m_Kind;
+    int32_t m_Param;
+    int32_t m_Value;
+    int32_t m_Value2;
 };
 
 class CGameContext {
@@ -131,6 +141,9 @@ public:
     // The names of skills 1 to 27 in the script language; filled only when the script language
     // differs from the interface language.
     std::vector<qvstring> m_ScriptSkillNames;
+    // The bonus sets of unique items by set number (the low 16 bits of an item type's data); the
+    // game fills it at start-up.
+    std::map<uint16_t, std::vector<TUniqueBonusData>> m_UniqueBonus;
     // Floor of a random tower or level of a dungeon site, from 0, and the level count of the site.
     uint16_t m_Depth = 0;
     uint16_t m_SiteLevels = 0;

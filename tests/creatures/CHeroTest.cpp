@@ -435,9 +435,11 @@ TEST(CHeroTest, LoadAndGoldSums)
          {{1, 0, Stack(9, 100, 0)}, {1, 7, Stack(9, 25, 0, 1)}, {2, 0, Stack(9, 40, 1)}}, 40, 165},
         {"worn gold weighs but is not counted", {{3, 0, Stack(9, 1000, 1)}, {1, 3, Stack(9, 5, 0)}}, 1000, 5},
         {"a corpse is never gold", {{1, 1, Stack(CItem::CorpseBase + 9, 3, 2)}, {2, 0, Stack(8, 3, 0)}}, 6, 0},
-        {"32-bit sums wrap", {{1, 0, Stack(0, 3000000000u, 2)}, {2, 0, Stack(9, 4000000000u, 0)},
-                             {1, 1, Stack(9, 400000000u, 0)}},
-         static_cast<uint32_t>(6000000000ull), static_cast<uint32_t>(4400000000ull)},
+        {"sums past 32 bits stop at the limit", {{1, 0, Stack(0, 3000000000u, 2)}, {2, 0, Stack(9, 4000000000u, 0)},
+                                                 {1, 1, Stack(9, 400000000u, 0)}},
+         0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"a load within 32 bits from stacks heavier than 32 bits would hold",
+         {{1, 0, Stack(0, 0x10000, 0xFFFF)}}, 0xFFFF0000u, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
