@@ -109,9 +109,9 @@ void CInv::DrawUniqueItemDesc()
     s32 widest = 0, heights = 0, last = 0;
     for (const std::wstring& line : lines) {
         const core::dimension2d<s32> size = font->getDimension(line.c_str());
-        widest = size.Width > widest ? size.Width : widest;
-        heights += size.Height;
-        last = size.Height;
+        widest = size.width > widest ? size.width : widest;
+        heights += size.height;
+        last = size.height;
     }
     const s32 w = widest + 6, h = heights + 9;
     const s32 x = m_MousePos.x + 16, y = m_MousePos.y - heights;
