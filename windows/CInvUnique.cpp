@@ -31,7 +31,7 @@ std::wstring WithAmount(const std::wstring& name, int32_t amount)
 }
 
 // The description line of one bonus; false for kinds that give none.
-bool BonusLine(const TInvBonus& bonus, std::wstring& line)
+bool BonusLine(const TUniqueBonusData& bonus, std::wstring& line)
 {
     CStringResource& strings = CStringResource::Game();
     const CGameContext* game = GameContext();
@@ -93,12 +93,12 @@ void CInv::DrawUniqueItemDesc()
     std::vector<std::wstring> lines;
     lines.push_back(item.GetStatName(CASE_NA, true, false, false));
     lines.push_back(L"");
-    std::vector<TInvBonus> bonuses;
-    if (!s_pHost->UniqueBonuses(static_cast<uint16_t>(info.data & 0xFFFF), bonuses)) {
+    const auto set = game->m_UniqueBonus.find(static_cast<uint16_t>(info.data & 0xFFFF));
+    if (set == game->m_UniqueBonus.end()) {
         lines.push_back(CStringResource::Game().GetString(L"STR_BONUS_NONE"));
     } else {
         std::wstring line;
-        for (const TInvBonus& bonus : bonuses)
+        for (const TUniqueBonusData& bonus : set->second)
             if (BonusLine(bonus, line))
                 lines.push_back(line);
     }
