@@ -275,8 +275,9 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
-        // 1039, the statistics window, is part of this build (CGameTurnTest).
-        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039)
+        // 1039, the statistics window, is part of this build (CGameTurnTest), and so is 1025, the
+        // inventory (CInvShellTest).
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -660,6 +661,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         if (node->element->getID() == 666)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
+    // The inventory button opens the inventory window (CInvShellTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -674,7 +676,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
-        {"inventory", hud[1], 3, true, L"Window 1025: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
