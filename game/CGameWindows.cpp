@@ -9,9 +9,15 @@
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/base/KestruneDefs.h"
 #include "game/CInvShell.h"
+#include "items/CItem.h"
+#include "items/CItemRef.h"
+#include "windows/CGUICreateItem.h"
+#include "windows/CGUIDetectItems.h"
+#include "windows/CGUINumWindow.h"
 #include "windows/CGUIStats.h"
 #include "windows/CInv.h"
 #include "windows/TNumParams.h"
+#include "world/CLoc.h"
 
 #include <iostream>
 
@@ -85,7 +91,7 @@ private:
 } // namespace
 
 eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
-                                                          const wchar_t* caption, int argument, bool, void*)
+                                                          const wchar_t* caption, int argument, bool, void* data)
 {
     if (id == WND_INVENTORY) {
         if (!m_pInvShell)
@@ -93,6 +99,22 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
         eng::gui::CInv::SetHost(m_pInvShell.get());
         return new eng::gui::CInv(static_cast<EInvMode>(argument), m_pDevice->getGUIEnvironment(), parent, caption,
                                   WND_INVENTORY);
+    }
+    if (id == WND_NUMBER) {
+        auto* prompt = new eng::gui::CGUINumWindow(m_pDevice, m_pDevice->getGUIEnvironment(), parent, caption, WND_NUMBER);
+        if (data)
+            prompt->Init(*static_cast<const TNumParams*>(data));
+        return prompt;
+    }
+    if (id == WND_CREATEITEM) {
+        auto* choice = new eng::gui::CGUICreateItem(m_pDevice->getGUIEnvironment(), parent, caption, WND_CREATEITEM);
+        choice->Init(data ? *static_cast<const std::vector<CItemRef>*>(data) : std::vector<CItemRef>());
+        return choice;
+    }
+    if (id == WND_DETECT) {
+        auto* detected = new eng::gui::CGUIDetectItems(m_pDevice->getGUIEnvironment(), parent, caption, WND_DETECT);
+        detected->Init(m_pCurLoc ? m_pCurLoc->m_ItemMap : qv::CMap<std::vector<CItem>>());
+        return detected;
     }
     if (id == WND_STATS) {
         auto* stats = new eng::gui::CGUIStats(m_pDevice->getGUIEnvironment(), parent, caption, WND_STATS);
@@ -162,7 +184,8 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_OpenWindowID = WND_NUMBER;
             SetCloseAble(false);
             TheLoop(nullptr);
-            const int number = window->getReturnValue();
+            auto* prompt = dynamic_cast<eng::gui::CGUINumWindow*>(window);
+            const int number = prompt ? static_cast<int>(prompt->GetResult()) : window->getReturnValue();
             m_OpenWindowID = heldId;
             SetCloseAble(heldId == WND_NONE);
             if (eng::gui::IGUIElement* outer = env->getRootGUIElement()->getElementFromId(heldId, true))
@@ -173,9 +196,11 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             TheLoop(nullptr);
             SetArrowCursor();
             return 0;
-        case WND_CREATEITEM:
+        case WND_CREATEITEM: {
             TheLoop(nullptr);
-            return window->getReturnValue();
+            auto* choice = dynamic_cast<eng::gui::CGUICreateItem*>(window);
+            return choice ? choice->GetSelected() : window->getReturnValue();
+        }
         default:
             m_OpenWindowID = id;
             SetCloseAble(false);

@@ -275,9 +275,11 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
-        // 1039, the statistics window, is part of this build (CGameTurnTest), and so is 1025, the
-        // inventory (CInvShellTest).
-        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025)
+        // 1039, the statistics window, is part of this build (CGameTurnTest), and so are 1025, the
+        // inventory (CInvShellTest), and the number prompt, the item choice and the detected items
+        // (1034, 1044, 1032; TheWindowsOfThePromptsAreMade).
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
+            id == 1032 || id == 1034 || id == 1044)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -489,6 +491,36 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
     EXPECT_EQ(1025, m_game->m_Seen.openId);
     EXPECT_EQ(1025, m_game->m_OpenWindowID);
     m_game->m_OpenWindowID = 1024;
+}
+
+TEST_F(CGameWindowsTest, TheWindowsOfThePromptsAreMade)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Enter confirms the number prompt's initial value; Escape closes the others, the item choice
+    // with -1.
+    TNumParams params;
+    params.m_Minimum = 1;
+    params.m_Maximum = 9;
+    params.m_Initial = 4;
+    params.m_Prompt = L"How many?";
+    const struct {
+        EWindowID id;
+        void* data;
+        KeySym key;
+        int result;
+    } rows[] = {{WND_NUMBER, &params, XK_Return, 4}, {WND_CREATEITEM, nullptr, XK_Escape, -1},
+                {WND_DETECT, nullptr, XK_Escape, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.id));
+        const KeySym key = row.key;
+        std::thread escape = Later(600, [key](ktest::CXClient& c) { c.tapKey(key); });
+        EXPECT_EQ(row.result, m_game->ShowKestruneWindow(row.id, 0, true, row.data));
+        escape.join();
+        EXPECT_EQ(std::vector<EWindowID>{row.id}, m_game->m_Asked);
+        m_game->m_Asked.clear();
+        EXPECT_EQ(nullptr, m_root->getElementFromId(row.id, true));
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    }
 }
 
 TEST_F(CGameWindowsTest, AnExceptionTakesTheWindowAwayAndRestoresWhatWasHeld)
