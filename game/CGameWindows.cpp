@@ -9,6 +9,7 @@
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/Gfx.h"
 #include "game/base/KestruneDefs.h"
+#include "game/CInvShell.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
 #include "windows/CGUICreateItem.h"
@@ -16,6 +17,7 @@
 #include "windows/CGUINameWindow.h"
 #include "windows/CGUINumWindow.h"
 #include "windows/CGUIStats.h"
+#include "windows/CInv.h"
 #include "windows/IConstructHost.h"
 #include "windows/TNumParams.h"
 #include "world/CLoc.h"
@@ -121,10 +123,15 @@ private:
 } // namespace
 
 eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
-                                                          const wchar_t* caption, int, bool, void* data)
+                                                          const wchar_t* caption, int argument, bool, void* data)
 {
     eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
     switch (id) {
+    case WND_INVENTORY:
+        if (!m_pInvShell)
+            m_pInvShell = std::make_unique<CInvShell>(*this);
+        eng::gui::CInv::SetHost(m_pInvShell.get());
+        return new eng::gui::CInv(static_cast<EInvMode>(argument), env, parent, caption, WND_INVENTORY);
     case WND_NUMBER: {
         auto* prompt = new eng::gui::CGUINumWindow(m_pDevice, env, parent, caption, WND_NUMBER);
         if (data)

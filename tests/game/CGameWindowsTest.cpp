@@ -276,11 +276,11 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
-        // The statistics window (1039, CGameTurnTest), the detected items (1032), the number and
-        // name prompts (1034, 1043), the item choice (1044) and the crafting window (1050) are part
-        // of this build.
-        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1032 ||
-            id == 1034 || id == 1043 || id == 1044 || id == 1050)
+        // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
+        // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044)
+        // and the crafting window (1050) are part of this build.
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
+            id == 1032 || id == 1034 || id == 1043 || id == 1044 || id == 1050)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -718,6 +718,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         if (node->element->getID() == 666)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
+    // The inventory button opens the inventory window (CInvShellTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -732,7 +733,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
-        {"inventory", hud[1], 3, true, L"Window 1025: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
