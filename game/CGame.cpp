@@ -1,4 +1,5 @@
 #include "game/CGame.h"
+#include "game/CInvShell.h"
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"

@@ -28,12 +28,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CAutoMap;
 class CDialog;
 class CGame;
+class CInvShell;
 class CItem;
 class CMonster;
 class CIcons;
@@ -181,6 +183,7 @@ public:
     bool PlayKey(unsigned key, const eng::SEvent& event);
     // 'R' on a road sign; ',' and '.' on a staircase showing one of the objects a, b, c.
     void ReadSign();
+    void PickUp();
     void UseStairs(uint16_t a, uint16_t b, uint16_t c);
     // The look popup (CGameLook.cpp) for the map cell under the screen point (inside the map view):
     // the description in the look window next to the point. Nothing without a current location
@@ -253,6 +256,8 @@ private:
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
+    // The inventory window's services; made with the first inventory window.
+    std::unique_ptr<CInvShell> m_pInvShell;
 
     qvstring m_MapFile;
     bool m_bNewGame = false;

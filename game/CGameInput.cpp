@@ -15,6 +15,9 @@
 #include "creatures/CHero.h"
 #include "creatures/CState.h"
 #include "game/CLog.h"
+#include "game/base/CheckedFormat.h"
+#include "items/CItem.h"
+#include "items/TInvActionFlags.h"
 #include "world/TSpecialObject.h"
 #include "world/CLoc.h"
 
@@ -246,6 +249,12 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
             ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
         }
         return true;
+    case 0x49: // I
+        ShowKestruneWindow(WND_INVENTORY, INV_BROWSE, true, nullptr);
+        return true;
+    case 0x50: // P
+        PickUp();
+        return true;
     case 0x51: // Q
         loc.PointDirection(PD_QUIT_YN, &event);
         return true;
@@ -255,6 +264,10 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x53: // S
         if (!event.Key.Shift && event.Key.Control)
             hero.Rest(REST_HEALED);
+        return true;
+    case 0x55: // U
+        if (event.Key.Control)
+            ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
         return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;
@@ -274,8 +287,8 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     }
 }
 
-// The road sign of the hero's cell; off a sign the inventory would open for reading, which this
-// build lacks.
+// The road sign of the hero's cell. Off a sign the inventory would open for reading; the hero's
+// reading is not part of this build, so R off a sign does nothing.
 void CGame::ReadSign()
 {
     const TSpecialObject& sign = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
@@ -287,6 +300,40 @@ void CGame::ReadSign()
     }
     const qvstring id = sign.GetText();
     ImportantMsg(m_Strings.GetString(m_Strings.IsValidID(id) ? id : qvstring(L"STR_EMPTY_SIGN")), false);
+}
+
+// Picks up what lies on the hero's cell: a single stack straight into the inventory, more than one
+// through the inventory window's floor pane. Takes no game time.
+void CGame::PickUp()
+{
+    const uint16_t x = m_pHero->m_PosX, y = m_pHero->m_PosY;
+    if (!m_pCurLoc->IsAnyItem(x, y))
+        return;
+    if (m_pCurLoc->GetItemCount(x, y) > 1) {
+        ShowKestruneWindow(WND_INVENTORY, INV_BROWSE, true, nullptr);
+        return;
+    }
+    const CItem* floor = m_pCurLoc->GetItem(x, y, 0);
+    if (!floor)
+        return;
+    // The name is taken before the stack moves.
+    const CItem item = *floor;
+    const bool english = qv::equals(m_Config.GetValue(L"lang").ConvertToString(), L"en", false);
+    switch (m_pHero->InvAdd(item)) {
+    case 2:
+        LogMsg(CheckedStrf(m_Strings.GetString(L"STR_GAME_MSG_PICKUP"), L"You pick up %s.",
+                           item.GetStatName(CASE_B, false, false, english))
+                   .c_str(),
+               LMT_INFO, false);
+        m_pCurLoc->RemoveItem(x, y, 0, 0xFFFFFFFFu);
+        break;
+    case 1:
+        LogMsg(m_Strings.GetString(L"STR_GAME_MSG_PICKUP_TOO_HEAVY").c_str(), LMT_INFO, false);
+        break;
+    default:
+        LogMsg(m_Strings.GetString(L"STR_GAME_MSG_PICKUP_NO_ROOM").c_str(), LMT_INFO, false);
+        break;
+    }
 }
 
 // The portal of the hero's cell when the object it shows is one of the three.

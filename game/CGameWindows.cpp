@@ -8,7 +8,9 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/base/KestruneDefs.h"
+#include "game/CInvShell.h"
 #include "windows/CGUIStats.h"
+#include "windows/CInv.h"
 #include "windows/TNumParams.h"
 
 #include <iostream>
@@ -83,8 +85,15 @@ private:
 } // namespace
 
 eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
-                                                          const wchar_t* caption, int, bool, void*)
+                                                          const wchar_t* caption, int argument, bool, void*)
 {
+    if (id == WND_INVENTORY) {
+        if (!m_pInvShell)
+            m_pInvShell = std::make_unique<CInvShell>(*this);
+        eng::gui::CInv::SetHost(m_pInvShell.get());
+        return new eng::gui::CInv(static_cast<EInvMode>(argument), m_pDevice->getGUIEnvironment(), parent, caption,
+                                  WND_INVENTORY);
+    }
     if (id == WND_STATS) {
         auto* stats = new eng::gui::CGUIStats(m_pDevice->getGUIEnvironment(), parent, caption, WND_STATS);
         stats->Init(m_KillStats, m_Info.monsters, m_StatDetails);
