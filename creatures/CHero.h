@@ -244,7 +244,8 @@ public:
     // unknown before. Else a unique item's bonuses go: true. Throws qv::CException for a corpse.
     bool Unwield(CItem& item, bool& curseFound);
     // Takes n pieces (all when n is larger) of the stack that the reference's place and index name
-    // in the inventory, the sack or the equipment (after Unwield, whose refusal is ignored). Other
+    // in the inventory, the sack or the equipment (after Unwield, whose refusal is ignored; a unique
+    // item's bonuses go with its last piece, cursed or not, and stay while pieces are worn). Other
     // places, and indices beyond the place, change nothing.
     void TakeItem_Partial(const CItemRef& ref, unsigned n);
     // Lists the stacks matching the query: non-empty inventory slots in order, stopping at the

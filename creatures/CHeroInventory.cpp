@@ -195,12 +195,17 @@ void CHero::TakeItem_Partial(const CItemRef& ref, unsigned n)
     CItem* stack = PlacedItem(ref);
     if (!stack)
         return;
-    if (ref.m_Place == CItemRef::IRP_EQUIPMENT && stack->m_Count != 0 && !stack->IsCorpse()) {
-        // The pieces go even from a cursed item.
-        bool curseFound = false;
-        Unwield(*stack, curseFound);
+    if (ref.m_Place != CItemRef::IRP_EQUIPMENT || stack->m_Count == 0 || stack->IsCorpse()) {
+        stack->m_Count = n > stack->m_Count ? 0 : stack->m_Count - n;
+        return;
     }
+    // The pieces go even from a cursed item. A unique item's bonuses stay exactly while pieces of
+    // it are worn: they go with the last piece, cursed or not, and stay with the rest of a stack.
+    bool curseFound = false;
+    const bool off = Unwield(*stack, curseFound);
     stack->m_Count = n > stack->m_Count ? 0 : stack->m_Count - n;
+    if (stack->IsUnique() && off != (stack->m_Count == 0))
+        ProcessUniqueBonuses(*stack, stack->m_Count != 0);
 }
 
 void CHero::FindInvItem(const TQuestItem& query, std::vector<CItemRef>& refs, unsigned& total)

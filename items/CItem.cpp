@@ -236,12 +236,13 @@ void CItem::AlterDurability(uint16_t points, uint32_t attackType, CItemRef::EIte
         m_Durability = static_cast<uint16_t>(m_Durability - points);
         return;
     }
-    // A worn item is taken off first: the bonuses of a unique item go with it. A cursed one stays in
-    // its slot for Unwield, but is destroyed all the same.
+    // A worn item is taken off first: the bonuses of a unique item go with it, also from a cursed
+    // item, which Unwield would keep on but which is destroyed all the same.
     CGameContext* game = GameContext();
     if (place == CItemRef::IRP_EQUIPMENT && !IsCorpse() && game && game->m_pHero) {
         bool curseFound = false;
-        game->m_pHero->Unwield(*this, curseFound);
+        if (!game->m_pHero->Unwield(*this, curseFound) && IsUnique())
+            game->m_pHero->ProcessUniqueBonuses(*this, false);
     }
     ReportDestroyed(attackType, place);
     m_Durability = 0;

@@ -344,11 +344,23 @@ TEST_F(CHeroInventoryTest, TakeItemPartialByPlace)
     EXPECT_EQ(hero.m_Inv[4].m_Count, 3u);
     hero.TakeItem_Partial(CItemRef(&hero.m_Sack[0], CItemRef::IRP_SACK, 0), 7);
     EXPECT_EQ(hero.m_Sack[0].m_Count, 0u);
-    // A cursed worn item loses its pieces and its bonuses' removal is not done for it.
+    EXPECT_EQ(hero.m_MinDamage, damage);
+    // A cursed worn item loses its pieces, and its bonuses go with the last one.
     hero.TakeItem_Partial(CItemRef(&hero.m_Equip[12], CItemRef::IRP_EQUIPMENT, 12), 1);
     EXPECT_EQ(hero.m_Equip[12].m_Count, 0u);
     EXPECT_EQ(hero.m_Equip[12].m_Flags, FLG_CURSED | FLG_BLESS_KNOWN);
-    EXPECT_EQ(hero.m_MinDamage, damage);
+    EXPECT_EQ(hero.m_MinDamage, damage - 4);
+    // Pieces left of a worn stack keep its bonuses, cursed or not.
+    for (const uint8_t flags : {uint8_t{0}, uint8_t{FLG_CURSED}}) {
+        SCOPED_TRACE(flags);
+        hero.m_Equip[CHero::SlotRightHand] = Make(UniqueSword, 3);
+        hero.m_Equip[CHero::SlotRightHand].m_Flags = flags;
+        hero.Wield(hero.m_Equip[CHero::SlotRightHand]);
+        hero.TakeItem_Partial(CItemRef(nullptr, CItemRef::IRP_EQUIPMENT, CHero::SlotRightHand), 2);
+        EXPECT_EQ(hero.m_MinDamage, damage);
+        hero.TakeItem_Partial(CItemRef(nullptr, CItemRef::IRP_EQUIPMENT, CHero::SlotRightHand), 2);
+        EXPECT_EQ(hero.m_MinDamage, damage - 4);
+    }
     // Floor references and indices beyond their place change nothing.
     hero.TakeItem_Partial(CItemRef(&hero.m_Inv[4], CItemRef::IRP_FLOOR, 4), 1);
     hero.TakeItem_Partial(CItemRef(&hero.m_Inv[4], CItemRef::IRP_INVENTORY, 30), 1);
@@ -450,6 +462,12 @@ TEST_F(CHeroInventoryTest, WornUniqueItemsLoseTheirBonusesWhenDestroyedOrDropped
     ASSERT_TRUE(hero.EquipAdd(Make(UniqueRing, 1, 1, 1)));
     EXPECT_EQ(hero.m_FireRes, 10);
     CItem& ring = hero.m_Equip[12];
+    ring.AlterDurability(1, 0, CItemRef::IRP_EQUIPMENT, nullptr, true);
+    EXPECT_EQ(ring.m_Count, 0u);
+    EXPECT_EQ(hero.m_FireRes, 0);
+    // A cursed one too, though it could not be taken off.
+    ASSERT_TRUE(hero.EquipAdd(Make(UniqueRing, 1, 1, 1)));
+    ring.m_Flags = FLG_CURSED;
     ring.AlterDurability(1, 0, CItemRef::IRP_EQUIPMENT, nullptr, true);
     EXPECT_EQ(ring.m_Count, 0u);
     EXPECT_EQ(hero.m_FireRes, 0);
