@@ -266,8 +266,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
             hero.Rest(REST_HEALED);
         return true;
     case 0x55: // U
-        if (event.Key.Control)
-            ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
+        if (!event.Key.Control)
+            return false;
+        ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
         return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;

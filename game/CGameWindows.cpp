@@ -7,11 +7,20 @@
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "game/Gfx.h"
 #include "game/base/KestruneDefs.h"
 #include "game/CInvShell.h"
+#include "items/CItemRef.h"
+#include "windows/CGUIConstruct.h"
+#include "windows/CGUICreateItem.h"
+#include "windows/CGUIDetectItems.h"
+#include "windows/CGUINameWindow.h"
+#include "windows/CGUINumWindow.h"
 #include "windows/CGUIStats.h"
 #include "windows/CInv.h"
+#include "windows/IConstructHost.h"
 #include "windows/TNumParams.h"
+#include "world/CLoc.h"
 
 #include <iostream>
 
@@ -55,6 +64,35 @@ const TWindowEntry* FindWindowEntry(int id)
     return nullptr;
 }
 
+// The crafting window's view of the game: the cell picture, item pictures, frames, the number
+// prompt and the Shift key. One crafting window is open at a time.
+class CConstructHost : public eng::gui::IConstructHost {
+public:
+    void DrawCell(const qv::CPoint& at) override
+    {
+        CBitmap& cells = m_pGame->GetBitmap(BMP_CELL);
+        cells.SetClipIndex(0);
+        cells.Draw(at.x, at.y, nullptr);
+    }
+    void DrawItem(const CItem& item, const qv::CPoint& at, bool showCount) override
+    {
+        m_pGame->DrawItem(item, at, showCount, nullptr, nullptr);
+    }
+    void DrawFrame(int x, int y, int width, int height) override
+    {
+        Gfx::DrawFrame(x, y, width, height, m_pGame->GetDevice()->getVideoDriver());
+    }
+    unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt) override
+    {
+        return m_pGame->GetNumber(minimum, maximum, initial, prompt);
+    }
+    bool IsShiftDown() const override { return m_pGame->GetDevice()->isShiftDown(); }
+
+    CGame* m_pGame = nullptr;
+};
+
+CConstructHost ConstructHost;
+
 // Holds one reference to an element for the time of the call, so that the element can still be
 // asked after it has left the tree (a closed window, a modal screen that removed itself).
 class CHeld {
@@ -85,14 +123,43 @@ private:
 } // namespace
 
 eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
-                                                          const wchar_t* caption, int argument, bool, void*)
+                                                          const wchar_t* caption, int argument, bool, void* data)
 {
-    if (id == WND_INVENTORY) {
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    switch (id) {
+    case WND_INVENTORY:
         if (!m_pInvShell)
             m_pInvShell = std::make_unique<CInvShell>(*this);
         eng::gui::CInv::SetHost(m_pInvShell.get());
-        return new eng::gui::CInv(static_cast<EInvMode>(argument), m_pDevice->getGUIEnvironment(), parent, caption,
-                                  WND_INVENTORY);
+        return new eng::gui::CInv(static_cast<EInvMode>(argument), env, parent, caption, WND_INVENTORY);
+    case WND_NUMBER: {
+        auto* prompt = new eng::gui::CGUINumWindow(m_pDevice, env, parent, caption, WND_NUMBER);
+        if (data)
+            prompt->Init(*static_cast<const TNumParams*>(data));
+        return prompt;
+    }
+    case WND_NAME: {
+        auto* prompt = new eng::gui::CGUINameWindow(m_pDevice->getOSOperator(), env, parent, caption, WND_NAME);
+        prompt->Init(m_Strings.GetString(L"STR_DLG_TITLE_NAME_PROMPT").c_str(), static_cast<qvstring*>(data));
+        return prompt;
+    }
+    case WND_CREATEITEM: {
+        auto* choice = new eng::gui::CGUICreateItem(env, parent, caption, WND_CREATEITEM);
+        if (data)
+            choice->Init(*static_cast<const std::vector<CItemRef>*>(data));
+        return choice;
+    }
+    case WND_CONSTRUCT:
+        ConstructHost.m_pGame = this;
+        return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);
+    case WND_DETECT: {
+        auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
+        if (m_pCurLoc)
+            detected->Init(m_pCurLoc->m_ItemMap);
+        return detected;
+    }
+    default:
+        break;
     }
     if (id == WND_STATS) {
         auto* stats = new eng::gui::CGUIStats(m_pDevice->getGUIEnvironment(), parent, caption, WND_STATS);
@@ -162,7 +229,8 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_OpenWindowID = WND_NUMBER;
             SetCloseAble(false);
             TheLoop(nullptr);
-            const int number = window->getReturnValue();
+            const auto* prompt = dynamic_cast<const eng::gui::CGUINumWindow*>(window);
+            const int number = prompt ? static_cast<int>(prompt->GetResult()) : window->getReturnValue();
             m_OpenWindowID = heldId;
             SetCloseAble(heldId == WND_NONE);
             if (eng::gui::IGUIElement* outer = env->getRootGUIElement()->getElementFromId(heldId, true))
@@ -170,12 +238,18 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             return number;
         }
         case WND_NAME:
+            m_OpenWindowID = WND_NAME;
+            SetCloseAble(false);
             TheLoop(nullptr);
             SetArrowCursor();
+            m_OpenWindowID = WND_NONE;
+            SetCloseAble(true);
             return 0;
-        case WND_CREATEITEM:
+        case WND_CREATEITEM: {
             TheLoop(nullptr);
-            return window->getReturnValue();
+            const auto* choice = dynamic_cast<const eng::gui::CGUICreateItem*>(window);
+            return choice ? choice->GetSelected() : window->getReturnValue();
+        }
         default:
             m_OpenWindowID = id;
             SetCloseAble(false);

@@ -96,19 +96,3 @@ uint32_t CInvShell::RealTime() const
     eng::IEngineDevice* device = m_Game.GetDevice();
     return device && device->getTimer() ? device->getTimer()->getRealTime() : 0;
 }
-
-bool CInvShell::UniqueBonuses(uint16_t set, std::vector<eng::gui::TInvBonus>& bonuses) const
-{
-    const auto found = m_Game.m_UniqueBonus.find(set);
-    if (found == m_Game.m_UniqueBonus.end())
-        return false;
-    bonuses.clear();
-    for (const TUniqueBonusData& data : found->second) {
-        eng::gui::TInvBonus bonus;
-        bonus.m_Kind = data.m_Kind;
-        bonus.m_Param = static_cast<uint32_t>(data.m_Param);
-        bonus.m_Value = data.m_Value;
-        bonuses.push_back(bonus);
-    }
-    return true;
-}

@@ -2,7 +2,7 @@
 
 // The game's side of the inventory window: the game cursor, the game's pictures ("cell.bmp",
 // "equipm.bmp", "invbtn.bmp", the item sheets), the drawing helpers of Gfx, tool tips, the
-// number prompt, the device's keyboard state and clock and the bonus sets of unique items. One per
+// number prompt and the device's keyboard state and clock. One per
 // game object, installed as the window's host when the game builds its first inventory window.
 // The hero's reading, eating and dipping are not part of this build: ItemUse answers null, so the
 // window hides those buttons and their clicks do nothing.
@@ -32,7 +32,6 @@ public:
     unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt) override;
     bool IsShiftDown() const override;
     uint32_t RealTime() const override;
-    bool UniqueBonuses(uint16_t set, std::vector<eng::gui::TInvBonus>& bonuses) const override;
     IHeroItemUse* ItemUse() override { return nullptr; }
 
 private:

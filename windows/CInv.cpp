@@ -114,7 +114,6 @@ CInv::CInv(EInvMode mode, IGUIEnvironment* env, IGUIElement* parent, const wchar
         if (picture)
             button->setImage(picture, Rect(buttons[k].picX, 0, 18, 18));
         button->setUseAlphaChannel(true);
-        button->drop();
         *buttons[k].member = button;
         if (s_pHost)
             s_pHost->AddToolTip(Text(buttons[k].tip).c_str(), button, FirstToolTip + k);

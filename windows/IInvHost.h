@@ -2,7 +2,7 @@
 
 // What the inventory window needs of the game shell beyond the game context: the game's cursor,
 // its pictures and drawing helpers, tool tips, the number prompt, the keyboard state, the device
-// clock, the bonus sets of unique items and the hero's item uses. The game object provides it; a
+// clock and the hero's item uses. The game object provides it; a
 // test provides its own. Coordinates are screen coordinates.
 
 #include "QVLib/CPoint.h"
@@ -24,13 +24,6 @@ namespace gui {
 
 class IGUIElement;
 class IGUIFont;
-
-// One bonus of a unique item's bonus set.
-struct TInvBonus {
-    int32_t m_Kind = 0;
-    uint32_t m_Param = 0;  // first parameter
-    int32_t m_Value = 0;   // the amount
-};
 
 enum EInvPicture {
     INVPIC_CELL = 0,  // picture 0 of "cell.bmp": a slot's background
@@ -65,8 +58,6 @@ public:
     virtual bool IsShiftDown() const = 0;
     // The device timer's real time in milliseconds.
     virtual uint32_t RealTime() const = 0;
-    // The bonuses of a unique item's bonus set; false when the set is unknown.
-    virtual bool UniqueBonuses(uint16_t set, std::vector<TInvBonus>& bonuses) const = 0;
     // The hero's reading, eating and dipping; null while the game has none.
     virtual IHeroItemUse* ItemUse() = 0;
 };

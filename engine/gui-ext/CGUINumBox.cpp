@@ -410,6 +410,10 @@ void CGUINumBox::typeKeyDigit(const SEvent& event)
         digit = static_cast<wchar_t>(L'0' + (key - KeyPad0));
     if (isEnabled() && digit >= L'0' && digit <= L'9')
         typeDigit(digit);
+    else
+        // A key the box has no use for is still the parent's to see (a prompt's shortcut keys);
+        // the box keeps it absorbed, so that it never reaches the game behind a prompt.
+        passToParent(event);
 }
 
 void CGUINumBox::scrollToCursor()

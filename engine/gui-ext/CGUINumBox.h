@@ -3,7 +3,8 @@
 // A one-line edit field for an unsigned whole number within a range: digits are typed at a
 // blinking cursor (a digit that would leave the range is refused), text is marked with the mouse
 // or with Shift and the cursor keys, Control with C, X and V uses the clipboard, and Return is
-// reported to the parent as the GUI event 17. The creator keeps its reference. The box holds a
+// reported to the parent as the GUI event 17; any other pressed key that is no digit is shown to
+// the parent too and stays absorbed. The creator keeps its reference. The box holds a
 // reference on its font, the device's OS operator and its timer.
 
 #include "engine/SColor.h"
@@ -63,7 +64,7 @@ private:
     void stepRight(bool shift);
     // Delete: the text becomes "0".
     void resetToZero();
-    // The key's character, or its keypad digit, when it is a digit.
+    // The key's character, or its keypad digit, when it is a digit; any other key to the parent.
     void typeKeyDigit(const SEvent& event);
     void typeDigit(wchar_t digit);
     void scrollToCursor();

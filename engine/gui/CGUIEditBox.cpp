@@ -18,6 +18,7 @@ namespace {
 // Virtual-key numbers the box reacts to.
 constexpr u32 KeyBackspace = 8;
 constexpr u32 KeyEnter = 13;
+constexpr u32 KeyEscape = 27;
 constexpr u32 KeyEnd = 35;
 constexpr u32 KeyHome = 36;
 constexpr u32 KeyLeft = 37;
@@ -345,6 +346,10 @@ bool CGUIEditBox::processKey(const SEvent& event)
         restartBlink();
         break;
     }
+    case KeyEscape:
+        // Escape is the window's, which closes on it when modal; the box keeps it absorbed.
+        passToParent(event);
+        return true;
     case KeyDelete:
         if (m_enabled && length() > 0) {
             if (selected) {

@@ -2,7 +2,8 @@
 
 // The standard single-line edit box: cursor, selection, horizontal scrolling, an optional
 // length limit, clipboard keys through the OS operator and a blinking cursor timed by the
-// device timer. Enter is reported to the parent as EGET_EDITBOX_ENTER. Owned by its parent;
+// device timer. Enter is reported to the parent as EGET_EDITBOX_ENTER, Escape is handed to the
+// parent (and stays absorbed). Owned by its parent;
 // holds one reference to its override font and to the OS operator.
 
 #include "engine/gui/IGUIEditBox.h"

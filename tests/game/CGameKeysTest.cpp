@@ -19,6 +19,8 @@
 #include "game/CLog.h"
 #include "game/Game.h"
 #include "game/base/CTime.h"
+#include "game/EWindowID.h"
+#include "items/CItem.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/LocCellTests.h"
@@ -388,6 +390,49 @@ TEST_F(CGameKeysTest, LookAtTheOwnCellClearTheLogAndTheDebugOverlay)
     XFlush(m_client.display());
     until([&] { return !m_game->m_bDebugOverlay; });
     EXPECT_FALSE(m_game->m_bDebugOverlay);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+}
+
+} // namespace
+
+namespace {
+
+// Control+U opens the crafting window (1050) in its nested loop; a press on the hero's first
+// inventory slot moves one item to the table, and Escape closes the window and gives it back.
+TEST_F(CGameKeysTest, ControlUOpensTheCraftingWindow)
+{
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Inv[0] = CItem(1, 3, false, 0, 0, MAT_NONE);
+    int openWhile = 0;
+    uint32_t countWhile = 0;
+    std::thread input([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        openWhile = m_game->m_OpenWindowID;
+        ktest::CXClient client;
+        // Inventory slot 0 of the window at (220, 15).
+        client.movePointer(m_originX + 220 + 11 + 16, m_originY + 15 + 45 + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        countWhile = hero.m_Inv[0].m_Count;
+        client.tapKey(XK_Escape);
+        XFlush(client.display());
+    });
+    m_client.key(XK_Control_L, true);
+    Press(XK_u);
+    m_client.key(XK_Control_L, false);
+    input.join();
+    for (int i = 0; i < 20; ++i) {
+        m_device->run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(1050, openWhile);
+    EXPECT_EQ(2u, countWhile);
+    EXPECT_EQ(3u, hero.m_Inv[0].m_Count);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_EQ(nullptr, m_device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(WND_CONSTRUCT, true));
     EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
 }
 

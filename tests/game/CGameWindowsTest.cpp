@@ -23,6 +23,7 @@
 #include "game/EngineWrap.h"
 #include "game/base/CTime.h"
 #include "game/Game.h"
+#include "items/CItem.h"
 #include "windows/TNumParams.h"
 
 #include "common/XTestDisplay.h"
@@ -275,8 +276,11 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
-        // 1039, the statistics window, is part of this build (CGameTurnTest).
-        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039)
+        // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
+        // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044)
+        // and the crafting window (1050) are part of this build.
+        if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
+            id == 1032 || id == 1034 || id == 1043 || id == 1044 || id == 1050)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -490,6 +494,60 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
     m_game->m_OpenWindowID = 1024;
 }
 
+TEST_F(CGameWindowsTest, ThePromptsAndTheItemChoiceAnswerThroughTheDispatcher)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int before = CountElements(m_root);
+    // The number prompt: digits typed over the initial value, then Enter.
+    std::thread keys = Later(600, [](ktest::CXClient& c) {
+        for (KeySym key : {XK_BackSpace, XK_1, XK_2, XK_Return})
+            c.tapKey(key);
+    });
+    EXPECT_EQ(12u, m_game->GetNumber(1, 20, 3, L"How many?"));
+    keys.join();
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_TRUE(m_game->IsCloseAble());
+    // Escape gives 0.
+    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_EQ(0u, m_game->GetNumber(1, 20, 3, L"How many?"));
+    keys.join();
+
+    // The name prompt writes the opener's string.
+    qvstring name = L"old";
+    keys = Later(600, [](ktest::CXClient& c) {
+        for (KeySym key : {XK_a, XK_b, XK_Return})
+            c.tapKey(key);
+    });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_NAME, 0, true, &name));
+    keys.join();
+    EXPECT_EQ(L"ab", name);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    EXPECT_TRUE(m_game->IsCloseAble());
+
+    // The item choice answers the template's index: the close button confirms the first row,
+    // Escape chooses nothing.
+    CItem templates[2] = {CItem(CItem::Mould, 1, false, 0, 1, MAT_NONE), CItem(CItem::Mould, 1, false, 0, 2, MAT_NONE)};
+    std::vector<CItemRef> refs = {CItemRef(&templates[0], CItemRef::IRP_INVENTORY, 0),
+                                  CItemRef(&templates[1], CItemRef::IRP_INVENTORY, 1)};
+    m_game->m_OpenWindowID = 1025;
+    keys = Later(600, [this](ktest::CXClient& c) { Click(c, 510, 330); });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_CREATEITEM, 0, true, &refs));
+    keys.join();
+    EXPECT_EQ(1025, m_game->m_OpenWindowID);
+    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_EQ(-1, m_game->ShowKestruneWindow(WND_CREATEITEM, 0, true, &refs));
+    keys.join();
+    m_game->m_OpenWindowID = 1024;
+
+    // The detected items of a game without a location: an empty list, closed by Escape.
+    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_DETECT, 0, true, nullptr));
+    keys.join();
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+    Pump(100);
+    EXPECT_EQ(before, CountElements(m_root));
+}
+
 TEST_F(CGameWindowsTest, AnExceptionTakesTheWindowAwayAndRestoresWhatWasHeld)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -660,6 +718,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         if (node->element->getID() == 666)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
+    // The inventory button opens the inventory window (CInvShellTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -674,7 +733,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
-        {"inventory", hud[1], 3, true, L"Window 1025: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},

@@ -1,0 +1,320 @@
+// The inventory window in the game: the game object with its shipped data runs in this process
+// under Xvfb, the hero stands on an empty location, and real keys and clicks from a second X
+// client reach the window while the test's thread is inside the window's nested loop. The keys
+// I and P, the HUD button and window 1025 opened by the dispatcher in the repair, identify and
+// uncurse modes; the keys of the hero's item uses stay without a command.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "common/GameTestAccess.h"
+#include "common/ScratchDir.h"
+#include "creatures/CHero.h"
+#include "engine/IEngineDevice.h"
+#include "engine/SEvent.h"
+#include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/CAutoMap.h"
+#include "game/CGame.h"
+#include "game/CLog.h"
+#include "game/Game.h"
+#include "game/base/CTime.h"
+#include "windows/CInv.h"
+#include "world/CLoc.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The game object of the test writes down the windows it is asked for.
+class CAskingGame : public CGame {
+public:
+    std::vector<std::pair<int, int>> m_Asked; // window id, argument
+
+protected:
+    eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                       const wchar_t* caption, int argument, bool modal,
+                                                       void* data) override
+    {
+        m_Asked.emplace_back(id, argument);
+        return CGame::CreateKestruneWindow(id, parent, caption, argument, modal, data);
+    }
+};
+
+// A step of real input from a second client after ms milliseconds.
+std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
+{
+    return std::thread([ms, step] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ktest::CXClient client;
+        step(client);
+        XFlush(client.display());
+    });
+}
+
+class CInvShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        m_game = new CAskingGame;
+        Game = m_game;
+        std::vector<qvstring> args = {L"kestrune"};
+        bool quit = false;
+        int exitCode = 0;
+        m_game->ParseCmdLine(args, quit, exitCode);
+        ASSERT_FALSE(quit);
+        m_game->Init();
+        m_device = m_game->GetDevice();
+        for (int i = 0; i < 300 && !m_window; ++i) {
+            m_device->run();
+            m_window = m_client.findWindow("Kestrune");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, m_window);
+        m_client.windowOrigin(m_window, m_originX, m_originY);
+        m_client.movePointer(m_originX + 795, m_originY + 595);
+
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_PosX = 3;
+        hero.m_PosY = 7;
+        m_loc->m_MonsterMap.At(3, 7) = HERO_MARKER;
+        m_game->m_pCurLoc = m_loc.get();
+        m_game->CenterView();
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+        CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
+        CTime::Reset(0);
+        FindTypes();
+    }
+
+    void TearDown() override
+    {
+        if (!m_game)
+            return;
+        m_game->m_pCurLoc = nullptr;
+        m_loc.reset();
+        m_game->Exit();
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i)
+            m_game->TheLoop(&quit);
+        EXPECT_TRUE(quit);
+        Game = nullptr;
+    }
+
+    // A weapon of the shipped table that a smith can mend for a price, and a helm.
+    void FindTypes()
+    {
+        const std::vector<TItemInfo>& items = m_game->m_Info.items;
+        for (uint16_t t = 0; t < items.size(); ++t) {
+            const TItemInfo& info = items[t];
+            if (!m_weapon && info.category >= 1 && info.category <= 4 && info.durab >= 10 && info.value >= info.durab &&
+                !(info.flags & 0x01))
+                m_weapon = t;
+            if (!m_helm && info.category == 10 && !(info.flags & 0x01))
+                m_helm = t;
+        }
+        ASSERT_NE(0, m_weapon);
+        ASSERT_NE(0, m_helm);
+    }
+
+    CItem Make(uint16_t type, uint32_t count)
+    {
+        CItem item(type, count, false, 0, 0, MAT_NONE);
+        item.m_Flags = 0;
+        return item;
+    }
+
+    // Runs the game until the test's thread comes back and a few frames more.
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // A key press of the player with the game running; a window it opens gets the steps.
+    void Key(KeySym key, bool control, std::function<void(ktest::CXClient&)> inWindow)
+    {
+        std::thread later;
+        if (inWindow)
+            later = Later(700, inWindow);
+        if (control)
+            m_client.key(XK_Control_L, true);
+        m_client.tapKey(key);
+        if (control)
+            m_client.key(XK_Control_L, false);
+        XFlush(m_client.display());
+        Run(60);
+        if (later.joinable())
+            later.join();
+        Run(20);
+    }
+    // A click on an inventory cell of window 1025 at its place on the screen.
+    void ClickCell(ktest::CXClient& client, uint16_t id)
+    {
+        const qv::CPoint at = eng::gui::CInv::GetIDPos(id);
+        client.movePointer(m_originX + 30 + at.x + 16, m_originY + 100 + at.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    std::wstring LastLine()
+    {
+        CLog* log = m_game->GetLog();
+        return log && !log->GetMessages().empty() ? log->GetMessages().back().m_Text : std::wstring();
+    }
+
+    ktest::ScratchDir m_dir;
+    ktest::CXClient m_client;
+    CAskingGame* m_game = nullptr;
+    eng::IEngineDevice* m_device = nullptr;
+    std::unique_ptr<CLoc> m_loc;
+    Window m_window = 0;
+    int m_originX = 0, m_originY = 0;
+    uint16_t m_weapon = 0, m_helm = 0;
+};
+
+TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
+{
+    CHero& hero = *m_game->m_pHero;
+    // I: browse mode, closed again by Escape.
+    Key(XK_i, false, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    ASSERT_EQ(1u, m_game->m_Asked.size());
+    EXPECT_EQ(std::make_pair(1025, 0), m_game->m_Asked[0]);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+
+    // P with one stack takes it whole, without a window and without game time.
+    m_loc->AddItem(3, 7, Make(m_helm, 1));
+    Key(XK_p, false, nullptr);
+    EXPECT_EQ(1u, m_game->m_Asked.size());
+    EXPECT_EQ(0u, m_loc->GetItemCount(3, 7));
+    EXPECT_EQ(m_helm, hero.m_Inv[0].m_Type);
+    EXPECT_NE(std::wstring::npos, LastLine().find(hero.m_Inv[0].GetStatName(CASE_B, false, false, true)))
+        << std::string(LastLine().begin(), LastLine().end());
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+
+    // Too heavy: the stack stays.
+    CItem heavy = Make(m_helm, 1);
+    heavy.m_Weight = 1000;
+    m_loc->AddItem(3, 7, heavy);
+    Key(XK_p, false, nullptr);
+    EXPECT_EQ(1u, m_loc->GetItemCount(3, 7));
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_MSG_PICKUP_TOO_HEAVY"), LastLine());
+
+    // Two stacks: the inventory in browse mode, where dragging the floor stack into the
+    // inventory is refused for its weight.
+    m_loc->AddItem(3, 7, Make(m_weapon, 1));
+    Key(XK_p, false, [this](ktest::CXClient& c) {
+        const qv::CPoint from = eng::gui::CInv::GetIDPos(55), to = eng::gui::CInv::GetIDPos(30);
+        c.movePointer(m_originX + 30 + from.x + 16, m_originY + 100 + from.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.movePointer(m_originX + 30 + to.x + 16, m_originY + 100 + to.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.tapKey(XK_Escape);
+    });
+    ASSERT_EQ(2u, m_game->m_Asked.size());
+    EXPECT_EQ(std::make_pair(1025, 0), m_game->m_Asked[1]);
+    EXPECT_EQ(2u, m_loc->GetItemCount(3, 7));
+    EXPECT_EQ(0u, hero.m_Inv[13].m_Count);
+
+    // The keys of reading, eating and dipping, and R off a sign, open nothing in this build.
+    for (KeySym key : {XK_e, XK_d, XK_r})
+        Key(key, false, nullptr);
+    EXPECT_EQ(2u, m_game->m_Asked.size());
+    // Control+U asks for the crafting window.
+    Key(XK_u, true, nullptr);
+    ASSERT_EQ(3u, m_game->m_Asked.size());
+    EXPECT_EQ(1050, m_game->m_Asked[2].first);
+}
+
+TEST_F(CInvShellTest, TheHudButtonOpensTheInventory)
+{
+    eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
+    std::vector<eng::gui::IGUIElement*> hud;
+    for (auto* node = root->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getID() == 666)
+            hud.push_back(node->element);
+    ASSERT_EQ(8u, hud.size());
+    std::thread escape = Later(700, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    eng::SEvent click{};
+    click.Kind = eng::EK_GUI_EVENT;
+    click.Gui.Caller = hud[1];
+    click.Gui.Code = eng::gui::EGET_BUTTON_CLICKED;
+    EXPECT_TRUE(m_game->OnEvent(click));
+    escape.join();
+    ASSERT_EQ(1u, m_game->m_Asked.size());
+    EXPECT_EQ(std::make_pair(1025, 0), m_game->m_Asked[0]);
+    EXPECT_EQ(nullptr, root->getElementFromId(1025, true));
+}
+
+TEST_F(CInvShellTest, TheDispatcherOpensRepairIdentifyAndUncurse)
+{
+    CHero& hero = *m_game->m_pHero;
+    const TItemInfo& info = m_game->m_Info.items[m_weapon];
+    hero.m_Inv[0] = Make(m_weapon, 1);
+    hero.m_Inv[0].m_Durability = static_cast<uint16_t>(info.durab - 5);
+    hero.m_Inv[1] = Make(CItem::Gold, 100000);
+    const uint32_t price = eng::gui::CInv::GetRepairCost(hero.m_Inv[0]);
+    // Repair: the click mends the weapon and closes the window.
+    std::thread click = Later(700, [this](ktest::CXClient& c) { ClickCell(c, 17); });
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_INVENTORY, INV_REPAIR, true, nullptr));
+    click.join();
+    EXPECT_EQ(info.durab, hero.m_Inv[0].m_Durability);
+    EXPECT_EQ(100000u - 5 * price, hero.GetTotalGoldAmount());
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+
+    // Identify: the window stays open in browse mode until Escape.
+    hero.m_Inv[2] = Make(m_helm, 1);
+    hero.m_Inv[2].m_Flags = FLG_CURSED;
+    click = Later(700, [this](ktest::CXClient& c) {
+        ClickCell(c, 19);
+        c.tapKey(XK_Escape);
+    });
+    m_game->ShowKestruneWindow(WND_INVENTORY, INV_IDENTIFY, true, nullptr);
+    click.join();
+    EXPECT_EQ(FLG_CURSED | FLG_BLESS_KNOWN | FLG_IDENTIFIED, hero.m_Inv[2].m_Flags);
+
+    // Uncurse lifts the curse and keeps the other bits.
+    click = Later(700, [this](ktest::CXClient& c) {
+        ClickCell(c, 19);
+        c.tapKey(XK_Escape);
+    });
+    m_game->ShowKestruneWindow(WND_INVENTORY, INV_UNCURSE, true, nullptr);
+    click.join();
+    EXPECT_EQ(FLG_BLESS_KNOWN | FLG_IDENTIFIED, hero.m_Inv[2].m_Flags);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+}
+
+} // namespace

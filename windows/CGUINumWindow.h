@@ -1,0 +1,58 @@
+#pragma once
+
+// The number prompt: a prompt line, a number box and the buttons OK, MAX and Cancel. It asks for a
+// whole number between a minimum and a maximum (the box refuses typed digits that leave the range)
+// and keeps it as its result when OK or Enter closes it; Cancel, the title close button and
+// Escape leave the result 0. The space key shows the maximum, Delete shows "0". Always modal;
+// the game's window dispatcher runs the nested loop and reads GetResult afterwards.
+
+#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "windows/TNumParams.h"
+
+#include <cstdint>
+
+namespace eng {
+class IEngineDevice;
+namespace gui {
+
+class CGUINumBox;
+class IGUIStaticText;
+
+class CGUINumWindow : public CGUIKestruneWindow {
+public:
+    // 200 x 105 at (215, 240) of parent, with its widgets; the range is 0 to 100 until Init.
+    CGUINumWindow(IEngineDevice* device, IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption,
+                  s32 id);
+    ~CGUINumWindow() override;
+
+    // Takes range, initial value and prompt, and gives the number box the focus.
+    void Init(const TNumParams& params);
+
+    bool OnEvent(const SEvent& event) override;
+    void draw() override;
+
+    // The number given back: 0 unless OK or Enter closed the window. Never above the maximum.
+    uint32_t GetResult() const { return m_Result; }
+
+    CGUINumBox* getNumBox() const { return m_pNumBox; }
+    IGUIButton* getOKButton() const { return m_pOK; }
+    IGUIButton* getMaxButton() const { return m_pMax; }
+    IGUIButton* getCancelButton() const { return m_pCancel; }
+    IGUIStaticText* getPromptLine() const { return m_pPrompt; }
+
+private:
+    bool onClick(const IGUIElement* caller);
+
+    IGUIStaticText* m_pPrompt = nullptr;
+    IGUIButton* m_pOK = nullptr;
+    IGUIButton* m_pMax = nullptr;
+    IGUIButton* m_pCancel = nullptr;
+    CGUINumBox* m_pNumBox = nullptr;
+    uint32_t m_Minimum = 0;
+    uint32_t m_Maximum = 0;
+    uint32_t m_Initial = 0;
+    uint32_t m_Result = 0;
+};
+
+} // namespace gui
+} // namespace eng
