@@ -599,8 +599,12 @@ void CInv::DoRepair(CItem& item, const SEvent& event)
         return;
     const uint32_t gold = hero->GetTotalGoldAmount();
     const uint32_t price = GetRepairCost(item);
+    // The window closes after the click, so the messages go to the game's log as well.
+    CGameContext* game = GameContext();
     if (gold < price) {
-        Msg(Text(L"STR_GAME_MSG_NO_GOLD"));
+        const std::wstring text = Text(L"STR_GAME_MSG_NO_GOLD");
+        Msg(text);
+        game->LogMsg(text.c_str(), LMT_INFO, false);
         return;
     }
     const uint16_t full = TypeOf(item)->durab;
@@ -637,7 +641,9 @@ void CInv::DoRepair(CItem& item, const SEvent& event)
     SEvent move = event;
     move.Mouse.Event = MK_MOVED;
     OnEvent(move);
-    Msg(CheckedStrf(Text(L"STR_GAME_MSG_REPAIR"), L"%s is repaired.", name));
+    const std::wstring text = CheckedStrf(Text(L"STR_GAME_MSG_REPAIR"), L"%s is repaired.", name);
+    Msg(text);
+    game->LogMsg(text.c_str(), LMT_INFO, false);
 }
 
 } // namespace gui

@@ -253,8 +253,8 @@ TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
     for (KeySym key : {XK_e, XK_d, XK_r})
         Key(key, false, nullptr);
     EXPECT_EQ(2u, m_game->m_Asked.size());
-    // Control+U asks for the crafting window.
-    Key(XK_u, true, nullptr);
+    // Control+U opens the crafting window.
+    Key(XK_u, true, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     ASSERT_EQ(3u, m_game->m_Asked.size());
     EXPECT_EQ(1050, m_game->m_Asked[2].first);
 }

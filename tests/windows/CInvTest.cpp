@@ -858,6 +858,9 @@ TEST_F(CInvTest, TheRepairClick)
         EXPECT_EQ(row.durability, hero.m_Inv[0].m_Durability);
         EXPECT_EQ(row.goldLeft, hero.GetTotalGoldAmount());
         EXPECT_EQ(std::wstring(row.message), InfoText());
+        // The window closes at once, so the game's log has the message too.
+        ASSERT_FALSE(game.m_Log.empty());
+        EXPECT_EQ(std::wstring(row.message).substr(1), game.m_Log.back().first);
     }
     // A piece split off a stack that finds no room in the inventory goes onto the hero's cell.
     for (unsigned k = 0; k < CHero::InvSlots; ++k)
