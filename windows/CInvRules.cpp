@@ -80,6 +80,28 @@ std::wstring Text(const wchar_t* id)
     return CStringResource::Game().GetString(id);
 }
 
+// Puts an item onto a cell: onto the first stack of its kind that can take the count, else as a
+// stack of its own. The location's AddItem would cut a sum above 0xFFFFFFFF pieces to the limit,
+// so beside a stack at the limit the item is appended to the cell's list directly. Answers
+// whether the cell's number of stacks grew.
+bool PutOnCell(CLoc& loc, uint16_t x, uint16_t y, const CItem& item)
+{
+    std::vector<CItem>& cell = loc.m_ItemMap.At(x, y);
+    bool equal = false;
+    for (CItem& stack : cell) {
+        if (Joins(stack, item)) {
+            stack.m_Count += item.m_Count;
+            return false;
+        }
+        equal = equal || stack == item;
+    }
+    if (equal)
+        cell.push_back(item);
+    else
+        loc.AddItem(x, y, item);
+    return true;
+}
+
 // Puts an item that has no other place onto the hero's map cell.
 void DropOnHeroCell(const CItem& item)
 {
@@ -88,7 +110,7 @@ void DropOnHeroCell(const CItem& item)
     if (!hero || item.m_Count == 0)
         return;
     if (game->m_pCurLoc && hero->m_PosX < game->m_pCurLoc->m_Width && hero->m_PosY < game->m_pCurLoc->m_Height)
-        game->m_pCurLoc->AddItem(hero->m_PosX, hero->m_PosY, item);
+        PutOnCell(*game->m_pCurLoc, hero->m_PosX, hero->m_PosY, item);
 }
 
 // Adds to the hero's inventory; what InvAdd refuses goes onto the hero's cell.
@@ -231,15 +253,8 @@ bool CInv::CFloor::Receive(CItem& item, uint16_t)
     uint16_t x, y;
     if (!HeroCell(x, y))
         return false;
-    CLoc* loc = GameContext()->m_pCurLoc;
-    const uint16_t count = loc->GetItemCount(x, y);
-    for (uint16_t n = 0; n < count; ++n)
-        if (CItem* stack = loc->GetItem(x, y, n); stack && Joins(*stack, item)) {
-            stack->m_Count += item.m_Count;
-            return true;
-        }
-    loc->AddItem(x, y, item);
-    CountChange();
+    if (PutOnCell(*GameContext()->m_pCurLoc, x, y, item))
+        CountChange();
     return true;
 }
 

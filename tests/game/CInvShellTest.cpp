@@ -11,6 +11,8 @@
 #include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
 #include "engine/SEvent.h"
 #include "engine/gui/EGUIEventTypes.h"
 #include "engine/gui/IGUIElement.h"
@@ -257,6 +259,41 @@ TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
     Key(XK_u, true, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     ASSERT_EQ(3u, m_game->m_Asked.size());
     EXPECT_EQ(1050, m_game->m_Asked[2].first);
+}
+
+TEST_F(CInvShellTest, TheWindowDrawsWithTheGamesPictures)
+{
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Inv[0] = Make(m_weapon, 1);
+    hero.m_Equip[CHero::SlotHead] = Make(m_helm, 1);
+    for (uint16_t n = 0; n < 20; ++n)
+        m_loc->AddItem(3, 7, Make(static_cast<uint16_t>(m_weapon + n % 3), 1 + n));
+    // Opened without the modal flag, the window stays on the screen after the call.
+    EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_INVENTORY, INV_BROWSE, false, nullptr));
+    eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
+    eng::gui::IGUIElement* window = root->getElementFromId(1025, true);
+    ASSERT_NE(nullptr, window);
+    m_device->run();
+    m_game->DrawAll(true);
+    eng::video::IVideoDriver* driver = m_device->getVideoDriver();
+    eng::video::IImage* shot = driver->createScreenShot();
+    ASSERT_NE(nullptr, shot);
+    const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+    mkdir(dir.c_str(), 0755);
+    driver->writeImageToFile(shot, (dir + "/inv_game_window.bmp").c_str());
+    // The weapon's picture in the first inventory slot differs from the empty slot beside it.
+    const qv::CPoint first = eng::gui::CInv::GetIDPos(17), second = eng::gui::CInv::GetIDPos(18);
+    int differing = 0;
+    for (int dy = 0; dy < 32; ++dy)
+        for (int dx = 0; dx < 32; ++dx)
+            differing += shot->getPixel(static_cast<eng::u32>(30 + first.x + dx), static_cast<eng::u32>(100 + first.y + dy))
+                             .color != shot->getPixel(static_cast<eng::u32>(30 + second.x + dx),
+                                                      static_cast<eng::u32>(100 + second.y + dy))
+                                           .color;
+    EXPECT_GT(differing, 50);
+    shot->drop();
+    window->remove();
+    EXPECT_EQ(nullptr, root->getElementFromId(1025, true));
 }
 
 TEST_F(CInvShellTest, TheHudButtonOpensTheInventory)

@@ -520,6 +520,28 @@ TEST_F(CInvTest, DragAndDropBetweenThePanesUnderTheEquipmentAndHandRules)
              EXPECT_EQ(0u, h.m_Inv[0].m_Count);
              EXPECT_EQ(6u, floorAt(l, 0).m_Count);
          }},
+        {"onto a floor stack at the 32-bit limit: a stack of its own",
+         [](H& h, L& l) {
+             h.m_Inv[0] = Make(Bread, 0x20);
+             l.AddItem(HeroX, HeroY, Make(Bread, Full - 0x10));
+         },
+         Inv(0), Floor(0), false,
+         [](H& h, L& l) {
+             EXPECT_EQ(0u, h.m_Inv[0].m_Count);
+             ASSERT_EQ(2u, l.GetItemCount(HeroX, HeroY));
+             EXPECT_EQ(Full - 0x10, l.GetItem(HeroX, HeroY, 0)->m_Count);
+             EXPECT_EQ(0x20u, l.GetItem(HeroX, HeroY, 1)->m_Count);
+         }},
+        {"into the sack beside an entry at the limit: an entry of its own",
+         [](H& h, L&) {
+             h.m_Inv[0] = Make(Herb, 0x20);
+             h.m_Sack.push_back(Make(Herb, Full));
+         },
+         Inv(0), Sack(0), false,
+         [](H& h, L&) {
+             ASSERT_EQ(2u, h.m_Sack.size());
+             EXPECT_EQ(0x20u, h.m_Sack[1].m_Count);
+         }},
         {"the floor to the inventory", [](H&, L& l) { l.AddItem(HeroX, HeroY, Make(Bread, 2)); }, Floor(0), Inv(9),
          false,
          [](H& h, L& l) {
