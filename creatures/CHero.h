@@ -199,8 +199,8 @@ public:
     // Trains a known skill or spell by xp (0: Rand(1, 5)); the level rises when the experience
     // reaches NeededXP.
     void UseSkill(uint16_t id, uint32_t xp);
-    // The active use of a skill from the skills window: first aid. The traps skill's set-trap
-    // command and the crafts (smithing, mining, founding) are not part of this build.
+    // The active use of a skill from the skills window: first aid and the crafts smithing (16),
+    // mining (19) and founding (24). The traps skill's set-trap command is not part of this build.
     void TrySkill(uint16_t id);
 
     // Combat and death (CHeroCombat.cpp).
@@ -325,6 +325,12 @@ private:
     // The entry of a skill or spell id; null outside the tables.
     TSkillRecord* SkillRecord(uint16_t id);
     void FirstAid();
+    // The crafts (CHeroCrafts.cpp): mining a lode underfoot with a pick in hand; founding ore into
+    // an ingot or an ingot into a cast at a furnace; smithing a cast into its item, or the anvil's
+    // repair of anything else, with a hammer in hand.
+    void Mine();
+    void Found();
+    void Smith();
     // The parts of Move (CHeroMove.cpp). Each answers false when the step stops there.
     bool TearWeb();
     bool MeetCreature(CLoc& loc, const qv::CPoint& target, bool& swapped);

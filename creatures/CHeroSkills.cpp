@@ -1,5 +1,5 @@
 // The hero's skills and spells: levels, training by use, quick-spell slots and the active use of a
-// skill (first aid).
+// skill (first aid here, the crafts in CHeroCrafts.cpp).
 
 #include "creatures/CHero.h"
 
@@ -136,8 +136,22 @@ void CHero::UseSkill(uint16_t id, uint32_t xp)
 
 void CHero::TrySkill(uint16_t id)
 {
-    if (id == SKILL_FIRSTAID)
+    switch (id) {
+    case SKILL_FIRSTAID:
         FirstAid();
+        break;
+    case SKILL_SMITHING:
+        Smith();
+        break;
+    case SKILL_MINING:
+        Mine();
+        break;
+    case SKILL_FOUNDING:
+        Found();
+        break;
+    default:
+        break;
+    }
 }
 
 void CHero::FirstAid()

@@ -128,6 +128,12 @@ public:
     // CAutoMap::SetUp; nothing before the automap exists.
     void SetUpAutoMap(uint16_t width, uint16_t height) override;
     void ShowWaitWindow(bool visible) override;
+    // ShowKestruneWindow with the id, modal.
+    int ShowGameWindow(int id, int argument, void* data) override;
+    // The inventory window's selection (CInv::m_Sel) and its SelDestroy.
+    CItemRef GetInvSelection() const override;
+    void ClearInvSelection() override;
+    void DestroyInvSelection() override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").
@@ -324,7 +330,7 @@ private:
     // The game windows (CGameWindows.cpp) and the input receiver (CGameInput.cpp).
 public:
     // Opens the window of id (see EWindowID): the number chosen for WND_NUMBER, the row chosen
-    // for WND_CREATEITEM, else 0. A modal window runs a nested main loop until it closes. An
+    // for WND_CREATEITEM (-1 when the window could not be made), else 0. A modal window runs a nested main loop until it closes. An
     // exception from the window takes it and its modal screen away and restores the open-window
     // id and the close permission held before the call, then passes on.
     int ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data);

@@ -220,7 +220,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
     if (!window) {
         heldScreen.Remove();
         m_MouseRestTime = restTime;
-        return 0;
+        return id == WND_CREATEITEM ? -1 : 0;
     }
     CHeld heldWindow(window);
     try {
@@ -269,6 +269,26 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_pDialog = nullptr;
         throw;
     }
+}
+
+int CGame::ShowGameWindow(int id, int argument, void* data)
+{
+    return ShowKestruneWindow(static_cast<EWindowID>(id), argument, true, data);
+}
+
+CItemRef CGame::GetInvSelection() const
+{
+    return eng::gui::CInv::m_Sel;
+}
+
+void CGame::ClearInvSelection()
+{
+    eng::gui::CInv::m_Sel.Clear();
+}
+
+void CGame::DestroyInvSelection()
+{
+    eng::gui::CInv::SelDestroy();
 }
 
 unsigned CGame::GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt)

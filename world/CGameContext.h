@@ -7,6 +7,7 @@
 // context owns nothing: its pointers are set and released by whoever installs it.
 
 #include "QVLib/qvstring.h"
+#include "items/CItemRef.h"
 #include "world/GameStruct.h"
 
 #include <cstdint>
@@ -109,6 +110,19 @@ public:
     // Runs the device once and draws the screen (the wait window with it), so that a change
     // shows before a long operation begins.
     virtual void Yield() = 0;
+
+    // Opens the game window id (a window id of the shell: 1025 the inventory, whose argument is
+    // its mode; 1044 the item choice, whose data is a std::vector<CItemRef> of the items whose
+    // extra field names the item types offered) and returns when it has closed. Answers the item
+    // choice's row, -1 when no row was chosen or the window could not be shown; 0 for the others.
+    virtual int ShowGameWindow(int id, int argument, void* data) = 0;
+    // The item last clicked in the inventory window: its place (IRP_NONE when nothing is picked),
+    // index and cell. The item address is not to be used: resolve the place and index afresh.
+    virtual CItemRef GetInvSelection() const = 0;
+    // Forgets the inventory window's pick.
+    virtual void ClearInvSelection() = 0;
+    // Removes one piece of the item the pick names, at the pick's own place and cell.
+    virtual void DestroyInvSelection() = 0;
 
     EGameState m_State = GS_LOADING;
     int m_OpenWindowID = 1024;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A game context for programs that run no game (the content tool, benchmarks, fuzz targets): no
-// turn passes, nothing is drawn or shown, no window, cursor or statistics exist. The state changes
-// are kept in m_State. Derived classes say where messages go and what the clock reads.
+// turn passes, nothing is drawn or shown, no window, cursor, statistics or inventory pick exist.
+// The state changes are kept in m_State. Derived classes say where messages go and what the clock
+// reads.
 
 #include "world/CGameContext.h"
 
@@ -24,4 +25,8 @@ public:
     void SetUpAutoMap(uint16_t, uint16_t) override {}
     void ShowWaitWindow(bool) override {}
     void Yield() override {}
+    int ShowGameWindow(int, int, void*) override { return -1; }
+    CItemRef GetInvSelection() const override { return CItemRef(); }
+    void ClearInvSelection() override {}
+    void DestroyInvSelection() override {}
 };

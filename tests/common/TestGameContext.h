@@ -2,10 +2,14 @@
 
 // A game context for tests of the world, creatures and items: records the log messages, message
 // boxes, sleeps, ended turns, view centrings, the prompt line, frames, time refreshes, deaths,
-// tool-tip texts and cursor switches, keeps a
-// settable clock, and installs itself for its lifetime. A sleep runs m_OnSleep when set (its
-// answer is the sleep's) and otherwise answers true.
+// tool-tip texts, cursor switches and the game windows asked for, keeps a settable clock and an
+// inventory pick, and installs itself for its lifetime. A sleep runs m_OnSleep when set (its
+// answer is the sleep's) and otherwise answers true. A game window runs m_OnWindow when set (its
+// answer is the window's; it may set m_InvSelection as a click in the inventory would) and
+// otherwise answers -1, as a window closed without a choice.
 
+#include "creatures/CHero.h"
+#include "items/CItemRef.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -65,6 +69,30 @@ public:
     void SetUpAutoMap(uint16_t width, uint16_t height) override { m_AutoMaps.emplace_back(width, height); }
     void ShowWaitWindow(bool visible) override { m_WaitWindow.push_back(visible); }
     void Yield() override { ++m_Yields; }
+    int ShowGameWindow(int id, int argument, void* data) override
+    {
+        m_Windows.emplace_back(id, argument);
+        return m_OnWindow ? m_OnWindow(id, argument, data) : -1;
+    }
+    CItemRef GetInvSelection() const override { return m_InvSelection; }
+    void ClearInvSelection() override
+    {
+        m_InvSelection.Clear();
+        ++m_SelectionClears;
+    }
+    // One piece off the picked stack, at the pick's own place and cell.
+    void DestroyInvSelection() override
+    {
+        ++m_SelectionDestroys;
+        if (m_InvSelection.m_Place == CItemRef::IRP_FLOOR) {
+            if (m_pCurLoc && m_InvSelection.m_X < m_pCurLoc->m_Width && m_InvSelection.m_Y < m_pCurLoc->m_Height &&
+                m_InvSelection.m_Index < m_pCurLoc->GetItemCount(m_InvSelection.m_X, m_InvSelection.m_Y))
+                m_pCurLoc->RemoveItem(m_InvSelection.m_X, m_InvSelection.m_Y,
+                                      static_cast<uint16_t>(m_InvSelection.m_Index), 1);
+        } else if (m_pHero) {
+            m_pHero->TakeItem_Partial(m_InvSelection, 1);
+        }
+    }
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
@@ -86,6 +114,11 @@ public:
     std::vector<std::pair<uint16_t, uint16_t>> m_AutoMaps; // every automap set-up, in order
     std::vector<bool> m_WaitWindow;                        // every show (true) and hide, in order
     int m_Yields = 0;
+    std::vector<std::pair<int, int>> m_Windows; // every game window asked for: id and argument
+    std::function<int(int, int, void*)> m_OnWindow;
+    CItemRef m_InvSelection;
+    int m_SelectionClears = 0;
+    int m_SelectionDestroys = 0;
 
 private:
     CGameContext* m_pPrevious = nullptr;

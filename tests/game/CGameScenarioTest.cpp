@@ -542,8 +542,9 @@ TEST_F(CGameScenarioTest, FirstAidThroughTheGameObject)
         TStateInfo* entry = nullptr;
         const bool present = hero.m_States.Find(row.state, &entry) != NOSTATE;
         EXPECT_EQ(row.turnsLeft != 0, present);
-        if (present)
+        if (present) {
             EXPECT_EQ(row.turnsLeft, entry->Turns);
+        }
         EXPECT_EQ(row.idle == 0, aid.m_XP == 1) << "a use trains the skill";
     }
     EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());

@@ -206,8 +206,9 @@ TEST_F(CGUIConstructTest, PanesIdsAndTheSackPages)
     for (const auto& c : cells) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(c.id, window->DetectID(qv::CPoint(c.x, c.y)));
-        if (c.id != 0)
+        if (c.id != 0) {
             EXPECT_EQ(qv::CPoint(c.posX, c.posY), window->GetIDPos(c.id));
+        }
     }
     EXPECT_EQ(qv::CPoint(-1, -1), window->GetIDPos(99));
 
@@ -423,11 +424,13 @@ TEST_F(CGUIConstructTest, TheRecipesTheirToolsSkillAndRolls)
         } else {
             EXPECT_TRUE(context.m_Log.empty());
         }
-        if (row.xp >= 0)
+        if (row.xp >= 0) {
             EXPECT_EQ(static_cast<uint32_t>(row.xp), hero().m_Skills[27].m_XP);
+        }
         // The tongs are never used up.
-        if (row.tongs != NoTongs && row.tongs != WornTongs)
+        if (row.tongs != NoTongs && row.tongs != WornTongs) {
             EXPECT_EQ(1u, hero().m_Inv[29].m_Count);
+        }
     }
 }
 

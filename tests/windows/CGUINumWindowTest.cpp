@@ -117,8 +117,9 @@ TEST_F(CGUINumWindowTest, TheNumberPromptsAnswersToTypedAndClickedInput)
         gui.pump();
         Play(row.input);
         EXPECT_EQ(row.closed, prompt->getParent() == nullptr);
-        if (row.shown)
+        if (row.shown) {
             EXPECT_EQ(std::wstring(row.shown), prompt->getNumBox()->getText());
+        }
         EXPECT_EQ(row.result, prompt->GetResult());
         if (prompt->getParent())
             prompt->remove();

@@ -218,8 +218,9 @@ TEST_F(CInvTest, CellIdsGeometryAndSelection)
     for (uint16_t id = 0; id <= 12; ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(valid[id], CInv::IsEquip(id));
-        if (!valid[id])
+        if (!valid[id]) {
             EXPECT_EQ(qv::CPoint(-1, -1), CInv::GetIDPos(id));
+        }
     }
     EXPECT_FALSE(CInv::IsEquip(13));
 
