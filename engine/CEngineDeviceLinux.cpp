@@ -451,8 +451,11 @@ void CEngineDeviceLinux::postKeyEvent(void* xKeyEvent, bool pressed)
     }
     event.Key.KeyCode = static_cast<EVIRTUAL_KEY>(virtualKey);
     event.Key.Pressed = pressed;
-    event.Key.Shift = (key->state & ShiftMask) != 0;
-    event.Key.Control = (key->state & ControlMask) != 0;
+    // X gives the modifier state from before the event; a press of a shift or control key itself
+    // reports the modifier as held, so that holding Shift and clicking reads as a shift click.
+    event.Key.Shift = (key->state & ShiftMask) != 0 || (pressed && (keySym == XK_Shift_L || keySym == XK_Shift_R));
+    event.Key.Control =
+        (key->state & ControlMask) != 0 || (pressed && (keySym == XK_Control_L || keySym == XK_Control_R));
     postEventFromUser(event);
 }
 

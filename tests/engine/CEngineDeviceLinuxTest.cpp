@@ -256,17 +256,25 @@ TEST_F(CEngineDeviceLinuxTest, KeysOutsideTheKeyMapWarnAndStillArrive)
     }
 }
 
-TEST_F(CEngineDeviceLinuxTest, ShiftAloneIsNotReportedAsHeld)
+// Holding a modifier alone counts as held (a shift click needs no other key), and its release ends it.
+TEST_F(CEngineDeviceLinuxTest, ModifierAloneIsReportedAsHeld)
 {
     open();
     ASSERT_TRUE(m_client.hasXTest());
     pointInside();
+    m_client.key(XK_Control_R, true);
+    m_client.key(XK_Control_R, false);
+    std::vector<SEvent> keys = keysAfter(2);
+    ASSERT_EQ(2u, keys.size());
+    EXPECT_TRUE(keys[0].Key.Control);
+    EXPECT_FALSE(m_device->isCtrlDown());
+    m_recorder.events.clear();
     m_client.key(XK_Shift_L, true);
-    std::vector<SEvent> keys = keysAfter(1);
+    keys = keysAfter(1);
     ASSERT_EQ(1u, keys.size());
     EXPECT_EQ(160u, static_cast<u32>(keys[0].Key.KeyCode));
-    EXPECT_FALSE(keys[0].Key.Shift);
-    EXPECT_FALSE(m_device->isShiftDown());
+    EXPECT_TRUE(keys[0].Key.Shift);
+    EXPECT_TRUE(m_device->isShiftDown());
     m_client.key(XK_b, true);
     keys = keysAfter(2);
     ASSERT_EQ(2u, keys.size());

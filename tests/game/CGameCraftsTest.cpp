@@ -55,7 +55,7 @@ public:
     std::vector<std::pair<int, int>> m_Asked; // window id, argument
     int m_Mode = -1;
     bool m_bPickWhileOpen = false;
-    bool m_bShot = false;
+    std::atomic<bool> m_bShot{false};
     std::atomic<int> m_RowX{0}, m_RowY{0}, m_CloseX{0}, m_CloseY{0};
     std::atomic<int> m_Rows{0};
 
@@ -75,15 +75,13 @@ public:
         }
         auto* inv = dynamic_cast<eng::gui::CInv*>(root->getElementFromId(WND_INVENTORY, true));
         if (!inv) {
-            m_Opened = {};
+            m_Opened = 0;
             return;
         }
         m_Mode = inv->GetMode();
         m_bPickWhileOpen = m_bPickWhileOpen || eng::gui::CInv::m_Sel.m_Place != CItemRef::IRP_NONE;
-        const auto now = std::chrono::steady_clock::now();
-        if (m_Opened == std::chrono::steady_clock::time_point())
-            m_Opened = now;
-        if (m_bShot || now - m_Opened < std::chrono::milliseconds(300))
+        // The third frame drawn with the window open is saved; the player's steps wait for it.
+        if (m_bShot || ++m_Opened < 3)
             return;
         eng::video::IVideoDriver* driver = GetDevice()->getVideoDriver();
         if (eng::video::IImage* shot = driver->createScreenShot()) {
@@ -105,14 +103,15 @@ protected:
     }
 
 private:
-    std::chrono::steady_clock::time_point m_Opened;
+    int m_Opened = 0; // frames drawn with the inventory open
 };
 
-// A step of real input from a second client after ms milliseconds.
-std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
+// A step of real input from a second client once the game has drawn the open window.
+std::thread Later(const std::atomic<bool>& ready, std::function<void(ktest::CXClient&)> step)
 {
-    return std::thread([ms, step] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return std::thread([&ready, step] {
+        for (int i = 0; i < 3000 && !ready; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ktest::CXClient client;
         step(client);
         XFlush(client.display());
@@ -200,7 +199,7 @@ protected:
     // TrySkill with the steps of the player while the windows are open.
     void Try(uint16_t skill, std::function<void(ktest::CXClient&)> inWindow)
     {
-        std::thread later = Later(1200, inWindow);
+        std::thread later = Later(m_game->m_bShot, inWindow);
         try {
             m_game->m_pHero->TrySkill(skill);
         } catch (const qv::CException& e) {
@@ -314,7 +313,7 @@ TEST_F(CGameCraftsTest, FoundingAnIngotInAMouldChosenInTheRealItemChoice)
     hero.m_Inv[6] = CItem(Mould, 1, false, FLG_BLESSED, other, MAT_NONE);
     Try(SKILL_FOUNDING, [this](ktest::CXClient& c) {
         ClickCell(c, 17);
-        for (int i = 0; i < 300 && m_game->m_Rows == 0; ++i)
+        for (int i = 0; i < 3000 && m_game->m_Rows == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ClickAt(c, m_game->m_RowX, m_game->m_RowY);

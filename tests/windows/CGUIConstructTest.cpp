@@ -300,10 +300,8 @@ TEST_F(CGUIConstructTest, ShiftAsksHowManyAndZeroMovesOne)
         unsigned answer;
         uint32_t onTable, left;
     } rows[] = {{3, 3, 2}, {0, 1, 4}, {5, 5, 0}};
-    // The device reports Shift as held from the first key pressed while it is down: the right
-    // Shift key pressed over the left one.
+    // Shift held alone, as a player does.
     gui.client.key(XK_Shift_L, true);
-    gui.client.key(XK_Shift_R, true);
     gui.pump();
     ASSERT_TRUE(gui.device->isShiftDown());
     for (const auto& row : rows) {
@@ -318,7 +316,6 @@ TEST_F(CGUIConstructTest, ShiftAsksHowManyAndZeroMovesOne)
         ASSERT_EQ(1u, host.m_Asked.size());
         EXPECT_EQ(L"How many of 5 springs? 1..5 from 1", host.m_Asked[0]);
     }
-    gui.client.key(XK_Shift_R, false);
     gui.client.key(XK_Shift_L, false);
     gui.pump();
 }
@@ -509,11 +506,9 @@ TEST_F(CGUIConstructTest, ClosingGivesEveryTableItemBackOrPutsItOnTheHerosCell)
         case Escape: gui.tap(XK_Escape); break;
         case CloseWithShift:
             gui.client.key(XK_Shift_L, true);
-            gui.client.key(XK_Shift_R, true);
             gui.pump();
             ASSERT_TRUE(gui.device->isShiftDown());
             gui.click(CloseX, CloseY);
-            gui.client.key(XK_Shift_R, false);
             gui.client.key(XK_Shift_L, false);
             gui.pump();
             break;

@@ -668,13 +668,11 @@ TEST_F(CInvTest, ShiftDividesAStackThroughTheNumberPrompt)
         host->numbers = {row.answer};
         host->prompts.clear();
         host->promptRanges.clear();
-        // The device counts Shift as held once a key is pressed with it.
+        // Shift held alone while the item is let go, as a player does.
         Drag(Inv(0), Inv(6), [&] {
             gui.client.key(XK_Shift_L, true);
-            gui.client.key(XK_b, true);
             gui.pump();
         });
-        gui.client.key(XK_b, false);
         gui.client.key(XK_Shift_L, false);
         gui.pump();
         ASSERT_EQ(1u, host->prompts.size());
