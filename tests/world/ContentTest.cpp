@@ -545,58 +545,61 @@ TEST(ContentStrings, FormatTextsTakeTheGamesArguments)
     }
 }
 
-// The combat lines the game puts together from several English texts: a blow at the hero (the
+// The combat lines the game puts together from several texts, in English and Polish: a blow at the hero (the
 // attack text with the helm, armour or no-harm ending, the head hit, or the full stop the game
 // adds), a blow at a creature (the hero's, another creature's or a missile's text with the wound or
 // the no-harm ending, the pronoun and the game's full stop after it), and the texts shown alone.
 // Each reads as one sentence: one full stop at the end, no stray spaces or doubled marks.
 TEST(ContentStrings, ComposedCombatLinesEndWithOneFullStop)
 {
-    CStringResource r;
-    r.SetQuiet(true);
-    r.LoadFile(Data + L"strings.en.txt", nullptr);
-    const auto S = [&r](const wchar_t* id) { return r.GetString(id); };
-    const auto F = [&r](const wchar_t* id, const std::wstring& a, const std::wstring& b = std::wstring()) {
-        std::wstring text = r.GetString(id);
-        for (const std::wstring* arg : {&a, &b}) {
-            const size_t at = text.find(L"%s");
-            if (at != std::wstring::npos)
-                text.replace(at, 2, *arg);
+    for (const wchar_t* lang : {L"en", L"pl"}) {
+        SCOPED_TRACE(qv::UnicodeToStr(lang));
+        CStringResource r;
+        r.SetQuiet(true);
+        r.LoadFile(Data + L"strings." + lang + L".txt", nullptr);
+        const auto S = [&r](const wchar_t* id) { return r.GetString(id); };
+        const auto F = [&r](const wchar_t* id, const std::wstring& a, const std::wstring& b = std::wstring()) {
+            std::wstring text = r.GetString(id);
+            for (const std::wstring* arg : {&a, &b}) {
+                const size_t at = text.find(L"%s");
+                if (at != std::wstring::npos)
+                    text.replace(at, 2, *arg);
+            }
+            return text;
+        };
+        const std::wstring toad = L"gloam toad", you = S(L"STR_GAME_MSG_YOU"), it = S(L"STR_PRONOUN_IT");
+        std::vector<std::wstring> lines;
+        const std::wstring atHero = F(L"STR_GAME_MSG_MON_ATTACKS", L"Gloam toad", you);
+        const std::wstring atHead = atHero + L" " + S(L"STR_GAME_MSG_HITS_HEAD");
+        for (const std::wstring& line :
+             {atHero + S(L"STR_GAME_MSG_HELM_BLOCK"), atHero + S(L"STR_GAME_MSG_ARMOR_BLOCK"),
+              atHero + S(L"STR_GAME_MSG_NO_DMG"), atHero + L".", atHead + S(L"STR_GAME_MSG_NO_DMG"), atHead + L"."})
+            lines.push_back(line);
+        for (const std::wstring& start :
+             {F(L"STR_GAME_MSG_ATTACK", toad) + L" ", F(L"STR_GAME_MSG_MON_ATTACKS", L"Wolf", toad) + L" ",
+              F(L"STR_GAME_MSG_RANGEDHIT", L"Arrow", toad) + L", "}) {
+            for (const wchar_t* wound : {L"STR_GAME_MSG_ATTACK_LITTLE_DMG", L"STR_GAME_MSG_ATTACK_MOD_DMG",
+                                         L"STR_GAME_MSG_ATTACK_SER_DMG", L"STR_GAME_MSG_ATTACK_CRIT_DMG"})
+                lines.push_back(start + F(wound, it));
+            lines.push_back(start + S(L"STR_GAME_MSG_ATTACK_NO_DMG") + it + L".");
         }
-        return text;
-    };
-    const std::wstring toad = L"gloam toad", you = S(L"STR_GAME_MSG_YOU"), it = S(L"STR_PRONOUN_IT");
-    std::vector<std::wstring> lines;
-    const std::wstring atHero = F(L"STR_GAME_MSG_MON_ATTACKS", L"Gloam toad", you);
-    const std::wstring atHead = atHero + L" " + S(L"STR_GAME_MSG_HITS_HEAD");
-    for (const std::wstring& line :
-         {atHero + S(L"STR_GAME_MSG_HELM_BLOCK"), atHero + S(L"STR_GAME_MSG_ARMOR_BLOCK"),
-          atHero + S(L"STR_GAME_MSG_NO_DMG"), atHero + L".", atHead + S(L"STR_GAME_MSG_NO_DMG"), atHead + L"."})
-        lines.push_back(line);
-    for (const std::wstring& start :
-         {F(L"STR_GAME_MSG_ATTACK", toad) + L" ", F(L"STR_GAME_MSG_MON_ATTACKS", L"Wolf", toad) + L" ",
-          F(L"STR_GAME_MSG_RANGEDHIT", L"Arrow", toad) + L", "}) {
-        for (const wchar_t* wound : {L"STR_GAME_MSG_ATTACK_LITTLE_DMG", L"STR_GAME_MSG_ATTACK_MOD_DMG",
-                                     L"STR_GAME_MSG_ATTACK_SER_DMG", L"STR_GAME_MSG_ATTACK_CRIT_DMG"})
-            lines.push_back(start + F(wound, it));
-        lines.push_back(start + S(L"STR_GAME_MSG_ATTACK_NO_DMG") + it + L".");
-    }
-    for (const std::wstring& line :
-         {S(L"STR_GAME_MSG_SHIELD_BLOCK"), S(L"STR_GAME_MSG_HIT_FROZEN_THING"),
-          F(L"STR_GAME_MSG_MON_MISS", L"Gloam toad", you), F(L"STR_GAME_MSG_MELEE_MISS", toad),
-          F(L"STR_GAME_MSG_RANGEDMISS", L"Arrow", toad), F(L"STR_GAME_MSG_MON_DEATH", L"Gloam toad"),
-          F(L"STR_GAME_MSG_MON_ESCAPES", L"Gloam toad"), F(L"STR_GAME_MSG_WEAPON_FALL", L"a dagger"),
-          S(L"STR_GAME_MSG_BOX_FATAL"), S(L"STR_GAME_MSG_NOMELEE"), S(L"STR_GAME_MSG_MELEE_FATAL_MISS"),
-          S(L"STR_GAME_MSG_BITE_MISS"), S(L"STR_GAME_MSG_DEATH")})
-        lines.push_back(line);
-    for (const std::wstring& line : lines) {
-        SCOPED_TRACE(qv::UnicodeToStr(line));
-        ASSERT_FALSE(line.empty());
-        EXPECT_EQ(L'.', line.back());
-        EXPECT_EQ(1, std::count(line.begin(), line.end(), L'.'));
-        EXPECT_NE(L' ', line.front());
-        for (const wchar_t* fault : {L"  ", L" .", L" ,", L",,", L",.", L"!."})
-            EXPECT_EQ(std::wstring::npos, line.find(fault)) << qv::UnicodeToStr(fault);
+        for (const std::wstring& line :
+             {S(L"STR_GAME_MSG_SHIELD_BLOCK"), S(L"STR_GAME_MSG_HIT_FROZEN_THING"),
+              F(L"STR_GAME_MSG_MON_MISS", L"Gloam toad", you), F(L"STR_GAME_MSG_MELEE_MISS", toad),
+              F(L"STR_GAME_MSG_RANGEDMISS", L"Arrow", toad), F(L"STR_GAME_MSG_MON_DEATH", L"Gloam toad"),
+              F(L"STR_GAME_MSG_MON_ESCAPES", L"Gloam toad"), F(L"STR_GAME_MSG_WEAPON_FALL", L"a dagger"),
+              S(L"STR_GAME_MSG_BOX_FATAL"), S(L"STR_GAME_MSG_NOMELEE"), S(L"STR_GAME_MSG_MELEE_FATAL_MISS"),
+              S(L"STR_GAME_MSG_BITE_MISS"), S(L"STR_GAME_MSG_DEATH")})
+            lines.push_back(line);
+        for (const std::wstring& line : lines) {
+            SCOPED_TRACE(qv::UnicodeToStr(line));
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(L'.', line.back());
+            EXPECT_EQ(1, std::count(line.begin(), line.end(), L'.'));
+            EXPECT_NE(L' ', line.front());
+            for (const wchar_t* fault : {L"  ", L" .", L" ,", L",,", L",.", L"!."})
+                EXPECT_EQ(std::wstring::npos, line.find(fault)) << qv::UnicodeToStr(fault);
+        }
     }
 }
 
