@@ -248,6 +248,10 @@ public:
     // item's bonuses go with its last piece, cursed or not, and stay while pieces are worn). Other
     // places, and indices beyond the place, change nothing.
     void TakeItem_Partial(const CItemRef& ref, unsigned n);
+    // The stack where the reference says it lies: the inventory, the sack or the equipment as
+    // PlacedItem finds it, or a floor cell of the game context's current location; null when that
+    // place holds no stack there now (an index beyond the place, an empty slot, no location).
+    CItem* ResolveRef(const CItemRef& ref);
     // Lists the stacks matching the query: non-empty inventory slots in order, stopping at the
     // first match for a wanted count of -1 or when the total reaches it; then, for an item type kept
     // in the sack, every matching sack entry. Equipment is not searched. total is the sum of the

@@ -118,44 +118,16 @@ void Log(const wchar_t* id)
     Log(CreatureStrings().GetString(id));
 }
 
-// The item where a reference says it lies (the hero's inventory, sack or equipment, or a floor
-// cell of the current location); null when that place holds nothing there now.
-CItem* Resolve(CHero& hero, const CItemRef& ref)
-{
-    CItem* item = nullptr;
-    switch (ref.m_Place) {
-    case CItemRef::IRP_INVENTORY:
-        item = ref.m_Index < CHero::InvSlots ? &hero.m_Inv[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_SACK:
-        item = ref.m_Index < hero.m_Sack.size() ? &hero.m_Sack[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_EQUIPMENT:
-        item = ref.m_Index < CHero::EquipSlots ? &hero.m_Equip[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_FLOOR: {
-        CGameContext* game = GameContext();
-        CLoc* loc = game ? game->m_pCurLoc : nullptr;
-        if (loc && ref.m_X < loc->m_Width && ref.m_Y < loc->m_Height && ref.m_Index < loc->GetItemCount(ref.m_X, ref.m_Y))
-            item = loc->GetItem(ref.m_X, ref.m_Y, static_cast<uint16_t>(ref.m_Index));
-        break;
-    }
-    default:
-        break;
-    }
-    return item && item->m_Count != 0 ? item : nullptr;
-}
-
 // The held item, found again where it lay and still equal to its copy; null otherwise.
 CItem* Still(CHero& hero, const THeld& held)
 {
-    CItem* item = Resolve(hero, held.m_Ref);
+    CItem* item = hero.ResolveRef(held.m_Ref);
     return item && *item == held.m_Copy ? item : nullptr;
 }
 
 bool Hold(CHero& hero, const CItemRef& ref, THeld& held)
 {
-    const CItem* item = Resolve(hero, ref);
+    const CItem* item = hero.ResolveRef(ref);
     if (!item)
         return false;
     held.m_Ref = ref;
@@ -375,7 +347,7 @@ void CHero::Found()
         std::vector<CItemRef> offered;
         for (const THeld& m : moulds) {
             offered.push_back(m.m_Ref);
-            offered.back().m_pItem = Resolve(*this, m.m_Ref);
+            offered.back().m_pItem = ResolveRef(m.m_Ref);
         }
         const int row = game->ShowGameWindow(ItemChoiceWindow, 0, &offered);
         if (game->m_State == GS_EXITING || row < 0 || static_cast<size_t>(row) >= moulds.size())
@@ -456,7 +428,7 @@ void CHero::Smith()
     if (cast.m_Type != ItemCast || !ItemType(cast.m_Extra)) {
         // The anvil's repair: a stack gives up one piece, which goes into the inventory (back onto
         // an equal stack there); the item itself stays as it was.
-        CItem* stack = Resolve(*this, pick.m_Ref);
+        CItem* stack = ResolveRef(pick.m_Ref);
         if (stack && stack->m_Count > 1) {
             --stack->m_Count;
             CItem piece = pick.m_Copy;

@@ -190,6 +190,20 @@ CItem* CHero::PlacedItem(const CItemRef& ref)
     }
 }
 
+CItem* CHero::ResolveRef(const CItemRef& ref)
+{
+    CItem* item = nullptr;
+    if (ref.m_Place == CItemRef::IRP_FLOOR) {
+        CGameContext* game = GameContext();
+        CLoc* loc = game ? game->m_pCurLoc : nullptr;
+        if (loc && ref.m_X < loc->m_Width && ref.m_Y < loc->m_Height && ref.m_Index < loc->GetItemCount(ref.m_X, ref.m_Y))
+            item = loc->GetItem(ref.m_X, ref.m_Y, static_cast<uint16_t>(ref.m_Index));
+    } else {
+        item = PlacedItem(ref);
+    }
+    return item && item->m_Count != 0 ? item : nullptr;
+}
+
 void CHero::TakeItem_Partial(const CItemRef& ref, unsigned n)
 {
     CItem* stack = PlacedItem(ref);

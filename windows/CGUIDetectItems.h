@@ -6,7 +6,7 @@
 // other mouse and key input stays inside. Opened modal by the game's window dispatcher.
 
 #include "QVLib/Map2D"
-#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "windows/CGUIReadOnlyWindow.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ namespace gui {
 
 class IGUIListBox;
 
-class CGUIDetectItems : public CGUIKestruneWindow {
+class CGUIDetectItems : public CGUIReadOnlyWindow {
 public:
     // 300 x 400 at (200, 150) of parent, with the list box and the close button.
     CGUIDetectItems(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id);
@@ -26,14 +26,9 @@ public:
     // Lists the items of the map; no row is selected. Keeps no reference to the map.
     void Init(const qv::CMap<std::vector<CItem>>& items);
 
-    bool OnEvent(const SEvent& event) override;
-    void draw() override;
-
     IGUIListBox* getList() const { return m_pList; }
-    IGUIButton* getBodyCloseButton() const { return m_pClose; }
 
 private:
-    IGUIButton* m_pClose = nullptr;
     IGUIListBox* m_pList = nullptr;
 };
 

@@ -5,7 +5,7 @@
 // and Escape leave it as it was; Delete empties the edit box. Always modal; the game's window
 // dispatcher runs the nested loop.
 
-#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "windows/CGUIPromptWindow.h"
 
 #include <string>
 
@@ -14,9 +14,8 @@ class IOSOperator;
 namespace gui {
 
 class IGUIEditBox;
-class IGUIStaticText;
 
-class CGUINameWindow : public CGUIKestruneWindow {
+class CGUINameWindow : public CGUIPromptWindow {
 public:
     // 200 x 105 at (215, 240) of parent; the OS operator is not used.
     CGUINameWindow(IOSOperator* op, IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id);
@@ -26,20 +25,13 @@ public:
     // outlive the window).
     void Init(const wchar_t* prompt, std::wstring* target);
 
-    bool OnEvent(const SEvent& event) override;
-    void draw() override;
-
     IGUIEditBox* getNameBox() const { return m_pNameBox; }
-    IGUIButton* getOKButton() const { return m_pOK; }
-    IGUIButton* getCancelButton() const { return m_pCancel; }
-    IGUIStaticText* getPromptLine() const { return m_pPrompt; }
+
+protected:
+    bool onClick(const IGUIElement* caller) override;
+    bool onKey(const SEvent& event) override;
 
 private:
-    bool onClick(const IGUIElement* caller);
-
-    IGUIStaticText* m_pPrompt = nullptr;
-    IGUIButton* m_pOK = nullptr;
-    IGUIButton* m_pCancel = nullptr;
     IGUIEditBox* m_pNameBox = nullptr;
     std::wstring* m_pTarget = nullptr;
 };

@@ -2,12 +2,9 @@
 
 #include "QVLib/qvstring.h"
 #include "engine/SEvent.h"
-#include "engine/gui/EGUIEventTypes.h"
 #include "engine/gui/IGUIButton.h"
-#include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUINumBox.h"
-#include "game/base/CStringResource.h"
 
 namespace eng {
 namespace gui {
@@ -17,28 +14,18 @@ namespace {
 constexpr u32 KeySpace = 32;
 constexpr u32 KeyDelete = 46;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
-
 } // namespace
 
 CGUINumWindow::CGUINumWindow(IEngineDevice* device, IGUIEnvironment* environment, IGUIElement* parent,
                              const wchar_t* caption, s32 id)
-    : CGUIKestruneWindow(environment, parent, caption, Box(215, 240, 200, 105), id, true)
+    : CGUIPromptWindow(environment, parent, caption, id)
 {
-    m_pNumBox = new CGUINumBox(L"0", true, environment, this, -1, Box(10, 50, 180, 20), device);
+    m_pNumBox = new CGUINumBox(L"0", true, environment, this, -1, InputBox(), device);
     m_pNumBox->drop();
-    m_pOK = environment->addButton(Box(10, 80, 45, 20), this, -1, Text(L"STR_DLG_BTN_OK").c_str());
-    m_pMax = environment->addButton(Box(60, 80, 45, 20), this, -1, Text(L"STR_DLG_BTN_MAX").c_str());
-    m_pCancel = environment->addButton(Box(110, 80, 45, 20), this, -1, Text(L"STR_DLG_BTN_CANCEL").c_str());
-    m_pPrompt = environment->addStaticText(L"", Box(10, 30, 180, 20), false, false, this, -1);
+    addOKButton();
+    m_pMax = addRowButton(60, L"STR_DLG_BTN_MAX");
+    addCancelButton();
+    addPromptLine();
 }
 
 CGUINumWindow::~CGUINumWindow() = default;
@@ -79,34 +66,18 @@ bool CGUINumWindow::onClick(const IGUIElement* caller)
 bool CGUINumWindow::OnEvent(const SEvent& event)
 {
     m_Result = 0;
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_EDITBOX_ENTER)
-            return onClick(m_pOK);
-        if (event.Gui.Code == EGET_BUTTON_CLICKED)
-            return onClick(event.Gui.Caller);
-        return false;
-    case EK_KEY_INPUT:
-        if (event.Key.KeyCode == KeySpace)
-            return onClick(m_pMax);
-        if (event.Key.KeyCode == KeyDelete) {
-            m_pNumBox->setText(L"0");
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    return CGUIPromptWindow::OnEvent(event);
 }
 
-void CGUINumWindow::draw()
+bool CGUINumWindow::onKey(const SEvent& event)
 {
-    CGUIKestruneWindow::draw();
-    drawChildren();
+    if (event.Key.KeyCode == KeySpace)
+        return onClick(m_pMax);
+    if (event.Key.KeyCode == KeyDelete) {
+        m_pNumBox->setText(L"0");
+        return true;
+    }
+    return false;
 }
 
 } // namespace gui

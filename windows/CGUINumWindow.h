@@ -6,7 +6,7 @@
 // Escape leave the result 0. The space key shows the maximum, Delete shows "0". Always modal;
 // the game's window dispatcher runs the nested loop and reads GetResult afterwards.
 
-#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "windows/CGUIPromptWindow.h"
 #include "windows/TNumParams.h"
 
 #include <cstdint>
@@ -16,9 +16,8 @@ class IEngineDevice;
 namespace gui {
 
 class CGUINumBox;
-class IGUIStaticText;
 
-class CGUINumWindow : public CGUIKestruneWindow {
+class CGUINumWindow : public CGUIPromptWindow {
 public:
     // 200 x 105 at (215, 240) of parent, with its widgets; the range is 0 to 100 until Init.
     CGUINumWindow(IEngineDevice* device, IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption,
@@ -28,25 +27,21 @@ public:
     // Takes range, initial value and prompt, and gives the number box the focus.
     void Init(const TNumParams& params);
 
+    // Forgets the result of an earlier close, then handles the event as every prompt does.
     bool OnEvent(const SEvent& event) override;
-    void draw() override;
 
     // The number given back: 0 unless OK or Enter closed the window. Never above the maximum.
     uint32_t GetResult() const { return m_Result; }
 
     CGUINumBox* getNumBox() const { return m_pNumBox; }
-    IGUIButton* getOKButton() const { return m_pOK; }
     IGUIButton* getMaxButton() const { return m_pMax; }
-    IGUIButton* getCancelButton() const { return m_pCancel; }
-    IGUIStaticText* getPromptLine() const { return m_pPrompt; }
+
+protected:
+    bool onClick(const IGUIElement* caller) override;
+    bool onKey(const SEvent& event) override;
 
 private:
-    bool onClick(const IGUIElement* caller);
-
-    IGUIStaticText* m_pPrompt = nullptr;
-    IGUIButton* m_pOK = nullptr;
     IGUIButton* m_pMax = nullptr;
-    IGUIButton* m_pCancel = nullptr;
     CGUINumBox* m_pNumBox = nullptr;
     uint32_t m_Minimum = 0;
     uint32_t m_Maximum = 0;

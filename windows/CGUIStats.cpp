@@ -1,9 +1,6 @@
 #include "windows/CGUIStats.h"
 
 #include "QVLib/qvstring.h"
-#include "engine/SEvent.h"
-#include "engine/gui/EGUIEventTypes.h"
-#include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui-ext/CGUITextBox.h"
@@ -34,9 +31,9 @@ std::wstring Text(const wchar_t* id)
 } // namespace
 
 CGUIStats::CGUIStats(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id)
-    : CGUIKestruneWindow(environment, parent, caption, core::rect<s32>(200, 150, 520, 470), id, true)
+    : CGUIReadOnlyWindow(environment, parent, caption, core::rect<s32>(200, 150, 520, 470), id)
 {
-    m_pClose = environment->addButton(core::rect<s32>(110, 290, 230, 310), this, -1, Text(L"STR_DLG_BTN_CLOSE").c_str());
+    addBodyCloseButton(core::rect<s32>(110, 290, 230, 310));
 }
 
 CGUIStats::~CGUIStats() = default;
@@ -118,31 +115,6 @@ void CGUIStats::Init(const std::vector<TStatEntry>& stats, const std::vector<TMo
         if (stats[i].m_Person != 0 && stats[i].m_Kills != 0)
             report += qv::up_first(monsters[i].name) + L"\n";
     m_pTextBox->setText(report.c_str());
-}
-
-bool CGUIStats::OnEvent(const SEvent& event)
-{
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CGUIStats::draw()
-{
-    CGUIKestruneWindow::draw();
-    drawChildren();
 }
 
 } // namespace gui

@@ -5,7 +5,7 @@
 // scrolling text box. The game opens it, modal, when the hero dies; the GUI tree owns it until
 // its close button, the title close button or Escape hides it. It changes nothing in the game.
 
-#include "engine/gui-ext/CGUIKestruneWindow.h"
+#include "windows/CGUIReadOnlyWindow.h"
 #include "windows/TStatEntry.h"
 #include "world/GameStruct.h"
 
@@ -19,7 +19,7 @@ namespace gui {
 
 class CGUITextBox;
 
-class CGUIStats : public CGUIKestruneWindow {
+class CGUIStats : public CGUIReadOnlyWindow {
 public:
     // 320 x 320 at (200, 150) of parent, modal, with the close button; no text box before Init.
     CGUIStats(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id);
@@ -34,14 +34,9 @@ public:
     // The value of a date part: 0 years - 1, 1 months - 1, 2 days - 1, 3 hours, 4 minutes; any other 0.
     static unsigned GetDatePartValue(const TTimeStruct& time, int part);
 
-    bool OnEvent(const SEvent& event) override;
-    void draw() override;
-
     CGUITextBox* getTextBox() const { return m_pTextBox; }
-    IGUIButton* getBodyCloseButton() const { return m_pClose; }
 
 private:
-    IGUIButton* m_pClose = nullptr;
     CGUITextBox* m_pTextBox = nullptr;
 };
 

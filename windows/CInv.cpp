@@ -425,29 +425,7 @@ CItem* CInv::ResolveRef(const CItemRef& ref)
 {
     CGameContext* game = GameContext();
     CHero* hero = game ? game->m_pHero : nullptr;
-    if (!hero)
-        return nullptr;
-    CItem* item = nullptr;
-    switch (ref.m_Place) {
-    case CItemRef::IRP_INVENTORY:
-        item = ref.m_Index < CHero::InvSlots ? &hero->m_Inv[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_SACK:
-        item = ref.m_Index < hero->m_Sack.size() ? &hero->m_Sack[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_EQUIPMENT:
-        item = ref.m_Index < CHero::EquipSlots ? &hero->m_Equip[ref.m_Index] : nullptr;
-        break;
-    case CItemRef::IRP_FLOOR: {
-        CLoc* loc = game->m_pCurLoc;
-        if (loc && ref.m_X < loc->m_Width && ref.m_Y < loc->m_Height && ref.m_Index < loc->GetItemCount(ref.m_X, ref.m_Y))
-            item = loc->GetItem(ref.m_X, ref.m_Y, static_cast<uint16_t>(ref.m_Index));
-        break;
-    }
-    default:
-        break;
-    }
-    return item && item->m_Count != 0 ? item : nullptr;
+    return hero ? hero->ResolveRef(ref) : nullptr;
 }
 
 void CInv::SelDestroy()

@@ -22,21 +22,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/XTestDisplay.h"
+#include "common/BareGL.h"
+#include "common/GameTestAccess.h"
+#include "common/ScratchContent.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
-
-// What starting a game sets up, which this build cannot do yet from the menu.
-struct CGameTestAccess {
-    static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
-    static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
-};
 
 namespace {
 
@@ -48,7 +43,7 @@ struct SInvBench {
     std::unique_ptr<CLoc> loc;
     std::unique_ptr<CInvShell> shell;
     bool ok = false;
-    std::string m_dir;
+    bench::CScratchContent m_copy;
 
     SInvBench()
     {
@@ -62,20 +57,7 @@ struct SInvBench {
 
     void Start()
     {
-        std::string reason;
-        if (!ktest::EnsureXDisplay(&reason)) {
-            std::fprintf(stderr, "no X server: %s\n", reason.c_str());
-            return;
-        }
-        char dir[] = "/tmp/inventory_bench.XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0)
-            return;
-        m_dir = dir;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        if (std::system(copy.c_str()) != 0)
-            return;
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0 &&
-            symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf") != 0)
+        if (!bench::HaveXServer() || !m_copy.Make("inventory_bench", KESTRUNE_CONTENT_DIR))
             return;
         game = new CGame;
         Game = game;
@@ -137,8 +119,6 @@ struct SInvBench {
                 game->TheLoop(&quit);
             Game = nullptr;
         }
-        if (!m_dir.empty() && chdir("/") == 0)
-            std::system(("rm -rf " + m_dir).c_str());
     }
 
     eng::gui::CInv* Open()

@@ -9,7 +9,6 @@
 
 #include "QVLib/CException.h"
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
@@ -27,14 +26,13 @@
 #include "windows/CInv.h"
 #include "world/CLoc.h"
 
+#include "common/GameWindowFixture.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,35 +116,13 @@ std::thread Later(const std::atomic<bool>& ready, std::function<void(ktest::CXCl
     });
 }
 
-class CGameCraftsTest : public ::testing::Test {
+class CGameCraftsTest : public ktest::CGameWindowFixture<CCraftsGame> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-        m_game = new CCraftsGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        m_client.movePointer(m_originX + 795, m_originY + 595);
+        ktest::CGameWindowFixture<CCraftsGame>::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // The hero on (3, 7) of an empty location, the anvil east of him.
         m_loc = std::make_unique<CLoc>();
@@ -180,20 +156,6 @@ protected:
         hero.m_Inv[0] = CItem(Cast, 1, false, 0, m_weapon, static_cast<EMatType>(2));
         hero.m_Inv[1] = CItem(Cast, 1, false, 0, m_weapon, static_cast<EMatType>(2));
         eng::gui::CInv::m_Sel.Set(&hero.m_Inv[1], CItemRef::IRP_INVENTORY, 1, 3, 7);
-    }
-
-    void TearDown() override
-    {
-        if (!m_game)
-            return;
-        m_game->m_pCurLoc = nullptr;
-        m_loc.reset();
-        m_game->Exit();
-        bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
-            m_game->TheLoop(&quit);
-        EXPECT_TRUE(quit);
-        Game = nullptr;
     }
 
     // TrySkill with the steps of the player while the windows are open.
@@ -237,13 +199,6 @@ protected:
 
     std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CCraftsGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    std::unique_ptr<CLoc> m_loc;
-    Window m_window = 0;
-    int m_originX = 0, m_originY = 0;
     uint16_t m_weapon = 0;
 };
 

@@ -8,7 +8,6 @@
 
 #include "QVLib/CException.h"
 #include "common/GameTestAccess.h"
-#include "common/ScratchDir.h"
 #include "creatures/CHero.h"
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
@@ -25,13 +24,12 @@
 #include "windows/CInv.h"
 #include "world/CLoc.h"
 
+#include "common/GameWindowFixture.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,35 +65,13 @@ std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
     });
 }
 
-class CInvShellTest : public ::testing::Test {
+class CInvShellTest : public ktest::CGameWindowFixture<CAskingGame> {
 protected:
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-        m_game = new CAskingGame;
-        Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        m_game->ParseCmdLine(args, quit, exitCode);
-        ASSERT_FALSE(quit);
-        m_game->Init();
-        m_device = m_game->GetDevice();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        m_client.movePointer(m_originX + 795, m_originY + 595);
+        ktest::CGameWindowFixture<CAskingGame>::SetUp();
+        if (HasFatalFailure())
+            return;
 
         m_loc = std::make_unique<CLoc>();
         m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
@@ -112,20 +88,6 @@ protected:
         CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
         CTime::Reset(0);
         FindTypes();
-    }
-
-    void TearDown() override
-    {
-        if (!m_game)
-            return;
-        m_game->m_pCurLoc = nullptr;
-        m_loc.reset();
-        m_game->Exit();
-        bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
-            m_game->TheLoop(&quit);
-        EXPECT_TRUE(quit);
-        Game = nullptr;
     }
 
     // A weapon of the shipped table that a smith can mend for a price, and a helm.
@@ -194,13 +156,6 @@ protected:
         return log && !log->GetMessages().empty() ? log->GetMessages().back().m_Text : std::wstring();
     }
 
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-    CAskingGame* m_game = nullptr;
-    eng::IEngineDevice* m_device = nullptr;
-    std::unique_ptr<CLoc> m_loc;
-    Window m_window = 0;
-    int m_originX = 0, m_originY = 0;
     uint16_t m_weapon = 0, m_helm = 0;
 };
 

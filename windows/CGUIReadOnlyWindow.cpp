@@ -1,0 +1,52 @@
+#include "windows/CGUIReadOnlyWindow.h"
+
+#include "engine/SEvent.h"
+#include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "game/base/CStringResource.h"
+
+namespace eng {
+namespace gui {
+
+CGUIReadOnlyWindow::CGUIReadOnlyWindow(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption,
+                                       const core::rect<s32>& rectangle, s32 id)
+    : CGUIKestruneWindow(environment, parent, caption, rectangle, id, true)
+{
+}
+
+CGUIReadOnlyWindow::~CGUIReadOnlyWindow() = default;
+
+void CGUIReadOnlyWindow::addBodyCloseButton(const core::rect<s32>& rectangle)
+{
+    m_pClose = m_pEnvironment->addButton(rectangle, this, -1,
+                                         CStringResource::Game().GetString(L"STR_DLG_BTN_CLOSE").c_str());
+}
+
+bool CGUIReadOnlyWindow::OnEvent(const SEvent& event)
+{
+    if (CGUIKestruneWindow::OnEvent(event))
+        return true;
+    switch (event.Kind) {
+    case EK_GUI_EVENT:
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
+            Hide();
+            return true;
+        }
+        return false;
+    case EK_MOUSE_INPUT:
+    case EK_KEY_INPUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CGUIReadOnlyWindow::draw()
+{
+    CGUIKestruneWindow::draw();
+    drawChildren();
+}
+
+} // namespace gui
+} // namespace eng
