@@ -29,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,10 +40,21 @@
 
 namespace {
 
-// The game object of the test writes down the windows it is asked for.
+// The game object of the test writes down the windows it is asked for and counts the frames it
+// has drawn with the last of them open, so that the player's steps wait for the drawn window.
 class CAskingGame : public CGame {
 public:
     std::vector<std::pair<int, int>> m_Asked; // window id, argument
+    std::atomic<int> m_Opened{0};             // windows asked for
+    std::atomic<int> m_Frames{0};             // frames drawn with the last one open
+
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
+        if (m_LastID >= 0 && root->getElementFromId(m_LastID, true))
+            ++m_Frames;
+    }
 
 protected:
     eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
@@ -50,15 +62,23 @@ protected:
                                                        void* data) override
     {
         m_Asked.emplace_back(id, argument);
+        m_Frames = 0;
+        m_LastID = id;
+        ++m_Opened;
         return CGame::CreateKestruneWindow(id, parent, caption, argument, modal, data);
     }
+
+private:
+    int m_LastID = -1;
 };
 
-// A step of real input from a second client after ms milliseconds.
-std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
+// A step of real input from a second client, once the game has drawn the next window it is asked for.
+std::thread Later(CAskingGame& game, std::function<void(ktest::CXClient&)> step)
 {
-    return std::thread([ms, step] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const int next = game.m_Opened + 1;
+    return std::thread([&game, next, step] {
+        for (int i = 0; i < 3000 && (game.m_Opened < next || game.m_Frames < 3); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ktest::CXClient client;
         step(client);
         XFlush(client.display());
@@ -127,7 +147,7 @@ protected:
     {
         std::thread later;
         if (inWindow)
-            later = Later(700, inWindow);
+            later = Later(*m_game, inWindow);
         if (control)
             m_client.key(XK_Control_L, true);
         m_client.tapKey(key);
@@ -259,7 +279,7 @@ TEST_F(CInvShellTest, TheHudButtonOpensTheInventory)
         if (node->element->getID() == 666)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
-    std::thread escape = Later(700, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    std::thread escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     eng::SEvent click{};
     click.Kind = eng::EK_GUI_EVENT;
     click.Gui.Caller = hud[1];
@@ -280,7 +300,7 @@ TEST_F(CInvShellTest, TheDispatcherOpensRepairIdentifyAndUncurse)
     hero.m_Inv[1] = Make(CItem::Gold, 100000);
     const uint32_t price = eng::gui::CInv::GetRepairCost(hero.m_Inv[0]);
     // Repair: the click mends the weapon and closes the window.
-    std::thread click = Later(700, [this](ktest::CXClient& c) { ClickCell(c, 17); });
+    std::thread click = Later(*m_game, [this](ktest::CXClient& c) { ClickCell(c, 17); });
     EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_INVENTORY, INV_REPAIR, true, nullptr));
     click.join();
     EXPECT_EQ(info.durab, hero.m_Inv[0].m_Durability);
@@ -290,7 +310,7 @@ TEST_F(CInvShellTest, TheDispatcherOpensRepairIdentifyAndUncurse)
     // Identify: the window stays open in browse mode until Escape.
     hero.m_Inv[2] = Make(m_helm, 1);
     hero.m_Inv[2].m_Flags = FLG_CURSED;
-    click = Later(700, [this](ktest::CXClient& c) {
+    click = Later(*m_game, [this](ktest::CXClient& c) {
         ClickCell(c, 19);
         c.tapKey(XK_Escape);
     });
@@ -299,7 +319,7 @@ TEST_F(CInvShellTest, TheDispatcherOpensRepairIdentifyAndUncurse)
     EXPECT_EQ(FLG_CURSED | FLG_BLESS_KNOWN | FLG_IDENTIFIED, hero.m_Inv[2].m_Flags);
 
     // Uncurse lifts the curse and keeps the other bits.
-    click = Later(700, [this](ktest::CXClient& c) {
+    click = Later(*m_game, [this](ktest::CXClient& c) {
         ClickCell(c, 19);
         c.tapKey(XK_Escape);
     });
