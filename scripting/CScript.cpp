@@ -19,6 +19,7 @@ CScript::CScript(const std::wstring& fileName) : CScriptBase(fileName)
 {
     m_BlockCommands.insert(CMD_ACTION);
     m_BlockCommands.insert(CMD_ACTION_END);
+    RegisterBuiltIns();
 }
 
 void CScript::InitParser(TLoopFunction run, TLoopFunction stop)

@@ -14,7 +14,8 @@
 // properties and the extra data as they are. Every failure is a CScriptException.
 //
 // Parts of the implementation: CScript.cpp (object, kinds, lookups), ScriptDialog.cpp
-// (reading and checking the dialog statements, carrying them out).
+// (reading and checking the dialog statements, carrying them out), ScriptBuiltins.cpp (the game
+// built-ins' table and dispatch).
 
 #include "QVLib/Serialization.h"
 #include "script/CScriptBase.h"
@@ -104,7 +105,10 @@ public:
     bool ExecuteUnit() override;
     bool ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target, bool overridden,
                              bool mustExist) override;
-    using CScriptBase::ExecuteFunction;
+    // Runs the built-in at the table position (ScriptBuiltins.cpp): the game built-ins by their
+    // id, Rnd, Chance and other ids through the interpreter (SE_FUNCTION_UNKNOWN for an id that
+    // names no built-in this build carries).
+    int ExecuteFunction(int index) override;
     void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target) override;
     CVariable* GetVariable(const std::wstring& name, bool localOnly) override;
     using CScriptBase::Serialize;
@@ -133,6 +137,14 @@ public:
 private:
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
+    // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
+    // sits at the table position equal to its id.
+    void RegisterBuiltIns();
+    // The item type of an item name ("#" and a number: that type); SE_ITEM_UNKNOWN when none.
+    uint16_t ResolveItemName(const std::wstring& name);
+    void RunEquipItem(const std::wstring& name, bool randomBless, int flags);
+    void RunEquipAmmo(const std::wstring& name, uint32_t count, bool randomBless, int flags);
+    void RunAddInvItem(const std::wstring& name, int count, int flags, int extra, int material);
     // Dialog statements (ScriptDialog.cpp).
     void ParseAction(TCommand& command);
     void ParseText(TCommand& command);
