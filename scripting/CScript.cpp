@@ -176,7 +176,10 @@ void CScript::ExecuteFunction(const std::wstring& name, bool assign, const std::
         Raise(SE_FUNCTION_UNKNOWN, name, L"ExecuteFunction", __LINE__);
     const TFunctionInfo& info = m_Functions[index];
     if (info.m_Id != -2) {
-        CScriptBase::ExecuteFunction(name, assign, target);
+        // The index is known: the call runs without a second search of the table.
+        const int result = ExecuteFunction(index);
+        if (assign)
+            VariableAssign(target, static_cast<long long>(result), true);
         return;
     }
     if (info.m_Class != CLASS_MONSTER) {
