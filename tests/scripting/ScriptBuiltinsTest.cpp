@@ -169,6 +169,22 @@ TEST_F(ScriptBuiltinsTest, ResultsOfPredicatesAndValues)
     }
 }
 
+TEST_F(ScriptBuiltinsTest, BuiltInsInsideConditions)
+{
+    m_Game.m_Hero.SetAttr(ATTR_STR, 11);
+    const ktest::TOutcome o = Run(L"var r = 0\n"
+                                  L"if (AnyAliveMonster(\"barrow\") == 1 && HeroGetStrength() > 10) {\n"
+                                  L"incr r\n"
+                                  L"}\n"
+                                  L"if (HeroGetSkillLevel(\"skill2\") > 0) {\n"
+                                  L"incr r\n"
+                                  L"}\n");
+    ASSERT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(m_Script->GetVariable(L"r", false)->GetValue(), 1u);
+    const ktest::TOutcome extra = Run(L"var r = 0\nif (HeroGetStrength(3) > 1) {\nincr r\n}\n");
+    EXPECT_EQ(extra.code, SE_EXPR_ARG_COUNT) << "the parse check of conditions: " << extra.detail;
+}
+
 TEST_F(ScriptBuiltinsTest, GameErrorsPassThroughAndUncarriedBuiltInsAreUnknown)
 {
     const ktest::TOutcome skill = Run(L"HeroGetSkillLevel(\"juggling\")\n");
