@@ -130,6 +130,15 @@ public:
     // Proc types 3 and 4 take one number, every other type none.
     void EnumSimpleProc(const std::wstring& name, void (IObject::*proc)(), EClassID classId, int procType);
 
+    // The work of the built-ins GiveItem and TakeItem on the quest item their alias names
+    // (ScriptBuiltins.cpp). GiveQuestItem: the quest item's item name is resolved as an item name
+    // (SE_ITEM_UNKNOWN when unknown); a count of -1 gives one piece; what the inventory refuses
+    // goes onto the hero's cell. TakeQuestItem: the count is taken from the inventory and the sack
+    // (CHero::TakeItem) and what they lack from the matching stacks on the hero's cell, in their
+    // order; a count of -1 takes one whole stack, from the floor only when the hero holds none.
+    void GiveQuestItem(const TQuestItem& item);
+    void TakeQuestItem(const TQuestItem& item);
+
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }
     bool IsInAction() const { return m_bInAction; }

@@ -9,6 +9,8 @@
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "items/CItem.h"
+#include "items/CItemRef.h"
+#include "world/CLoc.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
 #include "world/CGameContext.h"
@@ -284,4 +286,49 @@ void CScript::RunAddInvItem(const std::wstring& name, int count, int flags, int 
     if (Hero().InvAdd(item) != CHero::InvAdded)
         Raise(SE_ITEM_NOT_ADDED, L": FN_ADD_INV_ITEM, " + name + qv::strf(L", quantity %li", static_cast<long>(count)),
               L"ExecuteFunction", __LINE__);
+}
+
+void CScript::GiveQuestItem(const TQuestItem& quest)
+{
+    const uint16_t type = ResolveItemName(quest.m_ItemName);
+    // A declared count of -1 means "at least one": giving it hands over one piece.
+    const uint32_t count = quest.m_Count == -1 ? 1u : static_cast<uint32_t>(quest.m_Count);
+    const CItem item(type, count, 0, 0, 0, 0, 0, 0, 0);
+    CHero& hero = Hero();
+    if (hero.InvAdd(item) == CHero::InvAdded)
+        return;
+    if (CLoc* loc = Game().m_pCurLoc)
+        loc->AddItem(hero.m_PosX, hero.m_PosY, item);
+}
+
+void CScript::TakeQuestItem(const TQuestItem& quest)
+{
+    CHero& hero = Hero();
+    std::vector<CItemRef> carried;
+    unsigned held = 0;
+    hero.FindInvItem(quest, carried, held);
+    hero.TakeItem(quest);
+    CLoc* loc = Game().m_pCurLoc;
+    if (!loc || hero.m_PosX >= loc->m_Width || hero.m_PosY >= loc->m_Height)
+        return;
+    const bool anyCount = quest.m_Count == -1;
+    if (anyCount ? held > 0 : held >= static_cast<uint32_t>(quest.m_Count))
+        return;
+    // The rest comes from the floor stacks that HasHeroItem counts, in their order.
+    uint32_t missing = anyCount ? 0xFFFFFFFFu : static_cast<uint32_t>(quest.m_Count) - held;
+    std::vector<CItemRef> floor;
+    uint32_t onFloor = 0;
+    loc->FindItem(hero.m_PosX, hero.m_PosY, quest, floor, onFloor);
+    std::vector<std::pair<uint16_t, uint32_t>> takes; // stack number, pieces
+    for (const CItemRef& ref : floor) {
+        if (missing == 0)
+            break;
+        const uint32_t stack = loc->m_ItemMap.At(hero.m_PosX, hero.m_PosY)[ref.m_Index].m_Count;
+        const uint32_t n = anyCount ? 0xFFFFFFFFu : std::min(stack, missing);
+        takes.emplace_back(static_cast<uint16_t>(ref.m_Index), n);
+        missing = anyCount ? 0 : missing - std::min(stack, missing);
+    }
+    // From the last stack back, so that the stack numbers still to use stay valid.
+    for (auto it = takes.rbegin(); it != takes.rend(); ++it)
+        loc->RemoveItem(hero.m_PosX, hero.m_PosY, it->first, it->second);
 }

@@ -12,6 +12,7 @@
 #include "items/CItem.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
+#include "script/TQuestItem.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,71 @@ TEST_F(ScriptBuiltinsTest, FullInventoryRefusesItems)
     const ktest::TOutcome o = Run(L"AddInvItem(\"seal\", 4)\n");
     EXPECT_EQ(o.code, SE_ITEM_NOT_ADDED);
     EXPECT_NE(o.detail.find(L": FN_ADD_INV_ITEM, seal, quantity 4"), std::wstring::npos) << o.detail;
+}
+
+TQuestItem Quest(uint16_t type, const wchar_t* name, int count)
+{
+    TQuestItem q(type);
+    q.m_ItemName = name;
+    q.m_Count = count;
+    q.m_Alias = L"the_seal";
+    return q;
+}
+
+TEST_F(ScriptBuiltinsTest, GivingAQuestItem)
+{
+    CHero& hero = m_Game.m_Hero;
+    CScript s(L"");
+    s.GiveQuestItem(Quest(20, L"seal", -1));
+    EXPECT_EQ(hero.m_Inv[0].m_Type, 20);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 1u) << "a count of -1 gives one piece";
+    // The item name decides the type, not the stored type.
+    s.GiveQuestItem(Quest(7, L"sword", 2));
+    EXPECT_EQ(hero.m_Inv[1].m_Type, 22);
+    EXPECT_EQ(hero.m_Inv[1].m_Count, 2u);
+    for (CItem& slot : hero.m_Inv)
+        slot = CItem(21, 1, 0, 0, 0, 0, 0, 0, 0);
+    s.GiveQuestItem(Quest(20, L"seal", 4));
+    const std::vector<CItem>& cell = m_Game.m_Town.m_ItemMap.At(5, 5);
+    ASSERT_EQ(cell.size(), 1u) << "what does not fit falls on the hero's cell";
+    EXPECT_EQ(cell[0].m_Type, 20);
+    EXPECT_EQ(cell[0].m_Count, 4u);
+    try {
+        s.GiveQuestItem(Quest(20, L"crown", 1));
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_ITEM_UNKNOWN);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, TakingAQuestItemAlsoFromTheHerosCell)
+{
+    CHero& hero = m_Game.m_Hero;
+    std::vector<CItem>& cell = m_Game.m_Town.m_ItemMap.At(5, 5);
+    CScript s(L"");
+    // One seal carried, four on the floor in two stacks around a sword: three go.
+    hero.m_Inv[0] = CItem(20, 1, 0, 0, 0, 0, 0, 0, 0);
+    cell = {CItem(20, 1, 0, 0, 0, 0, 0, 0, 0), CItem(22, 1, 0, 0, 0, 0, 0, 0, 0), CItem(20, 3, 0, 0, 0, 0, 0, 0, 0)};
+    const TQuestItem three = Quest(20, L"seal", 3);
+    ASSERT_TRUE(hero.HasItem(three));
+    s.TakeQuestItem(three);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 0u);
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_EQ(cell[0].m_Type, 22);
+    EXPECT_EQ(cell[1].m_Count, 2u);
+    // Carried seals are enough: the floor keeps its own.
+    hero.m_Inv[0] = CItem(20, 5, 0, 0, 0, 0, 0, 0, 0);
+    s.TakeQuestItem(three);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 2u);
+    EXPECT_EQ(cell[1].m_Count, 2u);
+    // Any count: one whole stack, from the floor only when none is carried.
+    hero.m_Inv[0] = CItem();
+    s.TakeQuestItem(Quest(20, L"seal", -1));
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ(cell[0].m_Type, 22);
+    // None anywhere: nothing changes, nothing is reported.
+    s.TakeQuestItem(three);
+    EXPECT_EQ(cell.size(), 1u);
 }
 
 } // namespace
