@@ -138,6 +138,14 @@ public:
     // order; a count of -1 takes one whole stack, from the floor only when the hero holds none.
     void GiveQuestItem(const TQuestItem& item);
     void TakeQuestItem(const TQuestItem& item);
+    // The work of AddInvItemByAlias on its quest item: the type and count (-1: one piece) into
+    // the inventory; SE_INVENTORY_FULL "FN_ADD_INV_ITEM_BY_ALIAS, " + the alias when refused.
+    void AddQuestItemToInventory(const TQuestItem& item);
+    // The corpse item type (50000 + the monster type) of a corpse alias of HasHeroItem and
+    // HasHeroSomeItem: the monster named by this script's first item line of the alias.
+    // SE_CORPSE_ALIAS with the alias when there is no such line or its name is empty, and with
+    // " (but alias is OK)" after the alias when no monster type has the name.
+    uint16_t CorpseTypeOfAlias(const std::wstring& alias);
 
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }

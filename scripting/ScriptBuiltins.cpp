@@ -55,6 +55,8 @@ static_assert(sizeof kBuiltIns / sizeof kBuiltIns[0] == LastGameBuiltIn - FirstG
               "one entry per built-in id");
 
 constexpr uint16_t NoItem = 0xFFFF;
+constexpr uint16_t NoMonster = 0xFFFE;
+constexpr uint16_t CorpseBase = 50000;
 constexpr uint8_t AmmoCategory = 22;
 constexpr int RandomBlessFlags = 16;
 
@@ -331,4 +333,27 @@ void CScript::TakeQuestItem(const TQuestItem& quest)
     // From the last stack back, so that the stack numbers still to use stay valid.
     for (auto it = takes.rbegin(); it != takes.rend(); ++it)
         loc->RemoveItem(hero.m_PosX, hero.m_PosY, it->first, it->second);
+}
+
+void CScript::AddQuestItemToInventory(const TQuestItem& quest)
+{
+    const uint32_t count = quest.m_Count == -1 ? 1u : static_cast<uint32_t>(quest.m_Count);
+    if (Hero().InvAdd(CItem(quest.m_Type, count, 0, 0, 0, 0, 0, 0, 0)) != CHero::InvAdded)
+        Raise(SE_INVENTORY_FULL, L"FN_ADD_INV_ITEM_BY_ALIAS, " + quest.m_Alias, L"ExecuteFunction", __LINE__);
+}
+
+uint16_t CScript::CorpseTypeOfAlias(const std::wstring& alias)
+{
+    const TCommand* line = nullptr;
+    for (const TCommand& c : m_Results.m_Commands)
+        if (c.m_Type == CMD_ITEM && CVariable::NamesEqual(c.m_Name, alias)) {
+            line = &c;
+            break;
+        }
+    if (!line || line->m_ArgText.empty())
+        Raise(SE_CORPSE_ALIAS, alias, L"ExecuteFunction", __LINE__);
+    const uint16_t monster = Game().GetMonsterByName(line->m_ArgText);
+    if (monster == NoMonster || monster >= 0x10000 - CorpseBase)
+        Raise(SE_CORPSE_ALIAS, alias + L" (but alias is OK)", L"ExecuteFunction", __LINE__);
+    return static_cast<uint16_t>(CorpseBase + monster);
 }

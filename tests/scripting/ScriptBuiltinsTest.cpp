@@ -339,4 +339,40 @@ TEST_F(ScriptBuiltinsTest, TakingAQuestItemAlsoFromTheHerosCell)
     EXPECT_EQ(cell.size(), 1u);
 }
 
+TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
+{
+    CHero& hero = m_Game.m_Hero;
+    CScript s(L"");
+    s.AddQuestItemToInventory(Quest(20, L"seal", -1));
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 1u);
+    for (CItem& slot : hero.m_Inv)
+        slot = CItem(21, 1, 0, 0, 0, 0, 0, 0, 0);
+    try {
+        s.AddQuestItemToInventory(Quest(20, L"seal", 1));
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_INVENTORY_FULL);
+        EXPECT_NE(e.GetMessage().find(L"FN_ADD_INV_ITEM_BY_ALIAS, the_seal"), std::wstring::npos);
+    }
+
+    auto script = ktest::MakeGameScript(L"item \"##wolf\" \"Beast\", 1, 0, 0\n"
+                                        L"item \"##ghost\" \"Wraith\", 1, 0, 0\n");
+    ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    EXPECT_EQ(script->CorpseTypeOfAlias(L"##WOLF"), 50000);
+    const struct {
+        const wchar_t* alias;
+        const wchar_t* detail;
+    } rows[] = {{L"##ghost", L"##ghost (but alias is OK)"}, {L"##bat", L"##bat"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.alias);
+        try {
+            script->CorpseTypeOfAlias(row.alias);
+            ADD_FAILURE() << "no error";
+        } catch (const CScriptException& e) {
+            EXPECT_EQ(e.GetCode(), SE_CORPSE_ALIAS);
+            EXPECT_NE(e.GetMessage().find(row.detail), std::wstring::npos) << e.GetMessage();
+        }
+    }
+}
+
 } // namespace
