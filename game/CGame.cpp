@@ -27,6 +27,7 @@
 #include "game/Gfx.h"
 #include "game/base/CTime.h"
 #include "game/base/KestruneDefs.h"
+#include "scripting/CGameplayInterface.h"
 #include "scripting/CScript.h"
 #include "script/CScriptException.h"
 #include "world/CWorld.h"
@@ -139,6 +140,7 @@ CGame::CGame() : m_Config(L"config")
     m_State = GS_LOADING;
     m_pConfig = &m_Config;
     m_pStrings = &m_Strings;
+    m_pGameplayInterface = new CGameplayInterface;
     m_Config.SetFileName(qvstring(Dir_Data) + L"game.ini");
     m_Config.Load();
     m_Strings.LoadFile(qvstring(Dir_Data) + L"errors.txt", nullptr);
@@ -147,6 +149,8 @@ CGame::CGame() : m_Config(L"config")
 
 CGame::~CGame()
 {
+    delete m_pGameplayInterface;
+    m_pGameplayInterface = nullptr;
     qv::CRnd::Release();
     if (qv::CException::GetMessageDisplay() == &m_MessageDisplay)
         qv::CException::SetMessageDisplay(nullptr);

@@ -155,19 +155,11 @@ public:
     void Exit() override;
     void LaunchEditor(const qvstring& fileName);
 
-    // Lookups for scripts (CGameLookups.cpp). Names compare case-insensitively; the lookups search
-    // the script-language tables when the script language differs from the interface language.
-    // "#" and a number names an item type by number; valid when the rest is a non-zero number or
-    // begins with 0 (no range check). A kind beginning with "##" means a corpse: a monster name.
+    // Lookups for scripts (CGameLookups.cpp; the item, monster and entity lookups and FindNPC are
+    // the game context's). "#" and a number names an item type by number; valid when the rest is
+    // a non-zero number or begins with 0 (no range check). A kind beginning with "##" means a
+    // corpse: a monster name.
     bool IsItemNameValid(const std::wstring& name, const std::wstring& kind) const;
-    // The type id of the first record of the kind's table with the name. Kind EID_NPC, another
-    // kind or a name not found throws CEntityError.
-    void FindEntity(EEntityID kind, const std::wstring& name, unsigned short& index) const;
-    // An item type id, 50000 + a monster type for a corpse kind, 0xFFFF when none; "#n" with n
-    // beyond the item table throws qv::CException "Invalid item name: " and the name.
-    unsigned short GetItemByName(const std::wstring& name, const std::wstring& kind) const;
-    // A monster type id, 0xFFFE when none.
-    unsigned short GetMonsterByName(const std::wstring& name) const;
     CMonster* GetThisMonster() const { return m_pCurrentCreature; }
     TMonsterInfo* GetThisMonsterType() const { return m_pCurrentMonsterType; }
     // The creature in turn when it is an NPC; otherwise qv::CException "Current monster is not a NPC!".
@@ -175,9 +167,6 @@ public:
     // Whether the NPC type of the name and description has a kill count of 0; false when there is
     // no such type.
     bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const;
-    // The first NPC of the location's creature list with the name; qv::CException "NPC not found: "
-    // with the name, ", " and the context when none (or when there is no location).
-    CMonster* FindNPC(const std::wstring& name, const std::wstring& context, CLoc* location) const;
     // The monster type id of the NPC type (family 255) of the name and description, always in the
     // interface-language table; qv::CException "NPC not found: " when none.
     unsigned GetNpcIdByName(const std::wstring& name, const std::wstring& description) const;

@@ -19,6 +19,7 @@ CScript::CScript(const std::wstring& fileName) : CScriptBase(fileName)
 {
     m_BlockCommands.insert(CMD_ACTION);
     m_BlockCommands.insert(CMD_ACTION_END);
+    RegisterBuiltIns();
 }
 
 void CScript::InitParser(TLoopFunction run, TLoopFunction stop)
@@ -175,7 +176,10 @@ void CScript::ExecuteFunction(const std::wstring& name, bool assign, const std::
         Raise(SE_FUNCTION_UNKNOWN, name, L"ExecuteFunction", __LINE__);
     const TFunctionInfo& info = m_Functions[index];
     if (info.m_Id != -2) {
-        CScriptBase::ExecuteFunction(name, assign, target);
+        // The index is known: the call runs without a second search of the table.
+        const int result = ExecuteFunction(index);
+        if (assign)
+            VariableAssign(target, static_cast<long long>(result), true);
         return;
     }
     if (info.m_Class != CLASS_MONSTER) {

@@ -14,7 +14,8 @@
 // properties and the extra data as they are. Every failure is a CScriptException.
 //
 // Parts of the implementation: CScript.cpp (object, kinds, lookups), ScriptDialog.cpp
-// (reading and checking the dialog statements, carrying them out).
+// (reading and checking the dialog statements, carrying them out), ScriptBuiltins.cpp (the game
+// built-ins' table and dispatch).
 
 #include "QVLib/Serialization.h"
 #include "script/CScriptBase.h"
@@ -104,7 +105,10 @@ public:
     bool ExecuteUnit() override;
     bool ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target, bool overridden,
                              bool mustExist) override;
-    using CScriptBase::ExecuteFunction;
+    // Runs the built-in at the table position (ScriptBuiltins.cpp): the game built-ins by their
+    // id, Rnd, Chance and other ids through the interpreter (SE_FUNCTION_UNKNOWN for an id that
+    // names no built-in this build carries).
+    int ExecuteFunction(int index) override;
     void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target) override;
     CVariable* GetVariable(const std::wstring& name, bool localOnly) override;
     using CScriptBase::Serialize;
@@ -126,6 +130,23 @@ public:
     // Proc types 3 and 4 take one number, every other type none.
     void EnumSimpleProc(const std::wstring& name, void (IObject::*proc)(), EClassID classId, int procType);
 
+    // The work of the built-ins GiveItem and TakeItem on the quest item their alias names
+    // (ScriptBuiltins.cpp). GiveQuestItem: the quest item's item name is resolved as an item name
+    // (SE_ITEM_UNKNOWN when unknown); a count of -1 gives one piece; what the inventory refuses
+    // goes onto the hero's cell. TakeQuestItem: the count is taken from the inventory and the sack
+    // (CHero::TakeItem) and what they lack from the matching stacks on the hero's cell, in their
+    // order; a count of -1 takes one whole stack, from the floor only when the hero holds none.
+    void GiveQuestItem(const TQuestItem& item);
+    void TakeQuestItem(const TQuestItem& item);
+    // The work of AddInvItemByAlias on its quest item: the type and count (-1: one piece) into
+    // the inventory; SE_INVENTORY_FULL "FN_ADD_INV_ITEM_BY_ALIAS, " + the alias when refused.
+    void AddQuestItemToInventory(const TQuestItem& item);
+    // The corpse item type (50000 + the monster type) of a corpse alias of HasHeroItem and
+    // HasHeroSomeItem: the monster named by this script's first item line of the alias.
+    // SE_CORPSE_ALIAS with the alias when there is no such line or its name is empty, and with
+    // " (but alias is OK)" after the alias when no monster type has the name.
+    uint16_t CorpseTypeOfAlias(const std::wstring& alias);
+
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }
     bool IsInAction() const { return m_bInAction; }
@@ -133,6 +154,14 @@ public:
 private:
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
+    // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
+    // sits at the table position equal to its id.
+    void RegisterBuiltIns();
+    // The item type of an item name ("#" and a number: that type); SE_ITEM_UNKNOWN when none.
+    uint16_t ResolveItemName(const std::wstring& name);
+    void RunEquipItem(const std::wstring& name, bool randomBless, int flags);
+    void RunEquipAmmo(const std::wstring& name, uint32_t count, bool randomBless, int flags);
+    void RunAddInvItem(const std::wstring& name, int count, int flags, int extra, int material);
     // Dialog statements (ScriptDialog.cpp).
     void ParseAction(TCommand& command);
     void ParseText(TCommand& command);

@@ -8,6 +8,7 @@
 
 #include "QVLib/qvstring.h"
 #include "items/CItemRef.h"
+#include "world/CEntityError.h"
 #include "world/GameStruct.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ class CGroup;
 class CMonster;
 class CKestruneConfig;
 class CStringResource;
+class CGameplayInterface;
 
 enum EGameState {
     GS_MAINMENU = 0,
@@ -119,6 +121,27 @@ public:
     // The item last clicked in the inventory window: its place (IRP_NONE when nothing is picked),
     // index and cell. The item address is not to be used: resolve the place and index afresh.
     virtual CItemRef GetInvSelection() const = 0;
+    // The creature the open conversation talks to; null when no conversation is open (or its
+    // partner is gone).
+    virtual CMonster* GetTalker() const { return nullptr; }
+
+    // Lookups for scripts (CGameContextLookups.cpp). Names compare case-insensitively; the lookups
+    // search the script-language tables (ScriptTables) when the script language differs from the
+    // interface language.
+    const TGameObjInfo& ScriptTables() const;
+    // The type id of the first record of the kind's table with the name. Kind EID_NPC, another
+    // kind or a name not found throws CEntityError.
+    void FindEntity(EEntityID kind, const std::wstring& name, unsigned short& index) const;
+    // An item type id, 50000 + a monster type for a corpse kind (beginning with "##"), 0xFFFF when
+    // none; "#n" with n beyond the item table throws qv::CException "Invalid item name: " and the
+    // name.
+    unsigned short GetItemByName(const std::wstring& name, const std::wstring& kind) const;
+    // A monster type id, 0xFFFE when none.
+    unsigned short GetMonsterByName(const std::wstring& name) const;
+    // The first NPC of the location's creature list with the name; qv::CException "NPC not found: "
+    // with the name, ", " and the context when none (or when there is no location).
+    CMonster* FindNPC(const std::wstring& name, const std::wstring& context, CLoc* location) const;
+
     // Forgets the inventory window's pick.
     virtual void ClearInvSelection() = 0;
     // Removes one piece of the item the pick names, at the pick's own place and cell.
@@ -141,6 +164,9 @@ public:
 
     // NPCs of loaded locations; each NPC keeps its index here. Entries of deleted NPCs are null.
     std::vector<CNpc*> m_NPCs;
+    // The game operations of the script built-ins; owned by the game object, null in contexts
+    // that run no built-ins.
+    CGameplayInterface* m_pGameplayInterface = nullptr;
     std::vector<CGroup*> m_Groups;
 
     // The game-data tables in the interface language, the hero portraits, and the script-language

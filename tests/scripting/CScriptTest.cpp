@@ -447,11 +447,12 @@ TEST_F(CScriptTest, SimpleProcs)
     s->EnumSimpleProc(L"ProcNumber", nullptr, CLASS_MONSTER, 3);
     s->EnumSimpleProc(L"ProcMonster", nullptr, CLASS_MONSTER, 2);
     const std::vector<TFunctionInfo>& f = s->GetFunctions();
-    ASSERT_EQ(f.size(), 5u);
-    EXPECT_EQ(f[2].m_Id, -2);
-    EXPECT_EQ(f[2].m_Signature, L"");
-    EXPECT_EQ(f[3].m_Signature, L"n");
-    EXPECT_EQ(f[4].m_Class, CLASS_MONSTER);
+    // After Rnd, Chance and the game built-ins 2 to 68.
+    ASSERT_EQ(f.size(), 72u);
+    EXPECT_EQ(f[69].m_Id, -2);
+    EXPECT_EQ(f[69].m_Signature, L"");
+    EXPECT_EQ(f[70].m_Signature, L"n");
+    EXPECT_EQ(f[71].m_Class, CLASS_MONSTER);
     {
         ktest::CaptureOut out;
         s->ExecuteFunction(L"ProcOther", false, L"");
@@ -466,7 +467,7 @@ TEST_F(CScriptTest, SimpleProcs)
     }
     // A new parse removes them.
     ASSERT_EQ(ktest::ParseOnly(*s).code, 0);
-    EXPECT_EQ(s->GetFunctions().size(), 2u);
+    EXPECT_EQ(s->GetFunctions().size(), 69u);
 }
 
 TEST_F(CScriptTest, UserFunctionsEndActionMode)

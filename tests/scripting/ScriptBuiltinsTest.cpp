@@ -1,0 +1,378 @@
+// The game built-ins of the game's script: their table, the parse-time checks of their calls,
+// the argument and result conventions, and each built-in this build carries called from a small
+// script against the small game of BuiltinsTestSupport.h.
+
+#include "scripting/CScript.h"
+
+#include "common/BuiltinsTestSupport.h"
+#include "common/ScriptingTestUtil.h"
+
+#include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
+#include "items/CItem.h"
+#include "script/CScriptException.h"
+#include "scripting/CGameplayInterface.h"
+#include "script/TQuestItem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptBuiltinsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
+        qv::CRnd::Reset(19);
+    }
+    void TearDown() override { qv::CRnd::Release(); }
+
+    // Parses and runs the script whole; the outcome (code 0 when it ran through). A game error
+    // comes back as code GameError with its short message as the detail.
+    static constexpr int GameError = -1;
+    ktest::TOutcome Run(const std::wstring& text)
+    {
+        m_Script = ktest::MakeGameScript(text);
+        try {
+            return ktest::ParseAndRun(*m_Script);
+        } catch (const qv::CException& e) {
+            ktest::TOutcome o;
+            o.code = GameError;
+            o.detail = e.GetShortMessage().empty() ? e.GetMesage() : e.GetShortMessage();
+            return o;
+        }
+    }
+    // Runs the script and answers the value of its variable r.
+    unsigned long long Result(const std::wstring& call)
+    {
+        const ktest::TOutcome o = Run(L"var r = 7\nr = " + call + L"\n");
+        EXPECT_EQ(o.code, 0) << o.detail;
+        const CVariable* r = m_Script ? m_Script->GetVariable(L"r", false) : nullptr;
+        return r ? r->GetValue() : 0xDEADu;
+    }
+
+    btest::CBuiltinsGame m_Game;
+    CGameplayInterface m_Ops;
+    std::unique_ptr<CScript> m_Script;
+};
+
+TEST_F(ScriptBuiltinsTest, TablePositionEqualsId)
+{
+    CScript s(L"");
+    const std::vector<TFunctionInfo>& f = s.GetFunctions();
+    ASSERT_GE(f.size(), 69u);
+    for (int id = 0; id <= 68; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(f[id].m_Id, id);
+        EXPECT_EQ(f[id].m_Class, CLASS_OTHER);
+        EXPECT_EQ(f[id].m_Proc, nullptr);
+    }
+    const struct {
+        int id;
+        const wchar_t* name;
+        const wchar_t* signature;
+    } rows[] = {{0, L"Rnd", L"nn"},        {2, L"SetStartLoc", L"snn"},   {9, L"LoadTradeProfile", L"sffnnn"},
+                {20, L"AddMonsterToGroup", L"ssnns"}, {33, L"IsPlayerWoman", L""}, {38, L"AddInvItemEx", L"snnnn"},
+                {39, L"EquipItemBS", L"sn"}, {40, L"EquipAmmoBS", L"snn"},  {56, L"AnyAliveMonster", L"s"},
+                {61, L"HeroGetIntelligence", L""}, {68, L"DiffYears", L""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(f[row.id].m_Name, row.name);
+        EXPECT_EQ(f[row.id].m_Signature, row.signature);
+        EXPECT_EQ(s.GetFunctionIdx(L"x" + std::wstring(row.name)), -1);
+    }
+    EXPECT_EQ(s.GetFunctionIdx(L"addinvitemex"), 38) << "names ignore case";
+}
+
+TEST_F(ScriptBuiltinsTest, CallsAreHeldToTheSignatureAtParseTime)
+{
+    const struct {
+        const wchar_t* text;
+        int code;
+    } rows[] = {
+        {L"AddItem(\"town\", \"seal\", 1)\n", SE_ARG_COUNT},
+        {L"HeroGetStrength(1)\n", SE_ARG_COUNT},
+        {L"AddItem(\"town\", \"seal\", \"one\", 1)\n", SE_ARG_NUMBER},
+        {L"DeleteObject(\"town\", 1.5, 1)\n", SE_ARG_NUMBER},
+        {L"LoadTradeProfile(\"p\", 1.5, 0.5, 1, 0, 10)\n", 0},
+        {L"AddItem(\"town\", \"seal\", 1, 1)\n", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto s = ktest::MakeGameScript(row.text);
+        EXPECT_EQ(ktest::ParseOnly(*s).code, row.code);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, WrappersPassTheirArgumentsInOrder)
+{
+    CLoc& town = m_Game.m_Town;
+    const ktest::TOutcome o = Run(L"AddObject(\"Town\", 7, 3, 2)\n"
+                                  L"AddItem(\"field\", \"seal\", 4, 1)\n"
+                                  L"AddItem(\"field\", \"Sword\", 4, 1)\n"
+                                  L"DeleteItem(\"field\", \"seal\", 4, 1)\n"
+                                  L"AddMonster(\"town\", \"beast\", 9, 8)\n"
+                                  L"AddGroup(\"raiders\")\n"
+                                  L"AddMonsterToGroup(\"field\", \"townsman\", 2, 6, \"raiders\")\n"
+                                  L"HeroLearnSkill(\"skill4\", 12)\n");
+    ASSERT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(town.m_ObjectMap.At(3, 2), 7);
+    ASSERT_EQ(m_Game.m_Field.m_ItemMap.At(4, 1).size(), 1u);
+    EXPECT_EQ(m_Game.m_Field.m_ItemMap.At(4, 1)[0].m_Type, 22);
+    ASSERT_EQ(town.m_Monsters.size(), 1u);
+    EXPECT_EQ(town.m_Monsters[0]->m_Pos, qv::CPoint(9, 8));
+    ASSERT_EQ(m_Game.m_Field.m_Monsters.size(), 1u);
+    EXPECT_EQ(m_Game.m_Field.m_Monsters[0]->m_Pos, qv::CPoint(2, 6));
+    EXPECT_EQ(m_Game.m_Field.m_Monsters[0]->m_MonType, 1);
+    ASSERT_EQ(m_Game.m_Groups.size(), 1u);
+    EXPECT_TRUE(m_Game.m_Groups[0]->IsMember(m_Game.m_Field.m_Monsters[0]->m_ID));
+    EXPECT_EQ(m_Game.m_Hero.m_Skills[4].m_Level, 12);
+}
+
+TEST_F(ScriptBuiltinsTest, CoordinatesKeepTheirLow16Bits)
+{
+    // 65536 + 3 reaches the operation as 3; 65535 + 65536 * 2 as 0xFFFF, off the layer.
+    ASSERT_EQ(Run(L"AddObject(\"town\", 65543, 65539, 2)\n").code, 0);
+    EXPECT_EQ(m_Game.m_Town.m_ObjectMap.At(3, 2), 7);
+    EXPECT_EQ(Run(L"DeleteObject(\"town\", 196607, 2)\n").code, GameError);
+}
+
+TEST_F(ScriptBuiltinsTest, ResultsOfPredicatesAndValues)
+{
+    m_Game.Add(m_Game.m_Town, 3, 8, 8, true);
+    m_Game.m_Hero.SetAttr(ATTR_STR, 11);
+    m_Game.m_Hero.SetAttr(ATTR_DEX, 12);
+    m_Game.m_Hero.SetAttr(ATTR_VIT, 13);
+    m_Game.m_Hero.SetAttr(ATTR_INT, 14);
+    m_Game.m_Hero.SetAttr(ATTR_APP, 15);
+    m_Game.m_Hero.m_Skills[6].m_Level = 42;
+    const struct {
+        const wchar_t* call;
+        unsigned long long value;
+    } rows[] = {
+        {L"NPCIsPresentInLoc(\"town\", \"Brisca\", \"merchant\")", 1},
+        {L"NPCIsPresentInLoc(\"field\", \"Brisca\", \"merchant\")", 0},
+        {L"AnyAliveMonster(\"barrow\")", 1},
+        {L"AnyAliveMonster(\"town\")", 0},
+        {L"HeroGetStrength()", 11},
+        {L"HeroGetDexterity()", 12},
+        {L"HeroGetVitality()", 13},
+        {L"HeroGetIntelligence()", 14},
+        {L"HeroGetAppearance()", 15},
+        {L"HeroGetSkillLevel(\"SKILL6\")", 42},
+        {L"AddGroup(\"g\")", 0},
+        {L"Rnd(5, 3)", 3},
+        {L"Chance(0, 5)", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(Result(row.call), row.value);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, BuiltInsInsideConditions)
+{
+    m_Game.m_Hero.SetAttr(ATTR_STR, 11);
+    const ktest::TOutcome o = Run(L"var r = 0\n"
+                                  L"if (AnyAliveMonster(\"barrow\") == 1 && HeroGetStrength() > 10) {\n"
+                                  L"incr r\n"
+                                  L"}\n"
+                                  L"if (HeroGetSkillLevel(\"skill2\") > 0) {\n"
+                                  L"incr r\n"
+                                  L"}\n");
+    ASSERT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(m_Script->GetVariable(L"r", false)->GetValue(), 1u);
+    const ktest::TOutcome extra = Run(L"var r = 0\nif (HeroGetStrength(3) > 1) {\nincr r\n}\n");
+    EXPECT_EQ(extra.code, SE_EXPR_ARG_COUNT) << "the parse check of conditions: " << extra.detail;
+}
+
+TEST_F(ScriptBuiltinsTest, GameErrorsPassThroughAndUncarriedBuiltInsAreUnknown)
+{
+    const ktest::TOutcome skill = Run(L"HeroGetSkillLevel(\"juggling\")\n");
+    EXPECT_EQ(skill.code, GameError);
+    EXPECT_EQ(skill.detail, L"Cannot find skill juggling");
+    EXPECT_EQ(Run(L"AddDragon(\"barrow\", \"Ashfang\", 1, 1)\n").detail, L"Location not loaded: barrow");
+    const ktest::TOutcome o = Run(L"Battle(\"a\", \"b\", \"c\")\n");
+    EXPECT_EQ(o.code, SE_FUNCTION_UNKNOWN);
+}
+
+TEST_F(ScriptBuiltinsTest, NpcBuiltInsOfTheCallingScript)
+{
+    CMonster* npc = m_Game.Add(m_Game.m_Town, 3, 8, 8, true);
+    ASSERT_EQ(Run(L"NPCSetActivity(\"brisca\", \"merchant\", 10)\n").code, 0);
+    EXPECT_EQ(npc->m_Activity, AI_WANDER);
+    // The script running is not the NPC's own: following changes nothing.
+    ASSERT_EQ(Run(L"NPCFollowHero()\n").code, 0);
+    EXPECT_FALSE(npc->IsFriendOf(HERO_ID));
+    int argument = -1;
+    m_Game.m_OnWindow = [&](int id, int arg, void*) {
+        argument = id == 1031 ? arg : -2;
+        return 0;
+    };
+    EXPECT_EQ(Result(L"NPCStartChat(\"Brisca\", \"merchant\")"), 0u);
+    EXPECT_EQ(argument, static_cast<int>(npc->m_ID));
+    ASSERT_EQ(Run(L"KillNPC(\"town\", \"Brisca\", \"merchant\")\n").code, 0);
+    EXPECT_EQ(npc->m_HP, 0);
+}
+
+TEST_F(ScriptBuiltinsTest, EquipAndInventoryItems)
+{
+    CHero& hero = m_Game.m_Hero;
+    ASSERT_EQ(Run(L"EquipItemBS(\"sword\", 10)\n").code, 0);
+    const CItem* sword = nullptr;
+    for (const CItem& e : hero.m_Equip)
+        if (e.m_Count && e.m_Type == 22)
+            sword = &e;
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->m_Flags, 10);
+    // Both hands are taken now.
+    const ktest::TOutcome taken = Run(L"EquipItem(\"sword\")\nEquipItem(\"sword\")\n");
+    EXPECT_EQ(taken.code, SE_ITEM_NOT_ADDED);
+    EXPECT_NE(taken.detail.find(L": FN_EQUIP_ITEM, item = 'sword'"), std::wstring::npos) << taken.detail;
+
+    const ktest::TOutcome notAmmo = Run(L"EquipAmmo(\"seal\", 5)\n");
+    EXPECT_EQ(notAmmo.code, SE_INVENTORY_FULL);
+    EXPECT_NE(notAmmo.detail.find(L": FN_EQUIP_AMMO, bad item category, seal"), std::wstring::npos);
+
+    ASSERT_EQ(Run(L"AddInvItem(\"#20\", 2)\nAddInvItemEx(\"seal\", 3, 17, 99, 4)\n").code, 0);
+    EXPECT_EQ(hero.m_Inv[0].m_Type, 20);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 2u);
+    EXPECT_EQ(hero.m_Inv[0].m_Flags, 0);
+    EXPECT_EQ(hero.m_Inv[1].m_Count, 3u);
+    EXPECT_EQ(hero.m_Inv[1].m_Flags, 17) << "only flags 16 roll a bless state";
+
+    const ktest::TOutcome unknown = Run(L"AddInvItem(\"crown\", 1)\n");
+    EXPECT_EQ(unknown.code, SE_ITEM_UNKNOWN);
+    EXPECT_NE(unknown.detail.find(L"'crown'"), std::wstring::npos);
+    EXPECT_EQ(Run(L"AddInvItem(\"#200\", 1)\n").detail, L"Invalid item name: #200") << "beyond the item table";
+    EXPECT_EQ(Run(L"AddInvItem(\"#\", 1)\n").code, SE_ITEM_UNKNOWN) << "a lone # is a name";
+}
+
+TEST_F(ScriptBuiltinsTest, RandomBlessAndMaterialRolls)
+{
+    CHero& hero = m_Game.m_Hero;
+    bool blessedOrCursed = false;
+    for (int i = 0; i < 60 && !blessedOrCursed; ++i) {
+        hero.m_Inv[0] = CItem();
+        ASSERT_EQ(Run(L"AddInvItemEx(\"seal\", 1, 16, 0, 1)\n").code, 0);
+        const CItem& item = hero.m_Inv[0];
+        ASSERT_TRUE(item.m_Flags == 0 || item.m_Flags == 2 || item.m_Flags == 4) << int(item.m_Flags);
+        blessedOrCursed = item.m_Flags != 0;
+    }
+    EXPECT_TRUE(blessedOrCursed);
+    EXPECT_GE(hero.m_Inv[0].m_Material, 2);
+    EXPECT_LE(hero.m_Inv[0].m_Material, 9);
+}
+
+TEST_F(ScriptBuiltinsTest, FullInventoryRefusesItems)
+{
+    CHero& hero = m_Game.m_Hero;
+    for (CItem& slot : hero.m_Inv)
+        slot = CItem(22, 1, 0, 0, 0, 0, 0, 0, 0);
+    const ktest::TOutcome o = Run(L"AddInvItem(\"seal\", 4)\n");
+    EXPECT_EQ(o.code, SE_ITEM_NOT_ADDED);
+    EXPECT_NE(o.detail.find(L": FN_ADD_INV_ITEM, seal, quantity 4"), std::wstring::npos) << o.detail;
+}
+
+TQuestItem Quest(uint16_t type, const wchar_t* name, int count)
+{
+    TQuestItem q(type);
+    q.m_ItemName = name;
+    q.m_Count = count;
+    q.m_Alias = L"the_seal";
+    return q;
+}
+
+TEST_F(ScriptBuiltinsTest, GivingAQuestItem)
+{
+    CHero& hero = m_Game.m_Hero;
+    CScript s(L"");
+    s.GiveQuestItem(Quest(20, L"seal", -1));
+    EXPECT_EQ(hero.m_Inv[0].m_Type, 20);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 1u) << "a count of -1 gives one piece";
+    // The item name decides the type, not the stored type.
+    s.GiveQuestItem(Quest(7, L"sword", 2));
+    EXPECT_EQ(hero.m_Inv[1].m_Type, 22);
+    EXPECT_EQ(hero.m_Inv[1].m_Count, 2u);
+    for (CItem& slot : hero.m_Inv)
+        slot = CItem(21, 1, 0, 0, 0, 0, 0, 0, 0);
+    s.GiveQuestItem(Quest(20, L"seal", 4));
+    const std::vector<CItem>& cell = m_Game.m_Town.m_ItemMap.At(5, 5);
+    ASSERT_EQ(cell.size(), 1u) << "what does not fit falls on the hero's cell";
+    EXPECT_EQ(cell[0].m_Type, 20);
+    EXPECT_EQ(cell[0].m_Count, 4u);
+    try {
+        s.GiveQuestItem(Quest(20, L"crown", 1));
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_ITEM_UNKNOWN);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, TakingAQuestItemAlsoFromTheHerosCell)
+{
+    CHero& hero = m_Game.m_Hero;
+    std::vector<CItem>& cell = m_Game.m_Town.m_ItemMap.At(5, 5);
+    CScript s(L"");
+    // One seal carried, four on the floor in two stacks around a sword: three go.
+    hero.m_Inv[0] = CItem(20, 1, 0, 0, 0, 0, 0, 0, 0);
+    cell = {CItem(20, 1, 0, 0, 0, 0, 0, 0, 0), CItem(22, 1, 0, 0, 0, 0, 0, 0, 0), CItem(20, 3, 0, 0, 0, 0, 0, 0, 0)};
+    const TQuestItem three = Quest(20, L"seal", 3);
+    ASSERT_TRUE(hero.HasItem(three));
+    s.TakeQuestItem(three);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 0u);
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_EQ(cell[0].m_Type, 22);
+    EXPECT_EQ(cell[1].m_Count, 2u);
+    // Carried seals are enough: the floor keeps its own.
+    hero.m_Inv[0] = CItem(20, 5, 0, 0, 0, 0, 0, 0, 0);
+    s.TakeQuestItem(three);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 2u);
+    EXPECT_EQ(cell[1].m_Count, 2u);
+    // Any count: one whole stack, from the floor only when none is carried.
+    hero.m_Inv[0] = CItem();
+    s.TakeQuestItem(Quest(20, L"seal", -1));
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ(cell[0].m_Type, 22);
+    // None anywhere: nothing changes, nothing is reported.
+    s.TakeQuestItem(three);
+    EXPECT_EQ(cell.size(), 1u);
+}
+
+TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
+{
+    CHero& hero = m_Game.m_Hero;
+    CScript s(L"");
+    s.AddQuestItemToInventory(Quest(20, L"seal", -1));
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 1u);
+    for (CItem& slot : hero.m_Inv)
+        slot = CItem(21, 1, 0, 0, 0, 0, 0, 0, 0);
+    try {
+        s.AddQuestItemToInventory(Quest(20, L"seal", 1));
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_INVENTORY_FULL);
+        EXPECT_NE(e.GetMessage().find(L"FN_ADD_INV_ITEM_BY_ALIAS, the_seal"), std::wstring::npos);
+    }
+
+    auto script = ktest::MakeGameScript(L"item \"##wolf\" \"Beast\", 1, 0, 0\n"
+                                        L"item \"##ghost\" \"Wraith\", 1, 0, 0\n");
+    ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    EXPECT_EQ(script->CorpseTypeOfAlias(L"##WOLF"), 50000);
+    const struct {
+        const wchar_t* alias;
+        const wchar_t* detail;
+    } rows[] = {{L"##ghost", L"##ghost (but alias is OK)"}, {L"##bat", L"##bat"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.alias);
+        try {
+            script->CorpseTypeOfAlias(row.alias);
+            ADD_FAILURE() << "no error";
+        } catch (const CScriptException& e) {
+            EXPECT_EQ(e.GetCode(), SE_CORPSE_ALIAS);
+            EXPECT_NE(e.GetMessage().find(row.detail), std::wstring::npos) << e.GetMessage();
+        }
+    }
+}
+
+} // namespace
