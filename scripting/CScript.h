@@ -17,6 +17,7 @@
 // (reading and checking the dialog statements, carrying them out).
 
 #include "QVLib/Serialization.h"
+#include "items/TTradeInfo.h"
 #include "script/CScriptBase.h"
 #include "script/CVariable.h"
 #include "script/TQuestItem.h"
@@ -56,7 +57,8 @@ struct TAction {
 };
 
 // What runs of a script collect: the quest items of its item lines, in the order they
-// ran. Not saved: Serialize and Deserialize write and read nothing.
+// ran, and the trade terms its trade profile declares. Not saved: Serialize and
+// Deserialize write and read nothing.
 class TScriptExtraData : public qv::ISerializable {
 public:
     TScriptExtraData() = default;
@@ -68,10 +70,11 @@ public:
     void Deserialize() override {}
     virtual void Serialize() {}
 
-    // Empties the quest items.
+    // Empties the quest items; the trade terms stay.
     void Clear() { m_QuestItems.clear(); }
 
     std::vector<TQuestItem> m_QuestItems;
+    TTradeInfo m_TradeInfo;
 };
 
 class CScript : public CScriptBase {
@@ -110,7 +113,8 @@ public:
     using CScriptBase::Serialize;
     void Serialize() override;
     // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before
-    // a parse, whatever the kind.
+    // a parse, whatever the kind. The trade-profile kind runs only the first call of
+    // LoadTradeProfile; without one it zeroes the trade terms' block (the lists stay).
     virtual void ExecuteScript(EScriptType kind);
 
     // True when the parsed script holds a dialog statement; SE_RUNTIME before a parse.
@@ -131,6 +135,7 @@ public:
     bool IsInAction() const { return m_bInAction; }
 
 private:
+    void RunTradeProfile();
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
     // Dialog statements (ScriptDialog.cpp).
