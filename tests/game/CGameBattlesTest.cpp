@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
 #include "common/GameTestAccess.h"
 #include "common/ScratchDir.h"
 #include "creatures/CGroup.h"
@@ -222,6 +223,45 @@ TEST_F(CGameBattlesTest, BankMovesOnlyGoldThatExists)
     EXPECT_EQ(m_game->BankWithdrawGold(ilvo, 500), 70u);
     EXPECT_EQ(ilvo.BankBalance(), 0u);
     EXPECT_EQ(hero.GetTotalGoldAmount(), 100u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CGameBattlesTest, MerchantsAreRestockedAtSixInTheMorning)
+{
+    CHero hero;
+    hero.DefaultAttr();
+    hero.Reset(0);
+    hero.m_PosX = 7;
+    hero.m_PosY = 7;
+    m_loc.m_MonsterMap.At(7, 7) = HERO_MARKER;
+    m_game->m_pHero = &hero;
+    auto* brisca = new CNpc(L"Brisca", L"", 0, 2, 5, AI_IDLE);
+    auto* tull = new CNpc(L"Tull", L"", 0, 4, 5, AI_IDLE);
+    for (CNpc* npc : {brisca, tull}) {
+        npc->m_TradeInfo.m_Stock = {{1, 1, 3, 3}};
+        npc->m_LocalIndex = static_cast<uint16_t>(m_loc.m_Monsters.size());
+        m_loc.m_Monsters.push_back(npc);
+    }
+    brisca->m_TradeInfo.m_DailyRestock = 1;
+    qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
+    qv::CRnd::Reset(3);
+    m_game->m_State = GS_PLAYING;
+    // Turns before six change nothing; the one that passes 06:00:00 of day 1 restocks.
+    CTime::Reset(6 * CTime::Hour - 60);
+    m_game->EndTurn();
+    ASSERT_LT(CTime::GetGameTimeInSeconds(), 6 * CTime::Hour);
+    EXPECT_TRUE(brisca->m_Stock.empty());
+    while (CTime::GetGameTimeInSeconds() < 6 * CTime::Hour)
+        m_game->EndTurn();
+    ASSERT_GE(CTime::GetGameTimeInSeconds(), 6 * CTime::Hour);
+    ASSERT_EQ(brisca->m_Stock.size(), 1u);
+    EXPECT_EQ(brisca->m_Stock[0].m_Count, 3u);
+    EXPECT_TRUE(tull->m_Stock.empty());
+    m_game->m_State = GS_LOADING;
+    CTime::Reset(0);
 }
 
 } // namespace
