@@ -2,6 +2,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "common/FixedNpcScriptHost.h"
 #include "common/MonsterTestSupport.h"
 #include "common/ScratchDir.h"
 #include "creatures/CNpc.h"
@@ -114,41 +115,18 @@ TEST(CNpcBehaviourTest, DeathDropsTheStockOnce)
     EXPECT_EQ(stacks(9), 250u);
 }
 
-// NPC scripts of a bare interpreter with a fixed trade profile, so that the reparse can be watched
-// below the scripting layer.
-class CFixedProfileHost : public INpcScriptHost {
-public:
-    std::unique_ptr<CScriptBase> NewScript() const override { return std::make_unique<CScriptBase>(L""); }
-    std::unique_ptr<CScriptBase> CopyScript(const CScriptBase& s) const override
-    {
-        return std::make_unique<CScriptBase>(s);
-    }
-    void RunTradeProfile(CScriptBase&, TTradeInfo& out) const override
-    {
-        ++m_Runs;
-        if (m_Fail)
-            throw CScriptException(SE_RUNTIME, L"profile", L"test", L"RunTradeProfile", 1, nullptr);
-        out = m_Profile;
-    }
-    TTradeInfo m_Profile;
-    mutable int m_Runs = 0;
-    bool m_Fail = false;
-};
-
 class CNpcReparseTest : public ::testing::Test {
 protected:
     CNpcReparseTest()
     {
         mkdir("Data", 0777);
         mkdir("Data/Scripts", 0777);
-        CNpc::SetScriptHost(&m_Host);
         m_Host.m_Profile.m_CanTrade = 1;
         m_Host.m_Profile.m_DailyRestock = 1;
         m_Host.m_Profile.m_Stock = {{9, 7, 10, 20}, {1, 1, 3, 3}};
         m_Host.m_Profile.m_Categories = {4};
         m_Context.m_Info.monsters[SMITH].inventory = {{5, 2}, {1, 4}};
     }
-    ~CNpcReparseTest() override { CNpc::SetScriptHost(nullptr); }
 
     void Write(const std::string& name, const std::string& text)
     {
@@ -157,7 +135,7 @@ protected:
 
     ktest::ScratchDir m_Dir;
     CCreatureContext m_Context;
-    CFixedProfileHost m_Host;
+    ktest::CFixedNpcScriptHost m_Host;
 };
 
 TEST_F(CNpcReparseTest, FreshReparseStocksAndDeclaresNoBankWithoutAnOption)
