@@ -207,6 +207,10 @@ void CGame::InvokeBankAction(EBankAction action, CNpc* banker)
     case BANK_DEPOSIT: {
         if (!banker || !m_pHero)
             return;
+        // A banker without the bank variables is refused before the prompt opens.
+        uint32_t balance = 0;
+        uint64_t time = 0;
+        banker->BankGetDepositValue(balance, time);
         const unsigned gold = m_pHero->GetTotalGoldAmount();
         const unsigned n =
             GetNumber(0, gold, BankDepositProposal(gold), m_Strings.GetString(L"STR_BANK_DEPOSIT_PROMPT"));
