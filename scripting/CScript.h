@@ -18,6 +18,7 @@
 // built-ins' table and dispatch).
 
 #include "QVLib/Serialization.h"
+#include "items/TTradeInfo.h"
 #include "script/CScriptBase.h"
 #include "script/CVariable.h"
 #include "script/TQuestItem.h"
@@ -57,7 +58,8 @@ struct TAction {
 };
 
 // What runs of a script collect: the quest items of its item lines, in the order they
-// ran. Not saved: Serialize and Deserialize write and read nothing.
+// ran, and the trade terms its trade profile declares. Not saved: Serialize and
+// Deserialize write and read nothing.
 class TScriptExtraData : public qv::ISerializable {
 public:
     TScriptExtraData() = default;
@@ -69,10 +71,11 @@ public:
     void Deserialize() override {}
     virtual void Serialize() {}
 
-    // Empties the quest items.
+    // Empties the quest items; the trade terms stay.
     void Clear() { m_QuestItems.clear(); }
 
     std::vector<TQuestItem> m_QuestItems;
+    TTradeInfo m_TradeInfo;
 };
 
 class CScript : public CScriptBase {
@@ -114,7 +117,8 @@ public:
     using CScriptBase::Serialize;
     void Serialize() override;
     // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before
-    // a parse, whatever the kind.
+    // a parse, whatever the kind. The trade-profile kind runs only the first call of
+    // LoadTradeProfile; without one it zeroes the trade terms' block (the lists stay).
     virtual void ExecuteScript(EScriptType kind);
 
     // True when the parsed script holds a dialog statement; SE_RUNTIME before a parse.
@@ -152,6 +156,7 @@ public:
     bool IsInAction() const { return m_bInAction; }
 
 private:
+    void RunTradeProfile();
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
     // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
