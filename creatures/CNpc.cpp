@@ -72,7 +72,16 @@ bool WriteNewFile(const std::wstring& path, const std::string& bytes)
 
 } // namespace
 
-CNpc::CNpc() : m_Script(std::make_unique<CScriptBase>(std::wstring()))
+const INpcScriptHost* CNpc::s_pScriptHost = nullptr;
+
+std::unique_ptr<CScriptBase> CNpc::NewScript()
+{
+    if (s_pScriptHost)
+        return s_pScriptHost->NewScript();
+    return std::make_unique<CScriptBase>(std::wstring());
+}
+
+CNpc::CNpc() : m_Script(NewScript())
 {
     m_Reserved0 = 0;
 }
@@ -96,7 +105,8 @@ CNpc& CNpc::operator=(const CNpc& other)
 {
     if (this == &other)
         return *this;
-    auto script = std::make_unique<CScriptBase>(*other.m_Script);
+    auto script =
+        s_pScriptHost ? s_pScriptHost->CopyScript(*other.m_Script) : std::make_unique<CScriptBase>(*other.m_Script);
     std::vector<CItem> stock = other.m_Stock;
     CMonster::operator=(other);
     m_Name = other.m_Name;
@@ -108,11 +118,13 @@ CNpc& CNpc::operator=(const CNpc& other)
     m_Reserved = other.m_Reserved;
     m_Script = std::move(script);
     m_Stock = std::move(stock);
+    m_TradeInfo = other.m_TradeInfo;
     return *this;
 }
 
 void CNpc::Clear()
 {
+    m_TradeInfo.Clear();
     m_Stock.clear();
     m_HomeLocFile.clear();
     m_MaxFocus = DefaultFocus;

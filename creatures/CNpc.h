@@ -11,7 +11,9 @@
 // 8-byte block: u16 m_NpcIndex, u16 m_MaxFocus, u16 m_Focus, 2 reserved bytes.
 
 #include "creatures/CMonster.h"
+#include "creatures/INpcScriptHost.h"
 #include "items/CItem.h"
+#include "items/TTradeInfo.h"
 #include "script/CScriptBase.h"
 
 #include <cstdint>
@@ -59,6 +61,44 @@ public:
     // The current focus is not changed.
     void SetMaxFocus(uint16_t focus) { m_MaxFocus = focus; }
 
+    // The game scripts NPC scripts are made of. Until a host is installed an NPC holds a bare
+    // interpreter script and cannot be reparsed. The host is not owned.
+    static void SetScriptHost(const INpcScriptHost* host) { s_pScriptHost = host; }
+    static const INpcScriptHost* GetScriptHost() { return s_pScriptHost; }
+
+    // Reloads "Data/Scripts/" + m_ScriptFile, parses it, runs it for its trade profile and takes the
+    // profile as the trade terms (CNpcScript.cpp). With keepVariables the script's variables come
+    // back as they were and the stock stays; without, the stock is built afresh and a banker (an
+    // option leading to "bank") gets "bank_deposit" = 0 (64 bits). A script error goes to
+    // CScriptException::Handle with handleErrors (the trade terms then stay as they were), else to
+    // the caller; a missing file throws qv::CFileException, and no script host qv::CException.
+    void ReparseScript(bool keepVariables, bool handleErrors);
+
+    // The monster turn, then the wandering of an idle "npcwander.k" NPC and the regaining of focus
+    // (chance 4 in 11 per acting turn while below the maximum).
+    bool NextTurn() override;
+    // Monster hit-point loss; the blow that kills puts every stock stack with a count on the
+    // NPC's cell (the stock itself stays).
+    void LoseHP(unsigned int amount, CGroupMember* attacker, CLoc* loc) override;
+
+    // The bank (CNpcStock.cpp). The deposit is the script variable "bank_deposit" (64 bits), the
+    // time of the last deposit "bank_deposit_time" (game seconds). A missing variable throws
+    // qv::CException "Cannot find variable <name>." before anything changes.
+    // Adds amount (the 64-bit sum saturates) and stamps the time.
+    void BankDeposit(uint32_t amount);
+    // Takes up to amount from the 64-bit deposit; on return amount holds what was taken.
+    void BankWithdraw(uint32_t& amount);
+    // The deposit, reported as at most 0xFFFFFFFF, and the time of the last deposit.
+    void BankGetDepositValue(uint32_t& amount, uint64_t& time);
+    // The whole 64-bit deposit.
+    uint64_t BankBalance();
+
+    // Joins the first equal stack (count added, 32-bit wrap as stored) or appends a copy.
+    void InvAdd(const CItem& item);
+    // The restock for the day of the month from the stock template; day 0 is the initial stocking
+    // (with its 40 to 60 extra copies of a random second entry).
+    void Supply(uint16_t day);
+
     CScriptBase& GetScript() { return *m_Script; }
     const CScriptBase& GetScript() const { return *m_Script; }
 
@@ -70,7 +110,14 @@ public:
     uint16_t m_Focus = DefaultFocus;
     uint16_t m_Reserved = 0;
     std::vector<CItem> m_Stock; // a stack with count 0 is an empty slot
+    TTradeInfo m_TradeInfo;     // rebuilt by ReparseScript, not saved
 
 private:
+    static std::unique_ptr<CScriptBase> NewScript();
+    // Empties the stock, restocks for day 0 and adds the monster type's carried items.
+    void InitialStock();
+    CVariable& BankVariable(const wchar_t* name, const wchar_t* function);
+
+    static const INpcScriptHost* s_pScriptHost;
     std::unique_ptr<CScriptBase> m_Script; // never null
 };

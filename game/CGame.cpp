@@ -28,6 +28,7 @@
 #include "game/base/CTime.h"
 #include "game/base/KestruneDefs.h"
 #include "scripting/CGameplayInterface.h"
+#include "scripting/CNpcScriptHost.h"
 #include "scripting/CScript.h"
 #include "script/CScriptException.h"
 #include "world/CWorld.h"
@@ -145,6 +146,8 @@ CGame::CGame() : m_Config(L"config")
     m_Config.Load();
     m_Strings.LoadFile(qvstring(Dir_Data) + L"errors.txt", nullptr);
     CStringResource::SetGame(&m_Strings);
+    // NPCs made from now on hold game scripts.
+    CNpcScriptHost::Install();
 }
 
 CGame::~CGame()

@@ -18,8 +18,10 @@
 #include "QVLib/CRect.h"
 #include "QVLib/Serialization.h"
 #include "engine/IEventReceiver.h"
+#include "creatures/CState.h"
 #include "game/CBitmap.h"
 #include "game/EWindowID.h"
+#include "game/TBattleInfo.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "windows/TStatEntry.h"
@@ -38,11 +40,19 @@ class CGame;
 class CInvShell;
 class CItem;
 class CMonster;
+class CNpc;
 class CIcons;
 class CLog;
 class CMet;
 class CQuickSpells;
 class CScript;
+
+// What a bank dialog target asks of the game.
+enum EBankAction {
+    BANK_SCRIPT = 0,
+    BANK_DEPOSIT = 1,
+    BANK_WITHDRAW = 2,
+};
 
 namespace eng {
 class IEngineDevice;
@@ -170,6 +180,32 @@ public:
     // The monster type id of the NPC type (family 255) of the name and description, always in the
     // interface-language table; qv::CException "NPC not found: " when none.
     unsigned GetNpcIdByName(const std::wstring& name, const std::wstring& description) const;
+
+    // Battles, companion orders and the bank (CGameBattles.cpp).
+    // Makes the two groups and every pair of their members enemies, sets the members to attack and
+    // registers the battle; a missing group only writes the console warning.
+    void Battle(const std::wstring& firstGroup, const std::wstring& secondGroup, const std::wstring& name);
+    // The first battle of the name ignoring case; qv::CException "Battle not found: " when none.
+    void FindBattle(const std::wstring& name, TBattleInfo& out) const;
+    // winner: "" while both groups have a living member, the name of the only one that has, and
+    // unchanged when neither has. A missing group throws qv::CException "Group not found: ".
+    void GetBattleResults(const TBattleInfo& battle, std::wstring& winner) const;
+    // Orders 22 wait, 23 goodbye and 24 follow exchange the order states and log the order's text;
+    // 21 attack adds its state only (the target choice of the attack order is not part of this
+    // build); other values do nothing.
+    void IssueOrder(CMonster* companion, EStateType order);
+    // 0 runs the bank conversation, 1 deposits and 2 withdraws through the number prompt; others
+    // do nothing. A banker without the bank variables throws qv::CException.
+    void InvokeBankAction(EBankAction action, CNpc* banker);
+    // The deposit prompt's first amount: 75 percent of the gold, halves up, never above the gold.
+    static unsigned BankDepositProposal(unsigned gold);
+    // Takes up to amount gold from the hero and credits the banker with what was taken; answers it.
+    unsigned BankDepositGold(CNpc& banker, unsigned amount);
+    // Takes up to amount from the deposit and gives it to the hero (what his inventory refuses goes
+    // to his cell); answers what was taken.
+    unsigned BankWithdrawGold(CNpc& banker, unsigned amount);
+    // Registered battles, in order of registration.
+    std::vector<TBattleInfo> m_Battles;
 
     // One frame, unless the frame limiter says it is not due (force ignores the limiter).
     void DrawAll(bool force) override;

@@ -5,6 +5,7 @@
 
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/IGUIElement.h"
 #include "game/CLog.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uint64_t TimeTextPeriod = 5; // seconds
 constexpr uint64_t LogTrimPeriod = 10; // seconds
+constexpr uint16_t RestockHour = 6;
 
 // The creature in turn is set only while its turn runs, also when the turn throws.
 class CCreatureInTurn {
@@ -51,6 +53,15 @@ void CGame::EndTurn()
             creature->NextTurn();
             if (m_pHero && m_pHero->m_HP == 0)
                 return;
+            // Merchants are restocked at 06:00:00, each right after its own turn, while it is
+            // still in the list.
+            if (now.m_Hour == RestockHour && now.m_Minute == 0 && now.m_Second == 0 && m_pCurLoc &&
+                i < m_pCurLoc->m_Monsters.size() && m_pCurLoc->m_Monsters[i] == creature && creature->m_HP != 0 &&
+                creature->Class() == CLASS_NPC) {
+                CNpc* npc = static_cast<CNpc*>(creature);
+                if (npc->m_TradeInfo.m_DailyRestock)
+                    npc->Supply(now.m_Day);
+            }
         }
         if (CTime::GetGameTimeInSeconds() % TimeTextPeriod == 0)
             RefreshTime();

@@ -104,10 +104,12 @@ void CScript::ExecuteScript(EScriptType kind)
         InitExecution();
         CScriptBase::Execute();
         return;
-    case STYPE_DIALOG:
     case STYPE_TRADE_PROFILE:
-        // Conversations and trade profiles need the conversation window and the
-        // trade terms, which this script class does not carry.
+        RunTradeProfile();
+        return;
+    case STYPE_DIALOG:
+        // Conversations need the conversation window, which this script class does
+        // not carry.
         Raise(SE_RUNTIME, qv::strf(L": script type %i cannot be run - ExecuteScript", static_cast<int>(kind)),
               L"ExecuteScript", __LINE__);
     case STYPE_BRAIN_INIT:
@@ -119,6 +121,21 @@ void CScript::ExecuteScript(EScriptType kind)
     default:
         return;
     }
+}
+
+void CScript::RunTradeProfile()
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = 0; i < static_cast<int>(cmds.size()); ++i) {
+        if (cmds[i].m_Type != CMD_CALL || !CVariable::NamesEqual(cmds[i].m_Name, L"LoadTradeProfile"))
+            continue;
+        InitExecution();
+        m_CmdIndex = i;
+        CScriptBase::ExecuteUnit();
+        InitExecution();
+        return;
+    }
+    m_ExtraData.m_TradeInfo.ClearBlock();
 }
 
 void CScript::RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail)

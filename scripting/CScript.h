@@ -18,6 +18,7 @@
 // built-ins' table and dispatch).
 
 #include "QVLib/Serialization.h"
+#include "items/TTradeInfo.h"
 #include "script/CScriptBase.h"
 #include "script/CVariable.h"
 #include "script/TQuestItem.h"
@@ -57,7 +58,8 @@ struct TAction {
 };
 
 // What runs of a script collect: the quest items of its item lines, in the order they
-// ran. Not saved: Serialize and Deserialize write and read nothing.
+// ran, and the trade terms its trade profile declares. Not saved: Serialize and
+// Deserialize write and read nothing.
 class TScriptExtraData : public qv::ISerializable {
 public:
     TScriptExtraData() = default;
@@ -69,10 +71,11 @@ public:
     void Deserialize() override {}
     virtual void Serialize() {}
 
-    // Empties the quest items.
+    // Empties the quest items; the trade terms stay.
     void Clear() { m_QuestItems.clear(); }
 
     std::vector<TQuestItem> m_QuestItems;
+    TTradeInfo m_TradeInfo;
 };
 
 class CScript : public CScriptBase {
@@ -114,7 +117,8 @@ public:
     using CScriptBase::Serialize;
     void Serialize() override;
     // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before
-    // a parse, whatever the kind.
+    // a parse, whatever the kind. The trade-profile kind runs only the first call of
+    // LoadTradeProfile; without one it zeroes the trade terms' block (the lists stay).
     virtual void ExecuteScript(EScriptType kind);
 
     // True when the parsed script holds a dialog statement; SE_RUNTIME before a parse.
@@ -152,6 +156,7 @@ public:
     bool IsInAction() const { return m_bInAction; }
 
 private:
+    void RunTradeProfile();
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
     // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
@@ -162,6 +167,10 @@ private:
     void RunEquipItem(const std::wstring& name, bool randomBless, int flags);
     void RunEquipAmmo(const std::wstring& name, uint32_t count, bool randomBless, int flags);
     void RunAddInvItem(const std::wstring& name, int count, int flags, int extra, int material);
+    // The trade-profile and monster-type set-up built-ins.
+    void RunLoadTradeProfile(const std::wstring& file, float buy, float sell, int restock, int goldMin, int goldMax);
+    void RunNPCAddInvItem(const std::wstring& item, int count);
+    void RunNPCAddSpell(const std::wstring& spell, int level);
     // Dialog statements (ScriptDialog.cpp).
     void ParseAction(TCommand& command);
     void ParseText(TCommand& command);
@@ -182,4 +191,6 @@ private:
     std::vector<CVariable> m_Properties;
     // While parsing: a "default" mark waits for its action header.
     bool m_bDefaultPending = false;
+    // This script is a trade profile that LoadTradeProfile runs: a nested LoadTradeProfile is refused.
+    bool m_bProfileRun = false;
 };

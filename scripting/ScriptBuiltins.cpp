@@ -10,6 +10,7 @@
 #include "creatures/CMonster.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
+#include "world/BareName.h"
 #include "world/CLoc.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
@@ -145,6 +146,45 @@ int CScript::ExecuteFunction(int index)
         const int count = PopIntArg(a);
         const std::wstring name = PopStrArg(a);
         RunAddInvItem(name, count, flags, extra, material);
+        return 0;
+    }
+    case 9: { // LoadTradeProfile
+        const int goldMax = PopIntArg(a), goldMin = PopIntArg(a), restock = PopIntArg(a);
+        const float sell = PopFloatArg(a), buy = PopFloatArg(a);
+        const std::wstring file = PopStrArg(a);
+        RunLoadTradeProfile(file, buy, sell, restock, goldMin, goldMax);
+        return 0;
+    }
+    case 10: { // DefineTradeItem
+        const int max = PopIntArg(a), min = PopIntArg(a), period = PopIntArg(a);
+        TTradeItem entry;
+        entry.m_Type = ResolveItemName(PopStrArg(a));
+        entry.m_Period = Low16(period);
+        entry.m_Min = static_cast<uint32_t>(min);
+        entry.m_Max = static_cast<uint32_t>(max);
+        m_ExtraData.m_TradeInfo.m_Stock.push_back(entry);
+        return 0;
+    }
+    case 11: { // DefineRandomTradeItem
+        const int category = PopIntArg(a), period = PopIntArg(a);
+        TTradeItem entry;
+        entry.m_Type = TTradeItem::RandomType;
+        entry.m_Period = Low16(period);
+        entry.m_Max = static_cast<uint32_t>(category);
+        m_ExtraData.m_TradeInfo.m_Stock.push_back(entry);
+        return 0;
+    }
+    case 12: // DefineBuyCategory
+        m_ExtraData.m_TradeInfo.m_Categories.push_back(Low16(PopIntArg(a)));
+        return 0;
+    case 6: { // NPCAddInvItem
+        const int count = PopIntArg(a);
+        RunNPCAddInvItem(PopStrArg(a), count);
+        return 0;
+    }
+    case 18: { // NPCAddSpell
+        const int level = PopIntArg(a);
+        RunNPCAddSpell(PopStrArg(a), level);
         return 0;
     }
     case 16: { // NPCIsPresentInLoc
@@ -288,6 +328,73 @@ void CScript::RunAddInvItem(const std::wstring& name, int count, int flags, int 
     if (Hero().InvAdd(item) != CHero::InvAdded)
         Raise(SE_ITEM_NOT_ADDED, L": FN_ADD_INV_ITEM, " + name + qv::strf(L", quantity %li", static_cast<long>(count)),
               L"ExecuteFunction", __LINE__);
+}
+
+void CScript::RunLoadTradeProfile(const std::wstring& file, float buy, float sell, int restock, int goldMin,
+                                  int goldMax)
+{
+    // A profile that loads a profile could load itself without end; its name stays inside the
+    // scripts' directory.
+    if (m_bProfileRun)
+        Raise(SE_BUILTIN, L"LoadTradeProfile: not allowed inside a trade profile ('" + file + L"')", L"ExecuteFunction",
+              __LINE__);
+    if (!IsBareName(file))
+        Raise(SE_BUILTIN, L"LoadTradeProfile: invalid profile file name '" + file + L"'", L"ExecuteFunction", __LINE__);
+    CScript profile(L"");
+    profile.m_bProfileRun = true;
+    profile.LoadFile(L"Data/Scripts/" + file);
+    profile.Parse();
+    TTradeInfo& terms = profile.m_ExtraData.m_TradeInfo;
+    TTradeItem gold;
+    gold.m_Type = TTradeInfo::GoldType;
+    gold.m_Period = TTradeInfo::GoldPeriod;
+    gold.m_Min = static_cast<uint32_t>(goldMin);
+    gold.m_Max = static_cast<uint32_t>(goldMax);
+    terms.m_Stock.push_back(gold);
+    if (!profile.IsParsed())
+        profile.Raise(SE_RUNTIME, L"script not parsed", L"ExecuteFunction", __LINE__);
+    profile.InitExecution();
+    profile.CScriptBase::Execute();
+    TTradeInfo& own = m_ExtraData.m_TradeInfo;
+    for (TTradeInfo* t : {&terms, &own}) {
+        t->m_CanTrade = 1;
+        t->m_BuyFactor = buy;
+        t->m_SellFactor = sell;
+        t->m_DailyRestock = static_cast<uint8_t>(static_cast<uint32_t>(restock) & 0xFFu);
+        t->m_GoldMin = static_cast<uint32_t>(goldMin);
+        t->m_GoldMax = static_cast<uint32_t>(goldMax);
+    }
+    own.m_Stock = terms.m_Stock;
+    own.m_Categories = terms.m_Categories;
+}
+
+void CScript::RunNPCAddInvItem(const std::wstring& item, int count)
+{
+    const uint16_t type = ResolveItemName(item);
+    TMonsterInfo* monster = Game().m_pCurrentMonsterType;
+    if (!monster)
+        Raise(SE_SETUP_ONLY, L"NPCAddInvItem: no current NPC found (bad function usage)", L"ExecuteFunction", __LINE__);
+    monster->inventory.emplace_back(type, static_cast<uint32_t>(count));
+}
+
+void CScript::RunNPCAddSpell(const std::wstring& spell, int level)
+{
+    const uint16_t value = Low16(level);
+    if (value < 1 || value > 100)
+        Raise(SE_BUILTIN, L"spell_level" + qv::strf(L", value: %u, expected 1-100", static_cast<unsigned>(value)),
+              L"ExecuteFunction", __LINE__);
+    const std::vector<TSpellInfo>& spells = Game().ScriptTables().spells;
+    for (size_t i = 0; i < spells.size(); ++i) {
+        if (!CVariable::NamesEqual(spells[i].name, spell))
+            continue;
+        TMonsterInfo* monster = Game().m_pCurrentMonsterType;
+        if (!monster)
+            Raise(SE_SETUP_ONLY, L"NPCAddSpell: no current NPC found (bad function usage)", L"ExecuteFunction",
+                  __LINE__);
+        monster->AddSpell(static_cast<uint16_t>(i), value);
+        return;
+    }
+    Raise(SE_SPELL_UNKNOWN, spell, L"ExecuteFunction", __LINE__);
 }
 
 void CScript::GiveQuestItem(const TQuestItem& quest)

@@ -415,6 +415,8 @@ CNpc* CLoc::AddNPC(const CNpc& source)
     if (active)
         MarkBlock(*npc, npc->m_LocalIndex);
     npc->m_HomeLocFile = qv::GetFileTitleExt(m_FileName);
+    if (scriptPresent && CNpc::GetScriptHost())
+        npc->ReparseScript(false, true);
     if (!script.empty() && !scriptPresent) {
         npc->GenerateDefaultScript(script);
         game->ImportantMsg(L"No script has been found for the character, " + npc->GetStatName(CASE_NA, false) +

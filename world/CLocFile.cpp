@@ -341,7 +341,7 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
         in.Record([&effect] { effect.Deserialize(); }, __LINE__);
 }
 
-void CLoc::ReadCreatures(const qvstring& path, bool ownFile, bool, bool)
+void CLoc::ReadCreatures(const qvstring& path, bool ownFile, bool keepNpcVariables, bool handleNpcScriptErrors)
 {
     CLocReader in(path);
     CGameContext* game = GameContext();
@@ -379,6 +379,10 @@ void CLoc::ReadCreatures(const qvstring& path, bool ownFile, bool, bool)
                 throw qv::CFileException(script, qv::FET_NOT_FOUND, L"", __LINE__, kSource, L"LoadFromFile", true);
             game->m_NPCs.push_back(npc);
             npc->m_NpcIndex = static_cast<uint16_t>(game->m_NPCs.size() - 1);
+            // The trade terms are not stored: the reparse brings them back (and, for a location
+            // read afresh, stocks the NPC). Below the scripting layer there is nothing to parse with.
+            if (CNpc::GetScriptHost())
+                npc->ReparseScript(keepNpcVariables, handleNpcScriptErrors);
         }
         // The slot is the local index, whatever the record says.
         creature->m_LocalIndex = static_cast<uint16_t>(slot);

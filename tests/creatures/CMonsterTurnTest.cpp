@@ -88,6 +88,8 @@ TEST(CMonsterTurnTest, ModesAndStatesDecideTheTurn)
         CFieldContext game;
         game.Map(kOpen9);
         game.PlaceHero(6, 3);
+        // An idle NPC of the wandering brain wanders in its own turn; here only the monster turn counts.
+        game.m_Info.monsters[SMITH].brain = L"monbase.k";
         CMonster* m = game.Add(row.npc ? SMITH : TROLL, 2, 3, row.activity, row.npc ? new CNpc : nullptr);
         m->m_HP = 80;
         m->m_TurnCount = 0;

@@ -23,6 +23,8 @@
 #include "game/EngineWrap.h"
 #include "game/base/CTime.h"
 #include "game/Game.h"
+#include "creatures/CHero.h"
+#include "creatures/CNpc.h"
 #include "items/CItem.h"
 #include "windows/TNumParams.h"
 
@@ -788,6 +790,66 @@ TEST_F(CGameWindowsTest, ServicesOfTheGameContext)
     ASSERT_NE(nullptr, time);
     EXPECT_EQ(CTime::GetGameTimeStr(), time->getText());
     CTime::Reset(0);
+}
+
+} // namespace
+
+namespace {
+
+// The bank's prompts: what each asks, and the gold that moves with the answer (the test's prompt
+// answers its initial amount at the first pointer move).
+TEST_F(CGameWindowsTest, TheBankAsksThroughTheNumberPrompt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::vector<TNumParams> asked;
+    m_game->m_Make = {WND_NUMBER};
+    m_game->m_Setup = [this, &asked](CTestWindow& w) {
+        w.m_bCloseOnMove = true;
+        const TNumParams* params = static_cast<const TNumParams*>(m_game->m_pData);
+        ASSERT_NE(params, nullptr);
+        asked.push_back(*params);
+        w.m_Result = static_cast<int>(params->m_Initial);
+    };
+    CHero& hero = *m_game->m_pHero;
+    CItem gold;
+    gold.m_Type = 9;
+    gold.m_Count = 10;
+    ASSERT_EQ(hero.InvAdd(gold), CHero::InvAdded);
+    CNpc ilvo(L"Ilvo", L"", 0, 4, 4, AI_IDLE);
+    ilvo.GetScript().AddGlobalVariable(L"bank_deposit", 0);
+    ilvo.GetScript().AddGlobalVariable(L"bank_deposit_time", 0);
+    const auto answer = [this](EBankAction action, CNpc& banker) {
+        std::thread move = Later(400, [this](ktest::CXClient& c) {
+            c.movePointer(m_originX + 150, m_originY + 150);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            c.movePointer(m_originX + 160, m_originY + 160);
+        });
+        m_game->InvokeBankAction(action, &banker);
+        move.join();
+    };
+    answer(BANK_DEPOSIT, ilvo);
+    answer(BANK_DEPOSIT, ilvo);
+    answer(BANK_DEPOSIT, ilvo);
+    ASSERT_EQ(asked.size(), 3u);
+    // 10 gold: 8 proposed; then 2: 2 (1.5 halves up); then none: nothing to propose.
+    const unsigned expected[3][2] = {{10, 8}, {2, 2}, {0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(asked[i].m_Minimum, 0u);
+        EXPECT_EQ(asked[i].m_Maximum, expected[i][0]);
+        EXPECT_EQ(asked[i].m_Initial, expected[i][1]);
+        EXPECT_EQ(asked[i].m_Prompt, m_game->m_Strings.GetString(L"STR_BANK_DEPOSIT_PROMPT"));
+    }
+    EXPECT_EQ(hero.GetTotalGoldAmount(), 0u);
+    EXPECT_EQ(ilvo.BankBalance(), 10u);
+
+    answer(BANK_WITHDRAW, ilvo);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3].m_Maximum, 10u);
+    EXPECT_EQ(asked[3].m_Initial, 10u);
+    EXPECT_EQ(asked[3].m_Prompt, m_game->m_Strings.GetString(L"STR_BANK_WITHDRAW_PROMPT"));
+    EXPECT_EQ(ilvo.BankBalance(), 0u);
+    EXPECT_EQ(hero.GetTotalGoldAmount(), 10u);
 }
 
 } // namespace

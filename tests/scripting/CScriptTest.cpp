@@ -318,10 +318,10 @@ TEST_F(CScriptTest, EntryFunctionWithoutBraceIsRefused)
     }
 }
 
-TEST_F(CScriptTest, ConversationAndTradeKindsAreRefused)
+TEST_F(CScriptTest, ConversationKindIsRefused)
 {
     auto s = Parsed(kTwoActions);
-    for (EScriptType kind : {STYPE_DIALOG, STYPE_TRADE_PROFILE}) {
+    for (EScriptType kind : {STYPE_DIALOG}) {
         SCOPED_TRACE(static_cast<int>(kind));
         try {
             s->ExecuteScript(kind);

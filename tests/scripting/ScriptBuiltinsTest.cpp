@@ -376,3 +376,116 @@ TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
 }
 
 } // namespace
+
+TEST_F(ScriptBuiltinsTest, TradeProfileFromAProfileScript)
+{
+    wtest::Write("Data/Scripts/smith.k", "DefineTradeItem(\"sword\", 3, 5, 2)\n"
+                                         "DefineRandomTradeItem(65538, 40)\n"
+                                         "DefineBuyCategory(19)\n"
+                                         "DefineBuyCategory(1)\n");
+    wtest::Write("Data/Scripts/empty.k", "");
+    ASSERT_EQ(Run(L"DefineBuyCategory(7)\nLoadTradeProfile(\"smith.k\", 1.5, 0.25, 257, 10, 90)\n").code, 0);
+    const TTradeInfo& t = m_Script->GetExtraData().m_TradeInfo;
+    EXPECT_EQ(t.m_CanTrade, 1);
+    EXPECT_FLOAT_EQ(t.m_BuyFactor, 1.5f);
+    EXPECT_FLOAT_EQ(t.m_SellFactor, 0.25f);
+    EXPECT_EQ(t.m_DailyRestock, 1) << "low 8 bits of 257";
+    EXPECT_EQ(t.m_GoldMin, 10u);
+    EXPECT_EQ(t.m_GoldMax, 90u);
+    ASSERT_EQ(t.m_Stock.size(), 3u);
+    const struct {
+        uint16_t type, period;
+        uint32_t min, max;
+    } stock[] = {{9, 7, 10, 90}, {22, 3, 5, 2}, {0xFFFF, 2, 0, 40}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.m_Stock[i].m_Type, stock[i].type);
+        EXPECT_EQ(t.m_Stock[i].m_Period, stock[i].period);
+        EXPECT_EQ(t.m_Stock[i].m_Min, stock[i].min);
+        EXPECT_EQ(t.m_Stock[i].m_Max, stock[i].max);
+    }
+    EXPECT_EQ(t.m_Categories, (std::vector<uint16_t>{19, 1})) << "the caller's own category is replaced";
+
+    // A second profile replaces the lists; one without definitions still stocks gold.
+    ASSERT_EQ(Run(L"LoadTradeProfile(\"smith.k\", 1, 1, 0, 1, 2)\nLoadTradeProfile(\"empty.k\", 2, 1, 0, 3, 4)\n").code, 0);
+    const TTradeInfo& e = m_Script->GetExtraData().m_TradeInfo;
+    ASSERT_EQ(e.m_Stock.size(), 1u);
+    EXPECT_EQ(e.m_Stock[0].m_Min, 3u);
+    EXPECT_EQ(e.m_Stock[0].m_Max, 4u);
+    EXPECT_TRUE(e.m_Categories.empty());
+
+    // The trade-profile run of a merchant's script runs only that call.
+    auto merchant = ktest::MakeGameScript(L"DefineBuyCategory(5)\nLoadTradeProfile(\"smith.k\", 1, 1, 1, 0, 0)\n");
+    ASSERT_EQ(ktest::ParseOnly(*merchant).code, 0);
+    merchant->ExecuteScript(STYPE_TRADE_PROFILE);
+    EXPECT_EQ(merchant->GetExtraData().m_TradeInfo.m_Categories, (std::vector<uint16_t>{19, 1}));
+}
+
+TEST_F(ScriptBuiltinsTest, TradeProfileFailuresKeepThePreviousProfile)
+{
+    wtest::Write("Data/Scripts/good.k", "DefineBuyCategory(4)\n");
+    wtest::Write("Data/Scripts/self.k", "LoadTradeProfile(\"self.k\", 1, 1, 0, 0, 0)\n");
+    wtest::Write("Data/Scripts/badcall.k", "DefineTradeItem(\"anvil\", 1, 1, 1)\n");
+    const struct {
+        const wchar_t* file;
+        int code;
+        const wchar_t* detail;
+    } rows[] = {
+        {L"self.k", SE_BUILTIN, L"inside a trade profile"},
+        {L"../Scripts/good.k", SE_BUILTIN, L"invalid profile file name"},
+        {L"sub/good.k", SE_BUILTIN, L"invalid profile file name"},
+        {L"", SE_BUILTIN, L"invalid profile file name"},
+        {L"badcall.k", SE_ITEM_UNKNOWN, L"anvil"},
+        {L"missing.k", GameError, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const ktest::TOutcome o = Run(std::wstring(L"LoadTradeProfile(\"good.k\", 1, 1, 0, 0, 0)\nLoadTradeProfile(\"") +
+                                      row.file + L"\", 2, 2, 1, 5, 6)\n");
+        EXPECT_EQ(o.code, row.code) << o.detail;
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+        const TTradeInfo& t = m_Script->GetExtraData().m_TradeInfo;
+        EXPECT_FLOAT_EQ(t.m_BuyFactor, 1.0f);
+        EXPECT_EQ(t.m_Categories, (std::vector<uint16_t>{4}));
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, MonsterTypeSetUp)
+{
+    TSpellInfo fire, frost;
+    fire.name = L"fireball";
+    frost.name = L"frost";
+    m_Game.m_ScriptInfo.spells = {fire, frost, frost};
+    m_Game.m_pCurrentMonsterType = &m_Game.m_Info.monsters[0];
+    ASSERT_EQ(Run(L"NPCAddInvItem(\"Sword\", 3)\nNPCAddSpell(\"FROST\", 65537)\nNPCAddSpell(\"fireball\", 100)\n").code, 0);
+    const TMonsterInfo& beast = m_Game.m_Info.monsters[0];
+    ASSERT_EQ(beast.inventory.size(), 1u);
+    EXPECT_EQ(beast.inventory[0], (std::pair<uint16_t, uint32_t>(22, 3)));
+    ASSERT_EQ(beast.spells.size(), 2u);
+    EXPECT_EQ(beast.spells[0].m_Spell, 1);
+    EXPECT_EQ(beast.spells[0].m_Level, 1);
+    EXPECT_EQ(beast.spells[1].m_Spell, 0);
+    EXPECT_EQ(beast.spells[1].m_Level, 100);
+
+    const struct {
+        const wchar_t* call;
+        bool setUp;
+        int code;
+        const wchar_t* detail;
+    } rows[] = {
+        {L"NPCAddSpell(\"frost\", 0)", true, SE_BUILTIN, L"spell_level, value: 0, expected 1-100"},
+        {L"NPCAddSpell(\"frost\", 101)", true, SE_BUILTIN, L"spell_level, value: 101, expected 1-100"},
+        {L"NPCAddSpell(\"meteor\", 5)", false, SE_SPELL_UNKNOWN, L"meteor"},
+        {L"NPCAddSpell(\"frost\", 5)", false, SE_SETUP_ONLY, L"NPCAddSpell: no current NPC found (bad function usage)"},
+        {L"NPCAddInvItem(\"anvil\", 1)", false, SE_ITEM_UNKNOWN, L"anvil"},
+        {L"NPCAddInvItem(\"seal\", 1)", false, SE_SETUP_ONLY, L"NPCAddInvItem: no current NPC found (bad function usage)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        m_Game.m_pCurrentMonsterType = row.setUp ? &m_Game.m_Info.monsters[0] : nullptr;
+        const ktest::TOutcome o = Run(std::wstring(row.call) + L"\n");
+        EXPECT_EQ(o.code, row.code);
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+    }
+    m_Game.m_pCurrentMonsterType = nullptr;
+}

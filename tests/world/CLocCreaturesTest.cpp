@@ -1,3 +1,4 @@
+#include "common/FixedNpcScriptHost.h"
 #include "common/WorldTestSupport.h"
 
 #include "creatures/CGroup.h"
@@ -279,6 +280,19 @@ TEST_F(CLocCreaturesTest, AddingNpcs)
     for (uint16_t y = 5; y <= 7; ++y)
         for (uint16_t x = 10; x <= 13; ++x)
             EXPECT_EQ(m_Loc.m_MonsterMap.At(x, y), 4) << x << "," << y;
+}
+
+TEST_F(CLocCreaturesTest, AddedNpcsAreSetUpAfresh)
+{
+    ktest::CFixedNpcScriptHost host;
+    host.m_Profile.m_Stock = {{3, 1, 4, 4}};
+    CNpc model(L"Fenna", L"npc.k", 1, 8, 8, AI_IDLE);
+    model.m_Stock = {CItem(1, 1, 0, 0, 0, 0, 0, 0, 0)};
+    CNpc* added = m_Loc.AddNPC(model);
+    EXPECT_EQ(host.m_Runs, 1);
+    ASSERT_EQ(added->m_Stock.size(), 1u);
+    EXPECT_EQ(added->m_Stock[0].m_Type, 3);
+    EXPECT_EQ(added->m_TradeInfo.m_Stock.size(), 1u);
 }
 
 TEST_F(CLocCreaturesTest, RefusedNpcsChangeNothing)

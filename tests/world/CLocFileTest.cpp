@@ -1,5 +1,7 @@
 #include "common/WorldTestSupport.h"
 
+#include "common/FixedNpcScriptHost.h"
+
 #include "QVLib/Files.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -215,6 +217,31 @@ TEST_F(CLocFileTest, SaveLoadSaveRoundTrips)
         back.SaveToFile(L"Data/Locations/b.map", true);
         EXPECT_TRUE(wtest::Read("Data/Locations/a.map") == wtest::Read("Data/Locations/b.map"));
     }
+}
+
+TEST_F(CLocFileTest, LoadedNpcsAreReparsed)
+{
+    ktest::CFixedNpcScriptHost host;
+    host.m_Profile.m_CanTrade = 1;
+    host.m_Profile.m_Stock = {{1, 1, 2, 2}};
+    CLoc loc;
+    Build(loc, P_NPCS);
+    static_cast<CNpc*>(loc.m_Monsters[0])->GetScript().AddGlobalVariable(L"kept", 9);
+    loc.SaveToFile(L"Data/Locations/a.map", true);
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        m_Game.m_NPCs.clear();
+        CLoc back;
+        back.LoadFromFile(L"Data/Locations/", L"a.map", true, keep, false, false);
+        ASSERT_EQ(back.m_Monsters.size(), 1u);
+        const CNpc& npc = *static_cast<CNpc*>(back.m_Monsters[0]);
+        EXPECT_EQ(npc.m_TradeInfo.m_CanTrade, 1);
+        ASSERT_EQ(npc.m_Stock.size(), 1u);
+        // Kept: the saved stock and values; afresh: the stock of the profile and the file's variables.
+        EXPECT_EQ(npc.m_Stock[0].m_Type, keep ? 12 : 1);
+        EXPECT_EQ(const_cast<CNpc&>(npc).GetScript().GetVariable(L"kept", false) != nullptr, keep);
+    }
+    EXPECT_EQ(host.m_Runs, 2);
 }
 
 TEST_F(CLocFileTest, FileLayout)
