@@ -8,6 +8,7 @@
 #include "QVLib/CException.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
 #include "world/BareName.h"
@@ -186,6 +187,56 @@ int CScript::ExecuteFunction(int index)
         const int level = PopIntArg(a);
         RunNPCAddSpell(PopStrArg(a), level);
         return 0;
+    }
+    case 15: { // NPCIsAlive
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        return Game().IsNpcAlive(name, description) ? 1 : 0;
+    }
+    case 21: { // NPCSetGroup
+        const std::wstring group = PopStrArg(a), description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        CMonster* npc = game.FindNPC(name, description, game.m_pCurLoc);
+        uint32_t groupId = 0;
+        Gameplay().FindGroup(group, groupId);
+        npc->AddToGroupAsMember(groupId);
+        return 0;
+    }
+    case 23: { // Battle
+        const std::wstring battle = PopStrArg(a), second = PopStrArg(a), first = PopStrArg(a);
+        Game().Battle(first, second, battle);
+        return 0;
+    }
+    case 24: { // NPCSetAttitude
+        const uint32_t attitude = static_cast<uint32_t>(PopIntArg(a));
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        if (attitude > ATT_HOSTILE)
+            Raise(SE_BUILTIN, L"attitude" + qv::strf(L", value: %u, expected 0-2", attitude), L"ExecuteFunction",
+                  __LINE__);
+        Gameplay().NPCChangeAttitude(name, description, static_cast<EAttitude>(attitude));
+        return 0;
+    }
+    case 26: { // NPCAddEnemy
+        const std::wstring otherDescription = PopStrArg(a), otherName = PopStrArg(a);
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        CMonster* npc = game.FindNPC(name, description, game.m_pCurLoc);
+        CMonster* other = game.FindNPC(otherName, otherDescription, game.m_pCurLoc);
+        // The enemy entry is the other NPC's place in the game's list of NPCs.
+        npc->AddEnemy(static_cast<CNpc*>(other)->m_NpcIndex);
+        return 0;
+    }
+    case 27: { // NPCMakeHeroEnemy
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        game.FindNPC(name, description, game.m_pCurLoc)->AddEnemy(HERO_MARKER);
+        return 0;
+    }
+    case 28: // IsBattleEnded
+        return Game().GetBattleWinner(PopStrArg(a)).empty() ? 0 : 1;
+    case 29: { // HasGroupWonBattle
+        const std::wstring battle = PopStrArg(a), group = PopStrArg(a);
+        const std::wstring winner = Game().GetBattleWinner(battle);
+        return !winner.empty() && CVariable::NamesEqual(winner, group) ? 1 : 0;
     }
     case 16: { // NPCIsPresentInLoc
         const std::wstring description = PopStrArg(a), name = PopStrArg(a), uid = PopStrArg(a);

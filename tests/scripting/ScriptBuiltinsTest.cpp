@@ -192,7 +192,7 @@ TEST_F(ScriptBuiltinsTest, GameErrorsPassThroughAndUncarriedBuiltInsAreUnknown)
     EXPECT_EQ(skill.code, GameError);
     EXPECT_EQ(skill.detail, L"Cannot find skill juggling");
     EXPECT_EQ(Run(L"AddDragon(\"barrow\", \"Ashfang\", 1, 1)\n").detail, L"Location not loaded: barrow");
-    const ktest::TOutcome o = Run(L"Battle(\"a\", \"b\", \"c\")\n");
+    const ktest::TOutcome o = Run(L"Reveal(1)\n");
     EXPECT_EQ(o.code, SE_FUNCTION_UNKNOWN);
 }
 
@@ -488,4 +488,61 @@ TEST_F(ScriptBuiltinsTest, MonsterTypeSetUp)
         EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
     }
     m_Game.m_pCurrentMonsterType = nullptr;
+}
+
+TEST_F(ScriptBuiltinsTest, NpcGroupAndEnemyBuiltIns)
+{
+    m_Game.m_Info.monsters.resize(5);
+    m_Game.m_Info.monsters[4] = m_Game.m_Info.monsters[3];
+    m_Game.m_Info.monsters[4].name = L"Odo";
+    CMonster* brisca = m_Game.Add(m_Game.m_Town, 3, 8, 8, true);
+    CMonster* other = m_Game.Add(m_Game.m_Town, 4, 9, 8, true);
+    other->AddFriend(HERO_MARKER);
+    static_cast<CNpc*>(other)->m_NpcIndex = 7;
+    EXPECT_EQ(Result(L"NPCIsAlive(\"Brisca\", \"merchant\")"), 1u);
+    m_Game.m_bBriscaKilled = true;
+    EXPECT_EQ(Result(L"NPCIsAlive(\"Brisca\", \"merchant\")"), 0u);
+
+    // The first group's id, 0x0000FFFF, is the hero's: the test's group is the second.
+    ASSERT_EQ(Run(L"AddGroup(\"first\")\nAddGroup(\"guards\")\nNPCSetGroup(\"Brisca\", \"merchant\", \"GUARDS\")\n"
+                  L"NPCAddEnemy(\"Brisca\", \"merchant\", \"odo\", \"x\")\n"
+                  L"NPCMakeHeroEnemy(\"Brisca\", \"merchant\")\nNPCMakeHeroEnemy(\"Brisca\", \"merchant\")\n")
+                  .code,
+              0);
+    ASSERT_EQ(m_Game.m_Groups.size(), 2u);
+    EXPECT_TRUE(m_Game.m_Groups[1]->IsMember(brisca->m_ID));
+    EXPECT_EQ(brisca->m_Enemies, (std::vector<uint32_t>{7, HERO_MARKER})) << "the hero once";
+    ASSERT_EQ(Run(L"NPCMakeHeroEnemy(\"Odo\", \"x\")\n").code, 0);
+    EXPECT_FALSE(other->IsEnemyOf(HERO_MARKER)) << "a friend of the hero stays one";
+    EXPECT_EQ(Run(L"NPCSetGroup(\"Brisca\", \"merchant\", \"thieves\")\n").detail, L"Group not found: thieves");
+    EXPECT_EQ(Run(L"NPCAddEnemy(\"Brisca\", \"merchant\", \"Ulf\", \"smith\")\n").detail, L"NPC not found: Ulf, smith");
+    EXPECT_EQ(Run(L"NPCMakeHeroEnemy(\"Ulf\", \"smith\")\n").detail, L"NPC not found: Ulf, smith");
+
+    ASSERT_EQ(Run(L"NPCSetAttitude(\"Odo\", \"x\", 1)\n").code, 0);
+    EXPECT_TRUE(other->IsFriendOf(HERO_ID));
+    const ktest::TOutcome bad = Run(L"NPCSetAttitude(\"Odo\", \"x\", 3)\n");
+    EXPECT_EQ(bad.code, SE_BUILTIN);
+    EXPECT_NE(bad.detail.find(L"attitude, value: 3, expected 0-2"), std::wstring::npos) << bad.detail;
+    EXPECT_TRUE(other->IsFriendOf(HERO_ID));
+}
+
+TEST_F(ScriptBuiltinsTest, BattleBuiltIns)
+{
+    ASSERT_EQ(Run(L"Battle(\"wolves\", \"guards\", \"raid\")\n").code, 0);
+    EXPECT_EQ(m_Game.m_BattleCalls, (std::vector<std::wstring>{L"wolves|guards|raid"}));
+    const struct {
+        const wchar_t* winner;
+        unsigned ended, wolvesWon;
+    } rows[] = {{L"", 0, 0}, {L"Wolves", 1, 1}, {L"guards", 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.winner);
+        m_Game.m_Winners[L"raid"] = row.winner;
+        EXPECT_EQ(Result(L"IsBattleEnded(\"raid\")"), row.ended);
+        EXPECT_EQ(Result(L"HasGroupWonBattle(\"WOLVES\", \"raid\")"), row.wolvesWon);
+    }
+    m_Game.m_Winners[L"raid"] = L"";
+    EXPECT_EQ(Result(L"HasGroupWonBattle(\"\", \"raid\")"), 0u) << "no winner is nobody's win";
+    const ktest::TOutcome o = Run(L"r = IsBattleEnded(\"siege\")\n");
+    EXPECT_EQ(o.code, GameError);
+    EXPECT_EQ(o.detail, L"Battle not found: siege");
 }
