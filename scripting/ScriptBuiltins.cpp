@@ -11,11 +11,17 @@
 #include "creatures/CNpc.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/CSize.h"
+#include "game/base/CStringResource.h"
 #include "world/BareName.h"
 #include "world/CLoc.h"
+#include "world/CWorld.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
 #include "world/CGameContext.h"
+
+#include <iostream>
 
 namespace {
 
@@ -91,6 +97,35 @@ CGameplayInterface& Gameplay()
     static CGameplayInterface fallback;
     CGameplayInterface* owned = Game().m_pGameplayInterface;
     return owned ? *owned : fallback;
+}
+
+CLoc& CurrentLoc()
+{
+    CGameContext& game = Game();
+    if (!game.m_pCurLoc)
+        throw qv::CException(L"No current location for the built-in functions", __LINE__, kSource, L"ExecuteFunction",
+                             true);
+    return *game.m_pCurLoc;
+}
+
+CWorld& World()
+{
+    CGameContext& game = Game();
+    if (!game.m_pWorld)
+        throw qv::CException(L"No world for the built-in functions", __LINE__, kSource, L"ExecuteFunction", true);
+    return *game.m_pWorld;
+}
+
+// The text of a string id, or the id itself when the string files lack it.
+std::wstring StringText(const std::wstring& id)
+{
+    CStringResource* strings = Game().m_pStrings;
+    return strings ? strings->GetString(id) : id;
+}
+
+uint32_t Channel(int value)
+{
+    return static_cast<uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
 } // namespace
@@ -237,6 +272,85 @@ int CScript::ExecuteFunction(int index)
         const std::wstring battle = PopStrArg(a), group = PopStrArg(a);
         const std::wstring winner = Game().GetBattleWinner(battle);
         return !winner.empty() && CVariable::NamesEqual(winner, group) ? 1 : 0;
+    }
+    case 2: { // SetStartLoc
+        const int y = PopIntArg(a), x = PopIntArg(a);
+        const std::wstring uid = PopStrArg(a);
+        bool entered = false;
+        World().Enter(uid, entered, Low16(x), Low16(y));
+        if (!entered)
+            throw qv::CException(L"Cannot access the location at specified position - " + uid +
+                                     qv::strf(L", x=%u, y=%u", static_cast<unsigned>(x), static_cast<unsigned>(y)),
+                                 __LINE__, kSource, L"ExecuteFunction", true);
+        return 0;
+    }
+    case 7: { // CreateDungeonSite
+        const int y = PopIntArg(a), x = PopIntArg(a);
+        const std::wstring name = PopStrArg(a);
+        const int levels = PopIntArg(a), height = PopIntArg(a), width = PopIntArg(a);
+        const std::wstring& self = m_Functions[index].m_Name;
+        if (width < 20 || width % 20 != 0)
+            Raise(SE_BUILTIN, self + L": width", L"ExecuteFunction", __LINE__);
+        if (height < 15 || height % 15 != 0)
+            Raise(SE_BUILTIN, self + L": height", L"ExecuteFunction", __LINE__);
+        if (levels < 1 || levels > 1000)
+            Raise(SE_BUILTIN, self + L": levels", L"ExecuteFunction", __LINE__);
+        World().CreateDungeonSite(qv::CSize(width, height), static_cast<unsigned short>(levels), name,
+                                  qv::CPoint(x, y));
+        return 0;
+    }
+    case 8: // Reveal
+        PopIntArg(a);
+        CurrentLoc().Reveal();
+        return 0;
+    case 32: { // AddLocLightEffect
+        const int blue = PopIntArg(a), green = PopIntArg(a), red = PopIntArg(a), alpha = PopIntArg(a);
+        const std::wstring uid = PopStrArg(a);
+        TWorldLocInfo cell;
+        if (!World().FindLoc(uid, cell, FLT_UID))
+            throw qv::CException(L"Couldn't find location " + uid, __LINE__, kSource, L"ExecuteFunction", true);
+        // A cell whose location was never made has nothing to light; the script goes on.
+        if (!cell.m_pLoc) {
+            std::wcout << qv::yellow << L"Warning, location not loaded - " << uid << L" (AddLocLightEffect)"
+                       << qv::eendl;
+            return 0;
+        }
+        const uint32_t colour = Channel(alpha) << 24 | Channel(red) << 16 | Channel(green) << 8 | Channel(blue);
+        cell.m_pLoc->AddLocEffect(TLocEffect(LET_LIGHT, colour));
+        return 0;
+    }
+    case 30: { // MsgLog
+        const int type = PopIntArg(a);
+        const std::wstring text = StringText(PopStrArg(a));
+        Game().LogMsg(text.c_str(), static_cast<ELogMsgType>(type), false);
+        return 0;
+    }
+    case 31: // MsgBox
+        Game().ImportantMsg(StringText(PopStrArg(a)), true);
+        return 0;
+    case 33: { // IsPlayerWoman
+        const std::vector<THeroInfo>& heroes = Game().m_HeroInfo;
+        const uint16_t kind = Hero().m_HeroKind;
+        return kind < heroes.size() && heroes[kind].gender != 0 ? 1 : 0;
+    }
+    case 64: // DiffSeconds
+    {
+        // A difference beyond the result's range (about 68 game years) stays at its largest value.
+        const uint32_t diff = Game().GetLastVisitTimeDiff();
+        return diff > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(diff);
+    }
+    case 65: return static_cast<int>(Game().GetLastVisitTimeDiff() / 3600u);     // DiffHours
+    case 66: return static_cast<int>(Game().GetLastVisitTimeDiff() / 43200u);    // DiffDays
+    case 67: return static_cast<int>(Game().GetLastVisitTimeDiff() / 1296000u);  // DiffMonths
+    case 68: return static_cast<int>(Game().GetLastVisitTimeDiff() / 15552000u); // DiffYears
+    case 17: { // _Test
+        const size_t count = a.size();
+        const std::wstring text = PopStrArg(a);
+        const int number = PopIntArg(a);
+        std::wcout << L"Args: " << count << std::endl;
+        std::wcout << L"Arg 2: " << text << std::endl;
+        std::wcout << L"Arg 1: " << number << std::endl;
+        return 0;
     }
     case 16: { // NPCIsPresentInLoc
         const std::wstring description = PopStrArg(a), name = PopStrArg(a), uid = PopStrArg(a);

@@ -9,6 +9,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "game/base/CStringResource.h"
 #include "items/CItem.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
@@ -186,14 +187,14 @@ TEST_F(ScriptBuiltinsTest, BuiltInsInsideConditions)
     EXPECT_EQ(extra.code, SE_EXPR_ARG_COUNT) << "the parse check of conditions: " << extra.detail;
 }
 
-TEST_F(ScriptBuiltinsTest, GameErrorsPassThroughAndUncarriedBuiltInsAreUnknown)
+TEST_F(ScriptBuiltinsTest, GameErrorsPassThrough)
 {
     const ktest::TOutcome skill = Run(L"HeroGetSkillLevel(\"juggling\")\n");
     EXPECT_EQ(skill.code, GameError);
     EXPECT_EQ(skill.detail, L"Cannot find skill juggling");
     EXPECT_EQ(Run(L"AddDragon(\"barrow\", \"Ashfang\", 1, 1)\n").detail, L"Location not loaded: barrow");
-    const ktest::TOutcome o = Run(L"Reveal(1)\n");
-    EXPECT_EQ(o.code, SE_FUNCTION_UNKNOWN);
+    // The quest-item built-ins wait for the quest-item lookup: running one is an unknown function.
+    EXPECT_EQ(Run(L"GiveItem(\"key\")\n").code, SE_FUNCTION_UNKNOWN);
 }
 
 TEST_F(ScriptBuiltinsTest, NpcBuiltInsOfTheCallingScript)
@@ -545,4 +546,93 @@ TEST_F(ScriptBuiltinsTest, BattleBuiltIns)
     const ktest::TOutcome o = Run(L"r = IsBattleEnded(\"siege\")\n");
     EXPECT_EQ(o.code, GameError);
     EXPECT_EQ(o.detail, L"Battle not found: siege");
+}
+
+TEST_F(ScriptBuiltinsTest, TimeSinceTheLastVisit)
+{
+    const struct {
+        uint64_t exit, now;
+        unsigned seconds, hours, days, months, years;
+    } rows[] = {
+        {1000, 1000 + 86400, 86400, 24, 2, 0, 0},
+        {5000, 4000, 0, 0, 0, 0, 0},                          // the exit lies ahead
+        {0, 31104000, 31104000, 8640, 720, 24, 2},            // one game year
+        {0, 2147483647, 2147483647, 596523, 49710, 1657, 138}, // the largest result
+        // 2^31 s and more, up to the 120-year cap, stay at the largest result; the others divide.
+        {0, 2147483648u, 2147483647, 596523, 49710, 1657, 138},
+        {0, 1ull << 40, 2147483647, 1036800, 86400, 2880, 240},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.now);
+        m_Game.m_Town.m_LastExitTime = row.exit;
+        m_Game.m_Time = row.now;
+        EXPECT_EQ(Result(L"DiffSeconds()"), row.seconds);
+        EXPECT_EQ(Result(L"DiffHours()"), row.hours);
+        EXPECT_EQ(Result(L"DiffDays()"), row.days);
+        EXPECT_EQ(Result(L"DiffMonths()"), row.months);
+        EXPECT_EQ(Result(L"DiffYears()"), row.years);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
+{
+    CStringResource strings;
+    strings.GetStrings()[1] = L"The gate opens.";
+    m_Game.m_pStrings = &strings;
+    ASSERT_EQ(Run(L"MsgLog(\"STR_NO_SUCH\", 3)\nMsgBox(\"STR_NOR_THIS\")\n").code, 0);
+    m_Game.m_pStrings = nullptr;
+    ASSERT_EQ(m_Game.m_Log.size(), 1u);
+    EXPECT_EQ(m_Game.m_Log[0].first, L"STR_NO_SUCH");
+    EXPECT_EQ(m_Game.m_Log[0].second, LMT_DANGER);
+    EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"STR_NOR_THIS"}));
+
+    m_Game.m_HeroInfo.resize(2);
+    m_Game.m_HeroInfo[1].gender = 1;
+    for (uint16_t kind : {0, 1, 5}) {
+        SCOPED_TRACE(kind);
+        m_Game.m_Hero.m_HeroKind = kind;
+        EXPECT_EQ(Result(L"IsPlayerWoman()"), kind == 1 ? 1u : 0u);
+    }
+
+    const ktest::TOutcome test = Run(L"_Test(5, \"abc\")\n");
+    ASSERT_EQ(test.code, 0) << test.detail;
+    EXPECT_EQ(test.out, L"Args: 2\nArg 2: abc\nArg 1: 5\n");
+}
+
+TEST_F(ScriptBuiltinsTest, WorldBuiltIns)
+{
+    CLoc& field = m_Game.m_Field;
+    ASSERT_EQ(Run(L"AddLocLightEffect(\"FIELD\", 128, 300, 0, 16)\nAddLocLightEffect(\"field\", 1, 2, 3, 4)\n").code, 0);
+    ASSERT_EQ(field.m_Effects.size(), 1u) << "the light replaces the light";
+    EXPECT_EQ(field.m_Effects[0].m_Type, 0u);
+    EXPECT_EQ(field.m_Effects[0].m_Value, 0x01020304u);
+    ASSERT_EQ(Run(L"AddLocLightEffect(\"field\", 128, 300, 0, 256)\n").code, 0);
+    EXPECT_EQ(field.m_Effects[0].m_Value, 0x80FF00FFu) << "each channel at most 255";
+    const ktest::TOutcome unloaded = Run(L"AddLocLightEffect(\"barrow\", 1, 2, 3, 4)\n");
+    EXPECT_EQ(unloaded.code, 0) << "no location: nothing but a warning";
+    EXPECT_NE(unloaded.out.find(L"Warning, location not loaded - barrow"), std::wstring::npos) << unloaded.out;
+    EXPECT_EQ(m_Game.m_World.m_Cells.At(1, 0).m_pLoc, nullptr);
+    EXPECT_EQ(Run(L"AddLocLightEffect(\"nowhere\", 1, 2, 3, 4)\n").detail, L"Couldn't find location nowhere");
+
+    ASSERT_EQ(Run(L"Reveal(0)\n").code, 0);
+    EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(0, 0), 255);
+    EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(19, 14), 255);
+
+    const struct {
+        int width, height, levels;
+        const wchar_t* detail;
+    } rows[] = {{30, 15, 1, L"CreateDungeonSite: width"},  {0, 15, 1, L"CreateDungeonSite: width"},
+                {40, 20, 1, L"CreateDungeonSite: height"}, {20, 0, 1, L"CreateDungeonSite: height"},
+                {40, 30, 0, L"CreateDungeonSite: levels"}, {40, 30, 1001, L"CreateDungeonSite: levels"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.detail);
+        const ktest::TOutcome o = Run(qv::strf(L"CreateDungeonSite(%i, %i, %i, \"town.map\", 1, 1)\n", row.width,
+                                               row.height, row.levels));
+        EXPECT_EQ(o.code, SE_BUILTIN);
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+        EXPECT_EQ(m_Game.m_World.m_Cells.m_Width, 4);
+    }
+    EXPECT_NE(Run(L"CreateDungeonSite(40, 30, 3, \"town.map\", 1, 1)\n").code, SE_BUILTIN) << "passes the checks";
+
+    EXPECT_EQ(Run(L"SetStartLoc(\"nowhere\", 1, 1)\n").code, GameError);
 }
