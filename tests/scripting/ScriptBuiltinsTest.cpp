@@ -636,3 +636,21 @@ TEST_F(ScriptBuiltinsTest, WorldBuiltIns)
 
     EXPECT_EQ(Run(L"SetStartLoc(\"nowhere\", 1, 1)\n").code, GameError);
 }
+
+TEST_F(ScriptBuiltinsTest, SetStartLocEntersTheLocation)
+{
+    const ktest::TOutcome o = Run(L"SetStartLoc(\"field\", 3, 4)\n");
+    ASSERT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(m_Game.m_pCurLoc, &m_Game.m_Field);
+    EXPECT_EQ(m_Game.m_Hero.m_PosX, 3);
+    EXPECT_EQ(m_Game.m_Hero.m_PosY, 4);
+    // 65535 for x: the location's own entry, whatever y is.
+    ASSERT_EQ(Run(L"SetStartLoc(\"town\", 65535, 2)\n").code, 0);
+    EXPECT_EQ(m_Game.m_pCurLoc, &m_Game.m_Town);
+    EXPECT_LT(m_Game.m_Hero.m_PosX, 20);
+    EXPECT_EQ(Run(L"SetStartLoc(\"field\", 40, 50)\n").code, GameError) << "off the map";
+    m_Game.m_Field.m_ObjectMap.At(6, 6) = 5;
+    const ktest::TOutcome blocked = Run(L"SetStartLoc(\"field\", 6, 6)\n");
+    EXPECT_EQ(blocked.code, GameError);
+    EXPECT_EQ(blocked.detail, L"Cannot access the location at specified position - field, x=6, y=6");
+}
