@@ -461,7 +461,7 @@ int CScript::ExecuteFunction(int index)
     case 62: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_VIT));
     case 63: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_APP));
     default:
-        // The built-ins of the table that this build does not carry yet are unknown functions.
+        // The quest-item built-ins by alias need the lookup by alias; until then they are unknown.
         Raise(SE_FUNCTION_UNKNOWN, m_Functions[index].m_Name, L"ExecuteFunction", __LINE__);
     }
 }
