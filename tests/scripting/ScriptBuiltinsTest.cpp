@@ -577,14 +577,17 @@ TEST_F(ScriptBuiltinsTest, TimeSinceTheLastVisit)
 TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
 {
     CStringResource strings;
-    strings.GetStrings()[1] = L"The gate opens.";
+    strings.AddString(L"The gate opens.", L"STR_GATE");
     m_Game.m_pStrings = &strings;
-    ASSERT_EQ(Run(L"MsgLog(\"STR_NO_SUCH\", 3)\nMsgBox(\"STR_NOR_THIS\")\n").code, 0);
+    ASSERT_EQ(Run(L"MsgLog(\"STR_GATE\", 1)\nMsgLog(\"STR_NO_SUCH\", 3)\nMsgBox(\"STR_GATE\")\n"
+                  L"MsgBox(\"STR_NOR_THIS\")\n")
+                  .code,
+              0);
     m_Game.m_pStrings = nullptr;
-    ASSERT_EQ(m_Game.m_Log.size(), 1u);
-    EXPECT_EQ(m_Game.m_Log[0].first, L"STR_NO_SUCH");
-    EXPECT_EQ(m_Game.m_Log[0].second, LMT_DANGER);
-    EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"STR_NOR_THIS"}));
+    ASSERT_EQ(m_Game.m_Log.size(), 2u);
+    EXPECT_EQ(m_Game.m_Log[0], (std::pair<std::wstring, ELogMsgType>(L"The gate opens.", LMT_INFO)));
+    EXPECT_EQ(m_Game.m_Log[1], (std::pair<std::wstring, ELogMsgType>(L"STR_NO_SUCH", LMT_DANGER)));
+    EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"The gate opens.", L"STR_NOR_THIS"}));
 
     m_Game.m_HeroInfo.resize(2);
     m_Game.m_HeroInfo[1].gender = 1;
