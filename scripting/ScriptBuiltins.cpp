@@ -99,15 +99,6 @@ CGameplayInterface& Gameplay()
     return owned ? *owned : fallback;
 }
 
-CLoc& CurrentLoc()
-{
-    CGameContext& game = Game();
-    if (!game.m_pCurLoc)
-        throw qv::CException(L"No current location for the built-in functions", __LINE__, kSource, L"ExecuteFunction",
-                             true);
-    return *game.m_pCurLoc;
-}
-
 CWorld& World()
 {
     CGameContext& game = Game();
@@ -301,7 +292,11 @@ int CScript::ExecuteFunction(int index)
     }
     case 8: // Reveal
         PopIntArg(a);
-        CurrentLoc().Reveal();
+        // A start script may run before the hero is anywhere: then there is nothing to reveal.
+        if (CLoc* loc = Game().m_pCurLoc)
+            loc->Reveal();
+        else
+            std::wcout << qv::yellow << L"Warning, no current location to reveal (Reveal)" << qv::eendl;
         return 0;
     case 32: { // AddLocLightEffect
         const int blue = PopIntArg(a), green = PopIntArg(a), red = PopIntArg(a), alpha = PopIntArg(a);

@@ -620,6 +620,9 @@ TEST_F(ScriptBuiltinsTest, WorldBuiltIns)
     ASSERT_EQ(Run(L"Reveal(0)\n").code, 0);
     EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(0, 0), 255);
     EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(19, 14), 255);
+    m_Game.m_pCurLoc = nullptr;
+    EXPECT_NE(Run(L"Reveal(0)\n").out.find(L"Warning, no current location"), std::wstring::npos);
+    m_Game.m_pCurLoc = &m_Game.m_Town;
 
     const struct {
         int width, height, levels;
