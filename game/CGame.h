@@ -176,7 +176,7 @@ public:
     CMonster* GetThisNPC() const;
     // Whether the NPC type of the name and description has a kill count of 0; false when there is
     // no such type.
-    bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const;
+    bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const override;
     // The monster type id of the NPC type (family 255) of the name and description, always in the
     // interface-language table; qv::CException "NPC not found: " when none.
     unsigned GetNpcIdByName(const std::wstring& name, const std::wstring& description) const;
@@ -184,12 +184,14 @@ public:
     // Battles, companion orders and the bank (CGameBattles.cpp).
     // Makes the two groups and every pair of their members enemies, sets the members to attack and
     // registers the battle; a missing group only writes the console warning.
-    void Battle(const std::wstring& firstGroup, const std::wstring& secondGroup, const std::wstring& name);
+    void Battle(const std::wstring& firstGroup, const std::wstring& secondGroup, const std::wstring& name) override;
     // The first battle of the name ignoring case; qv::CException "Battle not found: " when none.
     void FindBattle(const std::wstring& name, TBattleInfo& out) const;
     // winner: "" while both groups have a living member, the name of the only one that has, and
     // unchanged when neither has. A missing group throws qv::CException "Group not found: ".
     void GetBattleResults(const TBattleInfo& battle, std::wstring& winner) const;
+    // FindBattle, then GetBattleResults with an empty winner.
+    std::wstring GetBattleWinner(const std::wstring& battle) const override;
     // Orders 22 wait, 23 goodbye and 24 follow exchange the order states and log the order's text;
     // 21 attack adds its state only (the target choice of the attack order is not part of this
     // build); other values do nothing.

@@ -96,6 +96,15 @@ void CGame::FindBattle(const std::wstring& name, TBattleInfo& out) const
     throw qv::CException(L"Battle not found: " + name, __LINE__, kSource, L"FindBattle", true);
 }
 
+std::wstring CGame::GetBattleWinner(const std::wstring& name) const
+{
+    TBattleInfo battle;
+    FindBattle(name, battle);
+    std::wstring winner;
+    GetBattleResults(battle, winner);
+    return winner;
+}
+
 void CGame::GetBattleResults(const TBattleInfo& battle, std::wstring& winner) const
 {
     const CGroup& first = GroupByName(battle.m_FirstGroup);

@@ -167,6 +167,10 @@ private:
     void RunEquipItem(const std::wstring& name, bool randomBless, int flags);
     void RunEquipAmmo(const std::wstring& name, uint32_t count, bool randomBless, int flags);
     void RunAddInvItem(const std::wstring& name, int count, int flags, int extra, int material);
+    // The trade-profile and monster-type set-up built-ins.
+    void RunLoadTradeProfile(const std::wstring& file, float buy, float sell, int restock, int goldMin, int goldMax);
+    void RunNPCAddInvItem(const std::wstring& item, int count);
+    void RunNPCAddSpell(const std::wstring& spell, int level);
     // Dialog statements (ScriptDialog.cpp).
     void ParseAction(TCommand& command);
     void ParseText(TCommand& command);
@@ -187,4 +191,6 @@ private:
     std::vector<CVariable> m_Properties;
     // While parsing: a "default" mark waits for its action header.
     bool m_bDefaultPending = false;
+    // This script is a trade profile that LoadTradeProfile runs: a nested LoadTradeProfile is refused.
+    bool m_bProfileRun = false;
 };

@@ -8,12 +8,20 @@
 #include "QVLib/CException.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/CSize.h"
+#include "game/base/CStringResource.h"
+#include "world/BareName.h"
 #include "world/CLoc.h"
+#include "world/CWorld.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
 #include "world/CGameContext.h"
+
+#include <iostream>
 
 namespace {
 
@@ -91,6 +99,26 @@ CGameplayInterface& Gameplay()
     return owned ? *owned : fallback;
 }
 
+CWorld& World()
+{
+    CGameContext& game = Game();
+    if (!game.m_pWorld)
+        throw qv::CException(L"No world for the built-in functions", __LINE__, kSource, L"ExecuteFunction", true);
+    return *game.m_pWorld;
+}
+
+// The text of a string id, or the id itself when the string files lack it.
+std::wstring StringText(const std::wstring& id)
+{
+    CStringResource* strings = Game().m_pStrings;
+    return strings ? strings->GetString(id) : id;
+}
+
+uint32_t Channel(int value)
+{
+    return static_cast<uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
 } // namespace
 
 void CScript::RegisterBuiltIns()
@@ -145,6 +173,178 @@ int CScript::ExecuteFunction(int index)
         const int count = PopIntArg(a);
         const std::wstring name = PopStrArg(a);
         RunAddInvItem(name, count, flags, extra, material);
+        return 0;
+    }
+    case 9: { // LoadTradeProfile
+        const int goldMax = PopIntArg(a), goldMin = PopIntArg(a), restock = PopIntArg(a);
+        const float sell = PopFloatArg(a), buy = PopFloatArg(a);
+        const std::wstring file = PopStrArg(a);
+        RunLoadTradeProfile(file, buy, sell, restock, goldMin, goldMax);
+        return 0;
+    }
+    case 10: { // DefineTradeItem
+        const int max = PopIntArg(a), min = PopIntArg(a), period = PopIntArg(a);
+        TTradeItem entry;
+        entry.m_Type = ResolveItemName(PopStrArg(a));
+        entry.m_Period = Low16(period);
+        entry.m_Min = static_cast<uint32_t>(min);
+        entry.m_Max = static_cast<uint32_t>(max);
+        m_ExtraData.m_TradeInfo.m_Stock.push_back(entry);
+        return 0;
+    }
+    case 11: { // DefineRandomTradeItem
+        const int category = PopIntArg(a), period = PopIntArg(a);
+        TTradeItem entry;
+        entry.m_Type = TTradeItem::RandomType;
+        entry.m_Period = Low16(period);
+        entry.m_Max = static_cast<uint32_t>(category);
+        m_ExtraData.m_TradeInfo.m_Stock.push_back(entry);
+        return 0;
+    }
+    case 12: // DefineBuyCategory
+        m_ExtraData.m_TradeInfo.m_Categories.push_back(Low16(PopIntArg(a)));
+        return 0;
+    case 6: { // NPCAddInvItem
+        const int count = PopIntArg(a);
+        RunNPCAddInvItem(PopStrArg(a), count);
+        return 0;
+    }
+    case 18: { // NPCAddSpell
+        const int level = PopIntArg(a);
+        RunNPCAddSpell(PopStrArg(a), level);
+        return 0;
+    }
+    case 15: { // NPCIsAlive
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        return Game().IsNpcAlive(name, description) ? 1 : 0;
+    }
+    case 21: { // NPCSetGroup
+        const std::wstring group = PopStrArg(a), description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        CMonster* npc = game.FindNPC(name, description, game.m_pCurLoc);
+        uint32_t groupId = 0;
+        Gameplay().FindGroup(group, groupId);
+        npc->AddToGroupAsMember(groupId);
+        return 0;
+    }
+    case 23: { // Battle
+        const std::wstring battle = PopStrArg(a), second = PopStrArg(a), first = PopStrArg(a);
+        Game().Battle(first, second, battle);
+        return 0;
+    }
+    case 24: { // NPCSetAttitude
+        const uint32_t attitude = static_cast<uint32_t>(PopIntArg(a));
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        if (attitude > ATT_HOSTILE)
+            Raise(SE_BUILTIN, L"attitude" + qv::strf(L", value: %u, expected 0-2", attitude), L"ExecuteFunction",
+                  __LINE__);
+        Gameplay().NPCChangeAttitude(name, description, static_cast<EAttitude>(attitude));
+        return 0;
+    }
+    case 26: { // NPCAddEnemy
+        const std::wstring otherDescription = PopStrArg(a), otherName = PopStrArg(a);
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        CMonster* npc = game.FindNPC(name, description, game.m_pCurLoc);
+        CMonster* other = game.FindNPC(otherName, otherDescription, game.m_pCurLoc);
+        // The enemy entry is the other NPC's place in the game's list of NPCs.
+        npc->AddEnemy(static_cast<CNpc*>(other)->m_NpcIndex);
+        return 0;
+    }
+    case 27: { // NPCMakeHeroEnemy
+        const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+        CGameContext& game = Game();
+        game.FindNPC(name, description, game.m_pCurLoc)->AddEnemy(HERO_MARKER);
+        return 0;
+    }
+    case 28: // IsBattleEnded
+        return Game().GetBattleWinner(PopStrArg(a)).empty() ? 0 : 1;
+    case 29: { // HasGroupWonBattle
+        const std::wstring battle = PopStrArg(a), group = PopStrArg(a);
+        const std::wstring winner = Game().GetBattleWinner(battle);
+        return !winner.empty() && CVariable::NamesEqual(winner, group) ? 1 : 0;
+    }
+    case 2: { // SetStartLoc
+        const int y = PopIntArg(a), x = PopIntArg(a);
+        const std::wstring uid = PopStrArg(a);
+        bool entered = false;
+        World().Enter(uid, entered, Low16(x), Low16(y));
+        if (!entered)
+            throw qv::CException(L"Cannot access the location at specified position - " + uid +
+                                     qv::strf(L", x=%u, y=%u", static_cast<unsigned>(x), static_cast<unsigned>(y)),
+                                 __LINE__, kSource, L"ExecuteFunction", true);
+        return 0;
+    }
+    case 7: { // CreateDungeonSite
+        const int y = PopIntArg(a), x = PopIntArg(a);
+        const std::wstring name = PopStrArg(a);
+        const int levels = PopIntArg(a), height = PopIntArg(a), width = PopIntArg(a);
+        const std::wstring& self = m_Functions[index].m_Name;
+        if (width < 20 || width % 20 != 0)
+            Raise(SE_BUILTIN, self + L": width", L"ExecuteFunction", __LINE__);
+        if (height < 15 || height % 15 != 0)
+            Raise(SE_BUILTIN, self + L": height", L"ExecuteFunction", __LINE__);
+        if (levels < 1 || levels > 1000)
+            Raise(SE_BUILTIN, self + L": levels", L"ExecuteFunction", __LINE__);
+        World().CreateDungeonSite(qv::CSize(width, height), static_cast<unsigned short>(levels), name,
+                                  qv::CPoint(x, y));
+        return 0;
+    }
+    case 8: // Reveal
+        PopIntArg(a);
+        // A start script may run before the hero is anywhere: then there is nothing to reveal.
+        if (CLoc* loc = Game().m_pCurLoc)
+            loc->Reveal();
+        else
+            std::wcout << qv::yellow << L"Warning, no current location to reveal (Reveal)" << qv::eendl;
+        return 0;
+    case 32: { // AddLocLightEffect
+        const int blue = PopIntArg(a), green = PopIntArg(a), red = PopIntArg(a), alpha = PopIntArg(a);
+        const std::wstring uid = PopStrArg(a);
+        TWorldLocInfo cell;
+        if (!World().FindLoc(uid, cell, FLT_UID))
+            throw qv::CException(L"Couldn't find location " + uid, __LINE__, kSource, L"ExecuteFunction", true);
+        // A cell whose location was never made has nothing to light; the script goes on.
+        if (!cell.m_pLoc) {
+            std::wcout << qv::yellow << L"Warning, location not loaded - " << uid << L" (AddLocLightEffect)"
+                       << qv::eendl;
+            return 0;
+        }
+        const uint32_t colour = Channel(alpha) << 24 | Channel(red) << 16 | Channel(green) << 8 | Channel(blue);
+        cell.m_pLoc->AddLocEffect(TLocEffect(LET_LIGHT, colour));
+        return 0;
+    }
+    case 30: { // MsgLog
+        const int type = PopIntArg(a);
+        const std::wstring text = StringText(PopStrArg(a));
+        Game().LogMsg(text.c_str(), static_cast<ELogMsgType>(type), false);
+        return 0;
+    }
+    case 31: // MsgBox
+        Game().ImportantMsg(StringText(PopStrArg(a)), true);
+        return 0;
+    case 33: { // IsPlayerWoman
+        const std::vector<THeroInfo>& heroes = Game().m_HeroInfo;
+        const uint16_t kind = Hero().m_HeroKind;
+        return kind < heroes.size() && heroes[kind].gender != 0 ? 1 : 0;
+    }
+    case 64: // DiffSeconds
+    {
+        // A difference beyond the result's range (about 68 game years) stays at its largest value.
+        const uint32_t diff = Game().GetLastVisitTimeDiff();
+        return diff > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(diff);
+    }
+    case 65: return static_cast<int>(Game().GetLastVisitTimeDiff() / 3600u);     // DiffHours
+    case 66: return static_cast<int>(Game().GetLastVisitTimeDiff() / 43200u);    // DiffDays
+    case 67: return static_cast<int>(Game().GetLastVisitTimeDiff() / 1296000u);  // DiffMonths
+    case 68: return static_cast<int>(Game().GetLastVisitTimeDiff() / 15552000u); // DiffYears
+    case 17: { // _Test
+        const size_t count = a.size();
+        const std::wstring text = PopStrArg(a);
+        const int number = PopIntArg(a);
+        std::wcout << L"Args: " << count << std::endl;
+        std::wcout << L"Arg 2: " << text << std::endl;
+        std::wcout << L"Arg 1: " << number << std::endl;
         return 0;
     }
     case 16: { // NPCIsPresentInLoc
@@ -256,7 +456,7 @@ int CScript::ExecuteFunction(int index)
     case 62: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_VIT));
     case 63: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_APP));
     default:
-        // The built-ins of the table that this build does not carry yet are unknown functions.
+        // The quest-item built-ins by alias need the lookup by alias; until then they are unknown.
         Raise(SE_FUNCTION_UNKNOWN, m_Functions[index].m_Name, L"ExecuteFunction", __LINE__);
     }
 }
@@ -288,6 +488,73 @@ void CScript::RunAddInvItem(const std::wstring& name, int count, int flags, int 
     if (Hero().InvAdd(item) != CHero::InvAdded)
         Raise(SE_ITEM_NOT_ADDED, L": FN_ADD_INV_ITEM, " + name + qv::strf(L", quantity %li", static_cast<long>(count)),
               L"ExecuteFunction", __LINE__);
+}
+
+void CScript::RunLoadTradeProfile(const std::wstring& file, float buy, float sell, int restock, int goldMin,
+                                  int goldMax)
+{
+    // A profile that loads a profile could load itself without end; its name stays inside the
+    // scripts' directory.
+    if (m_bProfileRun)
+        Raise(SE_BUILTIN, L"LoadTradeProfile: not allowed inside a trade profile ('" + file + L"')", L"ExecuteFunction",
+              __LINE__);
+    if (!IsBareName(file))
+        Raise(SE_BUILTIN, L"LoadTradeProfile: invalid profile file name '" + file + L"'", L"ExecuteFunction", __LINE__);
+    CScript profile(L"");
+    profile.m_bProfileRun = true;
+    profile.LoadFile(L"Data/Scripts/" + file);
+    profile.Parse();
+    TTradeInfo& terms = profile.m_ExtraData.m_TradeInfo;
+    TTradeItem gold;
+    gold.m_Type = TTradeInfo::GoldType;
+    gold.m_Period = TTradeInfo::GoldPeriod;
+    gold.m_Min = static_cast<uint32_t>(goldMin);
+    gold.m_Max = static_cast<uint32_t>(goldMax);
+    terms.m_Stock.push_back(gold);
+    if (!profile.IsParsed())
+        profile.Raise(SE_RUNTIME, L"script not parsed", L"ExecuteFunction", __LINE__);
+    profile.InitExecution();
+    profile.CScriptBase::Execute();
+    TTradeInfo& own = m_ExtraData.m_TradeInfo;
+    for (TTradeInfo* t : {&terms, &own}) {
+        t->m_CanTrade = 1;
+        t->m_BuyFactor = buy;
+        t->m_SellFactor = sell;
+        t->m_DailyRestock = static_cast<uint8_t>(static_cast<uint32_t>(restock) & 0xFFu);
+        t->m_GoldMin = static_cast<uint32_t>(goldMin);
+        t->m_GoldMax = static_cast<uint32_t>(goldMax);
+    }
+    own.m_Stock = terms.m_Stock;
+    own.m_Categories = terms.m_Categories;
+}
+
+void CScript::RunNPCAddInvItem(const std::wstring& item, int count)
+{
+    const uint16_t type = ResolveItemName(item);
+    TMonsterInfo* monster = Game().m_pCurrentMonsterType;
+    if (!monster)
+        Raise(SE_SETUP_ONLY, L"NPCAddInvItem: no current NPC found (bad function usage)", L"ExecuteFunction", __LINE__);
+    monster->inventory.emplace_back(type, static_cast<uint32_t>(count));
+}
+
+void CScript::RunNPCAddSpell(const std::wstring& spell, int level)
+{
+    const uint16_t value = Low16(level);
+    if (value < 1 || value > 100)
+        Raise(SE_BUILTIN, L"spell_level" + qv::strf(L", value: %u, expected 1-100", static_cast<unsigned>(value)),
+              L"ExecuteFunction", __LINE__);
+    const std::vector<TSpellInfo>& spells = Game().ScriptTables().spells;
+    for (size_t i = 0; i < spells.size(); ++i) {
+        if (!CVariable::NamesEqual(spells[i].name, spell))
+            continue;
+        TMonsterInfo* monster = Game().m_pCurrentMonsterType;
+        if (!monster)
+            Raise(SE_SETUP_ONLY, L"NPCAddSpell: no current NPC found (bad function usage)", L"ExecuteFunction",
+                  __LINE__);
+        monster->AddSpell(static_cast<uint16_t>(i), value);
+        return;
+    }
+    Raise(SE_SPELL_UNKNOWN, spell, L"ExecuteFunction", __LINE__);
 }
 
 void CScript::GiveQuestItem(const TQuestItem& quest)

@@ -34,6 +34,28 @@ uint32_t CGameContext::GetLastVisitTimeDiff() const
     return diff > MaxVisitTimeDiff ? MaxVisitTimeDiff : static_cast<uint32_t>(diff);
 }
 
+namespace {
+[[noreturn]] void NoBattles(const wchar_t* function)
+{
+    throw qv::CException(L"No battles in this game", __LINE__, L"Game", function, true);
+}
+} // namespace
+
+bool CGameContext::IsNpcAlive(const std::wstring&, const std::wstring&) const
+{
+    NoBattles(L"IsNpcAlive");
+}
+
+void CGameContext::Battle(const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    NoBattles(L"Battle");
+}
+
+std::wstring CGameContext::GetBattleWinner(const std::wstring&) const
+{
+    NoBattles(L"GetBattleWinner");
+}
+
 std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
 {
     if (id > LastSkillID || (scriptLanguage && id == 0))

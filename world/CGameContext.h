@@ -142,6 +142,15 @@ public:
     // with the name, ", " and the context when none (or when there is no location).
     CMonster* FindNPC(const std::wstring& name, const std::wstring& context, CLoc* location) const;
 
+    // The kill statistics and battles of the game, for the script built-ins (the game object's);
+    // the base, which keeps neither, throws qv::CException "No battles in this game".
+    // Whether the first monster type of the name and description has no kill; false when none has them.
+    virtual bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const;
+    // Makes the two groups and their members enemies and registers the battle.
+    virtual void Battle(const std::wstring& firstGroup, const std::wstring& secondGroup, const std::wstring& name);
+    // The registered battle's winner: the only one of its groups with living members in the current
+    // location, "" otherwise; qv::CException "Battle not found: " + name when none is registered.
+    virtual std::wstring GetBattleWinner(const std::wstring& battle) const;
     // Forgets the inventory window's pick.
     virtual void ClearInvSelection() = 0;
     // Removes one piece of the item the pick names, at the pick's own place and cell.

@@ -19,7 +19,11 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
+#include "QVLib/CException.h"
+
+#include <map>
 #include <string>
+#include <vector>
 
 namespace btest {
 
@@ -90,6 +94,27 @@ public:
         }
         return creature;
     }
+
+    // The game's kill statistics and battles, reduced to what the built-ins ask: the types with a
+    // kill, the battles asked for, and a winner per battle name ("Battle not found: " without one).
+    bool IsNpcAlive(const std::wstring& name, const std::wstring& description) const override
+    {
+        return name == L"Brisca" && description == L"merchant" && !m_bBriscaKilled;
+    }
+    void Battle(const std::wstring& first, const std::wstring& second, const std::wstring& name) override
+    {
+        m_BattleCalls.push_back(first + L"|" + second + L"|" + name);
+    }
+    std::wstring GetBattleWinner(const std::wstring& battle) const override
+    {
+        const auto it = m_Winners.find(battle);
+        if (it == m_Winners.end())
+            throw qv::CException(L"Battle not found: " + battle, __LINE__, L"test", L"GetBattleWinner", true);
+        return it->second;
+    }
+    bool m_bBriscaKilled = false;
+    std::vector<std::wstring> m_BattleCalls;
+    std::map<std::wstring, std::wstring> m_Winners;
 
     CWorld m_World;
     CLoc m_Town;

@@ -123,6 +123,10 @@ TEST_F(CGameBattlesTest, BattleMakesEveryPairEnemiesAndIsJudged)
     winner = L"kept";
     m_game->GetBattleResults(found, winner);
     EXPECT_EQ(winner, L"kept");
+    // The built-ins' form starts from an empty winner and finds the battle by name.
+    CGameContext& context = *m_game;
+    EXPECT_EQ(context.GetBattleWinner(L"Fight"), L"");
+    EXPECT_THROW(context.GetBattleWinner(L"peace"), qv::CException);
     EXPECT_THROW(m_game->GetBattleResults(TBattleInfo(L"x", L"wolves", L"nobody"), winner), qv::CException);
 }
 

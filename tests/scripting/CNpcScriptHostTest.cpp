@@ -97,16 +97,15 @@ TEST_F(CNpcScriptHostTest, ProfileKindWithoutACallZeroesTheTerms)
 
 TEST_F(CNpcScriptHostTest, ProfileKindRunsOnlyTheProfileCall)
 {
-    // Nothing but the call runs: the print before it stays silent, and the call itself reaches the
-    // function table.
+    // Nothing but the call runs: the print before it stays silent, and the call fills the terms.
+    Write("wares.k", "");
     auto s = ktest::MakeGameScript(L"println \"before\"\nLoadTradeProfile(\"wares.k\", 1.0, 1.0, 1, 1, 2)\n");
     ASSERT_EQ(ktest::ParseOnly(*s).code, 0);
     ktest::CaptureOut out;
-    try {
-        s->ExecuteScript(STYPE_TRADE_PROFILE);
-    } catch (const CScriptException&) {
-    }
+    s->ExecuteScript(STYPE_TRADE_PROFILE);
     EXPECT_EQ(out.Text().find(L"before"), std::wstring::npos);
+    EXPECT_EQ(s->GetExtraData().m_TradeInfo.m_CanTrade, 1);
+    EXPECT_EQ(s->GetExtraData().m_TradeInfo.m_Stock.size(), 1u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "game/base/CStringResource.h"
 #include "items/CItem.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
@@ -186,14 +187,14 @@ TEST_F(ScriptBuiltinsTest, BuiltInsInsideConditions)
     EXPECT_EQ(extra.code, SE_EXPR_ARG_COUNT) << "the parse check of conditions: " << extra.detail;
 }
 
-TEST_F(ScriptBuiltinsTest, GameErrorsPassThroughAndUncarriedBuiltInsAreUnknown)
+TEST_F(ScriptBuiltinsTest, GameErrorsPassThrough)
 {
     const ktest::TOutcome skill = Run(L"HeroGetSkillLevel(\"juggling\")\n");
     EXPECT_EQ(skill.code, GameError);
     EXPECT_EQ(skill.detail, L"Cannot find skill juggling");
     EXPECT_EQ(Run(L"AddDragon(\"barrow\", \"Ashfang\", 1, 1)\n").detail, L"Location not loaded: barrow");
-    const ktest::TOutcome o = Run(L"Battle(\"a\", \"b\", \"c\")\n");
-    EXPECT_EQ(o.code, SE_FUNCTION_UNKNOWN);
+    // The quest-item built-ins wait for the quest-item lookup: running one is an unknown function.
+    EXPECT_EQ(Run(L"GiveItem(\"key\")\n").code, SE_FUNCTION_UNKNOWN);
 }
 
 TEST_F(ScriptBuiltinsTest, NpcBuiltInsOfTheCallingScript)
@@ -376,3 +377,286 @@ TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
 }
 
 } // namespace
+
+TEST_F(ScriptBuiltinsTest, TradeProfileFromAProfileScript)
+{
+    wtest::Write("Data/Scripts/smith.k", "DefineTradeItem(\"sword\", 3, 5, 2)\n"
+                                         "DefineRandomTradeItem(65538, 40)\n"
+                                         "DefineBuyCategory(19)\n"
+                                         "DefineBuyCategory(1)\n");
+    wtest::Write("Data/Scripts/empty.k", "");
+    ASSERT_EQ(Run(L"DefineBuyCategory(7)\nLoadTradeProfile(\"smith.k\", 1.5, 0.25, 257, 10, 90)\n").code, 0);
+    const TTradeInfo& t = m_Script->GetExtraData().m_TradeInfo;
+    EXPECT_EQ(t.m_CanTrade, 1);
+    EXPECT_FLOAT_EQ(t.m_BuyFactor, 1.5f);
+    EXPECT_FLOAT_EQ(t.m_SellFactor, 0.25f);
+    EXPECT_EQ(t.m_DailyRestock, 1) << "low 8 bits of 257";
+    EXPECT_EQ(t.m_GoldMin, 10u);
+    EXPECT_EQ(t.m_GoldMax, 90u);
+    ASSERT_EQ(t.m_Stock.size(), 3u);
+    const struct {
+        uint16_t type, period;
+        uint32_t min, max;
+    } stock[] = {{9, 7, 10, 90}, {22, 3, 5, 2}, {0xFFFF, 2, 0, 40}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.m_Stock[i].m_Type, stock[i].type);
+        EXPECT_EQ(t.m_Stock[i].m_Period, stock[i].period);
+        EXPECT_EQ(t.m_Stock[i].m_Min, stock[i].min);
+        EXPECT_EQ(t.m_Stock[i].m_Max, stock[i].max);
+    }
+    EXPECT_EQ(t.m_Categories, (std::vector<uint16_t>{19, 1})) << "the caller's own category is replaced";
+
+    // A second profile replaces the lists; one without definitions still stocks gold.
+    ASSERT_EQ(Run(L"LoadTradeProfile(\"smith.k\", 1, 1, 0, 1, 2)\nLoadTradeProfile(\"empty.k\", 2, 1, 0, 3, 4)\n").code, 0);
+    const TTradeInfo& e = m_Script->GetExtraData().m_TradeInfo;
+    ASSERT_EQ(e.m_Stock.size(), 1u);
+    EXPECT_EQ(e.m_Stock[0].m_Min, 3u);
+    EXPECT_EQ(e.m_Stock[0].m_Max, 4u);
+    EXPECT_TRUE(e.m_Categories.empty());
+
+    // The trade-profile run of a merchant's script runs only that call.
+    auto merchant = ktest::MakeGameScript(L"DefineBuyCategory(5)\nLoadTradeProfile(\"smith.k\", 1, 1, 1, 0, 0)\n");
+    ASSERT_EQ(ktest::ParseOnly(*merchant).code, 0);
+    merchant->ExecuteScript(STYPE_TRADE_PROFILE);
+    EXPECT_EQ(merchant->GetExtraData().m_TradeInfo.m_Categories, (std::vector<uint16_t>{19, 1}));
+}
+
+TEST_F(ScriptBuiltinsTest, TradeProfileFailuresKeepThePreviousProfile)
+{
+    wtest::Write("Data/Scripts/good.k", "DefineBuyCategory(4)\n");
+    wtest::Write("Data/Scripts/self.k", "LoadTradeProfile(\"self.k\", 1, 1, 0, 0, 0)\n");
+    wtest::Write("Data/Scripts/badcall.k", "DefineTradeItem(\"anvil\", 1, 1, 1)\n");
+    const struct {
+        const wchar_t* file;
+        int code;
+        const wchar_t* detail;
+    } rows[] = {
+        {L"self.k", SE_BUILTIN, L"inside a trade profile"},
+        {L"../Scripts/good.k", SE_BUILTIN, L"invalid profile file name"},
+        {L"sub/good.k", SE_BUILTIN, L"invalid profile file name"},
+        {L"", SE_BUILTIN, L"invalid profile file name"},
+        {L"badcall.k", SE_ITEM_UNKNOWN, L"anvil"},
+        {L"missing.k", GameError, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const ktest::TOutcome o = Run(std::wstring(L"LoadTradeProfile(\"good.k\", 1, 1, 0, 0, 0)\nLoadTradeProfile(\"") +
+                                      row.file + L"\", 2, 2, 1, 5, 6)\n");
+        EXPECT_EQ(o.code, row.code) << o.detail;
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+        const TTradeInfo& t = m_Script->GetExtraData().m_TradeInfo;
+        EXPECT_FLOAT_EQ(t.m_BuyFactor, 1.0f);
+        EXPECT_EQ(t.m_Categories, (std::vector<uint16_t>{4}));
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, MonsterTypeSetUp)
+{
+    TSpellInfo fire, frost;
+    fire.name = L"fireball";
+    frost.name = L"frost";
+    m_Game.m_ScriptInfo.spells = {fire, frost, frost};
+    m_Game.m_pCurrentMonsterType = &m_Game.m_Info.monsters[0];
+    ASSERT_EQ(Run(L"NPCAddInvItem(\"Sword\", 3)\nNPCAddSpell(\"FROST\", 65537)\nNPCAddSpell(\"fireball\", 100)\n").code, 0);
+    const TMonsterInfo& beast = m_Game.m_Info.monsters[0];
+    ASSERT_EQ(beast.inventory.size(), 1u);
+    EXPECT_EQ(beast.inventory[0], (std::pair<uint16_t, uint32_t>(22, 3)));
+    ASSERT_EQ(beast.spells.size(), 2u);
+    EXPECT_EQ(beast.spells[0].m_Spell, 1);
+    EXPECT_EQ(beast.spells[0].m_Level, 1);
+    EXPECT_EQ(beast.spells[1].m_Spell, 0);
+    EXPECT_EQ(beast.spells[1].m_Level, 100);
+
+    const struct {
+        const wchar_t* call;
+        bool setUp;
+        int code;
+        const wchar_t* detail;
+    } rows[] = {
+        {L"NPCAddSpell(\"frost\", 0)", true, SE_BUILTIN, L"spell_level, value: 0, expected 1-100"},
+        {L"NPCAddSpell(\"frost\", 101)", true, SE_BUILTIN, L"spell_level, value: 101, expected 1-100"},
+        {L"NPCAddSpell(\"meteor\", 5)", false, SE_SPELL_UNKNOWN, L"meteor"},
+        {L"NPCAddSpell(\"frost\", 5)", false, SE_SETUP_ONLY, L"NPCAddSpell: no current NPC found (bad function usage)"},
+        {L"NPCAddInvItem(\"anvil\", 1)", false, SE_ITEM_UNKNOWN, L"anvil"},
+        {L"NPCAddInvItem(\"seal\", 1)", false, SE_SETUP_ONLY, L"NPCAddInvItem: no current NPC found (bad function usage)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        m_Game.m_pCurrentMonsterType = row.setUp ? &m_Game.m_Info.monsters[0] : nullptr;
+        const ktest::TOutcome o = Run(std::wstring(row.call) + L"\n");
+        EXPECT_EQ(o.code, row.code);
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+    }
+    m_Game.m_pCurrentMonsterType = nullptr;
+}
+
+TEST_F(ScriptBuiltinsTest, NpcGroupAndEnemyBuiltIns)
+{
+    m_Game.m_Info.monsters.resize(5);
+    m_Game.m_Info.monsters[4] = m_Game.m_Info.monsters[3];
+    m_Game.m_Info.monsters[4].name = L"Odo";
+    CMonster* brisca = m_Game.Add(m_Game.m_Town, 3, 8, 8, true);
+    CMonster* other = m_Game.Add(m_Game.m_Town, 4, 9, 8, true);
+    other->AddFriend(HERO_MARKER);
+    static_cast<CNpc*>(other)->m_NpcIndex = 7;
+    EXPECT_EQ(Result(L"NPCIsAlive(\"Brisca\", \"merchant\")"), 1u);
+    m_Game.m_bBriscaKilled = true;
+    EXPECT_EQ(Result(L"NPCIsAlive(\"Brisca\", \"merchant\")"), 0u);
+
+    // The first group's id, 0x0000FFFF, is the hero's: the test's group is the second.
+    ASSERT_EQ(Run(L"AddGroup(\"first\")\nAddGroup(\"guards\")\nNPCSetGroup(\"Brisca\", \"merchant\", \"GUARDS\")\n"
+                  L"NPCAddEnemy(\"Brisca\", \"merchant\", \"odo\", \"x\")\n"
+                  L"NPCMakeHeroEnemy(\"Brisca\", \"merchant\")\nNPCMakeHeroEnemy(\"Brisca\", \"merchant\")\n")
+                  .code,
+              0);
+    ASSERT_EQ(m_Game.m_Groups.size(), 2u);
+    EXPECT_TRUE(m_Game.m_Groups[1]->IsMember(brisca->m_ID));
+    EXPECT_EQ(brisca->m_Enemies, (std::vector<uint32_t>{7, HERO_MARKER})) << "the hero once";
+    ASSERT_EQ(Run(L"NPCMakeHeroEnemy(\"Odo\", \"x\")\n").code, 0);
+    EXPECT_FALSE(other->IsEnemyOf(HERO_MARKER)) << "a friend of the hero stays one";
+    EXPECT_EQ(Run(L"NPCSetGroup(\"Brisca\", \"merchant\", \"thieves\")\n").detail, L"Group not found: thieves");
+    EXPECT_EQ(Run(L"NPCAddEnemy(\"Brisca\", \"merchant\", \"Ulf\", \"smith\")\n").detail, L"NPC not found: Ulf, smith");
+    EXPECT_EQ(Run(L"NPCMakeHeroEnemy(\"Ulf\", \"smith\")\n").detail, L"NPC not found: Ulf, smith");
+
+    ASSERT_EQ(Run(L"NPCSetAttitude(\"Odo\", \"x\", 1)\n").code, 0);
+    EXPECT_TRUE(other->IsFriendOf(HERO_ID));
+    const ktest::TOutcome bad = Run(L"NPCSetAttitude(\"Odo\", \"x\", 3)\n");
+    EXPECT_EQ(bad.code, SE_BUILTIN);
+    EXPECT_NE(bad.detail.find(L"attitude, value: 3, expected 0-2"), std::wstring::npos) << bad.detail;
+    EXPECT_TRUE(other->IsFriendOf(HERO_ID));
+}
+
+TEST_F(ScriptBuiltinsTest, BattleBuiltIns)
+{
+    ASSERT_EQ(Run(L"Battle(\"wolves\", \"guards\", \"raid\")\n").code, 0);
+    EXPECT_EQ(m_Game.m_BattleCalls, (std::vector<std::wstring>{L"wolves|guards|raid"}));
+    const struct {
+        const wchar_t* winner;
+        unsigned ended, wolvesWon;
+    } rows[] = {{L"", 0, 0}, {L"Wolves", 1, 1}, {L"guards", 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.winner);
+        m_Game.m_Winners[L"raid"] = row.winner;
+        EXPECT_EQ(Result(L"IsBattleEnded(\"raid\")"), row.ended);
+        EXPECT_EQ(Result(L"HasGroupWonBattle(\"WOLVES\", \"raid\")"), row.wolvesWon);
+    }
+    m_Game.m_Winners[L"raid"] = L"";
+    EXPECT_EQ(Result(L"HasGroupWonBattle(\"\", \"raid\")"), 0u) << "no winner is nobody's win";
+    const ktest::TOutcome o = Run(L"r = IsBattleEnded(\"siege\")\n");
+    EXPECT_EQ(o.code, GameError);
+    EXPECT_EQ(o.detail, L"Battle not found: siege");
+}
+
+TEST_F(ScriptBuiltinsTest, TimeSinceTheLastVisit)
+{
+    const struct {
+        uint64_t exit, now;
+        unsigned seconds, hours, days, months, years;
+    } rows[] = {
+        {1000, 1000 + 86400, 86400, 24, 2, 0, 0},
+        {5000, 4000, 0, 0, 0, 0, 0},                          // the exit lies ahead
+        {0, 31104000, 31104000, 8640, 720, 24, 2},            // one game year
+        {0, 2147483647, 2147483647, 596523, 49710, 1657, 138}, // the largest result
+        // 2^31 s and more, up to the 120-year cap, stay at the largest result; the others divide.
+        {0, 2147483648u, 2147483647, 596523, 49710, 1657, 138},
+        {0, 1ull << 40, 2147483647, 1036800, 86400, 2880, 240},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.now);
+        m_Game.m_Town.m_LastExitTime = row.exit;
+        m_Game.m_Time = row.now;
+        EXPECT_EQ(Result(L"DiffSeconds()"), row.seconds);
+        EXPECT_EQ(Result(L"DiffHours()"), row.hours);
+        EXPECT_EQ(Result(L"DiffDays()"), row.days);
+        EXPECT_EQ(Result(L"DiffMonths()"), row.months);
+        EXPECT_EQ(Result(L"DiffYears()"), row.years);
+    }
+}
+
+TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
+{
+    CStringResource strings;
+    strings.AddString(L"The gate opens.", L"STR_GATE");
+    m_Game.m_pStrings = &strings;
+    ASSERT_EQ(Run(L"MsgLog(\"STR_GATE\", 1)\nMsgLog(\"STR_NO_SUCH\", 3)\nMsgBox(\"STR_GATE\")\n"
+                  L"MsgBox(\"STR_NOR_THIS\")\n")
+                  .code,
+              0);
+    m_Game.m_pStrings = nullptr;
+    ASSERT_EQ(m_Game.m_Log.size(), 2u);
+    EXPECT_EQ(m_Game.m_Log[0], (std::pair<std::wstring, ELogMsgType>(L"The gate opens.", LMT_INFO)));
+    EXPECT_EQ(m_Game.m_Log[1], (std::pair<std::wstring, ELogMsgType>(L"STR_NO_SUCH", LMT_DANGER)));
+    EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"The gate opens.", L"STR_NOR_THIS"}));
+
+    m_Game.m_HeroInfo.resize(2);
+    m_Game.m_HeroInfo[1].gender = 1;
+    for (uint16_t kind : {0, 1, 5}) {
+        SCOPED_TRACE(kind);
+        m_Game.m_Hero.m_HeroKind = kind;
+        EXPECT_EQ(Result(L"IsPlayerWoman()"), kind == 1 ? 1u : 0u);
+    }
+
+    const ktest::TOutcome test = Run(L"_Test(5, \"abc\")\n");
+    ASSERT_EQ(test.code, 0) << test.detail;
+    EXPECT_EQ(test.out, L"Args: 2\nArg 2: abc\nArg 1: 5\n");
+}
+
+TEST_F(ScriptBuiltinsTest, WorldBuiltIns)
+{
+    CLoc& field = m_Game.m_Field;
+    ASSERT_EQ(Run(L"AddLocLightEffect(\"FIELD\", 128, 300, 0, 16)\nAddLocLightEffect(\"field\", 1, 2, 3, 4)\n").code, 0);
+    ASSERT_EQ(field.m_Effects.size(), 1u) << "the light replaces the light";
+    EXPECT_EQ(field.m_Effects[0].m_Type, 0u);
+    EXPECT_EQ(field.m_Effects[0].m_Value, 0x01020304u);
+    ASSERT_EQ(Run(L"AddLocLightEffect(\"field\", 128, 300, 0, 256)\n").code, 0);
+    EXPECT_EQ(field.m_Effects[0].m_Value, 0x80FF00FFu) << "each channel at most 255";
+    const ktest::TOutcome unloaded = Run(L"AddLocLightEffect(\"barrow\", 1, 2, 3, 4)\n");
+    EXPECT_EQ(unloaded.code, 0) << "no location: nothing but a warning";
+    EXPECT_NE(unloaded.out.find(L"Warning, location not loaded - barrow"), std::wstring::npos) << unloaded.out;
+    EXPECT_EQ(m_Game.m_World.m_Cells.At(1, 0).m_pLoc, nullptr);
+    EXPECT_EQ(Run(L"AddLocLightEffect(\"nowhere\", 1, 2, 3, 4)\n").detail, L"Couldn't find location nowhere");
+
+    ASSERT_EQ(Run(L"Reveal(0)\n").code, 0);
+    EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(0, 0), 255);
+    EXPECT_EQ(m_Game.m_Town.m_ExploredMap.At(19, 14), 255);
+    m_Game.m_pCurLoc = nullptr;
+    EXPECT_NE(Run(L"Reveal(0)\n").out.find(L"Warning, no current location"), std::wstring::npos);
+    m_Game.m_pCurLoc = &m_Game.m_Town;
+
+    const struct {
+        int width, height, levels;
+        const wchar_t* detail;
+    } rows[] = {{30, 15, 1, L"CreateDungeonSite: width"},  {0, 15, 1, L"CreateDungeonSite: width"},
+                {40, 20, 1, L"CreateDungeonSite: height"}, {20, 0, 1, L"CreateDungeonSite: height"},
+                {40, 30, 0, L"CreateDungeonSite: levels"}, {40, 30, 1001, L"CreateDungeonSite: levels"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.detail);
+        const ktest::TOutcome o = Run(qv::strf(L"CreateDungeonSite(%i, %i, %i, \"town.map\", 1, 1)\n", row.width,
+                                               row.height, row.levels));
+        EXPECT_EQ(o.code, SE_BUILTIN);
+        EXPECT_NE(o.detail.find(row.detail), std::wstring::npos) << o.detail;
+        EXPECT_EQ(m_Game.m_World.m_Cells.m_Width, 4);
+    }
+    EXPECT_NE(Run(L"CreateDungeonSite(40, 30, 3, \"town.map\", 1, 1)\n").code, SE_BUILTIN) << "passes the checks";
+
+    EXPECT_EQ(Run(L"SetStartLoc(\"nowhere\", 1, 1)\n").code, GameError);
+}
+
+TEST_F(ScriptBuiltinsTest, SetStartLocEntersTheLocation)
+{
+    const ktest::TOutcome o = Run(L"SetStartLoc(\"field\", 3, 4)\n");
+    ASSERT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(m_Game.m_pCurLoc, &m_Game.m_Field);
+    EXPECT_EQ(m_Game.m_Hero.m_PosX, 3);
+    EXPECT_EQ(m_Game.m_Hero.m_PosY, 4);
+    // 65535 for x: the location's own entry, whatever y is.
+    ASSERT_EQ(Run(L"SetStartLoc(\"town\", 65535, 2)\n").code, 0);
+    EXPECT_EQ(m_Game.m_pCurLoc, &m_Game.m_Town);
+    EXPECT_LT(m_Game.m_Hero.m_PosX, 20);
+    EXPECT_EQ(Run(L"SetStartLoc(\"field\", 40, 50)\n").code, GameError) << "off the map";
+    m_Game.m_Field.m_ObjectMap.At(6, 6) = 5;
+    const ktest::TOutcome blocked = Run(L"SetStartLoc(\"field\", 6, 6)\n");
+    EXPECT_EQ(blocked.code, GameError);
+    EXPECT_EQ(blocked.detail, L"Cannot access the location at specified position - field, x=6, y=6");
+}
