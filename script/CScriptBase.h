@@ -113,8 +113,8 @@ public:
     void AddVariable(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
     void AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
 
-    // The system statement runs only when the script was explicitly started from the
-    // command line; every script the game loads refuses it (SE_RUNTIME). Off by default.
+    // The system and input statements run only when the script was explicitly started from
+    // the command line; every script the game loads refuses them (SE_RUNTIME). Off by default.
     void SetSystemAllowed(bool allowed) { m_SystemAllowed = allowed; }
     bool IsSystemAllowed() const { return m_SystemAllowed; }
 

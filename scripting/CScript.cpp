@@ -104,9 +104,11 @@ void CScript::ExecuteScript(EScriptType kind)
         CScriptBase::Execute();
         return;
     case STYPE_DIALOG:
+        RunConversation();
+        return;
     case STYPE_TRADE_PROFILE:
-        // Conversations and trade profiles need the conversation window and the
-        // trade terms, which this script class does not carry.
+        // Trade profiles need the merchant's trade terms, which this script class does
+        // not carry.
         Raise(SE_RUNTIME, qv::strf(L": script type %i cannot be run - ExecuteScript", static_cast<int>(kind)),
               L"ExecuteScript", __LINE__);
     case STYPE_BRAIN_INIT:

@@ -126,6 +126,12 @@ public:
     // Proc types 3 and 4 take one number, every other type none.
     void EnumSimpleProc(const std::wstring& name, void (IObject::*proc)(), EClassID classId, int procType);
 
+    // The quest item of the alias: the script's own first, then the global declarations';
+    // SE_ALIAS_UNKNOWN when neither has it.
+    void GetItemByAlias(const std::wstring& alias, TQuestItem& result);
+    // The item name of the first item line with the alias, "" when none.
+    std::wstring ItemAliasToName(const std::wstring& alias) const;
+
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }
     bool IsInAction() const { return m_bInAction; }
@@ -141,6 +147,14 @@ private:
     // At least as many "|" parts as configured languages, else SE_LANGUAGE_PARTS.
     void CheckLanguageParts(const std::wstring& text, const wchar_t* detail);
     void CheckDialog();
+    // The conversation run and its steps (ScriptDialog.cpp).
+    void RunConversation();
+    void RunItemLine(const TCommand& command);
+    bool RunActionEnd();
+    bool RunChosenTarget();
+    void StartAction(int header);
+    int ActionClosingBrace(int header);
+    void EndConversation();
     void RunSetDefaultAction(const TCommand& command);
     [[noreturn]] void Raise(EScriptError code, const std::wstring& detail, const wchar_t* function, long line) const;
 
