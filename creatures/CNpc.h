@@ -59,6 +59,13 @@ public:
     // The current focus is not changed.
     void SetMaxFocus(uint16_t focus) { m_MaxFocus = focus; }
 
+    // Puts another script object in place of the NPC's own (the game's dialog script, which
+    // reads the conversation statements); null changes nothing.
+    void SetScript(std::unique_ptr<CScriptBase> script)
+    {
+        if (script)
+            m_Script = std::move(script);
+    }
     CScriptBase& GetScript() { return *m_Script; }
     const CScriptBase& GetScript() const { return *m_Script; }
 

@@ -67,7 +67,6 @@ CDialog::CDialog(uint32_t talker, eng::gui::IGUIEnvironment* environment, eng::g
     for (int i = 0; i < AnswerCount; ++i) {
         m_pAnswers[i] = new eng::gui::CGUIXButton(environment, this, -1, Box(42, 180 + 22 * i, 421, 20), false,
                                                   eng::video::SColor(0xFFFF0000));
-        m_pAnswers[i]->drop();
     }
 }
 
