@@ -53,6 +53,11 @@ public:
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true));
         std::lock_guard<std::mutex> lock(m_Mutex);
+        if (root->getElementFromId(WND_INVENTORY, true)) {
+            m_pDialogSeen = GetCurrentDialog();
+            m_bInventory = true;
+            m_bDialogWithInventory = m_bDialogWithInventory || dialog != nullptr || m_pDialogSeen != nullptr;
+        }
         if (!dialog) {
             m_bOpen = false;
             return;
@@ -106,7 +111,13 @@ public:
         m_FrameCount = 0;
     }
 
+    // The current dialog as the game holds it, read at each frame with the inventory open.
+    IConversationWindow* CurrentDialog() { return GetCurrentDialog(); }
+
     bool m_bShot = false;
+    std::atomic<bool> m_bInventory{false};
+    bool m_bDialogWithInventory = false;
+    IConversationWindow* m_pDialogSeen = nullptr;
 
 private:
     std::mutex m_Mutex;
@@ -300,6 +311,32 @@ TEST_F(CDialogTest, ATalkerThatIsGoneRunsNoConversation)
     m_game->ShowKestruneWindow(WND_DIALOG, 0, true, nullptr);
     EXPECT_EQ(m_script->GetCurAction().m_sText, L"");
     EXPECT_EQ(m_game->GetTalker(), nullptr);
+}
+
+TEST_F(CDialogTest, TheRepairAnswerClosesTheConversationForTheInventory)
+{
+    auto script = std::make_unique<CScript>(L"");
+    script->SetBuffer(L"default\naction a {\ntext = \"Naprawie.|I can mend that.\"\n"
+                      L"option \"Napraw.|Mend it.\" repair\n}\n");
+    script->SetFileName(L"smith.k");
+    script->SetLoaded(true);
+    script->Parse();
+    m_npc->SetScript(std::move(script));
+    const auto answer = Answer(1, 0);
+    Talk({[this, answer](ktest::CXClient& c) {
+        answer(c);
+        XFlush(c.display());
+        for (int w = 0; w < 500 && !m_game->m_bInventory; ++w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        c.tapKey(XK_Escape);
+    }});
+    EXPECT_TRUE(m_game->m_bInventory);
+    EXPECT_FALSE(m_game->m_bDialogWithInventory) << "the conversation window stays open under the inventory";
+    EXPECT_EQ(m_game->m_OpenWindowID, WND_NONE);
+    EXPECT_EQ(m_game->CurrentDialog(), nullptr);
+    EXPECT_EQ(m_root->getElementFromId(WND_DIALOG, true), nullptr);
+    EXPECT_EQ(m_root->getElementFromId(WND_INVENTORY, true), nullptr);
 }
 
 } // namespace
