@@ -47,6 +47,18 @@ private:
     CMonster* m_pHeld;
 };
 
+// Holds the compaction of the talker's location for the time of the conversation.
+class CCompactionHold {
+public:
+    explicit CCompactionHold(const CLoc* loc) : m_pHeld(CLoc::s_pCompactionHeld) { CLoc::s_pCompactionHeld = loc; }
+    ~CCompactionHold() { CLoc::s_pCompactionHeld = m_pHeld; }
+    CCompactionHold(const CCompactionHold&) = delete;
+    CCompactionHold& operator=(const CCompactionHold&) = delete;
+
+private:
+    const CLoc* m_pHeld;
+};
+
 } // namespace
 
 CDialog::CDialog(uint32_t talker, eng::gui::IGUIEnvironment* environment, eng::gui::IGUIElement* parent,
@@ -97,6 +109,7 @@ void CDialog::Init()
         return;
     }
     CCurrentCreature current(talker);
+    CCompactionHold hold(m_pTalkerLoc);
     script->ExecuteScript(STYPE_DIALOG);
 }
 

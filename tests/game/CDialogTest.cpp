@@ -41,6 +41,7 @@ struct TShown {
     std::vector<std::wstring> answers; // the visible buttons, top to bottom
     std::vector<qv::CPoint> centres;   // their centres in window pixels
     bool picture = false;
+    bool held = false; // the compaction of the location is held
 };
 
 // The game of the test records, at every frame with the conversation window open, what the
@@ -73,6 +74,7 @@ public:
             shown.centres.emplace_back((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
         }
         shown.picture = dialog->GetTalker() != nullptr;
+        shown.held = CLoc::s_pCompactionHeld == m_pCurLoc;
         if (!m_bOpen || m_Frames.empty() || m_Frames.back().speech != shown.speech ||
             m_Frames.back().answers != shown.answers)
             m_Frames.push_back(shown);
@@ -262,9 +264,11 @@ TEST_F(CDialogTest, AnswersLeadThroughTheConversation)
     EXPECT_EQ(frames[0].speech, L"Welcome, traveller.");
     EXPECT_EQ(frames[0].answers, Texts({L"Any news?", L"Greet me otherwise.", L"Farewell."}));
     EXPECT_TRUE(frames[0].picture);
+    EXPECT_TRUE(frames[0].held);
     EXPECT_EQ(frames[1].speech, L"The bridge is falling.");
     EXPECT_EQ(frames[1].answers, std::vector<std::wstring>{endButton});
     EXPECT_EQ(m_game->m_OpenWindowID, WND_NONE);
+    EXPECT_EQ(CLoc::s_pCompactionHeld, nullptr);
     EXPECT_EQ(m_loc->m_pDirection, nullptr);
     EXPECT_EQ(m_game->m_pHero->m_PosX, 5);
     EXPECT_TRUE(m_game->m_bShot);
