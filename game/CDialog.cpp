@@ -113,6 +113,18 @@ void CDialog::Init()
     script->ExecuteScript(STYPE_DIALOG);
 }
 
+void CDialog::PictureCell(int objectClass, uint8_t flags, uint16_t picindex, int& sheet, int& cell)
+{
+    // Flag 2 marks a large creature, whatever other flags (its sex) it has.
+    if ((flags & 2) != 0) {
+        sheet = BMP_MONSTERS;
+        cell = picindex;
+        return;
+    }
+    sheet = objectClass == CLASS_MONSTER ? BMP_MONSTERS : BMP_NPC;
+    cell = static_cast<int>(picindex) - 1;
+}
+
 std::wstring CDialog::LanguagePiece(const std::wstring& text, unsigned index)
 {
     const std::vector<std::wstring> pieces = qv::divide_string(text, L'|');
@@ -176,9 +188,10 @@ void CDialog::draw()
         const eng::s32 x = GetWndX(), y = GetWndY();
         getEnvironment()->getSkin()->draw3DSunkenPane(this, eng::video::SColor(0), true, false, Box(x + 3, y + 26, 34, 34),
                                                  nullptr);
-        const bool large = (info->flags & 2) != 0;
-        CBitmap& sheet = Game->GetBitmap(large || talker->Class() == CLASS_MONSTER ? BMP_MONSTERS : BMP_NPC);
-        sheet.SetClipIndex(large ? info->picindex : info->picindex - 1);
+        int which = BMP_NPC, cell = 0;
+        PictureCell(talker->Class(), info->flags, info->picindex, which, cell);
+        CBitmap& sheet = Game->GetBitmap(static_cast<EGameBitmap>(which));
+        sheet.SetClipIndex(cell);
         sheet.Draw(x + 4, y + 27, nullptr);
     }
     drawChildren();

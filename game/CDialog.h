@@ -50,6 +50,12 @@ public:
     eng::gui::CGUITextBox* GetSpeechBox() const { return m_pSpeech; }
     eng::gui::CGUIXButton* GetAnswerButton(int i) const { return m_pAnswers[i]; }
 
+    // The talker's picture: the sheet (BMP_MONSTERS or BMP_NPC) and its cell for a creature of
+    // the class whose type has the flags and picture index. A large type (flag 2) shows cell
+    // picindex of the monster sheet, a monster cell picindex - 1 of it, any other class cell
+    // picindex - 1 of the NPC sheet.
+    static void PictureCell(int objectClass, uint8_t flags, uint16_t picindex, int& sheet, int& cell);
+
     // The piece of a "|"-separated text for the language index: a text with fewer pieces shows
     // its last one, an empty text nothing.
     static std::wstring LanguagePiece(const std::wstring& text, unsigned index);

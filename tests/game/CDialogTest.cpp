@@ -303,6 +303,41 @@ TEST_F(CDialogTest, LanguagePieces)
     }
 }
 
+TEST_F(CDialogTest, PictureCells)
+{
+    struct {
+        int objectClass;
+        uint8_t flags;
+        uint16_t picindex;
+        int sheet, cell;
+    } rows[] = {
+        {CLASS_MONSTER, 2, 12, BMP_MONSTERS, 12}, {CLASS_MONSTER, 6, 12, BMP_MONSTERS, 12},
+        {CLASS_MONSTER, 0, 12, BMP_MONSTERS, 11}, {CLASS_MONSTER, 4, 1, BMP_MONSTERS, 0},
+        {CLASS_NPC, 8, 5, BMP_NPC, 4},            {CLASS_NPC, 2, 5, BMP_MONSTERS, 5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.objectClass << " " << int(r.flags));
+        int sheet = -1, cell = -1;
+        CDialog::PictureCell(r.objectClass, r.flags, r.picindex, sheet, cell);
+        EXPECT_EQ(sheet, r.sheet);
+        EXPECT_EQ(cell, r.cell);
+    }
+}
+
+TEST_F(CDialogTest, TheTalkKeyWaitsWhileAGameWindowIsOpen)
+{
+    eng::SEvent event{};
+    event.Kind = eng::EK_KEY_INPUT;
+    event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(0x54);
+    event.Key.Pressed = true;
+    m_game->m_OpenWindowID = WND_INVENTORY;
+    EXPECT_TRUE(m_game->PlayKey(0x54, event));
+    m_game->m_OpenWindowID = WND_NONE;
+    EXPECT_EQ(m_loc->m_pDirection, nullptr);
+    EXPECT_TRUE(m_game->Frames().empty());
+    EXPECT_EQ(m_script->GetCurAction().m_sText, L"");
+}
+
 TEST_F(CDialogTest, ATalkerThatIsGoneRunsNoConversation)
 {
     // The window for an index beyond the list opens and closes without running the script.
