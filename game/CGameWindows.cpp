@@ -267,15 +267,19 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_OpenWindowID = WND_DIALOG;
             SetCloseAble(false);
             dialog->Init();
-            // An answer that opened the trade or repair window has already removed the window.
-            if (m_OpenWindowID == WND_DIALOG) {
-                heldWindow.Remove();
-                heldScreen.Remove();
-                m_pDialog = nullptr;
-                m_OpenWindowID = WND_NONE;
-                SetCloseAble(true);
-            }
-            SetArrowCursor();
+            // An answer that opened the trade or repair window has already removed the window
+            // and ended its turn.
+            if (m_OpenWindowID == WND_NONE)
+                return 0;
+            heldWindow.Remove();
+            heldScreen.Remove();
+            m_pDialog = nullptr;
+            // The attack order keeps the target cursor it chose.
+            if (!m_bKeepCursor)
+                SetArrowCursor();
+            m_bKeepCursor = false;
+            m_OpenWindowID = WND_NONE;
+            SetCloseAble(true);
             return 0;
         }
         case WND_CREATEITEM: {
@@ -316,6 +320,9 @@ CMonster* CGame::GetTalker()
 
 void CGame::DialogOrder(int order)
 {
+    // The attack order leaves the game choosing a target: its cursor stays after the conversation.
+    if (order == 21)
+        m_bKeepCursor = true;
     // Companion orders come with the companions' bank and battles.
     std::wcout << L"Companion order " << order << L": companion orders are not part of this build." << qv::eendl;
 }

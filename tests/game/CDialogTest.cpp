@@ -254,11 +254,15 @@ TEST_F(CDialogTest, AnswersLeadThroughTheConversation)
     const std::wstring endButton = m_game->m_Strings.GetString(L"STR_DLG_BTN_END");
     // Keys change nothing while the window is open: Escape and 't' leave the first step; then
     // the news, whose action has no options and offers the end button.
-    Talk({[](ktest::CXClient& c) {
+    const auto news = Answer(1, 0);
+    Talk({[news](ktest::CXClient& c) {
               c.tapKey(XK_Escape);
               c.tapKey(XK_Right);
+              XFlush(c.display());
+              std::this_thread::sleep_for(std::chrono::milliseconds(150));
+              news(c);
           },
-          Answer(1, 0), Answer(2, 0)});
+          Answer(2, 0)});
     std::vector<TShown> frames = m_game->Frames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].speech, L"Welcome, traveller.");
@@ -301,6 +305,32 @@ TEST_F(CDialogTest, LanguagePieces)
         SCOPED_TRACE(r.text);
         EXPECT_EQ(CDialog::LanguagePiece(r.text, r.index), r.shown);
     }
+}
+
+TEST_F(CDialogTest, ACompanionTalksThroughTheCompanionScript)
+{
+    ASSERT_NE(CMonster::CompanionScript, nullptr);
+    // The NPC steps away; a companion stands on the other side of the hero.
+    m_loc->m_MonsterMap.At(6, 5) = NO_MONSTER;
+    m_npc->m_Present = 0;
+    auto* companion = new CMonster;
+    companion->Create(0, 4, 5);
+    companion->m_LocalIndex = 1;
+    companion->m_ID = m_loc->GetMonsterID(1);
+    companion->AddFriend(HERO_ID);
+    m_loc->m_Monsters.push_back(companion);
+    m_loc->m_MonsterMap.At(4, 5) = 1;
+    // The attack order; this build has no companion orders, but the order's cursor is kept
+    // only for the end of this conversation.
+    Talk({Answer(1, 0)});
+    const std::vector<TShown> frames = m_game->Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].speech, L"Fenna tightens her knife belt and eyes the reeds. What now?");
+    EXPECT_EQ(frames[0].answers.size(), 5u);
+    EXPECT_EQ(frames[0].answers[0], L"Go for the one I point at.");
+    EXPECT_EQ(m_game->m_OpenWindowID, WND_NONE);
+    EXPECT_FALSE(CGameTestAccess::KeepCursor(*m_game));
+    EXPECT_EQ(m_root->getElementFromId(WND_DIALOG, true), nullptr);
 }
 
 TEST_F(CDialogTest, PictureCells)
