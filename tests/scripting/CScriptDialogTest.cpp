@@ -221,6 +221,20 @@ TEST_F(CScriptDialogTest, ConversationErrors)
     EXPECT_TRUE(m_Host.m_Shown.empty());
 }
 
+TEST_F(CScriptDialogTest, UserFunctionsInsideAnActionUseLabelsAndReturn)
+{
+    // The function's label and return work; the action goes on in action mode, so its closing
+    // brace still shows it and waits for the answer.
+    auto s = Parsed(L"var n = 0\nfunction Count() {\nincr n\nif (n > 1) {\nreturn 2\n}\nmark:\nreturn 1\n}\n"
+                    L"default\naction a {\nCount()\ntext = \"a|a\"\noption \"b|b\" b\n}\n"
+                    L"action b {\nCount()\ntext = \"b|b\"\n}\n");
+    std::wstring detail;
+    EXPECT_EQ(Talk(*s, {0}, &detail), 0) << detail;
+    EXPECT_EQ(m_Host.m_Shown, (std::vector<std::wstring>{L"a|a / b|b", L"b|b /"}));
+    EXPECT_EQ(s->GetVariable(L"n", false)->GetValue(), 2u);
+    EXPECT_FALSE(s->IsInAction());
+}
+
 TEST_F(CScriptDialogTest, WindowClosedDuringTheLoopEndsTheConversation)
 {
     auto s = Parsed(kReeve);
