@@ -318,7 +318,7 @@ TEST_F(CScriptTest, EntryFunctionWithoutBraceIsRefused)
     }
 }
 
-TEST_F(CScriptTest, ConversationAndTradeKindsAreRefused)
+TEST_F(CScriptTest, ConversationWithoutTheGameAndTradeKindAreRefused)
 {
     auto s = Parsed(kTwoActions);
     for (EScriptType kind : {STYPE_DIALOG, STYPE_TRADE_PROFILE}) {
