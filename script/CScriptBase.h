@@ -24,6 +24,7 @@
 
 #include <deque>
 #include <list>
+#include <memory>
 #include <set>
 #include <stack>
 #include <string>
@@ -59,6 +60,8 @@ public:
     CScriptBase(const CScriptBase& other);
     CScriptBase& operator=(const CScriptBase&) = delete;
     ~CScriptBase() override;
+    // A copy of the same class as this script (the game's script copies its dialog state too).
+    virtual std::unique_ptr<CScriptBase> Clone() const { return std::make_unique<CScriptBase>(*this); }
 
     // Virtual operations, in slot order.
     using qv::ISerializable::Serialize;

@@ -21,6 +21,7 @@
 #include "script/CVariable.h"
 #include "script/TQuestItem.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
     CScript(const CScript& other) = default;
     CScript& operator=(const CScript&) = delete;
     ~CScript() override = default;
+    std::unique_ptr<CScriptBase> Clone() const override { return std::make_unique<CScript>(*this); }
 
     // Stores the game's nested-loop functions (null until called).
     static void InitParser(TLoopFunction run, TLoopFunction stop);

@@ -4,6 +4,8 @@
 
 #include "scripting/CScript.h"
 
+#include "creatures/CNpc.h"
+
 #include "scripting/CGlobals.h"
 #include "scripting/IScriptHost.h"
 #include "common/ScriptingTestUtil.h"
@@ -233,6 +235,20 @@ TEST_F(CScriptDialogTest, UserFunctionsInsideAnActionUseLabelsAndReturn)
     EXPECT_EQ(m_Host.m_Shown, (std::vector<std::wstring>{L"a|a / b|b", L"b|b /"}));
     EXPECT_EQ(s->GetVariable(L"n", false)->GetValue(), 2u);
     EXPECT_FALSE(s->IsInAction());
+}
+
+TEST_F(CScriptDialogTest, ACopiedNpcKeepsItsDialogScript)
+{
+    CNpc npc;
+    npc.SetScript(Parsed(kReeve));
+    CNpc copy;
+    copy = npc;
+    auto* script = dynamic_cast<CScript*>(&copy.GetScript());
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script, &npc.GetScript());
+    EXPECT_TRUE(script->IsDialogScript());
+    EXPECT_EQ(Talk(*script, {1}), 0);
+    EXPECT_EQ(m_Host.m_Shown.size(), 1u);
 }
 
 TEST_F(CScriptDialogTest, WindowClosedDuringTheLoopEndsTheConversation)
