@@ -2,6 +2,7 @@
 
 #include "QVLib/CException.h"
 #include "creatures/CHero.h"
+#include "creatures/CNpc.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
@@ -68,6 +69,8 @@ bool IsYes(const eng::SEvent& event)
 CDirection* CDirection::Create(EPointDirection mode)
 {
     switch (mode) {
+    case PD_TALK:
+        return new CDirTalk;
     case PD_ATTACK_YN:
         return new CDirAttackYN;
     case PD_WATER_YN:
@@ -179,6 +182,46 @@ void CDirectionYN::DisplayPrompt()
 void CDirectionYN::PerformAction()
 {
     m_bYes = IsYes(m_Event);
+}
+
+bool CDirTalk::IsTarget(const qv::CPoint& cell, unsigned short& creature)
+{
+    creature = m_pLoc->m_MonsterMap.At(cell.x, cell.y);
+    if (creature == NO_MONSTER || creature == HERO_MARKER || creature >= m_pLoc->m_Monsters.size())
+        return false;
+    const CMonster* other = m_pLoc->m_Monsters[creature];
+    if (!other || other->m_HP == 0 || (other->m_Present & 1) == 0 || other->IsEnemyOf(HERO_ID))
+        return false;
+    if (other->Class() == CLASS_NPC)
+        return static_cast<const CNpc*>(other)->GetScript().IsLoaded();
+    return other->IsFriendOf(HERO_ID);
+}
+
+void CDirTalk::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    if (m_TargetCount == 0) {
+        Close();
+        return;
+    }
+    const CMonster* other = m_pLoc->GetMonster(m_TargetX, m_TargetY);
+    const uint32_t id = other ? other->m_ID : 0;
+    const bool talk = other != nullptr;
+    Close();
+    // This object is gone now.
+    if (talk)
+        if (CGameContext* game = GameContext())
+            game->ShowGameWindow(1031, static_cast<int>(id), nullptr);
+}
+
+std::wstring CDirTalk::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_NO_MONSTER_TALK");
+}
+
+std::wstring CDirTalk::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_TALK_POINT_DIRECTION");
 }
 
 void CDirAttackYN::PerformAction()

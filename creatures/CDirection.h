@@ -8,8 +8,8 @@
 //
 // Three kinds derive from the base: CDirectionPDT8 (a target among the eight neighbours),
 // CDirectionAim (a cell of the map view picked with the mouse) and CDirectionYN (a question). Each
-// command class derives from the class of its kind. The commands of this build are the attack,
-// water and quit questions; Create refuses every other mode.
+// command class derives from the class of its kind. The commands of this build are the talk
+// command and the attack, water and quit questions; Create refuses every other mode.
 
 #include "QVLib/CPoint.h"
 #include "engine/SEvent.h"
@@ -126,6 +126,19 @@ public:
     virtual std::wstring GetQuestionMsg() const = 0;
 
     bool m_bYes = false;
+};
+
+// Talking to a neighbour: an NPC whose script is loaded, or a friend of the hero, alive, present on
+// the map and not hostile to the hero. Opens the conversation window (1031) with the creature.
+class CDirTalk : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_TALK; }
+    // Closes first, so the prompt line is empty and the cursor restored during the conversation;
+    // the conversation runs inside the window, and the turn does not end.
+    void PerformAction() override;
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
 };
 
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.

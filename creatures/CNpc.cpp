@@ -105,8 +105,8 @@ CNpc& CNpc::operator=(const CNpc& other)
 {
     if (this == &other)
         return *this;
-    auto script =
-        s_pScriptHost ? s_pScriptHost->CopyScript(*other.m_Script) : std::make_unique<CScriptBase>(*other.m_Script);
+    // The script keeps its class: a dialog script stays one in the copy.
+    std::unique_ptr<CScriptBase> script = other.m_Script->Clone();
     std::vector<CItem> stock = other.m_Stock;
     CMonster::operator=(other);
     m_Name = other.m_Name;

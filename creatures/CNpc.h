@@ -99,6 +99,13 @@ public:
     // (with its 40 to 60 extra copies of a random second entry).
     void Supply(uint16_t day);
 
+    // Puts another script object in place of the NPC's own (the game's dialog script, which
+    // reads the conversation statements); null changes nothing.
+    void SetScript(std::unique_ptr<CScriptBase> script)
+    {
+        if (script)
+            m_Script = std::move(script);
+    }
     CScriptBase& GetScript() { return *m_Script; }
     const CScriptBase& GetScript() const { return *m_Script; }
 

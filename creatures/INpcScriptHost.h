@@ -15,8 +15,6 @@ public:
     virtual ~INpcScriptHost() = default;
     // A new game script on no file (nothing loaded).
     virtual std::unique_ptr<CScriptBase> NewScript() const = 0;
-    // A copy of the script: commands, variables, trade profile, quest items and dialog state.
-    virtual std::unique_ptr<CScriptBase> CopyScript(const CScriptBase& script) const = 0;
     // Runs the parsed script in trade-profile mode and copies the profile it holds then into out
     // (the 24-byte block, the stock template and the categories). Script errors are
     // CScriptException.

@@ -26,6 +26,7 @@
 #include "game/base/CStringResource.h"
 #include "windows/TStatEntry.h"
 #include "world/CEntityError.h"
+#include "scripting/IScriptHost.h"
 #include "world/CGameContext.h"
 
 #include <cstdint>
@@ -92,7 +93,7 @@ enum EGameBitmap {
     BMP_REVEAL, BMP_WORLDMAP, BMP_WORLDMAP_M, BMP_BUTTONS, BMP_INVBTN, BMP_CURSORS, BMP_COUNT
 };
 
-class CGame : public eng::IEventReceiver, public qv::ISerializable, public CGameContext {
+class CGame : public eng::IEventReceiver, public qv::ISerializable, public CGameContext, public IScriptHost {
 public:
     // Loads "Data/game.ini" and "Data/errors.txt"; raises the loaders' exceptions.
     CGame();
@@ -144,6 +145,13 @@ public:
     CItemRef GetInvSelection() const override;
     void ClearInvSelection() override;
     void DestroyInvSelection() override;
+
+    // The script host (CGameWindows.cpp): the open conversation window and its talker; the
+    // companion orders and the bank answers of a conversation.
+    IConversationWindow* GetCurrentDialog() override;
+    CMonster* GetTalker() override;
+    void DialogOrder(int order) override;
+    void DialogBank(int action) override;
 
     // Command line (before Init): sets the start-up flags; quit comes back true when a tool has
     // done its work and the process should end with exitCode. May append to args ("@lp").

@@ -188,6 +188,8 @@ bool CGame::ParseScript(const qvstring& file, bool run)
     // A script run from the command line draws from the same random sequence as one in the game.
     qv::CRnd::SetGenerator(qv::CRnd::STD);
     qv::CRnd::Reset(56576);
+    // A script the player runs from the command line may use the console and the shell.
+    script->SetSystemAllowed(true);
     try {
         script->ExecuteScript(STYPE_NORMAL);
     } catch (CScriptException& e) {

@@ -265,6 +265,10 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
         if (!event.Key.Shift && event.Key.Control)
             hero.Rest(REST_HEALED);
         return true;
+    case 0x54: // T
+        if (m_OpenWindowID == WND_NONE)
+            loc.PointDirection(PD_TALK, &event);
+        return true;
     case 0x55: // U
         if (!event.Key.Control)
             return false;

@@ -9,6 +9,7 @@
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/Gfx.h"
 #include "game/base/KestruneDefs.h"
+#include "game/CDialog.h"
 #include "game/CInvShell.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
@@ -149,6 +150,8 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
             choice->Init(*static_cast<const std::vector<CItemRef>*>(data));
         return choice;
     }
+    case WND_DIALOG:
+        return new CDialog(static_cast<uint32_t>(argument) & 0xFFFFu, env, parent, caption, WND_DIALOG);
     case WND_CONSTRUCT:
         ConstructHost.m_pGame = this;
         return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);
@@ -199,6 +202,19 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
         }
     }
 
+    if ((id == WND_TRADE || id == WND_INVENTORY) && m_pDialog) {
+        // The trade and repair answers end the conversation: its window goes first, with its
+        // modal screen (the conversation's own call still holds both).
+        eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
+        if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())
+            dialogScreen->remove();
+        else if (m_pDialog->getParent())
+            m_pDialog->remove();
+        m_pDialog = nullptr;
+        m_OpenWindowID = WND_NONE;
+        SetCloseAble(true);
+    }
+
     const uint32_t restTime = m_MouseRestTime;
     SetArrowCursor();
     // Tool tips wait until the pointer has rested again after the window came up.
@@ -245,6 +261,27 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_OpenWindowID = WND_NONE;
             SetCloseAble(true);
             return 0;
+        case WND_DIALOG: {
+            auto* dialog = static_cast<CDialog*>(window);
+            m_pDialog = dialog;
+            m_OpenWindowID = WND_DIALOG;
+            SetCloseAble(false);
+            dialog->Init();
+            // An answer that opened the trade or repair window has already removed the window
+            // and ended its turn.
+            if (m_OpenWindowID == WND_NONE)
+                return 0;
+            heldWindow.Remove();
+            heldScreen.Remove();
+            m_pDialog = nullptr;
+            // The attack order keeps the target cursor it chose.
+            if (!m_bKeepCursor)
+                SetArrowCursor();
+            m_bKeepCursor = false;
+            m_OpenWindowID = WND_NONE;
+            SetCloseAble(true);
+            return 0;
+        }
         case WND_CREATEITEM: {
             TheLoop(nullptr);
             const auto* choice = dynamic_cast<const eng::gui::CGUICreateItem*>(window);
@@ -269,6 +306,30 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_pDialog = nullptr;
         throw;
     }
+}
+
+IConversationWindow* CGame::GetCurrentDialog()
+{
+    return m_pDialog;
+}
+
+CMonster* CGame::GetTalker()
+{
+    return m_pDialog ? m_pDialog->GetTalker() : nullptr;
+}
+
+void CGame::DialogOrder(int order)
+{
+    // The attack order leaves the game choosing a target: its cursor stays after the conversation.
+    if (order == 21)
+        m_bKeepCursor = true;
+    // Companion orders come with the companions' bank and battles.
+    std::wcout << L"Companion order " << order << L": companion orders are not part of this build." << qv::eendl;
+}
+
+void CGame::DialogBank(int action)
+{
+    std::wcout << L"Bank action " << action << L": the bank is not part of this build." << qv::eendl;
 }
 
 int CGame::ShowGameWindow(int id, int argument, void* data)

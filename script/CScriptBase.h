@@ -24,6 +24,7 @@
 
 #include <deque>
 #include <list>
+#include <memory>
 #include <set>
 #include <stack>
 #include <string>
@@ -59,6 +60,8 @@ public:
     CScriptBase(const CScriptBase& other);
     CScriptBase& operator=(const CScriptBase&) = delete;
     ~CScriptBase() override;
+    // A copy of the same class as this script (the game's script copies its dialog state too).
+    virtual std::unique_ptr<CScriptBase> Clone() const { return std::make_unique<CScriptBase>(*this); }
 
     // Virtual operations, in slot order.
     using qv::ISerializable::Serialize;
@@ -113,8 +116,8 @@ public:
     void AddVariable(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
     void AddNumber(std::list<TNodeTmp>& tokens, TNodeTmp& token, std::wstring& buffer);
 
-    // The system statement runs only when the script was explicitly started from the
-    // command line; every script the game loads refuses it (SE_RUNTIME). Off by default.
+    // The system and input statements run only when the script was explicitly started from
+    // the command line; every script the game loads refuses them (SE_RUNTIME). Off by default.
     void SetSystemAllowed(bool allowed) { m_SystemAllowed = allowed; }
     bool IsSystemAllowed() const { return m_SystemAllowed; }
 

@@ -193,6 +193,9 @@ void CScriptBase::RunPrint(const TCommand& cmd)
 
 void CScriptBase::RunInput(const TCommand& cmd)
 {
+    // Like system: only a script started from the command line may wait on the console.
+    if (!m_SystemAllowed)
+        Fail(SE_RUNTIME, L": 'input' is not allowed in this script", L"ExecuteUnit", __LINE__);
     CVariable* v = GetVariable(cmd.m_Assignee, false);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);

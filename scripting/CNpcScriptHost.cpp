@@ -19,13 +19,6 @@ std::unique_ptr<CScriptBase> CNpcScriptHost::NewScript() const
     return std::make_unique<CScript>(std::wstring());
 }
 
-std::unique_ptr<CScriptBase> CNpcScriptHost::CopyScript(const CScriptBase& script) const
-{
-    if (const CScript* game = dynamic_cast<const CScript*>(&script))
-        return std::make_unique<CScript>(*game);
-    return std::make_unique<CScriptBase>(script);
-}
-
 void CNpcScriptHost::RunTradeProfile(CScriptBase& script, TTradeInfo& out) const
 {
     CScript* game = dynamic_cast<CScript*>(&script);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The game scripts behind NPCs: NPC scripts are CScript objects (dialog statements, built-ins, the
-// trade-profile kind), made, copied and run for their trade profile here on behalf of the creatures
+// trade-profile kind), made and run for their trade profile here on behalf of the creatures
 // below this layer. The game installs the one host, Instance(), with Install() at start-up, and
 // tests that build NPCs on real scripts do the same.
 
@@ -14,9 +14,6 @@ public:
     static void Install();
 
     std::unique_ptr<CScriptBase> NewScript() const override;
-    // A script that is no CScript (made before the host was installed) is copied as the bare
-    // interpreter it is.
-    std::unique_ptr<CScriptBase> CopyScript(const CScriptBase& script) const override;
     // A script that is no CScript has no trade profile: out is cleared.
     void RunTradeProfile(CScriptBase& script, TTradeInfo& out) const override;
 };

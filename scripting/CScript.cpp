@@ -108,10 +108,8 @@ void CScript::ExecuteScript(EScriptType kind)
         RunTradeProfile();
         return;
     case STYPE_DIALOG:
-        // Conversations need the conversation window, which this script class does
-        // not carry.
-        Raise(SE_RUNTIME, qv::strf(L": script type %i cannot be run - ExecuteScript", static_cast<int>(kind)),
-              L"ExecuteScript", __LINE__);
+        RunConversation();
+        return;
     case STYPE_BRAIN_INIT:
         RunEntryBody(L"Init", false, L": block not closed - ExecuteScript (STYPE_BRAIN_INIT)");
         return;
@@ -182,8 +180,13 @@ void CScript::RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* deta
 bool CScript::ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target, bool overridden,
                                   bool mustExist)
 {
+    // The body runs with action mode clear, so labels, goto and return work in it; the call
+    // runs to its end here, and the action that called it goes on in action mode.
+    const bool inAction = m_bInAction;
     m_bInAction = false;
-    return CScriptBase::ExecuteUserFunction(name, assign, target, overridden, mustExist);
+    const bool found = CScriptBase::ExecuteUserFunction(name, assign, target, overridden, mustExist);
+    m_bInAction = inAction;
+    return found;
 }
 
 void CScript::ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target)

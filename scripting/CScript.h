@@ -23,6 +23,7 @@
 #include "script/CVariable.h"
 #include "script/TQuestItem.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ public:
     CScript(const CScript& other) = default;
     CScript& operator=(const CScript&) = delete;
     ~CScript() override = default;
+    std::unique_ptr<CScriptBase> Clone() const override { return std::make_unique<CScript>(*this); }
 
     // Stores the game's nested-loop functions (null until called).
     static void InitParser(TLoopFunction run, TLoopFunction stop);
@@ -150,6 +152,11 @@ public:
     // SE_CORPSE_ALIAS with the alias when there is no such line or its name is empty, and with
     // " (but alias is OK)" after the alias when no monster type has the name.
     uint16_t CorpseTypeOfAlias(const std::wstring& alias);
+    // The quest item of the alias: the script's own first, then the global declarations';
+    // SE_ALIAS_UNKNOWN when neither has it.
+    void GetItemByAlias(const std::wstring& alias, TQuestItem& result);
+    // The item name of the first item line with the alias, "" when none.
+    std::wstring ItemAliasToName(const std::wstring& alias) const;
 
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }
@@ -179,6 +186,14 @@ private:
     // At least as many "|" parts as configured languages, else SE_LANGUAGE_PARTS.
     void CheckLanguageParts(const std::wstring& text, const wchar_t* detail);
     void CheckDialog();
+    // The conversation run and its steps (ScriptDialog.cpp).
+    void RunConversation();
+    void RunItemLine(const TCommand& command);
+    bool RunActionEnd();
+    bool RunChosenTarget();
+    void StartAction(int header);
+    int ActionClosingBrace(int header);
+    void EndConversation();
     void RunSetDefaultAction(const TCommand& command);
     [[noreturn]] void Raise(EScriptError code, const std::wstring& detail, const wchar_t* function, long line) const;
 

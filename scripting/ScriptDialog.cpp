@@ -6,6 +6,8 @@
 #include "QVLib/qvstring.h"
 #include "game/base/CKestruneConfig.h"
 #include "script/CScriptException.h"
+#include "scripting/CGlobals.h"
+#include "scripting/IScriptHost.h"
 #include "world/CGameContext.h"
 
 namespace {
@@ -38,6 +40,11 @@ unsigned LanguageCount()
 }
 
 } // namespace
+
+IScriptHost* ScriptHost()
+{
+    return dynamic_cast<IScriptHost*>(GameContext());
+}
 
 void CScript::ParseUnit(bool& keep, TCommand& command)
 {
@@ -180,6 +187,17 @@ void CScript::CheckDialog()
             }
         }
     }
+    // Item names need the game's tables; a script parsed without a game (the script tool
+    // before the game data is read) leaves them to the run.
+    const IScriptHost* host = ScriptHost();
+    if (!host)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type == CMD_ITEM && !host->IsItemNameValid(cmds[i].m_ArgText, cmds[i].m_Name)) {
+            PointAt(i);
+            Raise(SE_ITEM_UNKNOWN, L"'" + cmds[i].m_ArgText + L"'", L"Parse", __LINE__);
+        }
+    }
 }
 
 bool CScript::ExecuteUnit()
@@ -203,11 +221,14 @@ bool CScript::ExecuteUnit()
         RunSetDefaultAction(cmd);
         return true;
     case CMD_ITEM:
-        // The quest item's type comes from the game's item lookup, which this class
-        // does not reach; refused rather than added with a wrong type.
-        PointAt(m_CmdIndex);
-        Raise(SE_RUNTIME, L" - item line '" + cmd.m_Name + L"' needs the game's item lookup", L"ExecuteUnit",
-              __LINE__);
+        RunItemLine(cmd);
+        return true;
+    case CMD_ACTION_CHOSEN:
+        return RunChosenTarget();
+    case CMD_RBRACKET:
+        if (m_bInAction && cmd.m_Param1 == CMD_ACTION_END)
+            return RunActionEnd();
+        break;
     case CMD_LABEL:
         refused = L"- label";
         break;
@@ -245,4 +266,183 @@ void CScript::RunSetDefaultAction(const TCommand& command)
             return;
         }
     }
+}
+
+void CScript::RunItemLine(const TCommand& command)
+{
+    const IScriptHost* host = ScriptHost();
+    if (!host) {
+        PointAt(m_CmdIndex);
+        Raise(SE_RUNTIME, L" - item line '" + command.m_Name + L"' needs the game's item tables", L"ExecuteUnit",
+              __LINE__);
+    }
+    TQuestItem item(host->GetItemByName(command.m_ArgText, command.m_Name));
+    item.m_Count = command.m_Param1;
+    item.m_Condition = command.m_Param2;
+    item.m_ItemName = command.m_ArgText;
+    item.m_Alias = command.m_Name;
+    // Every conversation runs the item lines again; the same item is kept once, so the list
+    // does not grow with each conversation. Lookups take the first match either way.
+    for (const TQuestItem& known : m_ExtraData.m_QuestItems)
+        if (known.m_Type == item.m_Type && known.m_Count == item.m_Count && known.m_Condition == item.m_Condition &&
+            known.m_ItemName == item.m_ItemName && known.m_Alias == item.m_Alias)
+            return;
+    m_ExtraData.m_QuestItems.push_back(item);
+}
+
+void CScript::EndConversation()
+{
+    // The closing no-op command that ends every parsed script.
+    m_CmdIndex = static_cast<int>(m_Results.m_Commands.size()) - 1;
+}
+
+int CScript::ActionClosingBrace(int header)
+{
+    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    for (int i = header + 1; i < static_cast<int>(cmds.size()); ++i)
+        if (cmds[i].m_Type == CMD_RBRACKET && cmds[i].m_Depth == cmds[header].m_Depth)
+            return i;
+    PointAt(header);
+    Raise(SE_RUNTIME, L": block not closed", L"ExecuteScript", __LINE__);
+}
+
+void CScript::StartAction(int header)
+{
+    ActionClosingBrace(header);
+    m_bInAction = true;
+    m_CmdIndex = header + 1;
+    EnterBlock();
+}
+
+void CScript::RunConversation()
+{
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    const int count = static_cast<int>(cmds.size());
+    for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type != CMD_ITEM)
+            continue;
+        InitExecution();
+        m_CmdIndex = i;
+        ExecuteUnit();
+    }
+    InitExecution();
+    int header = -1;
+    for (int i = 0; i < count && header < 0; ++i)
+        if (cmds[i].m_Type == CMD_ACTION && Is(cmds[i].m_ArgText, L"default"))
+            header = i;
+    if (header < 0)
+        Raise(SE_DIALOG_NO_DEFAULT, L"", L"ExecuteScript", __LINE__);
+    if (!ScriptHost())
+        Raise(SE_RUNTIME, L" - a conversation needs the game", L"ExecuteScript", __LINE__);
+    ActionClosingBrace(header);
+    InitExecution();
+    // Options of a run that failed are not offered again; the text stays.
+    m_CurAction.m_Options.clear();
+    StartAction(header);
+    Execute();
+    m_bInAction = false;
+}
+
+bool CScript::RunActionEnd()
+{
+    IScriptHost* host = ScriptHost();
+    IConversationWindow* window = host ? host->GetCurrentDialog() : nullptr;
+    if (!window) {
+        // The window has gone (or never was): nobody can answer.
+        EndConversation();
+        return false;
+    }
+    window->NextAction(m_CurAction);
+    if (m_fn_exec)
+        m_fn_exec();
+    if (m_CurAction.m_Options.empty()) {
+        EndConversation();
+        return false;
+    }
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
+    int marker = m_CmdIndex;
+    while (marker >= 0 && cmds[marker].m_Type != CMD_ACTION_END)
+        --marker;
+    // The window may have closed while the loop ran (the game ended it).
+    window = host->GetCurrentDialog();
+    const int answer = window ? window->GetLastButton() : -1;
+    if (answer < 0 || marker < 0 || answer >= static_cast<int>(m_CurAction.m_Options.size())) {
+        EndConversation();
+        return false;
+    }
+    const int optionCommand = m_CurAction.m_Options[static_cast<size_t>(answer)].m_iCommand;
+    cmds[marker].m_Type = CMD_ACTION_CHOSEN;
+    cmds[marker].m_Name = cmds[static_cast<size_t>(optionCommand)].m_ArgText;
+    m_CmdIndex = marker;
+    m_CurAction.m_Options.clear();
+    LeaveBlock();
+    return false;
+}
+
+bool CScript::RunChosenTarget()
+{
+    const std::wstring target = m_Results.m_Commands[static_cast<size_t>(m_CmdIndex)].m_Name;
+    IScriptHost* host = ScriptHost();
+    CGameContext* game = GameContext();
+    if (Is(target, L"end")) {
+    } else if (Is(target, L"trade")) {
+        if (game)
+            game->ShowGameWindow(1033, 0, nullptr);
+    } else if (Is(target, L"repair")) {
+        if (game)
+            game->ShowGameWindow(1025, 3, nullptr);
+    } else if (Is(target, L"companion_attack")) {
+        if (host)
+            host->DialogOrder(21);
+    } else if (Is(target, L"companion_wait")) {
+        if (host)
+            host->DialogOrder(22);
+    } else if (Is(target, L"companion_follow")) {
+        if (host)
+            host->DialogOrder(24);
+    } else if (Is(target, L"bank")) {
+        if (host)
+            host->DialogBank(0);
+    } else if (Is(target, L"bank_deposit")) {
+        if (host)
+            host->DialogBank(1);
+    } else if (Is(target, L"bank_withdraw")) {
+        if (host)
+            host->DialogBank(2);
+    } else {
+        const std::vector<TCommand>& cmds = m_Results.m_Commands;
+        int header = -1;
+        for (int i = 0; i < static_cast<int>(cmds.size()) && header < 0; ++i)
+            if (cmds[i].m_Type == CMD_ACTION && CVariable::NamesEqual(cmds[i].m_Name, target))
+                header = i;
+        if (header < 0)
+            Raise(SE_OPTION_TARGET, L"Name: " + target, L"ExecuteUnit", __LINE__);
+        StartAction(header);
+        return false;
+    }
+    EndConversation();
+    return false;
+}
+
+void CScript::GetItemByAlias(const std::wstring& alias, TQuestItem& result)
+{
+    auto find = [&](const std::vector<TQuestItem>& items) {
+        for (const TQuestItem& item : items)
+            if (qv::equals(item.m_Alias, alias, false)) {
+                result = item;
+                return true;
+            }
+        return false;
+    };
+    if (find(m_ExtraData.m_QuestItems) || find(TheGlobals.GetGlobalVars().GetExtraData().m_QuestItems))
+        return;
+    Raise(SE_ALIAS_UNKNOWN, alias, L"GetItemByAlias", __LINE__);
+}
+
+std::wstring CScript::ItemAliasToName(const std::wstring& alias) const
+{
+    for (const TCommand& c : m_Results.m_Commands)
+        if (c.m_Type == CMD_ITEM && qv::equals(c.m_Name, alias, false))
+            return c.m_ArgText;
+    return std::wstring();
 }

@@ -250,6 +250,9 @@ public:
     // With true: dead creatures are deleted, the others renumbered (their ids
     // follow in every friend and enemy list) and the occupant layer rebuilt.
     void MonsterCleanup(bool compact);
+    // The location whose creature list a conversation holds by index and id: compaction leaves it
+    // as it is until the conversation ends. Null when none; the pointer is only compared.
+    static const CLoc* s_pCompactionHeld;
     void ActivateNPC(uint16_t typeId, bool active);
     CNpc* AddNPC(const CNpc& npc);
 

@@ -288,9 +288,12 @@ void CLoc::RenameIds(const std::vector<std::pair<uint32_t, uint32_t>>& renames)
     });
 }
 
+const CLoc* CLoc::s_pCompactionHeld = nullptr;
+
 void CLoc::MonsterCleanup(bool compact)
 {
-    if (!compact)
+    // Dead creatures stay in their places while a conversation holds the list.
+    if (!compact || s_pCompactionHeld == this)
         return;
     std::vector<CMonster*> kept;
     std::vector<uint32_t> removed;

@@ -22,10 +22,6 @@ public:
     CFixedNpcScriptHost& operator=(const CFixedNpcScriptHost&) = delete;
 
     std::unique_ptr<CScriptBase> NewScript() const override { return std::make_unique<CScriptBase>(L""); }
-    std::unique_ptr<CScriptBase> CopyScript(const CScriptBase& s) const override
-    {
-        return std::make_unique<CScriptBase>(s);
-    }
     void RunTradeProfile(CScriptBase&, TTradeInfo& out) const override
     {
         ++m_Runs;

@@ -18,4 +18,5 @@ struct CGameTestAccess {
     static CBitmap* CursorBitmap(const CGame& game) { return game.m_pCursorBitmap; }
     static eng::gui::IGUIElement* WaitWnd(CGame& game) { return game.m_pWaitWnd; }
     static std::vector<TStatEntry>& KillStats(CGame& game) { return game.m_KillStats; }
+    static bool KeepCursor(const CGame& game) { return game.m_bKeepCursor; }
 };

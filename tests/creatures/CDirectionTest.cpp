@@ -306,3 +306,97 @@ TEST(CDirectionTest, TheAimStepPicksTheClickedCellOrKeepsTheOldOne)
 }
 
 } // namespace
+
+namespace {
+
+using namespace monster_test;
+
+class CTalkField : public CCommandField {
+public:
+    CTalkField()
+    {
+        for (const wchar_t* id : {L"STR_OTHER_NO_MONSTER_TALK", L"STR_OTHER_TALK_POINT_DIRECTION"})
+            m_Strings.AddString(id, id);
+        Map({".....", "..H..", "....."});
+    }
+    CNpc* AddNpc(int x, int y, bool scriptLoaded)
+    {
+        auto* npc = static_cast<CNpc*>(Add(2, x, y, AI_IDLE, new CNpc));
+        npc->GetScript().SetLoaded(scriptLoaded);
+        return npc;
+    }
+};
+
+TEST(CDirectionTest, TalkTargetsNpcsWithTheirScriptAndFriendsOfTheHero)
+{
+    CTalkField g;
+    auto check = [&](const char* what, CMonster* creature, bool target) {
+        SCOPED_TRACE(what);
+        CDirTalk talk;
+        talk.Init(&g.m_Loc, &g.m_Hero, nullptr);
+        unsigned short id = 0;
+        EXPECT_EQ(talk.IsTarget(qv::CPoint(creature->m_Pos.x, creature->m_Pos.y), id), target);
+        EXPECT_EQ(id, creature->m_LocalIndex);
+    };
+    check("npc with its script", g.AddNpc(0, 0, true), true);
+    check("npc without a loaded script", g.AddNpc(1, 0, false), false);
+    CNpc* hostileNpc = g.AddNpc(2, 0, true);
+    hostileNpc->AddEnemy(HERO_ID);
+    check("npc hostile to the hero", hostileNpc, false);
+    check("neutral monster", g.Add(0, 3, 0), false);
+    CMonster* companion = g.Add(0, 4, 0);
+    companion->AddFriend(HERO_ID);
+    check("friend of the hero", companion, true);
+    CMonster* dead = g.Add(0, 0, 2);
+    dead->AddFriend(HERO_ID);
+    dead->m_HP = 0;
+    check("dead friend", dead, false);
+    CMonster* away = g.Add(0, 1, 2);
+    away->AddFriend(HERO_ID);
+    away->m_Present = 0;
+    check("friend not present", away, false);
+    CDirTalk talk;
+    talk.Init(&g.m_Loc, &g.m_Hero, nullptr);
+    unsigned short id = 0;
+    EXPECT_FALSE(talk.IsTarget(qv::CPoint(4, 2), id));
+    EXPECT_EQ(id, NO_MONSTER);
+}
+
+TEST(CDirectionTest, TalkOpensTheConversationWithTheCreatureOrSaysNobodyIsThere)
+{
+    CTalkField g;
+    // Nobody to talk to: the zero-target text, nothing pending, no window.
+    g.Start(static_cast<CDirTalk*>(CDirection::Create(PD_TALK)));
+    EXPECT_TRUE(g.Logged(L"STR_OTHER_NO_MONSTER_TALK"));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_TRUE(g.m_Windows.empty());
+
+    // One neighbour: the window opens at once with the creature's id; the command is closed
+    // before the window opens.
+    CNpc* npc = g.AddNpc(3, 1, true);
+    bool closedFirst = false;
+    g.m_OnWindow = [&](int, int, void*) {
+        closedFirst = g.m_Loc.m_pDirection == nullptr && g.m_Prompt.empty();
+        return 0;
+    };
+    g.Start(static_cast<CDirTalk*>(CDirection::Create(PD_TALK)));
+    ASSERT_EQ(g.m_Windows.size(), 1u);
+    EXPECT_EQ(g.m_Windows[0], std::make_pair(1031, static_cast<int>(npc->m_ID)));
+    EXPECT_TRUE(closedFirst);
+
+    // Two neighbours: the prompt asks for the direction; the key towards the friend talks to it.
+    CMonster* companion = g.Add(0, 1, 1);
+    companion->AddFriend(HERO_ID);
+    g.m_Windows.clear();
+    g.Start(static_cast<CDirTalk*>(CDirection::Create(PD_TALK)));
+    EXPECT_EQ(g.m_Prompt, L"STR_OTHER_TALK_POINT_DIRECTION");
+    EXPECT_TRUE(g.m_Windows.empty());
+    EXPECT_TRUE(g.Press(37));
+    ASSERT_EQ(g.m_Windows.size(), 1u);
+    EXPECT_EQ(g.m_Windows[0], std::make_pair(1031, static_cast<int>(companion->m_ID)));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    // The turn does not end.
+    EXPECT_EQ(g.m_EndTurns, 0);
+}
+
+} // namespace

@@ -180,7 +180,10 @@ TEST_F(CGameToolTest, ScriptArgumentsParseAndRun)
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/hello.k", "println \"hi there\"\n"));
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/broken.k", "for i = 1 to 3\nprintln i\n"));
     ASSERT_TRUE(ktest::WriteBytes("own.k", "println \"own folder\"\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/shell.k", "system \"echo from the shell\"\nprintln \"after\"\n"));
     const TRow rows[] = {
+        {"a script the player runs may use the shell", {"-exec", "shell.k"}, {"from the shell\n", "after\n"},
+         {"not allowed"}},
         {"a script is parsed only", {"hello.k"}, {"Script OK."}, {"hi there", "Execution terminated."}},
         {"-exec runs it", {"-exec", "hello.k"}, {"hi there\n", "Execution terminated."}, {"Script OK."}},
         {"-exec after the script does nothing", {"hello.k", "-exec"}, {"Script OK."}, {"hi there"}},

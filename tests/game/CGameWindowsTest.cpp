@@ -279,10 +279,10 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
         // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
-        // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044)
-        // and the crafting window (1050) are part of this build.
+        // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044),
+        // the conversation (1031, CDialogTest) and the crafting window (1050) are part of this build.
         if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
-            id == 1032 || id == 1034 || id == 1043 || id == 1044 || id == 1050)
+            id == 1031 || id == 1032 || id == 1034 || id == 1043 || id == 1044 || id == 1050)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {

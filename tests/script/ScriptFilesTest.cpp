@@ -119,7 +119,16 @@ TEST_F(ScriptFilesTest, ConsoleInput)
     Write("in.k", "var n = 0\ninput n\nprintln n\niin\niout\niin\niout\niin\niout\n");
     ASSERT_TRUE(ktest::WriteBytes("stdin.txt", "42\nA"));
     ASSERT_NE(std::freopen("stdin.txt", "r", stdin), nullptr);
-    const ktest::TOutcome o = RunFile("in.k");
+    {
+        // A game script never waits on the console.
+        CScriptBase s(L"Data/Scripts/in.k");
+        const ktest::TOutcome refused = ktest::ParseAndRun(s);
+        EXPECT_EQ(refused.code, SE_RUNTIME);
+        EXPECT_NE(refused.detail.find(L"'input' is not allowed"), std::wstring::npos) << refused.detail;
+    }
+    CScriptBase s(L"Data/Scripts/in.k");
+    s.SetSystemAllowed(true);
+    const ktest::TOutcome o = ktest::ParseAndRun(s);
     EXPECT_EQ(o.code, 0) << o.detail;
     // After the number come the line break, 'A' and the end of input.
     EXPECT_EQ(o.out, L"42\n1065255");

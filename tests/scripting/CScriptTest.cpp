@@ -318,7 +318,7 @@ TEST_F(CScriptTest, EntryFunctionWithoutBraceIsRefused)
     }
 }
 
-TEST_F(CScriptTest, ConversationKindIsRefused)
+TEST_F(CScriptTest, ConversationWithoutTheGameIsRefused)
 {
     auto s = Parsed(kTwoActions);
     for (EScriptType kind : {STYPE_DIALOG}) {

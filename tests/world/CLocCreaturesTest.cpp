@@ -155,6 +155,13 @@ TEST_F(CLocCreaturesTest, CompactionRenumbersAndForgets)
     const uint16_t keptNpcIndex = static_cast<CNpc*>(before[2])->m_NpcIndex;
     m_Loc.m_MonsterMap.At(1, 1) = HERO_MARKER;
 
+    // While a conversation holds the list nothing moves.
+    CLoc::s_pCompactionHeld = &m_Loc;
+    m_Loc.MonsterCleanup(true);
+    CLoc::s_pCompactionHeld = nullptr;
+    EXPECT_EQ(m_Loc.m_Monsters, before);
+    EXPECT_EQ(before[2]->m_ID, ids[2]);
+
     m_Loc.MonsterCleanup(true);
     ASSERT_EQ(m_Loc.m_Monsters.size(), 3u);
     const uint32_t base = (2u * 100u + 3u) << 16;
