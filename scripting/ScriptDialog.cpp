@@ -202,12 +202,23 @@ bool CScript::ExecuteUnit()
     case CMD_SET_DEFAULT_ACTION:
         RunSetDefaultAction(cmd);
         return true;
-    case CMD_ITEM:
-        // The quest item's type comes from the game's item lookup, which this class
-        // does not reach; refused rather than added with a wrong type.
-        PointAt(m_CmdIndex);
-        Raise(SE_RUNTIME, L" - item line '" + cmd.m_Name + L"' needs the game's item lookup", L"ExecuteUnit",
-              __LINE__);
+    case CMD_ITEM: {
+        // The type comes from the game's item lookup; the same declaration is kept once, since
+        // lookups take the first match and a list growing at every run would change nothing else.
+        CGameContext* game = GameContext();
+        TQuestItem item(game ? game->GetItemByName(cmd.m_ArgText, cmd.m_Name) : 0xFFFF);
+        item.m_Count = cmd.m_Param1;
+        item.m_Condition = cmd.m_Param2;
+        item.m_ItemName = cmd.m_ArgText;
+        item.m_Alias = cmd.m_Name;
+        bool known = false;
+        for (const TQuestItem& q : m_ExtraData.m_QuestItems)
+            known = known || (q.m_Type == item.m_Type && q.m_Count == item.m_Count && q.m_Condition == item.m_Condition &&
+                              q.m_ItemName == item.m_ItemName && q.m_Alias == item.m_Alias);
+        if (!known)
+            m_ExtraData.m_QuestItems.push_back(item);
+        return true;
+    }
     case CMD_LABEL:
         refused = L"- label";
         break;

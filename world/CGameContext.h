@@ -82,6 +82,14 @@ public:
     // it); with true entry id - 1 of m_ScriptSkillNames ("" when that list is shorter). Throws
     // qv::CException "Invalid Skill ID (%i)" for an id above 27, and for 0 with scriptLanguage.
     std::wstring GetSkillName(uint16_t id, bool scriptLanguage) const;
+    // The item type of a quest item's item name and alias (the game's item lookup); 0xFFFF for
+    // none. A context without the game's tables knows no item.
+    virtual unsigned short GetItemByName(const std::wstring& name, const std::wstring& kind) const
+    {
+        (void)name;
+        (void)kind;
+        return 0xFFFF;
+    }
     // Switches the game's mouse cursor to a state of the shell's cursor states (1 the arrow,
     // 3 the busy cursor); long world operations show the busy cursor while they run.
     virtual void SetCursorState(int state) = 0;
