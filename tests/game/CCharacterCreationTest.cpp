@@ -438,6 +438,7 @@ TEST_F(CCharacterCreationTest, ANewGameBuildsTheHeroRunsTheBrainsAndTheStartUpSc
     EXPECT_EQ(1, hero.m_Skills[16].m_Level);
     EXPECT_EQ(1, hero.m_Skills[24].m_Level);
     EXPECT_EQ(5, hero.m_Skills[3].m_Level);
+    EXPECT_EQ(1, hero.m_HeroKind);
     EXPECT_EQ(2u, Global(L"ChosenItemSet"));
     EXPECT_EQ(1u, Global(L"CharacterCreated"));
     EXPECT_EQ(m_game->m_Info.monsters.size(), Global(L"BrainInits"));
@@ -465,6 +466,14 @@ TEST_F(CCharacterCreationTest, ANewGameBuildsTheHeroRunsTheBrainsAndTheStartUpSc
     EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
     ASSERT_EQ(1u, m_game->GetLog()->GetMessages().size());
     EXPECT_EQ(S(L"STR_GAME_WELCOME"), m_game->GetLog()->GetMessages()[0].m_Text);
+}
+
+TEST_F(CCharacterCreationTest, ClosingTheProgramDuringCreationEndsNew)
+{
+    const std::wstring out = RunNew({[this](CCharacterCreation&) { m_game->Exit(); }});
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_game->m_pWorld);
+    EXPECT_EQ(std::wstring::npos, out.find(L"Preparing a new game...")) << std::string(out.begin(), out.end());
 }
 
 TEST_F(CCharacterCreationTest, BrainsStartFromTheLoadedMonsterListsAndResetKills)
