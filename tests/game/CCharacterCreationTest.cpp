@@ -107,6 +107,18 @@ private:
     int m_Idle = 0;
 };
 
+// A step that runs again at the next frame until its condition holds (at most 200 frames).
+struct CWait {
+    CCreationGame* m_pGame;
+    std::function<bool(CCharacterCreation&)> m_Done;
+    int m_Frames = 0;
+    void operator()(CCharacterCreation& window)
+    {
+        if (!m_Done(window) && ++m_Frames < 200)
+            m_pGame->m_Steps.push_front(*this);
+    }
+};
+
 class CConsole {
 public:
     CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
@@ -466,6 +478,40 @@ TEST_F(CCharacterCreationTest, ANewGameBuildsTheHeroRunsTheBrainsAndTheStartUpSc
     EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
     ASSERT_EQ(1u, m_game->GetLog()->GetMessages().size());
     EXPECT_EQ(S(L"STR_GAME_WELCOME"), m_game->GetLog()->GetMessages()[0].m_Text);
+}
+
+TEST_F(CCharacterCreationTest, RealInputChoosesTheNameTheHeroKindAndTheItemSet)
+{
+    // Each real step is followed by steps that wait, frame by frame, for the window to show it.
+    auto clickAt = [this](eng::gui::IGUIElement* element, int fromRight) {
+        const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
+        const int x = fromRight ? r.lowerRight.x - fromRight : (r.upperLeft.x + r.lowerRight.x) / 2;
+        m_client.movePointer(m_originX + x, m_originY + (r.upperLeft.y + r.lowerRight.y) / 2);
+        m_client.button(1, true);
+        m_client.button(1, false);
+    };
+    auto waitFor = [this](std::function<bool(CCharacterCreation&)> done) { return CWait{m_game, done}; };
+    TCreationInfo& r = m_game->GetCreationInfo();
+    std::vector<TStep> steps = {
+        [&](CCharacterCreation& w) { clickAt(w.getNameBox(), 0); },
+        waitFor([this](CCharacterCreation& w) { return m_device->getGUIEnvironment()->hasFocus(w.getNameBox()); }),
+        [&](CCharacterCreation& w) {
+            w.getNameBox()->setText(L"");
+            for (KeySym key : {XK_a, XK_d, XK_a})
+                m_client.tapKey(key);
+        },
+        waitFor([](CCharacterCreation& w) { return std::wstring(w.getNameBox()->getText()) == L"ada"; }),
+        [&](CCharacterCreation& w) { clickAt(w.getPortraitBar(), 8); },
+        waitFor([&](CCharacterCreation&) { return r.m_Portrait == 1; }),
+        [&](CCharacterCreation& w) { clickAt(w.getItemSetBar(), 8); },
+        waitFor([&](CCharacterCreation&) { return r.m_ItemSet == 1; }),
+        [&](CCharacterCreation& w) { clickAt(w.getOKButton(), 0); },
+    };
+    RunNew(steps);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    EXPECT_EQ(L"ada", m_game->m_pHero->m_Name);
+    EXPECT_EQ(1, m_game->m_pHero->m_HeroKind);
+    EXPECT_EQ(2u, Global(L"ChosenItemSet"));
 }
 
 TEST_F(CCharacterCreationTest, ClosingTheProgramDuringCreationEndsNew)
