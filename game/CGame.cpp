@@ -287,6 +287,7 @@ void CGame::Init()
     m_ScriptInfo = std::move(tables.scriptInfo);
     m_bScriptLangDiffers = tables.scriptLangDiffers;
     m_MonStrength = std::move(tables.strengths);
+    KeepLoadedMonsterLists();
 
     CMonster::CompanionScript = LoadGameScript(L"companion.k");
     delete m_pBankScript;
@@ -321,7 +322,9 @@ void CGame::Init()
 
     // The first screen.
     if (m_bNewGame || (!m_MapFile.empty() && !m_bEditor)) {
-        std::wcout << L"-new: starting a new game is not part of this build." << qv::eendl;
+        m_CreationInfo.m_Portrait = 0;
+        New();
+        return;
     } else if (m_SaveFile.find_first_not_of(L" \t\r\n") != qvstring::npos) {
         std::wcout << L".sav: loading a saved game is not part of this build." << qv::eendl;
     } else if (m_bEditor) {

@@ -22,6 +22,7 @@
 #include "game/CBitmap.h"
 #include "game/EWindowID.h"
 #include "game/TBattleInfo.h"
+#include "game/TCreationInfo.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "windows/TStatEntry.h"
@@ -178,6 +179,11 @@ public:
     // a non-zero number or begins with 0 (no range check). A kind beginning with "##" means a
     // corpse: a monster name.
     bool IsItemNameValid(const std::wstring& name, const std::wstring& kind) const;
+    // The script host's item lookup is the context's.
+    unsigned short GetItemByName(const std::wstring& name, const std::wstring& kind) const override
+    {
+        return CGameContext::GetItemByName(name, kind);
+    }
     CMonster* GetThisMonster() const { return m_pCurrentCreature; }
     TMonsterInfo* GetThisMonsterType() const { return m_pCurrentMonsterType; }
     // The creature in turn when it is an NPC; otherwise qv::CException "Current monster is not a NPC!".
@@ -234,6 +240,19 @@ public:
     std::wstring LookDescription(uint16_t x, uint16_t y);
     void Options();
     void Randomize();
+
+    // A new game (CGameNew.cpp): character creation unless the no-create flag is set (cancelled:
+    // back to the main menu), the hero, the clock and the random source, the monster brains, the
+    // world (skipped with a location file, whose single-location world is played), the welcome
+    // line and the start-up script with its AfterStart.
+    void New();
+    // Every monster type's brain script, one per distinct file name (case ignored), parsed and
+    // its Init run with the type as the current monster type; the monster tables' item and spell
+    // lists are first restored to their loaded values. With resetKills every kill count becomes 0.
+    void InitBrains(bool resetKills);
+    // Remembers the monster tables' item and spell lists as loaded (InitBrains restores them).
+    void KeepLoadedMonsterLists();
+    eng::gui::TCreationInfo& GetCreationInfo() { return m_CreationInfo; }
 
     void CreateMainMenu();
     void CreateOtherStuff();
@@ -297,6 +316,9 @@ private:
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
+    eng::gui::TCreationInfo m_CreationInfo;
+    // Each monster type's item and spell lists as the tables were loaded.
+    std::vector<std::pair<std::vector<std::pair<uint16_t, uint32_t>>, std::vector<TNPCSpell>>> m_LoadedMonsterLists;
     // The inventory window's services; made with the first inventory window.
     std::unique_ptr<CInvShell> m_pInvShell;
 

@@ -83,7 +83,7 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
     }
     switch (caller->getID()) {
     case 73:
-        Lacks(L"New game: starting a new game is not part of this build.");
+        New();
         return true;
     case 74:
         Options();
@@ -164,7 +164,7 @@ bool CGame::KeyDown(const eng::SEvent& event)
             LaunchEditor(L"");
             return true;
         case 0x4E: // N
-            Lacks(L"N: starting a new game is not part of this build.");
+            New();
             return true;
         case 0x7A: // F11
             if (event.Key.Shift)

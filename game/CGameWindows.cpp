@@ -1,4 +1,5 @@
 #include "game/CGame.h"
+#include "game/CCharacterCreation.h"
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/FileNames.h"
@@ -152,6 +153,15 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     }
     case WND_DIALOG:
         return new CDialog(static_cast<uint32_t>(argument) & 0xFFFFu, env, parent, caption, WND_DIALOG);
+    case WND_CREATION: {
+        std::vector<qvstring> skills;
+        for (uint16_t skill = 1; skill <= 27; ++skill)
+            skills.push_back(GetSkillName(skill, false));
+        std::vector<qvstring> saved;
+        qv::ListDir(Dir_Save, saved, nullptr);
+        return new eng::gui::CCharacterCreation(env, parent, caption, WND_CREATION, m_pDevice,
+                                                static_cast<eng::gui::TCreationInfo*>(data), skills, saved);
+    }
     case WND_CONSTRUCT:
         ConstructHost.m_pGame = this;
         return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);

@@ -280,9 +280,11 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     for (int id = 1025; id <= 1050; ++id) {
         // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
         // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044),
-        // the conversation (1031, CDialogTest) and the crafting window (1050) are part of this build.
+        // the conversation (1031, CDialogTest), character creation (1042), the load game window
+        // (1049, CLoadGameTest) and the crafting window (1050) are part of this build.
         if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
-            id == 1031 || id == 1032 || id == 1034 || id == 1043 || id == 1044 || id == 1050)
+            id == 1031 || id == 1032 || id == 1034 || id == 1042 || id == 1043 || id == 1044 || id == 1049 ||
+            id == 1050)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
@@ -720,7 +722,8 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         if (node->element->getID() == 666)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
-    // The inventory button opens the inventory window (CInvShellTest).
+    // The inventory button opens the inventory window (CInvShellTest), the new-game button
+    // character creation (CCharacterCreationTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -730,7 +733,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         EGameState after;
     };
     const TRow rows[] = {
-        {"new game", m_root->getElementFromId(73, true), 3, true, L"New game: ", GS_MAINMENU},
         {"load game", m_root->getElementFromId(75, true), 3, true, L"Window 1049: ", GS_MAINMENU},
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},

@@ -1,0 +1,677 @@
+// Character creation and the new game: the game object with the shipped data runs in this
+// process under Xvfb, the creation window opened by CGame::New (or the menu's button) and played
+// by steps run from the game's frames inside the window's nested loop; the last test runs the real
+// program with "-new". The start-up and brain scripts of the scratch content are replaced by
+// scripts of the test that print what runs, since the scripts' game built-ins are not part of
+// this test.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
+#include "common/Bytes.h"
+#include "common/ProgramRun.h"
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
+#include "engine/gui-ext/CGUINumBox.h"
+#include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIComboBox.h"
+#include "engine/gui/IGUIEditBox.h"
+#include "engine/gui/IGUIScrollBar.h"
+#include "engine/gui/IGUIStaticText.h"
+#include "game/CCharacterCreation.h"
+#include "game/CGame.h"
+#include "game/CLog.h"
+#include "game/base/CTime.h"
+#include "scripting/CGlobals.h"
+#include "world/CWorld.h"
+
+#include "common/GameWindowFixture.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cwctype>
+#include <deque>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::gui::CCharacterCreation;
+using eng::gui::TCreationInfo;
+using TStep = std::function<void(CCharacterCreation&)>;
+
+// While the creation window is open each frame runs the next step on it; a window left open with
+// no step to run is cancelled after a while, as a failure.
+class CCreationGame : public CGame {
+public:
+    std::deque<TStep> m_Steps;
+    std::vector<qvstring> m_Messages;
+    int m_Opened = 0;
+    bool m_bShot = false;
+
+    void ImportantMsg(const qvstring& text, bool) override { m_Messages.push_back(text); }
+
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
+        auto* window = dynamic_cast<CCharacterCreation*>(root->getElementFromId(WND_CREATION, true));
+        if (!window) {
+            m_Idle = 0;
+            return;
+        }
+        if (!m_bShot && ++m_Opened >= 3)
+            Shot();
+        if (!m_Steps.empty()) {
+            TStep step = m_Steps.front();
+            m_Steps.pop_front();
+            step(*window);
+            return;
+        }
+        if (++m_Idle > 400) {
+            ADD_FAILURE() << "the creation window was left open";
+            window->OnEvent(Click(window->getCancelButton()));
+        }
+    }
+
+    static eng::SEvent Click(eng::gui::IGUIElement* caller, eng::gui::EGUI_EVENT_CODE code = eng::gui::EGET_BUTTON_CLICKED)
+    {
+        eng::SEvent e{};
+        e.Kind = eng::EK_GUI_EVENT;
+        e.Gui.Caller = caller;
+        e.Gui.Code = code;
+        return e;
+    }
+
+private:
+    void Shot()
+    {
+        eng::video::IVideoDriver* driver = GetDevice()->getVideoDriver();
+        if (eng::video::IImage* shot = driver->createScreenShot()) {
+            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+            mkdir(dir.c_str(), 0755);
+            driver->writeImageToFile(shot, (dir + "/character_creation.bmp").c_str());
+            shot->drop();
+        }
+        m_bShot = true;
+    }
+
+    int m_Idle = 0;
+};
+
+// A step that runs again at the next frame until its condition holds (at most 200 frames).
+struct CWait {
+    CCreationGame* m_pGame;
+    std::function<bool(CCharacterCreation&)> m_Done;
+    int m_Frames = 0;
+    void operator()(CCharacterCreation& window)
+    {
+        if (!m_Done(window) && ++m_Frames < 200)
+            m_pGame->m_Steps.push_front(*this);
+    }
+};
+
+class CConsole {
+public:
+    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
+    ~CConsole() { std::wcout.rdbuf(m_pOld); }
+    std::wstring Text() const { return m_Out.str(); }
+
+private:
+    std::wostringstream m_Out;
+    std::wstreambuf* m_pOld;
+};
+
+// The shipped declarations with three counters of the test's own.
+const char* const TestGlobals = "var CharacterCreated = 1\n"
+                                "var ChosenItemSet = 0\n"
+                                "var SealQuest = 0\n"
+                                "var BrainInits = 0\n"
+                                "item \"Set1_Item1\" \"quarterstaff\" 1 0 0\n"
+                                "item \"Set1_Item2\" \"tallow loaf\" 3 0 0\n"
+                                "item \"Set1_Item3\" \"gold coin\" 40 0 0\n"
+                                "item \"Set2_Item1\" \"sling\" 1 0 0\n"
+                                "item \"Set2_Item2\" \"sling stone\" 30 0 0\n"
+                                "item \"Set2_Item3\" \"gold coin\" 20 0 0\n";
+
+class CCharacterCreationTest : public ktest::CGameWindowFixture<CCreationGame> {
+protected:
+    void SetUp() override
+    {
+        ktest::CGameWindowFixture<CCreationGame>::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", TestGlobals));
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_onload.k",
+                                      "println \"onload body\"\n"
+                                      "function AfterStart() {\n  println \"after start\"\n  return 0\n}\n"));
+        for (const char* brain : {"monbase.k", "npcbase.k", "npcwander.k"}) {
+            const std::string text = std::string("function Init() {\n  incr BrainInits\n  println \"init ") + brain +
+                                     "\"\n}\n";
+            ASSERT_TRUE(ktest::WriteBytes(std::string("Data/Scripts/Brains/") + brain, text));
+        }
+    }
+
+    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
+    unsigned long long Global(const wchar_t* name)
+    {
+        CVariable* v = TheGlobals.GetGlobalVars().GetVariable(name, true);
+        return v ? v->GetValue() : ~0ull;
+    }
+    // New with the steps; the last should close the window.
+    std::wstring RunNew(std::vector<TStep> steps)
+    {
+        m_game->m_Steps.assign(steps.begin(), steps.end());
+        CConsole console;
+        m_game->New();
+        return console.Text();
+    }
+    static TStep ClickOn(std::function<eng::gui::IGUIElement*(CCharacterCreation&)> which)
+    {
+        return [which](CCharacterCreation& w) { w.OnEvent(CCreationGame::Click(which(w))); };
+    }
+    static TStep Cancel() { return ClickOn([](CCharacterCreation& w) { return w.getCancelButton(); }); }
+    static TStep OK() { return ClickOn([](CCharacterCreation& w) { return w.getOKButton(); }); }
+    static TStep Name(const wchar_t* name)
+    {
+        return [name](CCharacterCreation& w) { w.getNameBox()->setText(name); };
+    }
+};
+
+TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
+{
+    struct TRow {
+        const char* name;
+        std::string items;
+        int sets;              // -1: the window fails
+        const wchar_t* error;
+    };
+    const TRow rows[] = {
+        {"one set", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"SET1_item2\" \"sling stone\" 5 0 0\n"
+                    "item \"Set1_Item3\" \"gold coin\" 7 0 0\n", 1, nullptr},
+        {"a fourth Set alias", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"Set1_Item2\" \"sling\" 1 0 0\n"
+                               "item \"Set1_Item3\" \"sling\" 1 0 0\nitem \"settler\" \"sling\" 1 0 0\n",
+         -1, L"Error in _global.k - inconsistent item sets number..."},
+        {"no sets", "item \"Reward\" \"gold coin\" 1 0 0\n", -1, L"Error in _global.k - no item sets defined!"},
+        {"a missing alias", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"Set1_Item2\" \"sling\" 1 0 0\n"
+                            "item \"Set2_Item1\" \"sling\" 1 0 0\n",
+         -1, L"Error in _global.k - cannot found item alias Set1_Item3"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", "var CharacterCreated = 1\nvar ChosenItemSet = 0\n" + row.items));
+        std::vector<CCharacterCreation::ItemSet> seen;
+        std::wstring error;
+        try {
+            RunNew({[&seen](CCharacterCreation& w) { seen = w.GetItemSets(); }, Cancel()});
+        } catch (const qv::CException& e) {
+            error = e.GetShortMessage();
+        }
+        if (row.sets < 0) {
+            EXPECT_EQ(row.error, error);
+            EXPECT_EQ(nullptr, m_root->getElementFromId(WND_CREATION, true));
+            m_game->m_Steps.clear();
+            continue;
+        }
+        EXPECT_EQ(L"", error);
+        ASSERT_EQ(static_cast<size_t>(row.sets), seen.size());
+        EXPECT_EQ(7u, seen[0].m_Items[2].m_Count);
+        EXPECT_EQ(5u, seen[0].m_Items[1].m_Count);
+        EXPECT_EQ(m_game->GetItemByName(L"sling stone", L""), seen[0].m_Items[1].m_Type);
+    }
+
+    // The shipped declarations: three sets, the first a quarterstaff, three loaves and 40 gold.
+    const std::string shipped = ktest::ReadBytes(std::string(KESTRUNE_CONTENT_DIR) + "/Data/Scripts/_global.k");
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", shipped));
+    std::vector<CCharacterCreation::ItemSet> sets;
+    RunNew({[&sets](CCharacterCreation& w) { sets = w.GetItemSets(); }, Cancel()});
+    ASSERT_EQ(3u, sets.size());
+    const struct {
+        const wchar_t* name;
+        uint32_t count;
+    } first[] = {{L"quarterstaff", 1}, {L"tallow loaf", 3}, {L"gold coin", 40}};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(m_game->GetItemByName(first[j].name, L""), sets[0].m_Items[j].m_Type) << j;
+        EXPECT_EQ(first[j].count, sets[0].m_Items[j].m_Count) << j;
+    }
+    for (const auto& set : sets)
+        for (const CItem& item : set.m_Items)
+            EXPECT_NE(0xFFFF, item.m_Type);
+}
+
+TEST_F(CCharacterCreationTest, ButtonsMoveOnePointAndStopAtTheirLimits)
+{
+    TCreationInfo& r = m_game->GetCreationInfo();
+    std::vector<TStep> steps;
+    auto attrPlus = [](int a) {
+        return [a](CCharacterCreation& w) {
+            w.OnEvent(CCreationGame::Click(w.getElementFromId(7000 + a, false)));
+        };
+    };
+    auto attrMinus = [](int a) {
+        return [a](CCharacterCreation& w) {
+            w.OnEvent(CCreationGame::Click(w.getElementFromId(7010 + a, false)));
+        };
+    };
+    uint16_t defaults[6] = {};
+    steps.push_back([&](CCharacterCreation& w) {
+        std::copy(r.m_Attr, r.m_Attr + 6, defaults);
+        // The defaults of New: the hero's own levels, 48 minus their sum to spend.
+        unsigned sum = 0;
+        for (int a = 0; a < 6; ++a)
+            sum += r.m_Attr[a];
+        EXPECT_EQ(48 - sum, r.m_Points);
+        EXPECT_EQ(25, r.m_Age);
+        EXPECT_EQ(S(L"STR_GAME_DEFAULT_HERO_NAME"), std::wstring(w.getNameBox()->getText()));
+        EXPECT_EQ(L"25", std::wstring(w.getAgeBox()->getText()));
+        EXPECT_EQ(0, w.getSkillList(0)->getSelected());
+        EXPECT_EQ(1, w.getSkillList(1)->getSelected());
+        EXPECT_EQ(0, w.getSkillList(2)->getSelected());
+        EXPECT_EQ(8u, w.getSkillList(0)->getItemCount());
+        EXPECT_EQ(11u, w.getSkillList(2)->getItemCount());
+        EXPECT_EQ(m_game->GetSkillName(12, false) + L" +1", std::wstring(w.getSkillList(0)->getItem(0)));
+        EXPECT_EQ(m_game->GetSkillName(27, false) + L" +1", std::wstring(w.getSkillList(1)->getItem(7)));
+        EXPECT_EQ(m_game->GetSkillName(1, false) + L" +5", std::wstring(w.getSkillList(2)->getItem(0)));
+        EXPECT_EQ(nullptr, w.getElementFromId(7005, false)) << "reputation has no buttons";
+        r.m_Attr[0] = 15;
+        r.m_Attr[1] = 2;
+        r.m_Attr[2] = 5;
+        r.m_Points = 1;
+        w.Update();
+    });
+    steps.push_back(attrPlus(0));  // 15: stays
+    steps.push_back(attrMinus(1)); // 2: stays
+    steps.push_back(attrPlus(2));  // 6, points 0
+    steps.push_back(attrPlus(3));  // no points: stays
+    steps.push_back([&](CCharacterCreation& w) {
+        EXPECT_EQ(15, r.m_Attr[0]);
+        EXPECT_EQ(2, r.m_Attr[1]);
+        EXPECT_EQ(6, r.m_Attr[2]);
+        EXPECT_EQ(0, r.m_Points);
+        EXPECT_EQ(L"6", std::wstring(w.getAttrValue(2)->getText()));
+        EXPECT_EQ(L"0", std::wstring(w.getPointsValue()->getText()));
+        r.m_Age = 119;
+        w.Update();
+    });
+    steps.push_back(attrMinus(0)); // 14, points 1
+    for (int i = 0; i < 2; ++i)
+        steps.push_back(ClickOn([](CCharacterCreation& w) { return w.getAgePlus(); }));
+    steps.push_back([&](CCharacterCreation& w) {
+        EXPECT_EQ(14, r.m_Attr[0]);
+        EXPECT_EQ(1, r.m_Points);
+        EXPECT_EQ(120, r.m_Age) << "age plus stops at 120";
+        r.m_Age = 19;
+        w.Update();
+    });
+    for (int i = 0; i < 2; ++i)
+        steps.push_back(ClickOn([](CCharacterCreation& w) { return w.getAgeMinus(); }));
+    steps.push_back([&](CCharacterCreation& w) {
+        EXPECT_EQ(18, r.m_Age) << "age minus stops at 18";
+        // Typed values reach the record only with Enter.
+        w.getAgeBox()->setText(L"40");
+        w.getNameBox()->setText(L"Typed");
+        EXPECT_EQ(18, r.m_Age);
+        w.OnEvent(CCreationGame::Click(w.getAgeBox(), eng::gui::EGET_EDITBOX_ENTER));
+        w.OnEvent(CCreationGame::Click(w.getNameBox(), eng::gui::EGET_EDITBOX_ENTER));
+        EXPECT_EQ(40, r.m_Age);
+        EXPECT_EQ(L"Typed", r.m_Name);
+        // Lists and bars.
+        w.getSkillList(0)->setSelected(3);
+        w.OnEvent(CCreationGame::Click(w.getSkillList(0), eng::gui::EGET_COMBO_BOX_CHANGED));
+        w.getSkillList(2)->setSelected(6);
+        w.OnEvent(CCreationGame::Click(w.getSkillList(2), eng::gui::EGET_COMBO_BOX_CHANGED));
+        w.getItemSetBar()->setPos(1);
+        w.OnEvent(CCreationGame::Click(w.getItemSetBar(), eng::gui::EGET_SCROLL_BAR_CHANGED));
+        EXPECT_EQ(19, r.m_Skill1);
+        EXPECT_EQ(7, r.m_CombatSkill);
+        EXPECT_EQ(1, r.m_ItemSet);
+        // Keys and mouse are absorbed, other GUI codes not.
+        eng::SEvent key{};
+        key.Kind = eng::EK_KEY_INPUT;
+        key.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>('A');
+        key.Key.Pressed = true;
+        EXPECT_TRUE(w.OnEvent(key));
+        EXPECT_FALSE(w.OnEvent(CCreationGame::Click(w.getOKButton(), eng::gui::EGET_ELEMENT_HOVERED)));
+    });
+    steps.push_back(Cancel());
+    RunNew(steps);
+    EXPECT_TRUE(m_game->m_Steps.empty());
+    EXPECT_EQ(1, r.m_Cancelled);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_game->m_pWorld) << "a cancelled creation makes no world";
+    for (int a = 0; a < 6; ++a)
+        EXPECT_EQ(defaults[a], m_game->m_pHero->GetAttr(static_cast<EHeroAttr>(a))) << "the hero keeps his defaults";
+    EXPECT_TRUE(m_game->m_bShot);
+}
+
+TEST_F(CCharacterCreationTest, ShuffleMakesARandomHeroWhoseNameOKKeeps)
+{
+    TCreationInfo& r = m_game->GetCreationInfo();
+    std::wstring shown;
+    RunNew({ClickOn([](CCharacterCreation& w) { return w.getShuffleButton(); }),
+            [&](CCharacterCreation& w) {
+                shown = w.getNameBox()->getText();
+                // Shuffle may draw a skill the lists do not offer: the record keeps it, so take
+                // two offered ones for a hero OK accepts.
+                w.getSkillList(0)->setSelected(0);
+                w.getSkillList(1)->setSelected(2);
+                w.OnEvent(CCreationGame::Click(w.getSkillList(0), eng::gui::EGET_COMBO_BOX_CHANGED));
+                w.OnEvent(CCreationGame::Click(w.getSkillList(1), eng::gui::EGET_COMBO_BOX_CHANGED));
+            },
+            OK()});
+    EXPECT_EQ(0, r.m_Points);
+    EXPECT_EQ(43, r.m_Attr[0] + r.m_Attr[1] + r.m_Attr[2] + r.m_Attr[3] + r.m_Attr[4]);
+    EXPECT_EQ(5, r.m_Attr[5]);
+    EXPECT_GE(r.m_Age, 18);
+    EXPECT_LE(r.m_Age, 75);
+    EXPECT_LT(r.m_Portrait, m_game->m_HeroInfo.size());
+    EXPECT_LT(r.m_ItemSet, 2);
+    EXPECT_GE(r.m_CombatSkill, 1);
+    EXPECT_LE(r.m_CombatSkill, 11);
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_LE(shown.size(), 11u);
+    EXPECT_TRUE(std::iswupper(static_cast<wint_t>(shown[0])));
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NE(std::wstring::npos, std::wstring(L"aeiouybcdfghjklmnpqrstvwxz").find(shown[i])) << shown;
+    EXPECT_EQ(shown, m_game->m_pHero->m_Name);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+}
+
+TEST_F(CCharacterCreationTest, OKRefusesDuplicateSkillsAndTakenNames)
+{
+    ASSERT_TRUE(ktest::WriteBytes("Save/Ma_y.sav", "SAVEGAME"));
+    struct TRow {
+        const char* name;
+        const wchar_t* typed;
+        bool sameSkills;
+        const wchar_t* message; // null: accepted
+    };
+    const TRow rows[] = {
+        {"the same skill twice", L"Brand", true, L"STR_CREATION_DUPLICATE"},
+        {"the name of a save, other case and a slash", L"mA/Y", false, L"STR_CREATION_NAME_TAKEN"},
+        {"autosave", L"autosave", false, L"STR_CREATION_NAME_TAKEN"},
+        {"autosave in capitals", L"AutoSave", false, L"STR_CREATION_NAME_TAKEN"},
+    };
+    std::vector<TStep> steps;
+    for (const TRow& row : rows) {
+        steps.push_back(Name(row.typed));
+        steps.push_back([&row](CCharacterCreation& w) {
+            w.getSkillList(1)->setSelected(row.sameSkills ? 0 : 1);
+        });
+        steps.push_back(OK());
+        steps.push_back([this, &row](CCharacterCreation& w) {
+            SCOPED_TRACE(row.name);
+            ASSERT_EQ(1u, m_game->m_Messages.size());
+            EXPECT_EQ(S(row.message), m_game->m_Messages[0]);
+            EXPECT_TRUE(w.isVisible()) << "the window stays";
+            m_game->m_Messages.clear();
+        });
+    }
+    // Blank names give the default hero name, which is free.
+    steps.push_back(Name(L"  \t "));
+    steps.push_back(OK());
+    RunNew(steps);
+    EXPECT_TRUE(m_game->m_Messages.empty());
+    EXPECT_EQ(S(L"STR_GAME_DEFAULT_HERO_NAME"), m_game->m_pHero->m_Name);
+    EXPECT_EQ(S(L"STR_GAME_DEFAULT_HERO_NAME"), m_game->GetCreationInfo().m_Name);
+}
+
+TEST_F(CCharacterCreationTest, ANewGameBuildsTheHeroRunsTheBrainsAndTheStartUpScript)
+{
+    // Two types whose brain names differ only in case share one brain, whose Init runs for each.
+    m_game->m_Info.monsters[1].brain = L"MONBASE.K";
+    TCreationInfo& r = m_game->GetCreationInfo();
+    const std::wstring out = RunNew({Name(L"Oswin"),
+                                     [&](CCharacterCreation& w) {
+                                         r.m_Attr[0] = 9;
+                                         r.m_Attr[5] = 4;
+                                         r.m_Portrait = 1;
+                                         r.m_ItemSet = 1;
+                                         r.m_Age = 33;
+                                         r.m_Skill1 = 16;
+                                         r.m_Skill2 = 24;
+                                         r.m_CombatSkill = 3;
+                                         w.getSkillList(1)->setSelected(4);
+                                     },
+                                     OK()});
+    CHero& hero = *m_game->m_pHero;
+    EXPECT_EQ(L"Oswin", hero.m_Name);
+    EXPECT_EQ(33u, hero.m_Age);
+    EXPECT_EQ(9u, hero.GetAttr(static_cast<EHeroAttr>(0)));
+    EXPECT_EQ(4u, hero.GetAttr(static_cast<EHeroAttr>(5)));
+    EXPECT_EQ(1, hero.m_Skills[16].m_Level);
+    EXPECT_EQ(1, hero.m_Skills[24].m_Level);
+    EXPECT_EQ(5, hero.m_Skills[3].m_Level);
+    EXPECT_EQ(1, hero.m_HeroKind);
+    EXPECT_EQ(2u, Global(L"ChosenItemSet"));
+    EXPECT_EQ(1u, Global(L"CharacterCreated"));
+    EXPECT_EQ(m_game->m_Info.monsters.size(), Global(L"BrainInits"));
+    EXPECT_EQ(3u, CMonster::BrainList.size());
+    EXPECT_EQ(CMonster::BrainMap[0], CMonster::BrainMap[1]);
+    EXPECT_EQ(nullptr, m_game->GetThisMonsterType());
+
+    const wchar_t* lines[] = {L"Loading global declarations...", L"Preparing a new game...", L"Loading monster brains...",
+                              L"init monbase.k", L"Creating world...", L"Launching the OnLoad commands...",
+                              L"onload body", L"after start", L"Game started."};
+    size_t at = 0;
+    for (const wchar_t* line : lines) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(std::wstring::npos, found) << std::string(line, line + wcslen(line));
+        at = found;
+    }
+    for (const wchar_t* once : {L"onload body", L"after start", L"Game started."}) {
+        const std::wstring text(once);
+        EXPECT_EQ(out.find(text), out.rfind(text)) << std::string(text.begin(), text.end());
+    }
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    EXPECT_TRUE(m_game->IsReady());
+    ASSERT_NE(nullptr, m_game->m_pWorld);
+    EXPECT_EQ(7u, m_game->m_pWorld->m_Width);
+    EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+    ASSERT_EQ(1u, m_game->GetLog()->GetMessages().size());
+    EXPECT_EQ(S(L"STR_GAME_WELCOME"), m_game->GetLog()->GetMessages()[0].m_Text);
+}
+
+TEST_F(CCharacterCreationTest, RealInputChoosesTheNameTheHeroKindAndTheItemSet)
+{
+    // Each real step is followed by steps that wait, frame by frame, for the window to show it.
+    auto clickAt = [this](eng::gui::IGUIElement* element, int fromRight) {
+        const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
+        const int x = fromRight ? r.lowerRight.x - fromRight : (r.upperLeft.x + r.lowerRight.x) / 2;
+        m_client.movePointer(m_originX + x, m_originY + (r.upperLeft.y + r.lowerRight.y) / 2);
+        m_client.button(1, true);
+        m_client.button(1, false);
+    };
+    auto waitFor = [this](std::function<bool(CCharacterCreation&)> done) { return CWait{m_game, done}; };
+    TCreationInfo& r = m_game->GetCreationInfo();
+    std::vector<TStep> steps = {
+        [&](CCharacterCreation& w) { clickAt(w.getNameBox(), 0); },
+        waitFor([this](CCharacterCreation& w) { return m_device->getGUIEnvironment()->hasFocus(w.getNameBox()); }),
+        [&](CCharacterCreation& w) {
+            w.getNameBox()->setText(L"");
+            for (KeySym key : {XK_a, XK_d, XK_a})
+                m_client.tapKey(key);
+        },
+        waitFor([](CCharacterCreation& w) { return std::wstring(w.getNameBox()->getText()) == L"ada"; }),
+        [&](CCharacterCreation& w) { clickAt(w.getPortraitBar(), 8); },
+        waitFor([&](CCharacterCreation&) { return r.m_Portrait == 1; }),
+        [&](CCharacterCreation& w) { clickAt(w.getItemSetBar(), 8); },
+        waitFor([&](CCharacterCreation&) { return r.m_ItemSet == 1; }),
+        [&](CCharacterCreation& w) { clickAt(w.getOKButton(), 0); },
+    };
+    RunNew(steps);
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    EXPECT_EQ(L"ada", m_game->m_pHero->m_Name);
+    EXPECT_EQ(1, m_game->m_pHero->m_HeroKind);
+    EXPECT_EQ(2u, Global(L"ChosenItemSet"));
+}
+
+TEST_F(CCharacterCreationTest, ClosingTheProgramDuringCreationEndsNew)
+{
+    const std::wstring out = RunNew({[this](CCharacterCreation&) { m_game->Exit(); }});
+    EXPECT_EQ(GS_EXITING, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_game->m_pWorld);
+    EXPECT_EQ(std::wstring::npos, out.find(L"Preparing a new game...")) << std::string(out.begin(), out.end());
+}
+
+TEST_F(CCharacterCreationTest, BrainsStartFromTheLoadedMonsterListsAndResetKills)
+{
+    TMonsterInfo& type = m_game->m_Info.monsters[32];
+    const auto loaded = type.inventory;
+    // What a brain's NPCAddInvItem leaves in the table after one game.
+    type.inventory.push_back({7, 1});
+    CGameTestAccess::KillStats(*m_game)[0].m_Kills = 4;
+    {
+        CConsole console;
+        m_game->InitBrains(false);
+    }
+    EXPECT_EQ(loaded, type.inventory);
+    EXPECT_EQ(4, CGameTestAccess::KillStats(*m_game)[0].m_Kills) << "without the reset the kills stay";
+    {
+        CConsole console;
+        m_game->InitBrains(true);
+    }
+    EXPECT_EQ(0, CGameTestAccess::KillStats(*m_game)[0].m_Kills);
+}
+
+TEST_F(CCharacterCreationTest, TheMenuButtonOpensCreationAndEscapeReturnsToTheMenu)
+{
+    eng::gui::IGUIElement* button = m_root->getElementFromId(73, true);
+    ASSERT_NE(nullptr, button);
+    const eng::core::rect<eng::s32> at = button->getAbsolutePosition();
+    bool open = false;
+    m_game->m_Steps = {[&](CCharacterCreation&) {
+                           open = true;
+                           m_client.tapKey(XK_Escape);
+                       }};
+    // The press is real input; the window's own loop runs the step and takes the key.
+    m_client.movePointer(m_originX + (at.upperLeft.x + at.lowerRight.x) / 2, m_originY + (at.upperLeft.y + at.lowerRight.y) / 2);
+    for (int i = 0; i < 20; ++i) {
+        m_device->run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_client.button(1, true);
+    m_client.button(1, false);
+    CConsole console;
+    for (int i = 0; i < 300 && !open; ++i) {
+        m_device->run();
+        m_game->DrawAll(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(open);
+    EXPECT_EQ(1, m_game->GetCreationInfo().m_Cancelled);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_CREATION, true));
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CCharacterCreationTest, TheShippedStartUpAndBrainScriptsParse)
+{
+    const std::wstring dir = qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/Scripts/");
+    for (const wchar_t* name : {L"_global.k", L"_onload.k", L"_onload_c.k", L"Brains/monbase.k", L"Brains/npcbase.k",
+                                L"Brains/npcwander.k"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        CScript script(L"");
+        CConsole console;
+        EXPECT_NO_THROW({
+            script.LoadFile(dir + name);
+            script.Parse();
+        });
+        EXPECT_EQ(std::wstring::npos, console.Text().find(L"arning")) << "no warnings";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The program started with "-new": no character creation, "CharacterCreated" 0, the start-up
+// steps in order. The scratch content's start-up script prints what it sees.
+class CNewGameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+        }
+        mkdir("Save", 0755);
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", TestGlobals));
+        ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_onload.k",
+                                      "print \"created \"\nprintln CharacterCreated\n"
+                                      "function AfterStart() {\n  println \"after start\"\n  return 0\n}\n"));
+    }
+
+    // Runs the program until its line "Game started." (or its end) and returns its output.
+    std::string Run(const std::vector<std::string>& args)
+    {
+        unlink("out.txt");
+        const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, args, "out.txt", true);
+        std::string out;
+        for (int i = 0; i < 3000; ++i) {
+            out = ktest::ReadBytes("out.txt");
+            if (out.find("Game started.") != std::string::npos)
+                break;
+            int status = 0;
+            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+                return ktest::ReadBytes("out.txt");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(run.pid, SIGKILL);
+        int status = 0;
+        waitpid(run.pid, &status, 0);
+        return ktest::ReadBytes("out.txt");
+    }
+
+    ktest::ScratchDir m_dir;
+};
+
+TEST_F(CNewGameProgramTest, DashNewStartsWithoutCreationAndALocationFilePlaysAlone)
+{
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<const char*> lines;
+        const char* absent;
+    };
+    const TRow rows[] = {
+        {"-new", {"-new"},
+         {"Loading global declarations...", "Preparing a new game...", "Loading monster brains...",
+          "Creating world...", "Launching the OnLoad commands...", "Parsing Data/Scripts/_onload.k", "created 0",
+          "after start", "Game started."},
+         "Displaying menu."},
+        {"a location file", {"odrenholm.map"},
+         {"Preparing a new game...", "Loading monster brains...", "Launching the OnLoad commands...",
+          "Parsing Data/Scripts/_onload_c.k", "Game started."},
+         "Creating world..."},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = Run(row.args);
+        size_t at = 0;
+        for (const char* line : row.lines) {
+            const size_t found = out.find(line, at);
+            ASSERT_NE(std::string::npos, found) << line << "\n" << out;
+            at = found;
+        }
+        EXPECT_EQ(std::string::npos, out.find(row.absent)) << out;
+        EXPECT_EQ(std::string::npos, out.find("rror")) << out;
+    }
+}
+
+} // namespace
