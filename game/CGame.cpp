@@ -319,7 +319,9 @@ void CGame::Init()
     if (m_bNewGame || (!m_MapFile.empty() && !m_bEditor)) {
         std::wcout << L"-new: starting a new game is not part of this build." << qv::eendl;
     } else if (m_SaveFile.find_first_not_of(L" \t\r\n") != qvstring::npos) {
-        Load(m_SaveFile);
+        // An unreadable file has shown its message: the main menu follows.
+        if (!Load(m_SaveFile))
+            ChangeState(GS_MAINMENU);
         return;
     } else if (m_bEditor) {
         LaunchEditor(m_MapFile);
