@@ -6,6 +6,7 @@
 #include "QVLib/CLogger.h"
 #include "QVLib/CRnd.h"
 #include "QVLib/FileNames.h"
+#include "QVLib/Files.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CGroup.h"
@@ -41,6 +42,8 @@ int CGame::s_ExitCode = 0;
 uint8_t CGame::RndTable3[50] = {};
 
 namespace {
+
+constexpr int MessageBoxYes = 10;
 
 void Line(const wchar_t* text)
 {
@@ -326,7 +329,10 @@ void CGame::Init()
         New();
         return;
     } else if (m_SaveFile.find_first_not_of(L" \t\r\n") != qvstring::npos) {
-        std::wcout << L".sav: loading a saved game is not part of this build." << qv::eendl;
+        // An unreadable file has shown its message: the main menu follows.
+        if (!Load(m_SaveFile))
+            ChangeState(GS_MAINMENU);
+        return;
     } else if (m_bEditor) {
         LaunchEditor(m_MapFile);
         return;
@@ -337,9 +343,20 @@ void CGame::Init()
     if (qv::FileExists(File_AutoSave)) {
         eng::gui::IGUIWindow* box = env->addMessageBox(L"Autosave", m_Strings.GetString(L"STR_GAME_AUTOSAVE_PRESENT").c_str(),
                                                        true, 12, nullptr, -1, eng::video::SColor(0));
+        const int answer = box ? box->getReturnValue() : 0;
         if (box)
             box->drop();
-        // Either answer ends in the main menu until saved games can be loaded.
+        if (answer == MessageBoxYes) {
+            // Yes loads the automatic save; a save that cannot be used leaves the main menu with its message.
+            try {
+                Load(qv::GetFileTitleExt(File_AutoSave));
+            } catch (const qv::CFileException& e) {
+                ChangeState(GS_MAINMENU);
+                ImportantMsg(m_Strings.GetString(e.GetType() == qv::FET_INVALID_VERSION ? L"STR_LOAD_INVALID_VERSION"
+                                                                                         : L"STR_LOAD_ERROR"),
+                             false);
+            }
+        }
     }
 }
 

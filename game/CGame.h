@@ -253,6 +253,16 @@ public:
     // Remembers the monster tables' item and spell lists as loaded (InitBrains restores them).
     void KeepLoadedMonsterLists();
     eng::gui::TCreationInfo& GetCreationInfo() { return m_CreationInfo; }
+    // Saving and loading (CGameSave.cpp). Save writes the game to "Save/autosave.sav" or to the
+    // hero-named file (the default hero name when the hero has none); true when the file was
+    // replaced whole. A failed write leaves the old file as it was and is reported in the log and
+    // on the console. Load reads "Save/" + name: false, with a message box, when the file cannot be
+    // read; a wrong header throws qv::CFileException kind 5 and a wrong version kind 6 before the
+    // game changes; a damaged record throws kind 5 after everything read is freed and the main
+    // menu is shown. True when the game is playing the loaded state.
+    bool Save(bool autoSave);
+    bool Load(const qvstring& name);
+    qvstring SaveFileName(bool autoSave);
 
     void CreateMainMenu();
     void CreateOtherStuff();
@@ -298,6 +308,11 @@ private:
     // closed and dropped.
     void EndOfGame(bool* quit);
     void RunScriptArgument(const qvstring& arg, bool run, bool compile, bool& quit, int& exitCode);
+    struct TLoadedGame;
+    void WriteSaveStream();
+    void ReadSaveStream(const qvstring& path, TLoadedGame& out);
+    // Removes temporary files that an interrupted save left in "Save/".
+    static void RemoveStaleSaveTemps();
 
     bool m_bReady = false;
     bool m_bCursorOn = false;

@@ -76,7 +76,7 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
         if (HudWindows[k] != WND_NONE)
             ShowKestruneWindow(HudWindows[k], 0, true, nullptr);
         else if (k == HudSave)
-            Lacks(L"Saving the game is not part of this build.");
+            Save(false);
         else if (k == HudOptions)
             Options();
         return true;
@@ -264,6 +264,8 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x53: // S
         if (!event.Key.Shift && event.Key.Control)
             hero.Rest(REST_HEALED);
+        else if (event.Key.Shift && !event.Key.Control && m_State == GS_PLAYING)
+            Save(false);
         return true;
     case 0x54: // T
         if (m_OpenWindowID == WND_NONE)

@@ -20,6 +20,8 @@
 #include "windows/CGUINumWindow.h"
 #include "windows/CGUIStats.h"
 #include "windows/CInv.h"
+#include "windows/CLoadGame.h"
+#include "windows/ILoadGameHost.h"
 #include "windows/IConstructHost.h"
 #include "windows/TNumParams.h"
 #include "world/CLoc.h"
@@ -95,6 +97,18 @@ public:
 
 CConstructHost ConstructHost;
 
+// The load game window's host: loads through the game and shows its messages.
+class CLoadGameHost : public ILoadGameHost {
+public:
+    bool LoadSavedGame(const std::wstring& name) override { return m_pGame->Load(name); }
+    void ShowMainMenu() override { m_pGame->ChangeState(GS_MAINMENU); }
+    void ShowMessage(const std::wstring& text) override { m_pGame->ImportantMsg(text, false); }
+
+    CGame* m_pGame = nullptr;
+};
+
+CLoadGameHost LoadGameHost;
+
 // Holds one reference to an element for the time of the call, so that the element can still be
 // asked after it has left the tree (a closed window, a modal screen that removed itself).
 class CHeld {
@@ -165,6 +179,9 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     case WND_CONSTRUCT:
         ConstructHost.m_pGame = this;
         return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);
+    case WND_LOADGAME:
+        LoadGameHost.m_pGame = this;
+        return new eng::gui::CLoadGame(env, parent, caption, WND_LOADGAME, &LoadGameHost);
     case WND_DETECT: {
         auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
         if (m_pCurLoc)
@@ -205,8 +222,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
         return 0;
     }
     if (id == WND_LOADGAME) {
-        std::vector<qvstring> saves;
-        if (!qv::ListDir(Dir_Save, saves, nullptr) || saves.empty()) {
+        if (eng::gui::CLoadGame::ListSaves().empty()) {
             ImportantMsg(m_Strings.GetString(L"STR_GAME_NO_GAMES"), false);
             return 0;
         }

@@ -297,6 +297,11 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
     std::memcpy(&m_Spare3, header + 10, 4);
     // The pending target may have held a pointer when it was saved: it is never read back.
     m_PendingTarget = -1;
+    // A save game keeps the time of the last exit, so that the time since the last visit (restocking,
+    // encounters) goes on after a load and a loaded game saves to the same bytes. A location file
+    // starts without one.
+    if (!ownFile)
+        std::memcpy(&m_LastExitTime, header + 18, 8);
 
     const uint32_t wide = (uint32_t(height) << 16) | width;
     if (in.Peek32(__LINE__) != wide)

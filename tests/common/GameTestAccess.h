@@ -10,6 +10,7 @@ struct CGameTestAccess {
     static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
     static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
     static void SetSaveProgress(CGame& game, int progress) { game.m_SaveProgress = progress; }
+    static int SaveProgress(const CGame& game) { return game.m_SaveProgress; }
     static eng::gui::IGUIStaticText* StatusText(CGame& game) { return game.m_pStatusText; }
     static eng::gui::IGUIStaticText* TimeText(CGame& game) { return game.m_pTimeText; }
     static bool CursorOn(const CGame& game) { return game.m_bCursorOn; }

@@ -347,6 +347,19 @@ TEST_F(CLocFileTest, LoadingRebuildsWhatIsNotKept)
         EXPECT_EQ(back.m_MonsterMap.At(10, 8), 1);
         EXPECT_EQ(back.m_MonsterMap.At(5, 6), 0);
     }
+    // A save game's stream keeps the time of the last exit.
+    qv::ISerializable::Start();
+    loc.SaveToFile(L"", false);
+    const uint32_t n = qv::ISerializable::GetStreamSize();
+    unsigned char* copy = new unsigned char[n];
+    std::memcpy(copy, qv::ISerializable::GetStream(), n);
+    qv::ISerializable::Start();
+    qv::ISerializable::SetStream(copy, n);
+    CLoc back;
+    back.m_pWorldLoc = &world.m_Cells.At(1, 0);
+    back.LoadFromFile(L"Data/Locations/", L"town.map", false, true, false, true);
+    qv::ISerializable::End();
+    EXPECT_EQ(back.m_LastExitTime, 99u);
     m_Game.m_pWorld = nullptr;
 }
 

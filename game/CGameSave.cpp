@@ -1,0 +1,399 @@
+// Saving and loading a game (CGame::Save, CGame::Load). A save file is a 19-byte header ("SAVEGAME",
+// the version bytes, the game clock) followed by the serialization stream with the hero, the global
+// script's variables, the world, depth and site levels, the saved locations, the kill statistics,
+// the monster strengths, the groups and the battles.
+//
+// Saving builds the whole file in memory and then replaces the old file through a temporary file in
+// "Save/" ("<name>.sav.XXXXXX", which no listing of "*.sav" sees), so the old save survives any
+// failure. Loading reads the whole file, checks the header and the version before anything changes,
+// and reads every record into new objects; on any inconsistency what was read is freed, the game
+// goes back to the main menu and the error passes on as qv::CFileException.
+
+#include "game/CGame.h"
+
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/CException.h"
+#include "QVLib/FileNames.h"
+#include "QVLib/Files.h"
+#include "creatures/CGroup.h"
+#include "creatures/CHero.h"
+#include "creatures/StoredCount.h"
+#include "game/CAutoMap.h"
+#include "game/CLog.h"
+#include "game/Gfx.h"
+#include "game/base/CTime.h"
+#include "game/base/CVersion.h"
+#include "game/base/KestruneDefs.h"
+#include "scripting/CGlobals.h"
+#include "world/CLoc.h"
+#include "world/CWorld.h"
+#include "world/SafeFileWrite.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+const qvchar* const kSource = L"CGameSave";
+
+constexpr uint32_t HeaderSize = 19;
+// A group record holds at least its id, an empty name and two empty id lists.
+constexpr uint32_t GroupMinBytes = 16;
+
+void Line(const wchar_t* text)
+{
+    Gfx::SimpleText(text);
+}
+
+[[noreturn]] void Corrupt(const qvstring& path, const qvstring& message, int line)
+{
+    throw qv::CFileException(path, qv::FET_INVALID_CONTENT, message, line, kSource, L"Load", true);
+}
+
+// Whether the name is a temporary file of an interrupted save: "<anything>.sav." and six letters or
+// digits (mkstemp's pattern).
+bool IsStaleSaveTemp(const qvstring& name)
+{
+    const size_t n = name.size();
+    if (n < 11 || name.compare(n - 11, 5, L".sav.") != 0)
+        return false;
+    for (size_t i = n - 6; i < n; ++i) {
+        const wchar_t c = name[i];
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Ends the stream however a save or load ends.
+struct CStreamGuard {
+    CStreamGuard() { qv::ISerializable::Start(); }
+    ~CStreamGuard() { qv::ISerializable::End(); }
+    CStreamGuard(const CStreamGuard&) = delete;
+    CStreamGuard& operator=(const CStreamGuard&) = delete;
+};
+
+} // namespace
+
+qvstring CGame::SaveFileName(bool autoSave)
+{
+    if (autoSave)
+        return File_AutoSave;
+    qvstring name = m_pHero ? m_pHero->m_Name : qvstring();
+    if (name.empty())
+        name = m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME");
+    return qvstring(Dir_Save) + qv::NormalizeFileName(name) + Ext_Save;
+}
+
+void CGame::RemoveStaleSaveTemps()
+{
+    std::vector<qvstring> names;
+    if (!qv::ListDir(Dir_Save, names, nullptr))
+        return;
+    for (const qvstring& name : names)
+        if (IsStaleSaveTemp(name))
+            qv::RemoveFile((qvstring(Dir_Save) + name).c_str());
+}
+
+void CGame::WriteSaveStream()
+{
+    m_pHero->Serialize();
+    TheGlobals.Serialize();
+    Line(L"Saving world info...");
+    m_pWorld->Serialize();
+    SerializeAddress(&m_Depth, 2);
+    SerializeAddress(&m_SiteLevels, 2);
+    Line(L"Saving locations...");
+    const uint32_t cells = uint32_t(m_pWorld->m_Width) * m_pWorld->m_Height;
+    uint32_t visited = 0;
+    for (uint16_t y = 0; y < m_pWorld->m_Height; ++y)
+        for (uint16_t x = 0; x < m_pWorld->m_Width; ++x) {
+            CLoc* loc = m_pWorld->m_Cells.At(x, y).m_pLoc;
+            const bool saved = loc && (loc->m_Flags & (LF_VISITED | LF_DUNGEONSITE));
+            const bool covered = (x > 0 && m_pWorld->m_Cells.At(x - 1, y).m_pLoc == loc) ||
+                                 (y > 0 && m_pWorld->m_Cells.At(x, y - 1).m_pLoc == loc);
+            if (saved && !covered)
+                loc->SaveToFile(L"", false);
+            ++visited;
+            const int progress = static_cast<int>(uint64_t(visited) * 100 / cells);
+            if (progress != m_SaveProgress) {
+                m_SaveProgress = progress;
+                DrawAll(true);
+            }
+        }
+    Line(L"Saving other stuff...");
+    uint32_t count = static_cast<uint32_t>(m_KillStats.size());
+    SerializeAddress(&count, 4);
+    for (const TStatEntry& entry : m_KillStats) {
+        SerializeAddress(&entry.m_Kills, 2);
+        SerializeAddress(&entry.m_Person, 1);
+    }
+    count = static_cast<uint32_t>(m_MonStrength.size());
+    SerializeAddress(&count, 4);
+    for (const TMonStrengthInfo& entry : m_MonStrength) {
+        const uint16_t unused = 0;
+        SerializeAddress(&entry.type, 2);
+        SerializeAddress(&unused, 2);
+        SerializeAddress(&entry.strength, 4);
+    }
+    count = static_cast<uint32_t>(m_Groups.size());
+    SerializeAddress(&count, 4);
+    for (CGroup* group : m_Groups)
+        group->Serialize();
+    // The battle list: the game keeps no battles yet, so the count is 0.
+    count = 0;
+    SerializeAddress(&count, 4);
+}
+
+bool CGame::Save(bool autoSave)
+{
+    if (!m_pHero || !m_pWorld)
+        return false;
+    Line(L"Saving...");
+    unsigned char header[HeaderSize] = {};
+    std::memcpy(header, STR_SAVEHDR, 8);
+    header[8] = static_cast<unsigned char>(CVersion::CurrentMajor);
+    header[9] = static_cast<unsigned char>(CVersion::CurrentMinor);
+    header[10] = static_cast<unsigned char>(CVersion::CurrentBuild);
+    const uint64_t time = CTime::GetGameTimeInSeconds();
+    std::memcpy(header + 11, &time, 8);
+
+    const qvstring path = SaveFileName(autoSave);
+    CStreamGuard stream;
+    qv::ISerializable::Reserve(1048576);
+    try {
+        WriteSaveStream();
+    } catch (...) {
+        m_SaveProgress = 0;
+        throw;
+    }
+    Line(L"Writing data to file...");
+    RemoveStaleSaveTemps();
+    try {
+        WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
+                           qv::ISerializable::GetStreamSize());
+    } catch (const qv::CFileException&) {
+        LogMsg(m_Strings.GetString(L"STR_GAME_CANNOT_SAVE").c_str(), LMT_INFO, false);
+        std::wcout << qv::red << L"Error - file write error occurred, game not saved!" << qv::eendl;
+        m_SaveProgress = 0;
+        return false;
+    }
+    Line(L"Save completed.");
+    std::wcout << qv::dyellow << L"Serialized " << qv::ISerializable::GetSerializedCount() << L" of "
+               << qv::ISerializable::GetObjectCount() << L" objects, " << qv::ISerializable::GetStreamSize()
+               << L" bytes total." << qv::eendl;
+    m_SaveProgress = 0;
+    if (autoSave) {
+        Line(L"Autosave successful.");
+    } else {
+        LogMsg(m_Strings.GetString(L"STR_GAME_SAVED").c_str(), LMT_INFO, false);
+        Line(L"Game saved successfully.");
+    }
+    return true;
+}
+
+// What one load reads before it replaces the game's state; freed when the load fails.
+struct CGame::TLoadedGame {
+    std::unique_ptr<CWorld> world;
+    std::vector<std::unique_ptr<CGroup>> groups;
+    std::vector<TStatEntry> killStats;
+    std::vector<TMonStrengthInfo> strengths;
+    uint16_t depth = 0;
+    uint16_t siteLevels = 0;
+    CLoc* current = nullptr;
+};
+
+void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
+{
+    auto check = [&](const wchar_t* what, int line) {
+        if (HadShortRead())
+            Corrupt(path, qvstring(L"invalid format: the file ends inside ") + what, line);
+    };
+    m_pHero->Reset(0);
+    m_pHero->Deserialize();
+    check(L"the hero", __LINE__);
+    TheGlobals.Deserialize();
+    check(L"the global variables", __LINE__);
+    TheGlobals.Reload(qvstring(Dir_Scripts) + File_Global, true);
+
+    Line(L"Loading...");
+    out.world = std::make_unique<CWorld>();
+    CWorld& world = *out.world;
+    world.Deserialize();
+    if (GetBytesLeft() < 4)
+        Corrupt(path, L"invalid format: the file ends before the depth", __LINE__);
+    DeserializeAddress(&out.depth, 2);
+    DeserializeAddress(&out.siteLevels, 2);
+
+    m_NPCs.clear();
+    for (uint16_t y = 0; y < world.m_Height; ++y)
+        for (uint16_t x = 0; x < world.m_Width; ++x) {
+            TWorldLocInfo& cell = world.m_Cells.At(x, y);
+            if (cell.m_pLoc)
+                continue;
+            if (cell.m_StoredMarker != WORLD_LOC_MARKER && cell.m_StoredMarker != 0)
+                Corrupt(path, qv::strf(L"invalid content: world cell %u,%u", unsigned(x), unsigned(y)), __LINE__);
+            const uint16_t wide = cell.m_Height >= 15 ? uint16_t(cell.m_Width / 20) : 1;
+            const uint16_t high = cell.m_Height >= 15 ? uint16_t(cell.m_Height / 15) : 1;
+            if (uint32_t(x) + wide > world.m_Width || uint32_t(y) + high > world.m_Height)
+                Corrupt(path, qv::strf(L"invalid content: the location of world cell %u,%u lies outside the world",
+                                       unsigned(x), unsigned(y)),
+                        __LINE__);
+            for (uint16_t dy = 0; dy < high; ++dy)
+                for (uint16_t dx = 0; dx < wide; ++dx)
+                    if (world.m_Cells.At(x + dx, y + dy).m_pLoc)
+                        Corrupt(path, qv::strf(L"invalid content: locations overlap at world cell %u,%u",
+                                               unsigned(x + dx), unsigned(y + dy)),
+                                __LINE__);
+            CLoc* loc = new CLoc;
+            // The world owns the location from here on, also when its record turns out bad.
+            cell.m_pLoc = loc;
+            loc->m_pWorldLoc = &cell;
+            if (cell.m_StoredMarker == WORLD_LOC_MARKER)
+                loc->LoadFromFile(Dir_Maps, cell.m_FileName, false, true, false, true);
+            if (cell.m_Height >= 15)
+                for (uint16_t dy = 0; dy < high; ++dy)
+                    for (uint16_t dx = 0; dx < wide; ++dx)
+                        world.m_Cells.At(x + dx, y + dy).m_pLoc = loc;
+        }
+
+    uint32_t count = CStoredCount::Read(*this, 3);
+    check(L"the kill statistics", __LINE__);
+    out.killStats.resize(count);
+    for (TStatEntry& entry : out.killStats) {
+        DeserializeAddress(&entry.m_Kills, 2);
+        DeserializeAddress(&entry.m_Person, 1);
+    }
+    count = CStoredCount::Read(*this, 8);
+    check(L"the monster strengths", __LINE__);
+    out.strengths.resize(count);
+    for (TMonStrengthInfo& entry : out.strengths) {
+        uint16_t unused = 0;
+        DeserializeAddress(&entry.type, 2);
+        DeserializeAddress(&unused, 2);
+        DeserializeAddress(&entry.strength, 4);
+    }
+    count = CStoredCount::Read(*this, GroupMinBytes);
+    check(L"the groups", __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+        out.groups.push_back(std::make_unique<CGroup>());
+        out.groups.back()->Deserialize();
+        check(L"a group", __LINE__);
+    }
+    if (GetBytesLeft() < 4)
+        Corrupt(path, L"invalid format: the file ends before the battles", __LINE__);
+    DeserializeAddress(&count, 4);
+    if (count != 0)
+        Corrupt(path, L"invalid content: this game keeps no battles", __LINE__);
+    while (out.killStats.size() < m_Info.monsters.size())
+        out.killStats.push_back(TStatEntry());
+
+    const CHero& hero = *m_pHero;
+    if (hero.m_WorldX >= world.m_Width || hero.m_WorldY >= world.m_Height)
+        Corrupt(path, L"invalid content: the hero's world cell lies outside the world", __LINE__);
+    CLoc* loc = world.m_Cells.At(hero.m_WorldX, hero.m_WorldY).m_pLoc;
+    if (!loc || !(loc->m_Flags & LF_LOADED) || hero.m_PosX >= loc->m_Width || hero.m_PosY >= loc->m_Height)
+        Corrupt(path, L"invalid content: the hero stands outside his location", __LINE__);
+    out.current = loc;
+}
+
+bool CGame::Load(const qvstring& name)
+{
+    m_bKeepCursor = false;
+    const qvstring path = qvstring(Dir_Save) + name;
+    std::unique_ptr<unsigned char[]> bytes;
+    uint32_t got = 0;
+    bool readable = qv::FileExists(path.c_str());
+    if (readable) {
+        const uint32_t size = qv::FileSize(path.c_str());
+        bytes.reset(new unsigned char[size ? size : 1]);
+        try {
+            qv::CVirtualFileRead file(false, 0);
+            file.Open(path);
+            got = size ? file.Read(bytes.get(), size) : 0;
+            file.Close();
+        } catch (const qv::CException&) {
+            readable = false;
+        }
+    }
+    if (!readable) {
+        const qvstring text = L"Error - file containing saved game cannot be read!";
+        std::wcout << qv::red << text << qv::eendl;
+        ImportantMsg(text, false);
+        return false;
+    }
+    if (got < 8 || std::memcmp(bytes.get(), STR_SAVEHDR, 8) != 0)
+        throw qv::CFileException(path, qv::FET_INVALID_CONTENT, L"invalid format", __LINE__, kSource, L"Load", true);
+    if (got < 11 || !CVersion::IsSaveCompatible(CVersion(bytes[8], bytes[9], bytes[10])))
+        throw qv::CFileException(path, qv::FET_INVALID_VERSION, L"incorrect version", __LINE__, kSource, L"Load",
+                                 true);
+    if (got < HeaderSize)
+        Corrupt(path, L"invalid format", __LINE__);
+
+    ChangeState(GS_LOADING);
+    uint64_t time = 0;
+    std::memcpy(&time, bytes.get() + 11, 8);
+    CTime::Reset(time);
+
+    TLoadedGame loaded;
+    try {
+        CStreamGuard stream;
+        const uint32_t rest = got - HeaderSize;
+        unsigned char* buffer = new unsigned char[rest ? rest : 1];
+        std::memcpy(buffer, bytes.get() + HeaderSize, rest);
+        bytes.reset();
+        qv::ISerializable::SetStream(buffer, rest);
+        try {
+            ReadSaveStream(path, loaded);
+        } catch (const qv::CFileException&) {
+            throw;
+        } catch (const qv::CException& e) {
+            Corrupt(path, L"invalid content: " + e.GetShortMessage(), __LINE__);
+        } catch (const std::exception&) {
+            Corrupt(path, L"invalid content", __LINE__);
+        }
+    } catch (...) {
+        // Nothing of the file stays: the locations go with their world, their NPCs with them.
+        loaded.world.reset();
+        loaded.groups.clear();
+        m_NPCs.clear();
+        m_pCurLoc = nullptr;
+        m_pHero->Reset(0);
+        m_bReady = false;
+        ChangeState(GS_MAINMENU);
+        throw;
+    }
+
+    delete m_pWorld;
+    m_pWorld = loaded.world.release();
+    for (CGroup* group : m_Groups)
+        delete group;
+    m_Groups.clear();
+    for (std::unique_ptr<CGroup>& group : loaded.groups)
+        m_Groups.push_back(group.release());
+    m_KillStats = std::move(loaded.killStats);
+    m_MonStrength = std::move(loaded.strengths);
+    m_Depth = loaded.depth;
+    m_SiteLevels = loaded.siteLevels;
+    m_pCurLoc = loaded.current;
+    SetUpAutoMap(m_pCurLoc->m_Width, m_pCurLoc->m_Height);
+    m_pCurLoc->m_MonsterMap.At(m_pHero->m_PosX, m_pHero->m_PosY) = HERO_MARKER;
+
+    m_OpenWindowID = WND_NONE;
+    m_BreakCounter = 0;
+    m_pDialog = nullptr;
+    m_bBusy = false;
+    Randomize();
+    m_bReady = true;
+    m_pCurLoc->CancelPointDirection();
+    if (m_pLog)
+        m_pLog->Clear();
+    LogMsg(m_Strings.GetString(L"STR_GAME_LOADED").c_str(), LMT_INFO, false);
+    ChangeState(GS_PLAYING);
+    SetArrowCursor();
+    Line(L"Game loaded successfully.");
+    return true;
+}

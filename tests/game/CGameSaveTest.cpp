@@ -1,0 +1,333 @@
+// Saving and loading a game on the shipped world, in the real game window under Xvfb: the header,
+// save -> load -> save giving the same bytes after turns played in several locations, the global
+// variables kept, refused files of every kind (header, version, each truncation, damaged records)
+// leaving the main menu with nothing loaded, failed writes keeping the old save, the stale
+// temporary files, a child killed while it replaces the save, and the load game window.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/Files.h"
+#include "QVLib/FileNames.h"
+#include "QVLib/Serialization.h"
+#include "creatures/CHero.h"
+#include "engine/gui/IGUIListBox.h"
+#include "game/CLog.h"
+#include "game/base/CTime.h"
+#include "scripting/CGlobals.h"
+#include "windows/CLoadGame.h"
+#include "world/CLoc.h"
+#include "world/CWorld.h"
+#include "world/SafeFileWrite.h"
+
+#include "common/GameWindowFixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <thread>
+
+namespace {
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The offset of the first byte in which the two differ, or -1 when they are the same.
+long FirstDifference(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+void WriteBytes(const char* path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A global declarations script of the test: two variables, one of them changed during play.
+const char* const GlobalScript = "var Counter = 0\nvar SealQuest = 0\n";
+
+class CGameSaveTest : public ktest::CGameWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        ktest::CGameWindowFixture<>::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (access("Data/Scripts/_global.k", R_OK) != 0) {
+            std::ofstream out("Data/Scripts/_global.k");
+            out << GlobalScript;
+        }
+        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
+    }
+
+    // A game on the shipped world, the hero in Odrenholm.
+    void StartGame(const wchar_t* name)
+    {
+        m_game->m_pWorld = new CWorld;
+        m_game->m_pWorld->Load(m_game->m_Config.GetValue(L"world").ConvertToString(), false);
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_Name = name;
+        CTime::Reset(1000);
+        EnterFile(L"odrenholm.map", 20, 9);
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+    }
+
+    void EnterFile(const wchar_t* file, uint16_t x, uint16_t y)
+    {
+        qv::CPoint cell;
+        ASSERT_TRUE(m_game->m_pWorld->FindLoc(file, cell, FLT_FILENAME)) << "no cell for the file";
+        const qvstring uid = m_game->m_pWorld->m_Cells.At(uint16_t(cell.x), uint16_t(cell.y)).m_UID;
+        bool entered = false;
+        m_game->m_pWorld->Enter(uid, entered, x, y);
+        ASSERT_TRUE(entered);
+        ASSERT_NE(nullptr, m_game->m_pCurLoc);
+    }
+
+    void Turns(int n)
+    {
+        // The hero is kept alive: the barrow's creatures fight him.
+        for (int i = 0; i < n; ++i) {
+            m_game->m_pHero->m_HP = 5000;
+            m_game->m_pHero->Rest(REST_TURN);
+        }
+    }
+
+    CVariable* Global(const wchar_t* name) { return TheGlobals.GetGlobalVars().GetVariable(name, true); }
+
+    std::wstring LastLog() const
+    {
+        const auto& msgs = m_game->GetLog()->GetMessages();
+        return msgs.empty() ? std::wstring() : msgs.back().m_Text;
+    }
+
+    // Saves the game played in Odrenholm and the barrow and returns the bytes of the file.
+    std::string PlayedSave()
+    {
+        StartGame(L"Aldric");
+        Turns(150);
+        EnterFile(L"barrow.map", 0xFFFF, 0xFFFF);
+        Turns(150);
+        EXPECT_TRUE(m_game->Save(false));
+        return ReadBytes("Save/Aldric.sav");
+    }
+
+    int LoadError(const wchar_t* name)
+    {
+        try {
+            m_game->Load(name);
+        } catch (const qv::CFileException& e) {
+            return e.GetType();
+        }
+        return 0;
+    }
+};
+
+TEST_F(CGameSaveTest, SaveLoadSaveGivesTheSameBytesAndKeepsTheGlobals)
+{
+    StartGame(L"Aldric");
+    Turns(200);
+    ASSERT_NE(nullptr, Global(L"Counter"));
+    Global(L"Counter")->SetValue(77);
+    EnterFile(L"barrow.map", 0xFFFF, 0xFFFF);
+    Turns(200);
+    const uint64_t time = CTime::GetGameTimeInSeconds();
+    const uint16_t x = m_game->m_pHero->m_PosX, y = m_game->m_pHero->m_PosY;
+    const qvstring where = m_game->m_pCurLoc->m_Name;
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(0, CGameTestAccess::SaveProgress(*m_game));
+    const std::string first = ReadBytes("Save/Aldric.sav");
+    ASSERT_GT(first.size(), 19u);
+    EXPECT_EQ(0, std::memcmp(first.data(), "SAVEGAME\0\7\5", 11));
+    uint64_t stored = 0;
+    std::memcpy(&stored, first.data() + 11, 8);
+    EXPECT_EQ(time, stored);
+    EXPECT_EQ(L"Game saved.", LastLog());
+
+    // The next game's start would give the variables their declared values.
+    Global(L"Counter")->SetValue(0);
+    m_game->ChangeState(GS_MAINMENU);
+    ASSERT_TRUE(m_game->Load(L"Aldric.sav"));
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    EXPECT_TRUE(m_game->IsReady());
+    EXPECT_EQ(77u, Global(L"Counter")->GetValue());
+    EXPECT_EQ(time, CTime::GetGameTimeInSeconds());
+    EXPECT_EQ(x, m_game->m_pHero->m_PosX);
+    EXPECT_EQ(y, m_game->m_pHero->m_PosY);
+    EXPECT_EQ(where, m_game->m_pCurLoc->m_Name);
+    EXPECT_EQ(HERO_MARKER, m_game->m_pCurLoc->m_MonsterMap.At(x, y));
+    EXPECT_EQ(L"Game loaded.", LastLog());
+    // Odrenholm (40 x 15) covers two world cells and comes back as one location in both.
+    qv::CPoint town;
+    ASSERT_TRUE(m_game->m_pWorld->FindLoc(L"odrenholm.map", town, FLT_FILENAME));
+    CLoc* odrenholm = m_game->m_pWorld->m_Cells.At(uint16_t(town.x), uint16_t(town.y)).m_pLoc;
+    ASSERT_NE(nullptr, odrenholm);
+    EXPECT_TRUE(odrenholm->m_Flags & LF_LOADED);
+    EXPECT_EQ(odrenholm, m_game->m_pWorld->m_Cells.At(uint16_t(town.x + 1), uint16_t(town.y)).m_pLoc);
+
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string second = ReadBytes("Save/Aldric.sav");
+    EXPECT_EQ(-1, FirstDifference(first, second)) << first.size() << " and " << second.size() << " bytes";
+}
+
+TEST_F(CGameSaveTest, NamesTheFileAfterTheHeroOrTheDefaultName)
+{
+    StartGame(L"Bran/of:the*Fen");
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(0, access("Save/Bran_of_the_Fen.sav", R_OK));
+    m_game->m_pHero->m_Name.clear();
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string fallback = "Save/" + qv::UnicodeToStr(m_game->m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME")) + ".sav";
+    EXPECT_EQ(0, access(fallback.c_str(), R_OK));
+    ASSERT_TRUE(m_game->Save(true));
+    EXPECT_EQ(0, access("Save/autosave.sav", R_OK));
+}
+
+// Each refused file: the kind of the error, the main menu (or the state before, for a header or
+// version refused before anything changed), nothing loaded, the game still usable afterwards.
+TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
+{
+    const std::string good = PlayedSave();
+    ASSERT_GT(good.size(), 100u);
+    m_game->ChangeState(GS_MAINMENU);
+
+    std::string older = good, newer = good, magic = good;
+    older[10] = 4;
+    newer[10] = 6;
+    magic[0] = 'X';
+    const struct {
+        const char* what;
+        std::string bytes;
+        int kind;
+    } rows[] = {
+        {"0.7.4", older, qv::FET_INVALID_VERSION},
+        {"0.7.6", newer, qv::FET_INVALID_VERSION},
+        {"header", magic, qv::FET_INVALID_CONTENT},
+        {"empty", std::string(), qv::FET_INVALID_CONTENT},
+        {"header only", good.substr(0, 19), qv::FET_INVALID_CONTENT},
+        {"half", good.substr(0, good.size() / 2), qv::FET_INVALID_CONTENT},
+        {"one byte short", good.substr(0, good.size() - 1), qv::FET_INVALID_CONTENT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes("Save/Bad.sav", row.bytes);
+        EXPECT_EQ(row.kind, LoadError(L"Bad.sav"));
+        EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+        EXPECT_EQ(nullptr, m_game->m_pWorld);
+        EXPECT_EQ(nullptr, m_game->m_pCurLoc);
+    }
+    // Every cut of the file is refused (a cut in a string shortens it: checked every 7 bytes).
+    for (size_t cut = 19; cut < good.size(); cut += 7) {
+        WriteBytes("Save/Bad.sav", good.substr(0, cut));
+        ASSERT_EQ(qv::FET_INVALID_CONTENT, LoadError(L"Bad.sav")) << "cut at " << cut;
+        ASSERT_EQ(nullptr, m_game->m_pWorld);
+        ASSERT_FALSE(m_game->IsReady());
+    }
+    // Flipped bytes load or are refused, and never end the process.
+    std::mt19937 random(7);
+    for (int i = 0; i < 60; ++i) {
+        std::string damaged = good;
+        for (int k = 0; k < 4; ++k)
+            damaged[19 + random() % (damaged.size() - 19)] = static_cast<char>(random());
+        WriteBytes("Save/Bad.sav", damaged);
+        const int kind = LoadError(L"Bad.sav");
+        EXPECT_TRUE(kind == 0 || kind == qv::FET_INVALID_CONTENT) << kind;
+        if (kind == 0)
+            m_game->ChangeState(GS_MAINMENU);
+    }
+    // A missing file: a message box, answered here, and the state as it was.
+    std::thread player([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        m_client.tapKey(XK_Return);
+    });
+    EXPECT_FALSE(m_game->Load(L"Nobody.sav"));
+    player.join();
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+
+    ASSERT_TRUE(m_game->Load(L"Aldric.sav"));
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+}
+
+TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
+{
+    StartGame(L"Aldric");
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string old = ReadBytes("Save/Aldric.sav");
+    // A stale temporary file of an interrupted save goes with the next save; other files stay.
+    WriteBytes("Save/Aldric.sav.Ab12cD", "torn");
+    WriteBytes("Save/notes.txt", "mine");
+    Turns(20);
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_NE(0, access("Save/Aldric.sav.Ab12cD", F_OK));
+    EXPECT_EQ(0, access("Save/notes.txt", F_OK));
+    EXPECT_NE(old, ReadBytes("Save/Aldric.sav"));
+
+    // "Save" replaced by a plain file: nothing can be written there.
+    ASSERT_EQ(0, std::system("rm -rf Save && echo x > Save"));
+    EXPECT_FALSE(m_game->Save(false));
+    EXPECT_EQ(0, CGameTestAccess::SaveProgress(*m_game));
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_CANNOT_SAVE"),
+              LastLog());
+}
+
+// A child replaces the save again and again with one of two games and is killed at random
+// moments: the save is always one of the two, whole, and no listing sees a temporary file.
+TEST_F(CGameSaveTest, KilledWhileSavingLeavesTheOldOrTheNewSaveWhole)
+{
+    StartGame(L"Aldric");
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string a = ReadBytes("Save/Aldric.sav");
+    Turns(50);
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string b = ReadBytes("Save/Aldric.sav");
+    ASSERT_NE(a, b);
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i) {
+                const std::string& bytes = i % 2 ? a : b;
+                try {
+                    WriteFileReplacing(L"Save/Aldric.sav", bytes.data(), 19, bytes.data() + 19,
+                                       static_cast<uint32_t>(bytes.size() - 19));
+                } catch (...) {
+                    _exit(3);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string now = ReadBytes("Save/Aldric.sav");
+        ASSERT_TRUE(now == a || now == b) << "a torn save of " << now.size() << " bytes";
+        EXPECT_EQ(std::vector<std::wstring>{L"Aldric.sav"}, eng::gui::CLoadGame::ListSaves());
+    }
+    // The next save clears what the killed writer left.
+    ASSERT_TRUE(m_game->Save(false));
+    std::vector<qvstring> left;
+    ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
+    EXPECT_EQ(std::vector<qvstring>{L"Aldric.sav"}, left);
+}
+
+} // namespace
