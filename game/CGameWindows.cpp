@@ -12,6 +12,7 @@
 #include "game/base/KestruneDefs.h"
 #include "game/CDialog.h"
 #include "game/CInvShell.h"
+#include "creatures/CNpc.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
 #include "windows/CGUICreateItem.h"
@@ -347,15 +348,18 @@ CMonster* CGame::GetTalker()
 void CGame::DialogOrder(int order)
 {
     // The attack order leaves the game choosing a target: its cursor stays after the conversation.
-    if (order == 21)
+    if (order == ST_ATTACKING)
         m_bKeepCursor = true;
-    // Companion orders come with the companions' bank and battles.
-    std::wcout << L"Companion order " << order << L": companion orders are not part of this build." << qv::eendl;
+    IssueOrder(GetTalker(), static_cast<EStateType>(order));
 }
 
 void CGame::DialogBank(int action)
 {
-    std::wcout << L"Bank action " << action << L": the bank is not part of this build." << qv::eendl;
+    // The bank's own conversation runs without a partner; the deposit and the withdrawal are made
+    // with the partner when it is an NPC, and do nothing with any other creature.
+    CMonster* talker = action == BANK_SCRIPT ? nullptr : GetTalker();
+    CNpc* banker = talker && talker->Class() == CLASS_NPC ? static_cast<CNpc*>(talker) : nullptr;
+    InvokeBankAction(static_cast<EBankAction>(action), banker);
 }
 
 int CGame::ShowGameWindow(int id, int argument, void* data)

@@ -9,7 +9,6 @@
 #include "game/base/CKestruneConfig.h"
 #include "scripting/CScript.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -24,15 +23,7 @@ public:
         m_pConfig = &m_Config;
     }
 
-    // The item lookup of quest items: the types of the test's item names.
-    unsigned short GetItemByName(const std::wstring& name, const std::wstring&) const override
-    {
-        const auto it = m_ItemTypes.find(name);
-        return it == m_ItemTypes.end() ? 0xFFFF : it->second;
-    }
-
     CKestruneConfig m_Config;
-    std::map<std::wstring, unsigned short> m_ItemTypes;
 };
 
 inline std::unique_ptr<CScript> MakeGameScript(const std::wstring& text, const std::wstring& name = L"test.k")

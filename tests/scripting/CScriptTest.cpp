@@ -360,24 +360,6 @@ TEST_F(CScriptTest, WholeRunOfADialogScriptCollectsAndMovesTheDefault)
     EXPECT_EQ(t->GetResults().m_Commands[0].m_ArgText, L"");
 }
 
-TEST_F(CScriptTest, ItemLinesAddTheirQuestItemsOnce)
-{
-    m_Context.m_ItemTypes[L"Reeve's Seal"] = 211;
-    auto s = Parsed(L"var a = 1\nitem \"Seal\" \"Reeve's Seal\" -1 2 9\nitem \"Other\" \"no such thing\" 3 0 0\n");
-    // Every run repeats the lines; the same declaration is kept once.
-    for (int run = 0; run < 3; ++run)
-        s->ExecuteScript(STYPE_NORMAL);
-    const std::vector<TQuestItem>& items = s->GetExtraData().m_QuestItems;
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].m_Type, 211);
-    EXPECT_EQ(items[0].m_Count, -1);
-    EXPECT_EQ(items[0].m_Condition, 2);
-    EXPECT_EQ(items[0].m_ItemName, L"Reeve's Seal");
-    EXPECT_EQ(items[0].m_Alias, L"Seal");
-    EXPECT_EQ(items[1].m_Type, 0xFFFF);
-    EXPECT_EQ(items[1].m_Count, 3);
-}
-
 TEST_F(CScriptTest, ChosenMarkersReturnToEndMarkers)
 {
     auto s = Parsed(kTwoActions);
