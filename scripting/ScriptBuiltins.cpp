@@ -455,8 +455,51 @@ int CScript::ExecuteFunction(int index)
     case 61: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_INT));
     case 62: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_VIT));
     case 63: return static_cast<int>(Gameplay().HeroGetAttr(ATTR_APP));
+    case 5: { // AddInvItemByAlias
+        const std::wstring alias = PopStrArg(a);
+        if (alias.size() > 2 && qv::begins_with(alias, L"##"))
+            Raise(SE_BUILTIN, L"Monster corpses not supported by the AddInvItemByAlias function!", L"ExecuteFunction",
+                  __LINE__);
+        TQuestItem quest;
+        GetItemByAlias(alias, quest);
+        AddQuestItemToInventory(quest);
+        return 0;
+    }
+    case 13: { // HasHeroItem
+        const std::wstring alias = PopStrArg(a);
+        TQuestItem quest;
+        GetItemByAlias(alias, quest);
+        if (qv::begins_with(alias, L"##"))
+            quest.m_Type = CorpseTypeOfAlias(alias);
+        return Hero().HasItem(quest) ? 1 : 0;
+    }
+    case 14: { // HasHeroSomeItem
+        const std::wstring alias = PopStrArg(a);
+        TQuestItem quest;
+        if (alias.size() > 2 && qv::begins_with(alias, L"##")) {
+            quest = TQuestItem(CorpseTypeOfAlias(alias));
+            quest.m_Condition = 0;
+            quest.m_ItemName.clear();
+            quest.m_Alias.clear();
+        } else {
+            GetItemByAlias(alias, quest);
+        }
+        quest.m_Count = -1;
+        return Hero().HasItem(quest) ? 1 : 0;
+    }
+    case 45: { // GiveItem
+        TQuestItem quest;
+        GetItemByAlias(PopStrArg(a), quest);
+        GiveQuestItem(quest);
+        return 0;
+    }
+    case 46: { // TakeItem
+        TQuestItem quest;
+        GetItemByAlias(PopStrArg(a), quest);
+        TakeQuestItem(quest);
+        return 0;
+    }
     default:
-        // The quest-item built-ins by alias need the lookup by alias; until then they are unknown.
         Raise(SE_FUNCTION_UNKNOWN, m_Functions[index].m_Name, L"ExecuteFunction", __LINE__);
     }
 }

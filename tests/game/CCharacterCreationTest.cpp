@@ -531,6 +531,8 @@ TEST_F(CCharacterCreationTest, BrainsStartFromTheLoadedMonsterListsAndResetKills
     CGameTestAccess::KillStats(*m_game)[0].m_Kills = 4;
     {
         CConsole console;
+        // The test's brains count their runs in a global variable.
+        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
         m_game->InitBrains(false);
     }
     EXPECT_EQ(loaded, type.inventory);

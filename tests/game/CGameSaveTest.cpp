@@ -58,8 +58,8 @@ void WriteBytes(const char* path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A global declarations script of the test: two variables, one of them changed during play.
-const char* const GlobalScript = "var Counter = 0\nvar SealQuest = 0\n";
+// A global declarations script for a content tree without one: the variable changed during play.
+const char* const GlobalScript = "var SealQuest = 0\n";
 
 class CGameSaveTest : public ktest::CGameWindowFixture<> {
 protected:
@@ -144,8 +144,8 @@ TEST_F(CGameSaveTest, SaveLoadSaveGivesTheSameBytesAndKeepsTheGlobals)
 {
     StartGame(L"Aldric");
     Turns(200);
-    ASSERT_NE(nullptr, Global(L"Counter"));
-    Global(L"Counter")->SetValue(77);
+    ASSERT_NE(nullptr, Global(L"SealQuest"));
+    Global(L"SealQuest")->SetValue(77);
     EnterFile(L"barrow.map", 0xFFFF, 0xFFFF);
     Turns(200);
     const uint64_t time = CTime::GetGameTimeInSeconds();
@@ -162,12 +162,12 @@ TEST_F(CGameSaveTest, SaveLoadSaveGivesTheSameBytesAndKeepsTheGlobals)
     EXPECT_EQ(L"Game saved.", LastLog());
 
     // The next game's start would give the variables their declared values.
-    Global(L"Counter")->SetValue(0);
+    Global(L"SealQuest")->SetValue(0);
     m_game->ChangeState(GS_MAINMENU);
     ASSERT_TRUE(m_game->Load(L"Aldric.sav"));
     EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
     EXPECT_TRUE(m_game->IsReady());
-    EXPECT_EQ(77u, Global(L"Counter")->GetValue());
+    EXPECT_EQ(77u, Global(L"SealQuest")->GetValue());
     EXPECT_EQ(time, CTime::GetGameTimeInSeconds());
     EXPECT_EQ(x, m_game->m_pHero->m_PosX);
     EXPECT_EQ(y, m_game->m_pHero->m_PosY);

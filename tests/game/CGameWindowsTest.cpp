@@ -306,7 +306,7 @@ TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
     struct TRow {
         const char* name;
         std::function<void()> prepare;
-        bool message;
+        bool message; // else the load game window opens, and Escape closes it
     };
     const TRow rows[] = {
         {"an empty Save", [] {}, true},
@@ -325,7 +325,8 @@ TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
         m_game->m_Messages.clear();
         m_game->m_Asked.clear();
         // The box holds the thread until it is answered.
-        std::thread answer = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Return); });
+        const KeySym key = row.message ? XK_Return : XK_Escape;
+        std::thread answer = Later(800, [key](ktest::CXClient& c) { c.tapKey(key); });
         EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr));
         answer.join();
         Pump(100);
@@ -733,14 +734,14 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         EGameState after;
     };
     const TRow rows[] = {
-        {"load game", m_root->getElementFromId(75, true), 3, true, L"Window 1049: ", GS_MAINMENU},
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
-        {"save", hud[5], 3, true, L"Saving the game is not part of this build.", GS_MAINMENU},
+        // Without a game there is nothing to save (CGameSaveTest saves one).
+        {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
         {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
         {"another element", m_root->getElementFromId(16006, true), 3, false, nullptr, GS_MAINMENU},
         {"credits: not absorbed", m_root->getElementFromId(76, true), 3, false, nullptr, GS_CREDITS},
@@ -757,6 +758,15 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         EXPECT_EQ(row.after, m_game->GetGameState());
         EXPECT_EQ(1024, m_game->m_OpenWindowID);
     }
+    // The load game button opens the load game window over the menu; Escape closes it.
+    m_game->ChangeState(GS_MAINMENU);
+    m_game->m_Asked.clear();
+    std::thread escape = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(75, true), 3)));
+    escape.join();
+    EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_LOADGAME});
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
     // The exit button ends the game.
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(77, true), 3)));
     EXPECT_EQ(GS_EXITING, m_game->GetGameState());

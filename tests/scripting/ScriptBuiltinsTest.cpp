@@ -13,6 +13,7 @@
 #include "items/CItem.h"
 #include "script/CScriptException.h"
 #include "scripting/CGameplayInterface.h"
+#include "scripting/CGlobals.h"
 #include "script/TQuestItem.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,11 @@ protected:
         qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
         qv::CRnd::Reset(19);
     }
-    void TearDown() override { qv::CRnd::Release(); }
+    void TearDown() override
+    {
+        qv::CRnd::Release();
+        TheGlobals.Reset();
+    }
 
     // Parses and runs the script whole; the outcome (code 0 when it ran through). A game error
     // comes back as code GameError with its short message as the detail.
@@ -193,8 +198,6 @@ TEST_F(ScriptBuiltinsTest, GameErrorsPassThrough)
     EXPECT_EQ(skill.code, GameError);
     EXPECT_EQ(skill.detail, L"Cannot find skill juggling");
     EXPECT_EQ(Run(L"AddDragon(\"barrow\", \"Ashfang\", 1, 1)\n").detail, L"Location not loaded: barrow");
-    // The quest-item built-ins wait for the quest-item lookup: running one is an unknown function.
-    EXPECT_EQ(Run(L"GiveItem(\"key\")\n").code, SE_FUNCTION_UNKNOWN);
 }
 
 TEST_F(ScriptBuiltinsTest, NpcBuiltInsOfTheCallingScript)
@@ -659,4 +662,47 @@ TEST_F(ScriptBuiltinsTest, SetStartLocEntersTheLocation)
     const ktest::TOutcome blocked = Run(L"SetStartLoc(\"field\", 6, 6)\n");
     EXPECT_EQ(blocked.code, GameError);
     EXPECT_EQ(blocked.detail, L"Cannot access the location at specified position - field, x=6, y=6");
+}
+
+TEST_F(ScriptBuiltinsTest, QuestItemBuiltInsByAlias)
+{
+    CHero& hero = m_Game.m_Hero;
+    std::vector<CItem>& cell = m_Game.m_Town.m_ItemMap.At(5, 5);
+    TQuestItem two = Quest(20, L"seal", 2);
+    two.m_Alias = L"Seal";
+    TheGlobals.GetGlobalVars().GetExtraData().m_QuestItems.push_back(two);
+
+    // One seal carried and one on the hero's cell make the two the alias asks for.
+    hero.m_Inv[0] = CItem(20, 1, 0, 0, 0, 0, 0, 0, 0);
+    cell = {CItem(20, 1, 0, 0, 0, 0, 0, 0, 0)};
+    EXPECT_EQ(Result(L"HasHeroItem(\"SEAL\")"), 1u);
+    hero.m_Inv[0] = CItem();
+    EXPECT_EQ(Result(L"HasHeroItem(\"seal\")"), 0u);
+    EXPECT_EQ(Result(L"HasHeroSomeItem(\"seal\")"), 1u) << "one piece is some";
+
+    // Taking takes the floor's seal too; giving and adding hand over the declared two.
+    hero.m_Inv[0] = CItem(20, 1, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(Run(L"TakeItem(\"seal\")\n").code, 0);
+    EXPECT_EQ(hero.m_Inv[0].m_Count, 0u);
+    EXPECT_TRUE(cell.empty());
+    ASSERT_EQ(Run(L"GiveItem(\"seal\")\nAddInvItemByAlias(\"seal\")\n").code, 0);
+    unsigned seals = 0;
+    for (const CItem& item : hero.m_Inv)
+        if (item.m_Type == 20)
+            seals += item.m_Count;
+    EXPECT_EQ(seals, 4u);
+
+    const struct {
+        const wchar_t* text;
+        int code;
+    } errors[] = {
+        {L"GiveItem(\"crown\")\n", SE_ALIAS_UNKNOWN},
+        {L"r = HasHeroItem(\"crown\")\n", SE_ALIAS_UNKNOWN},
+        {L"AddInvItemByAlias(\"##wolf\")\n", SE_BUILTIN},
+        {L"r = HasHeroSomeItem(\"##wolf\")\n", SE_CORPSE_ALIAS},
+    };
+    for (const auto& row : errors) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Run(std::wstring(L"var r = 0\n") + row.text).code, row.code);
+    }
 }
