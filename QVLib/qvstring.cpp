@@ -193,6 +193,14 @@ bool begins_with(const qvstring& s, const qvchar* prefix) { return HasAffix(s, p
 
 bool ends_with(const qvstring& s, const qvchar* suffix) { return HasAffix(s, suffix, true); }
 
+bool is_blank(const qvstring& s)
+{
+    for (qvchar c : s)
+        if (!std::iswspace(static_cast<wint_t>(c)))
+            return false;
+    return true;
+}
+
 uint32_t val(const qvchar* text)
 {
     if (!text)

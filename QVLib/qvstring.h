@@ -70,6 +70,8 @@ bool contains(const qvstring& haystack, const qvchar* needle, bool caseSensitive
 // Case-insensitive prefix and suffix tests; a null C string counts as "".
 bool begins_with(const qvstring& s, const qvchar* prefix);
 bool ends_with(const qvstring& s, const qvchar* suffix);
+// True when s holds nothing but white space (also when it is empty).
+bool is_blank(const qvstring& s);
 
 // Number parsing; text without a number gives 0.
 uint32_t val(const qvchar* text);         // saturates at 4294967295, '-' wraps modulo 2^32

@@ -19,7 +19,6 @@
 #include "game/Gfx.h"
 #include "scripting/CGlobals.h"
 
-#include <cwctype>
 #include <utility>
 
 namespace eng {
@@ -52,14 +51,6 @@ std::wstring Text(const wchar_t* id)
 std::wstring Number(unsigned value)
 {
     return qv::strf(L"%u", value);
-}
-
-bool IsBlank(const std::wstring& text)
-{
-    for (wchar_t c : text)
-        if (!std::iswspace(static_cast<wint_t>(c)))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -230,7 +221,7 @@ void CCharacterCreation::Accept()
         return;
     }
     std::wstring name = m_pNameBox->getText();
-    if (IsBlank(name))
+    if (qv::is_blank(name))
         name = Text(L"STR_GAME_DEFAULT_HERO_NAME");
     const std::wstring file = qv::NormalizeFileName(name + L".sav");
     // "autosave.sav" is the automatic save, which the game deletes at exit: a hero of that name

@@ -1,6 +1,7 @@
 #include "scripting/CGameplayInterface.h"
 
 #include "QVLib/CException.h"
+#include "QVLib/qvstring.h"
 #include "creatures/CGroup.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -10,8 +11,6 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/LocCellTests.h"
-
-#include <cwctype>
 
 namespace {
 
@@ -81,14 +80,6 @@ CNpc* NpcOwning(const CScriptBase* script)
     return nullptr;
 }
 
-bool IsBlank(const std::wstring& text)
-{
-    for (wchar_t c : text)
-        if (!std::iswspace(static_cast<wint_t>(c)))
-            return false;
-    return true;
-}
-
 } // namespace
 
 CLoc* CGameplayInterface::FindLoc(const std::wstring& uid)
@@ -155,7 +146,7 @@ void CGameplayInterface::NPCChangeAttitude(const std::wstring& name, const std::
                                            EAttitude attitude)
 {
     CGameContext& game = Game();
-    if (!IsBlank(name)) {
+    if (!qv::is_blank(name)) {
         game.FindNPC(name, description, game.m_pCurLoc)->SetAttitude(attitude);
         return;
     }

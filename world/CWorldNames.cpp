@@ -10,21 +10,12 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cwctype>
 #include <iostream>
 #include <vector>
 
 namespace {
 
 const qvchar* const kSource = L"World";
-
-bool IsBlank(const qvstring& text)
-{
-    for (qvchar c : text)
-        if (!std::iswspace(static_cast<wint_t>(c)))
-            return false;
-    return true;
-}
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
@@ -77,12 +68,12 @@ void CWorld::LoadWorldPartsNames(std::map<std::wstring, std::wstring>& names, qv
         qv::CVariant value;
         file.ReadValue(key, L"worldparts", value, false);
         const qvstring a = value.ToString();
-        if (IsBlank(a))
+        if (qv::is_blank(a))
             return;
         const qvstring keyB = qv::strf(L"worldpart%i_b", i);
         file.ReadValue(keyB, L"worldparts", value, false);
         const qvstring b = value.ToString();
-        if (IsBlank(b))
+        if (qv::is_blank(b))
             throw qv::CException(L"World part name incomplete: missing " + keyB, __LINE__, kSource,
                                  L"LoadWorldPartsNames", true);
         names[key] = a;

@@ -98,6 +98,9 @@ TEST_F(StringTest, ContainsBeginsEnds)
     EXPECT_TRUE(qv::ends_with(L"Cave.MAP", L".map"));
     EXPECT_FALSE(qv::ends_with(L"map", L".map"));
     EXPECT_FALSE(qv::ends_with(L"Cave.mab", L".map"));
+    EXPECT_TRUE(qv::is_blank(L""));
+    EXPECT_TRUE(qv::is_blank(L" \t\n"));
+    EXPECT_FALSE(qv::is_blank(L"  a "));
 }
 
 TEST_F(StringTest, NumberParsing)
