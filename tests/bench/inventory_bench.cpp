@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/BareGL.h"
+#include "common/BenchGame.h"
 #include "common/GameTestAccess.h"
 #include "common/ScratchContent.h"
 
@@ -59,14 +60,7 @@ struct SInvBench {
     {
         if (!bench::HaveXServer() || !m_copy.Make("inventory_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = new CGame;
-        Game = game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        game->ParseCmdLine(args, quit, exitCode);
-        game->Init();
-        game->Randomize();
+        game = bench::StartGame();
 
         loc = std::make_unique<CLoc>();
         loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
@@ -113,11 +107,7 @@ struct SInvBench {
             shell.reset();
             game->m_pCurLoc = nullptr;
             loc.reset();
-            game->Exit();
-            bool quit = false;
-            for (int i = 0; i < 100 && !quit; ++i)
-                game->TheLoop(&quit);
-            Game = nullptr;
+            bench::EndGame(game);
         }
     }
 

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/BareGL.h"
+#include "common/BenchGame.h"
 #include "common/ScratchContent.h"
 
 #include <GL/gl.h>
@@ -65,14 +66,7 @@ struct SShell {
     {
         if (!bench::HaveXServer() || !m_copy.Make("shell_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = new CGame;
-        Game = game;
-        std::vector<qvstring> args = {L"kestrune"};
-        bool quit = false;
-        int exitCode = 0;
-        game->ParseCmdLine(args, quit, exitCode);
-        game->Init();
-        game->Randomize();
+        game = bench::StartGame();
 
         loc = std::make_unique<CLoc>();
         loc->LoadFromFile(L"Data/Locations/", L"odrenholm.map", true, false, false, true);
@@ -99,11 +93,7 @@ struct SShell {
         if (game) {
             game->m_pCurLoc = nullptr;
             loc.reset();
-            game->Exit();
-            bool quit = false;
-            for (int i = 0; i < 100 && !quit; ++i)
-                game->TheLoop(&quit);
-            Game = nullptr;
+            bench::EndGame(game);
         }
     }
 

@@ -13,6 +13,8 @@
 
 #include "common/GameTestAccess.h"
 #include "common/ScratchDir.h"
+#include "creatures/CHero.h"
+#include "game/CAutoMap.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/Game.h"
@@ -78,6 +80,20 @@ protected:
             m_game->TheLoop(&quit);
         EXPECT_TRUE(quit);
         Game = nullptr;
+    }
+
+    // Puts the hero on (x, y) of loc, makes loc the current location and plays it: the view
+    // centred on the hero, the playing state, the ready flag and the mini-map of loc's size.
+    void PlayIn(CLoc& loc, uint16_t x, uint16_t y)
+    {
+        m_game->m_pHero->m_PosX = x;
+        m_game->m_pHero->m_PosY = y;
+        loc.m_MonsterMap.At(x, y) = HERO_MARKER;
+        m_game->m_pCurLoc = &loc;
+        m_game->CenterView();
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+        CGameTestAccess::AutoMap(*m_game)->SetUp(loc.m_Width, loc.m_Height);
     }
 
     ScratchDir m_dir;

@@ -131,17 +131,10 @@ protected:
         CHero& hero = *m_game->m_pHero;
         hero.DefaultAttr();
         hero.Reset(0);
-        hero.m_PosX = 3;
-        hero.m_PosY = 7;
         hero.m_MaxEnergy = hero.m_Energy = 10000;
         hero.m_Food = hero.m_FoodCapacity;
         hero.m_Skills[SKILL_SMITHING] = {100, 0, 100};
-        m_loc->m_MonsterMap.At(3, 7) = HERO_MARKER;
-        m_game->m_pCurLoc = m_loc.get();
-        m_game->CenterView();
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
+        PlayIn(*m_loc, 3, 7);
         CTime::Reset(0);
 
         // A weapon of the shipped table for the cast to become; a blessed hammer in the right hand,

@@ -96,14 +96,7 @@ protected:
         CHero& hero = *m_game->m_pHero;
         hero.DefaultAttr();
         hero.Reset(0);
-        hero.m_PosX = x;
-        hero.m_PosY = y;
-        m_game->m_pCurLoc = m_loc.get();
-        m_loc->m_MonsterMap.At(x, y) = HERO_MARKER;
-        m_game->CenterView();
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        CGameTestAccess::AutoMap(*m_game)->SetUp(m_loc->m_Width, m_loc->m_Height);
+        PlayIn(*m_loc, x, y);
     }
 
     // A fresh explored location of the size on the base terrain, without objects.

@@ -78,14 +78,7 @@ protected:
         CHero& hero = *m_game->m_pHero;
         hero.DefaultAttr();
         hero.Reset(0);
-        hero.m_PosX = 3;
-        hero.m_PosY = 7;
-        m_loc->m_MonsterMap.At(3, 7) = HERO_MARKER;
-        m_game->m_pCurLoc = m_loc.get();
-        m_game->CenterView();
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        CGameTestAccess::AutoMap(*m_game)->SetUp(20, 15);
+        PlayIn(*m_loc, 3, 7);
         CTime::Reset(0);
     }
 

@@ -76,14 +76,7 @@ protected:
         CHero& hero = *m_game->m_pHero;
         hero.DefaultAttr();
         hero.Reset(0);
-        hero.m_PosX = 0;
-        hero.m_PosY = 9;
-        m_loc->m_MonsterMap.At(0, 9) = HERO_MARKER;
-        m_game->m_pCurLoc = m_loc.get();
-        m_game->CenterView();
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        CGameTestAccess::AutoMap(*m_game)->SetUp(12, 10);
+        PlayIn(*m_loc, 0, 9);
     }
 
     void AddItem(uint16_t x, uint16_t y, uint16_t type)
