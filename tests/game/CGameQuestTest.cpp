@@ -111,7 +111,8 @@ public:
             shot = m_Game.Shown();
             if (ready(shot))
                 return true;
-            std::this_thread::yield();
+            // Polls the frames the game draws; the game's thread needs the processor meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         std::ostringstream shown;
         shown << "speech '" << qv::UnicodeToStr(shot.speech) << "', number '" << qv::UnicodeToStr(shot.numberText)
@@ -126,7 +127,8 @@ public:
     void Talk(KeySym direction)
     {
         Tap(XK_t);
-        if (!WaitFor("a conversation or a direction question", [](const TSnapshot& s) { return s.dialog || s.direction; }))
+        if (!WaitFor("a conversation or a direction question",
+                     [](const TSnapshot& s) { return s.dialog || s.direction; }))
             return;
         if (!m_Game.Shown().dialog)
             Tap(direction);
@@ -244,6 +246,7 @@ protected:
         while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
             m_device->run();
             m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         player.join();
         EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
