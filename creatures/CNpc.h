@@ -64,6 +64,9 @@ public:
     // The game scripts NPC scripts are made of. Until a host is installed an NPC holds a bare
     // interpreter script and cannot be reparsed. The host is not owned.
     static void SetScriptHost(const INpcScriptHost* host) { s_pScriptHost = host; }
+    // A new game script from the installed host (an interpreter script without one): NPC,
+    // location and trigger scripts are all made here.
+    static std::unique_ptr<CScriptBase> NewScript();
     static const INpcScriptHost* GetScriptHost() { return s_pScriptHost; }
 
     // Reloads "Data/Scripts/" + m_ScriptFile, parses it, runs it for its trade profile and takes the
@@ -120,7 +123,6 @@ public:
     TTradeInfo m_TradeInfo;     // rebuilt by ReparseScript, not saved
 
 private:
-    static std::unique_ptr<CScriptBase> NewScript();
     // Empties the stock, restocks for day 0 and adds the monster type's carried items.
     void InitialStock();
     CVariable& BankVariable(const wchar_t* name, const wchar_t* function);

@@ -233,6 +233,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
         // The trade and repair answers end the conversation: its window goes first, with its
         // modal screen (the conversation's own call still holds both).
         eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
+        env->removeFocus(m_pDialog);
         if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())
             dialogScreen->remove();
         else if (m_pDialog->getParent())
@@ -298,6 +299,9 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             // and ended its turn.
             if (m_OpenWindowID == WND_NONE)
                 return 0;
+            // The window takes every key while it has the focus, and it gets the focus back
+            // after a number prompt (a bank answer): a window gone keeps no focus.
+            env->removeFocus(window);
             heldWindow.Remove();
             heldScreen.Remove();
             m_pDialog = nullptr;
@@ -325,6 +329,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             return 0;
         }
     } catch (...) {
+        env->removeFocus(window);
         heldWindow.Remove();
         heldScreen.Remove();
         m_OpenWindowID = heldId;

@@ -183,6 +183,10 @@ protected:
     int m_PointedCmd = -1; // command or variable whose position the token start holds
     int m_PointedVar = -1;
 
+    // True for a declared variable that the program embedding the script reads and writes
+    // itself: it is never reported as unused. The base class knows no such variable.
+    virtual bool IsHostVariable(const std::wstring& name) const;
+
 private:
     // The program checks after parsing, in the order RunProgramChecks runs them. byName
     // maps each lower-case variable name to the index of its first declaration.

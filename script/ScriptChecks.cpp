@@ -119,6 +119,11 @@ void CScriptBase::BindLoops()
     }
 }
 
+bool CScriptBase::IsHostVariable(const std::wstring&) const
+{
+    return false;
+}
+
 void CScriptBase::CheckVariableUses(const std::unordered_map<std::wstring, size_t>& byName)
 {
     // Every use checks the scope and takes the variable off the unused list.
@@ -165,7 +170,8 @@ void CScriptBase::CheckVariableUses(const std::unordered_map<std::wstring, size_
         }
     }
     for (CVariable* v : m_UnusedVars)
-        std::wcout << qv::yellow << L"Warning: unused variable '" << v->GetName() << L"'" << qv::eendl;
+        if (!IsHostVariable(v->GetName()))
+            std::wcout << qv::yellow << L"Warning: unused variable '" << v->GetName() << L"'" << qv::eendl;
     m_UnusedVars.clear();
 }
 

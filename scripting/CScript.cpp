@@ -1,6 +1,7 @@
 #include "scripting/CScript.h"
 
 #include "QVLib/CConsoleManager.h"
+#include "QVLib/qvstring.h"
 #include "creatures/CMonster.h"
 #include "script/CScriptException.h"
 #include "scripting/CGlobals.h"
@@ -76,6 +77,11 @@ void CScript::Parse()
     InitParser();
     CScriptBase::Parse();
     CheckDialog();
+}
+
+bool CScript::IsHostVariable(const std::wstring& name) const
+{
+    return qv::equals(name, L"bank_deposit_time", false);
 }
 
 void CScript::Execute()

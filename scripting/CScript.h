@@ -116,6 +116,9 @@ public:
     int ExecuteFunction(int index) override;
     void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target) override;
     CVariable* GetVariable(const std::wstring& name, bool localOnly) override;
+    // The banker's "bank_deposit_time", which his script declares and the bank sets at every
+    // deposit, is no unused variable.
+    bool IsHostVariable(const std::wstring& name) const override;
     using CScriptBase::Serialize;
     void Serialize() override;
     // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before

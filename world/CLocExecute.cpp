@@ -6,6 +6,7 @@
 #include "QVLib/CException.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
@@ -103,7 +104,8 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
         const qvstring name = special.GetText();
         if (!IsBareName(name))
             Fail(L"The trigger's script name \"" + name + L"\" cannot name a script file.", __LINE__);
-        std::unique_ptr<CScriptBase> script(new CScriptBase(L""));
+        // A trigger's script calls the game's built-ins: it is a game script, as an NPC's is.
+        std::unique_ptr<CScriptBase> script = CNpc::NewScript();
         script->LoadFile(qvstring(Dir_Scripts) + name);
         script->Parse();
         script->InitExecution();

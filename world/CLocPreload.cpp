@@ -7,6 +7,7 @@
 #include "QVLib/CException.h"
 #include "QVLib/CRandomGenerator.h"
 #include "QVLib/FileNames.h"
+#include "creatures/CNpc.h"
 #include "game/base/KestruneDefs.h"
 #include "script/CScriptBase.h"
 #include "script/CScriptException.h"
@@ -115,7 +116,8 @@ void CLoc::Preload(bool allowRandom)
     const qvstring path = qvstring(Dir_LocScripts) + cell.m_UID + L".k";
     if (!qv::FileExists(path.c_str()))
         return;
-    m_pScript = new CScriptBase(L"");
+    // A location script calls the game's built-ins: it is a game script, as an NPC's is.
+    m_pScript = CNpc::NewScript().release();
     try {
         m_pScript->LoadFile(path);
         m_pScript->Parse();

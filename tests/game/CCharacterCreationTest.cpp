@@ -26,6 +26,7 @@
 #include "game/CGame.h"
 #include "game/CLog.h"
 #include "game/base/CTime.h"
+#include "script/CScriptException.h"
 #include "scripting/CGlobals.h"
 #include "world/CWorld.h"
 
@@ -37,6 +38,7 @@
 #include <csignal>
 #include <cwctype>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -579,20 +581,55 @@ TEST_F(CCharacterCreationTest, TheMenuButtonOpensCreationAndEscapeReturnsToTheMe
 
 namespace {
 
-TEST_F(CCharacterCreationTest, TheShippedStartUpAndBrainScriptsParse)
+// Every script the content ships, found by walking Data/Scripts/, is read by the game's loader
+// and parsed by the game's script class with the game's tables at hand (the dialogs' item lines
+// name items of the script language), with no error and nothing printed but the parse line. The
+// merchant's trade profile also runs, since the profile's item names are looked up only then.
+TEST_F(CCharacterCreationTest, EveryShippedScriptParses)
 {
-    const std::wstring dir = qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/Scripts/");
-    for (const wchar_t* name : {L"_global.k", L"_onload.k", L"_onload_c.k", L"Brains/monbase.k", L"Brains/npcbase.k",
-                                L"Brains/npcwander.k"}) {
-        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+    const std::string root = KESTRUNE_CONTENT_DIR "/Data/Scripts/";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() == ".k")
+            names.push_back(entry.path().lexically_relative(root).generic_string());
+    std::sort(names.begin(), names.end());
+    for (const char* expected : {"_global.k", "Brains/npcwander.k", "maudra.k", "brisca_stock.k",
+                                 "Locations/odrenholm.k", "items/item161.k", "barrow_rune.k"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    // The parse of a dialog reads the global declarations (the reeve's quest state).
+    TheGlobals.Reload(qv::StrToUnicode(root + "_global.k"), false);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         CScript script(L"");
         CConsole console;
-        EXPECT_NO_THROW({
-            script.LoadFile(dir + name);
+        try {
+            script.LoadFile(qv::StrToUnicode(root + name));
             script.Parse();
-        });
-        EXPECT_EQ(std::wstring::npos, console.Text().find(L"arning")) << "no warnings";
+        } catch (const CScriptException& e) {
+            ADD_FAILURE() << qv::UnicodeToStr(e.GetMessage());
+        } catch (const qv::CException& e) {
+            ADD_FAILURE() << qv::UnicodeToStr(e.GetMesage());
+        }
+        const std::wstring text = console.Text();
+        EXPECT_EQ(std::wstring::npos, text.find(L"arning")) << "no warnings: " << qv::UnicodeToStr(text);
+        EXPECT_EQ(std::wstring::npos, text.find(L"rror")) << "no errors";
     }
+
+    CScript merchant(L"");
+    CConsole console;
+    ASSERT_NO_THROW({
+        merchant.LoadFile(qv::StrToUnicode(root + "brisca.k"));
+        merchant.Parse();
+        merchant.ExecuteScript(STYPE_TRADE_PROFILE);
+    });
+    const TTradeInfo& terms = merchant.GetExtraData().m_TradeInfo;
+    EXPECT_FLOAT_EQ(1.5f, terms.m_BuyFactor);
+    EXPECT_EQ(10u, terms.m_Categories.size());
+    const unsigned short eye = m_game->GetItemByName(L"Heron's Eye", L"");
+    EXPECT_NE(std::find_if(terms.m_Stock.begin(), terms.m_Stock.end(),
+                           [eye](const TTradeItem& i) { return i.m_Type == eye && i.m_Period == 31; }),
+              terms.m_Stock.end());
+    EXPECT_EQ(std::wstring::npos, console.Text().find(L"arning"));
 }
 
 } // namespace

@@ -240,7 +240,8 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
         ASSERT_EQ(nullptr, m_game->m_pWorld);
         ASSERT_FALSE(m_game->IsReady());
     }
-    // Flipped bytes load or are refused, and never end the process.
+    // Flipped bytes load or are refused, and never end the process. A flip in the name of an
+    // NPC's script names a file the content lacks: that load is refused as a missing file.
     std::mt19937 random(7);
     for (int i = 0; i < 60; ++i) {
         std::string damaged = good;
@@ -248,7 +249,10 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
             damaged[19 + random() % (damaged.size() - 19)] = static_cast<char>(random());
         WriteBytes("Save/Bad.sav", damaged);
         const int kind = LoadError(L"Bad.sav");
-        EXPECT_TRUE(kind == 0 || kind == qv::FET_INVALID_CONTENT) << kind;
+        EXPECT_TRUE(kind == 0 || kind == qv::FET_INVALID_CONTENT || kind == qv::FET_NOT_FOUND) << kind;
+        if (kind != 0) {
+            EXPECT_EQ(nullptr, m_game->m_pWorld);
+        }
         if (kind == 0)
             m_game->ChangeState(GS_MAINMENU);
     }

@@ -416,6 +416,12 @@ TEST_F(CScriptTest, UnknownFunctionNames)
         EXPECT_EQ(e.GetCode(), SE_FUNCTION_UNKNOWN);
         EXPECT_TRUE(EndsWith(e.GetMessage(), L"NoSuchFunction"));
     }
+    // A game built-in is known by name; one with an alias no item line declares is refused
+    // when it runs, naming the alias.
+    auto t = ktest::MakeGameScript(L"GiveItem(\"key\")\n");
+    const ktest::TOutcome o = ktest::ParseAndRun(*t);
+    EXPECT_EQ(o.code, SE_ALIAS_UNKNOWN);
+    EXPECT_TRUE(EndsWith(o.detail, L"key")) << o.detail;
     // The base built-ins still run by name, and their results are assigned.
     auto u = Parsed(L"var r = 0\nr = Rnd(9, 3)\n");
     RunKind(*u, STYPE_NORMAL);
@@ -522,8 +528,8 @@ TEST_F(CScriptTest, LoopFunctionsAreStored)
     CScript::InitParser(nullptr, nullptr);
 }
 
-// The two conversations start-up parses: dialog scripts with a default action whose
-// options lead to the targets their partners offer.
+// The shipped conversations (the two start-up parses and the five people of Odrenholm): dialog
+// scripts with a default action whose options lead to the targets their partners offer.
 TEST_F(CScriptTest, ShippedConversationsParse)
 {
     struct {
@@ -532,6 +538,11 @@ TEST_F(CScriptTest, ShippedConversationsParse)
     } rows[] = {
         {L"companion.k", {L"companion_attack", L"companion_wait", L"companion_follow", L"end"}},
         {L"bank.k", {L"bank_deposit", L"bank_withdraw", L"end"}},
+        {L"brisca.k", {L"trade", L"repair", L"end"}},
+        {L"ilvo.k", {L"bank", L"bank_deposit", L"bank_withdraw", L"end"}},
+        {L"fenna.k", {L"join", L"end"}},
+        {L"maudra.k", {L"accept", L"seal", L"end"}},
+        {L"tull.k", {L"end"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.file);
@@ -549,7 +560,7 @@ TEST_F(CScriptTest, ShippedConversationsParse)
                 header = i;
             }
             // The bank's own conversation never opens itself again.
-            if (c[i].m_Type == CMD_OPTION) {
+            if (c[i].m_Type == CMD_OPTION && std::wstring(r.file) == L"bank.k") {
                 EXPECT_FALSE(qv::equals(c[i].m_ArgText, L"bank", false));
             }
         }
@@ -571,6 +582,21 @@ TEST_F(CScriptTest, ShippedConversationsParse)
                 EXPECT_FALSE(p.empty()) << cmd.m_Name;
         }
     }
+}
+
+// The banker's deposit time is the game's variable: his script declares it and never uses it,
+// and the parse names only the variables that really lie unused.
+TEST_F(CScriptTest, TheBankersDepositTimeIsNoUnusedVariable)
+{
+    const wchar_t* const text = L"var bank_deposit_time = 0\nvar Bank_Deposit_Time2 = 0\n";
+    auto game = ktest::MakeGameScript(text, L"banker.k");
+    ktest::CaptureOut out;
+    game->Parse();
+    EXPECT_EQ(out.Text(), L"Parsing banker.k\nWarning: unused variable 'Bank_Deposit_Time2'\n");
+    auto plain = ktest::MakeScript(text, L"plain.k");
+    ktest::CaptureOut plainOut;
+    plain->Parse();
+    EXPECT_NE(plainOut.Text().find(L"unused variable 'bank_deposit_time'"), std::wstring::npos);
 }
 
 } // namespace

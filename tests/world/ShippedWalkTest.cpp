@@ -29,15 +29,18 @@
 
 namespace {
 
-// The shipped content as the game runs it, from a scratch working directory whose "Data" is the
-// shipped folder: the tables of ktest::CContentContext, the configuration, the English interface
+// The shipped content as the game runs it, from a scratch working directory whose "Data" is a
+// copy of the shipped folder: the tables of ktest::CContentContext, the configuration, the English interface
 // texts, the world with its names, a hero of the first kind, and the C library generator behind
 // qv::CRnd.
 class CShippedGame : public ktest::CContentContext {
 public:
     CShippedGame() : m_Config(L"config")
     {
-        std::filesystem::create_directory_symlink(KESTRUNE_CONTENT_DIR "/Data", "Data");
+        // The location scripts call the game's built-ins, which this layer does not have: the walk
+        // runs in a copy of the data without them.
+        std::filesystem::copy(KESTRUNE_CONTENT_DIR "/Data", "Data", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all("Data/Scripts/Locations");
         m_Config.SetFileName(qvstring(Dir_Data) + L"game.ini");
         m_Config.Load();
         m_pConfig = &m_Config;

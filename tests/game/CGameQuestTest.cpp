@@ -1,0 +1,400 @@
+// The reeve's quest and the coin-keeper's bank played on the shipped world in the real game window
+// under Xvfb: the hero stands by Odrenholm's people, the talk key and a direction open the
+// conversation, and every answer, digit and OK is a real click or key press through XTest. The
+// player's side runs on a second X client and waits, before each step, until the game shows what
+// that step needs; the game's side checks the quest state, the gold, the seal, the companion and
+// the banker's deposit between the talks.
+
+#include <gtest/gtest.h>
+
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
+#include "engine/gui-ext/CGUINumBox.h"
+#include "engine/gui-ext/CGUITextBox.h"
+#include "engine/gui-ext/CGUIXButton.h"
+#include "engine/gui/IGUIButton.h"
+#include "game/CDialog.h"
+#include "game/CLog.h"
+#include "game/base/CTime.h"
+#include "scripting/CGlobals.h"
+#include "windows/CGUINumWindow.h"
+#include "world/CLoc.h"
+#include "world/CWorld.h"
+
+#include "common/GameWindowFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the game showed at its latest frame.
+struct TSnapshot {
+    bool dialog = false;
+    std::wstring speech;
+    std::vector<std::wstring> answers; // the visible answer buttons, top to bottom
+    std::vector<qv::CPoint> centres;   // their centres in window pixels
+    bool direction = false;            // the talk key waits for a direction
+    bool number = false;               // the number prompt is open
+    std::wstring numberText;
+    qv::CPoint ok;
+};
+
+qv::CPoint Centre(eng::gui::IGUIElement* element)
+{
+    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
+    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
+}
+
+class CQuestGame : public CGame {
+public:
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
+        TSnapshot shot;
+        if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
+            shot.dialog = true;
+            shot.speech = dialog->GetSpeechBox()->getText();
+            for (int i = 0; i < CDialog::AnswerCount; ++i) {
+                eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
+                if (!button->isVisible())
+                    continue;
+                shot.answers.push_back(button->getText());
+                shot.centres.push_back(Centre(button));
+            }
+        }
+        if (auto* prompt = dynamic_cast<eng::gui::CGUINumWindow*>(root->getElementFromId(WND_NUMBER, true))) {
+            shot.number = true;
+            shot.numberText = prompt->getNumBox()->getText();
+            shot.ok = Centre(prompt->getOKButton());
+        }
+        shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Shown = shot;
+        ++m_Frame;
+    }
+
+    TSnapshot Shown(long* frame = nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (frame)
+            *frame = m_Frame;
+        return m_Shown;
+    }
+
+private:
+    std::mutex m_Mutex;
+    TSnapshot m_Shown;
+    long m_Frame = 0;
+};
+
+// The player's side: waits on what the game shows, then presses and clicks.
+class CPlayer {
+public:
+    CPlayer(CQuestGame& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
+
+    // Waits until the game shows what `ready` wants (at most a generous while, then a failure
+    // that names what was awaited and what was shown).
+    bool WaitFor(const char* what, const std::function<bool(const TSnapshot&)>& ready)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        TSnapshot shot;
+        while (std::chrono::steady_clock::now() < end) {
+            shot = m_Game.Shown();
+            if (ready(shot))
+                return true;
+            // Polls the frames the game draws; the game's thread needs the processor meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::ostringstream shown;
+        shown << "speech '" << qv::UnicodeToStr(shot.speech) << "', number '" << qv::UnicodeToStr(shot.numberText)
+              << "'";
+        ADD_FAILURE() << "waited for " << what << "; shown: " << shown.str();
+        m_bFailed = true;
+        return false;
+    }
+
+    // The talk key; when the game asks for the direction (more than one partner beside the
+    // hero), the arrow key of the partner's side.
+    void Talk(KeySym direction)
+    {
+        Tap(XK_t);
+        if (!WaitFor("a conversation or a direction question",
+                     [](const TSnapshot& s) { return s.dialog || s.direction; }))
+            return;
+        if (!m_Game.Shown().dialog)
+            Tap(direction);
+    }
+
+    // Clicks the answer `answer` once the conversation shows `speech`.
+    void Answer(const std::wstring& speech, const std::wstring& answer)
+    {
+        if (m_bFailed)
+            return;
+        TSnapshot shot;
+        const std::string what = "the answer '" + qv::UnicodeToStr(answer) + "' to '" + qv::UnicodeToStr(speech) + "'";
+        if (!WaitFor(what.c_str(), [&](const TSnapshot& s) {
+                shot = s;
+                return s.dialog && s.speech == speech &&
+                       std::find(s.answers.begin(), s.answers.end(), answer) != s.answers.end();
+            }))
+            return;
+        const size_t i = static_cast<size_t>(std::find(shot.answers.begin(), shot.answers.end(), answer) -
+                                             shot.answers.begin());
+        Click(shot.centres[i]);
+        WaitFor("the next step", [&](const TSnapshot& s) { return !s.dialog || s.speech != speech || s.number; });
+    }
+
+    // In the number prompt showing `shown`: erases it, types `typed` (empty: keeps it) and clicks OK.
+    void Number(const std::wstring& shown, const std::wstring& typed)
+    {
+        if (m_bFailed)
+            return;
+        if (!WaitFor("the number prompt", [&](const TSnapshot& s) { return s.number && s.numberText == shown; }))
+            return;
+        if (!typed.empty()) {
+            for (size_t i = 0; i < shown.size(); ++i)
+                Tap(XK_BackSpace);
+            for (wchar_t digit : typed)
+                Tap(XK_0 + (digit - L'0'));
+            if (!WaitFor("the typed number", [&](const TSnapshot& s) { return s.number && s.numberText == typed; }))
+                return;
+        }
+        Click(m_Game.Shown().ok);
+        WaitFor("the prompt to close", [](const TSnapshot& s) { return !s.number; });
+    }
+
+    void WaitClosed()
+    {
+        if (!m_bFailed)
+            WaitFor("the conversation to end", [](const TSnapshot& s) { return !s.dialog && !s.number; });
+    }
+
+private:
+    void Tap(KeySym key)
+    {
+        m_Client.tapKey(key);
+        XFlush(m_Client.display());
+    }
+    void Click(qv::CPoint at)
+    {
+        m_Client.movePointer(m_X + at.x, m_Y + at.y);
+        m_Client.button(1, true);
+        m_Client.button(1, false);
+        XFlush(m_Client.display());
+    }
+
+    CQuestGame& m_Game;
+    ktest::CXClient m_Client;
+    int m_X, m_Y;
+    bool m_bFailed = false;
+};
+
+class CGameQuestTest : public ktest::CGameWindowFixture<CQuestGame> {
+protected:
+    void SetUp() override
+    {
+        ktest::CGameWindowFixture<CQuestGame>::SetUp();
+        if (HasFatalFailure())
+            return;
+        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
+        m_game->m_pWorld = new CWorld;
+        m_game->m_pWorld->Load(m_game->m_Config.GetValue(L"world").ConvertToString(), false);
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_Name = L"Aldric";
+        CTime::Reset(1000);
+        bool entered = false;
+        m_game->m_pWorld->Enter(L"odrenholm", entered, 20, 7);
+        ASSERT_TRUE(entered);
+        m_game->ChangeState(GS_PLAYING);
+        CGameTestAccess::SetReady(*m_game, true);
+    }
+
+    // The hero moves to (x, y) of the town, a free cell beside the one he is to talk to.
+    void Stand(uint16_t x, uint16_t y)
+    {
+        CLoc& loc = *m_game->m_pCurLoc;
+        CHero& hero = *m_game->m_pHero;
+        ASSERT_EQ(NO_MONSTER, loc.m_MonsterMap.At(x, y)) << "the cell is taken";
+        loc.m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
+        hero.m_PosX = x;
+        hero.m_PosY = y;
+        loc.m_MonsterMap.At(x, y) = HERO_MARKER;
+        m_game->CenterView();
+    }
+
+    // Runs the player's steps on their own client while this thread runs the game's frames.
+    void Play(const std::function<void(CPlayer&)>& steps)
+    {
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            CPlayer p(*m_game, m_originX, m_originY);
+            steps(p);
+            done = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        player.join();
+        EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
+    }
+
+    CNpc* Person(const wchar_t* script)
+    {
+        for (CMonster* m : m_game->m_pCurLoc->m_Monsters)
+            if (m && m->Class() == CLASS_NPC && static_cast<CNpc*>(m)->m_ScriptFile == script)
+                return static_cast<CNpc*>(m);
+        ADD_FAILURE() << "nobody speaks " << qv::UnicodeToStr(script);
+        return nullptr;
+    }
+
+    unsigned long long SealQuest()
+    {
+        CVariable* v = TheGlobals.GetGlobalVars().GetVariable(L"SealQuest", true);
+        return v ? v->GetValue() : ~0ull;
+    }
+
+    // Pieces of the item type in the hero's pack and on his cell.
+    unsigned PackAndFloor(uint16_t type, unsigned& floor)
+    {
+        TQuestItem query(type);
+        query.m_Count = 1;
+        floor = 0;
+        const CHero& hero = *m_game->m_pHero;
+        for (const CItem& item : m_game->m_pCurLoc->m_ItemMap.At(hero.m_PosX, hero.m_PosY))
+            if (item.m_Type == type)
+                floor += item.m_Count;
+        return hero.HasItem(query) ? 1 : 0;
+    }
+};
+
+TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    // Odrenholm's own script gave the town its dusk light on entering.
+    ASSERT_EQ(1u, town.m_Effects.size());
+    EXPECT_EQ(LET_LIGHT, town.m_Effects[0].m_Type);
+    EXPECT_EQ(0x30FF7828u, town.m_Effects[0].m_Value);
+
+    // The reeve asks for her seal.
+    const CNpc* maudra = Person(L"maudra.k");
+    ASSERT_NE(nullptr, maudra);
+    Stand(28, 7);
+    const std::wstring greeting = L"Maudra Pell studies you from behind her table. I lost my seal in the Barrow of "
+                                  L"Ninefold Reeds. Without it no writ of Odrenholm holds.";
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(greeting, L"I will find it.");
+        p.Answer(L"Bring it back to me, and Odrenholm will repay you.", L"Agreed.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(1u, SealQuest());
+
+    // The seal lies at the hero's feet; the reeve takes it from there and pays.
+    const uint16_t seal = m_game->GetItemByName(L"Reeve's Seal", L"");
+    town.AddItem(hero.m_PosX, hero.m_PosY, CItem(seal, 1, 100, 1, 0, 0, 0, 0, 0));
+    const uint32_t gold = hero.GetTotalGoldAmount();
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(L"Have you got my seal?", L"Here it is.");
+        p.Answer(L"My seal! Take this gold. And the hound I raised: he listened to me, he will listen to you.",
+                 L"Thank you.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(2u, SealQuest());
+    EXPECT_EQ(gold + 120, hero.GetTotalGoldAmount());
+    unsigned floor = 0;
+    EXPECT_EQ(0u, PackAndFloor(seal, floor));
+    EXPECT_EQ(0u, floor);
+    const CMonster* hound = nullptr;
+    for (uint8_t d = 1; d <= 8 && !hound; ++d) {
+        const qv::CPoint c = qv::CPoint(hero.m_PosX, hero.m_PosY).GetNeighbor(d);
+        const CMonster* m = town.GetMonster(uint16_t(c.x), uint16_t(c.y));
+        if (m && m->Class() != CLASS_NPC && m->IsFriendOf(HERO_ID))
+            hound = m;
+    }
+    ASSERT_NE(nullptr, hound) << "no companion beside the hero";
+    EXPECT_EQ(m_game->GetMonsterByName(L"bramble hound"), hound->m_MonType);
+
+    // From now on she thanks him (the hound beside him: the talk key asks for the direction).
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(L"Odrenholm thanks you. Its writs have their seal again.", L"Farewell.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(2u, SealQuest());
+
+    // The coin-keeper: 100 of the 120 gold lodged through his counter, then drawn out again.
+    CNpc* ilvo = Person(L"ilvo.k");
+    ASSERT_NE(nullptr, ilvo);
+    Stand(13, 7);
+    const std::wstring ledger = L"Ilvo Marsk looks up from his ledger. Your coins are safe with me, traveller. Safer "
+                                L"than in the fen.";
+    const uint32_t before = hero.GetTotalGoldAmount();
+    const std::wstring proposed = std::to_wstring(before * 3 / 4);
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(ledger, L"My account.");
+        p.Answer(L"Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out?",
+                 L"I want to lodge some gold.");
+        p.Number(proposed, L"100");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(before - 100, hero.GetTotalGoldAmount());
+    EXPECT_EQ(100u, ilvo->BankBalance());
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(ledger, L"I want to draw some gold.");
+        p.Number(L"100", L"");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(before, hero.GetTotalGoldAmount());
+    EXPECT_EQ(0u, ilvo->BankBalance());
+
+    // The chandler's goods belong to the trade window, which this build lacks: the answer ends the
+    // conversation with the dispatcher's warning.
+    Stand(6, 6);
+    std::wostringstream console;
+    std::wstreambuf* old = std::wcout.rdbuf(console.rdbuf());
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, bread, lamp oil and "
+                 L"arrows. What do you need?",
+                 L"Show me your goods.");
+        p.WaitClosed();
+    });
+    std::wcout.rdbuf(old);
+    EXPECT_NE(std::wstring::npos, console.str().find(L"Window 1033: ")) << qv::UnicodeToStr(console.str());
+    EXPECT_NE(std::wstring::npos, console.str().find(L" is not part of this build."));
+}
+
+// The rune stone before the barrow: its trigger script tells of the runes and switches itself off.
+TEST_F(CGameQuestTest, TheRuneStoneSpeaksOnce)
+{
+    bool entered = false;
+    m_game->m_pWorld->Enter(L"barrow", entered, 10, 11);
+    ASSERT_TRUE(entered);
+    CLoc& barrow = *m_game->m_pCurLoc;
+    ASSERT_EQ(1, barrow.m_SpecialMap.At(10, 12).m_Present);
+    barrow.ExecuteSpecialObject(10, 12, true);
+    const auto& messages = m_game->GetLog()->GetMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_Q_RUNE"), messages.back().m_Text);
+    EXPECT_EQ(0, barrow.m_SpecialMap.At(10, 12).m_Present);
+}
+
+} // namespace
