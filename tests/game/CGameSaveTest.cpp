@@ -2,7 +2,9 @@
 // save -> load -> save giving the same bytes after turns played in several locations, the global
 // variables kept, refused files of every kind (header, version, each truncation, damaged records)
 // leaving the main menu with nothing loaded, failed writes keeping the old save, the stale
-// temporary files, a child killed while it replaces the save, and the load game window.
+// temporary files, a child killed while it replaces the save, the load game window's listing,
+// the brains run by a load, the battles saved and loaded, and a new game played across the world
+// that saves, loads and saves the same bytes and repeats to the same file.
 
 #include <gtest/gtest.h>
 
