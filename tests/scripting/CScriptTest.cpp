@@ -416,11 +416,12 @@ TEST_F(CScriptTest, UnknownFunctionNames)
         EXPECT_EQ(e.GetCode(), SE_FUNCTION_UNKNOWN);
         EXPECT_TRUE(EndsWith(e.GetMessage(), L"NoSuchFunction"));
     }
-    // A game built-in this script class does not carry is refused when it runs.
+    // Every game built-in runs in a game script: GiveItem is found by name and refuses only the
+    // unknown quest item.
     auto t = ktest::MakeGameScript(L"GiveItem(\"key\")\n");
     const ktest::TOutcome o = ktest::ParseAndRun(*t);
-    EXPECT_EQ(o.code, SE_FUNCTION_UNKNOWN);
-    EXPECT_TRUE(EndsWith(o.detail, L"GiveItem")) << o.detail;
+    EXPECT_EQ(o.code, SE_ALIAS_UNKNOWN);
+    EXPECT_TRUE(EndsWith(o.detail, L"key")) << o.detail;
     // The base built-ins still run by name, and their results are assigned.
     auto u = Parsed(L"var r = 0\nr = Rnd(9, 3)\n");
     RunKind(*u, STYPE_NORMAL);
