@@ -382,9 +382,13 @@ void CGame::FreeResources(bool keepShell)
     delete m_pWorld;
     m_pWorld = nullptr;
     m_pCurLoc = nullptr;
+    // The world's NPCs went with it (their places already read null): the next game numbers its
+    // NPCs from 0 again.
+    m_NPCs.clear();
     for (CGroup* group : m_Groups)
         delete group;
     m_Groups.clear();
+    m_Battles.clear();
     if (keepShell)
         return;
 

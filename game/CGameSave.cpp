@@ -42,6 +42,8 @@ const qvchar* const kSource = L"CGameSave";
 constexpr uint32_t HeaderSize = 19;
 // A group record holds at least its id, an empty name and two empty id lists.
 constexpr uint32_t GroupMinBytes = 16;
+// A battle record holds at least the counts of its three names.
+constexpr uint32_t BattleMinBytes = 12;
 
 void Line(const wchar_t* text)
 {
@@ -143,9 +145,10 @@ void CGame::WriteSaveStream()
     SerializeAddress(&count, 4);
     for (CGroup* group : m_Groups)
         group->Serialize();
-    // The battle list: the game keeps no battles yet, so the count is 0.
-    count = 0;
+    count = static_cast<uint32_t>(m_Battles.size());
     SerializeAddress(&count, 4);
+    for (const TBattleInfo& battle : m_Battles)
+        battle.Serialize();
 }
 
 bool CGame::Save(bool autoSave)
@@ -199,6 +202,7 @@ bool CGame::Save(bool autoSave)
 struct CGame::TLoadedGame {
     std::unique_ptr<CWorld> world;
     std::vector<std::unique_ptr<CGroup>> groups;
+    std::vector<TBattleInfo> battles;
     std::vector<TStatEntry> killStats;
     std::vector<TMonStrengthInfo> strengths;
     uint16_t depth = 0;
@@ -283,11 +287,13 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
         out.groups.back()->Deserialize();
         check(L"a group", __LINE__);
     }
-    if (GetBytesLeft() < 4)
-        Corrupt(path, L"invalid format: the file ends before the battles", __LINE__);
-    DeserializeAddress(&count, 4);
-    if (count != 0)
-        Corrupt(path, L"invalid content: this game keeps no battles", __LINE__);
+    count = CStoredCount::Read(*this, BattleMinBytes);
+    check(L"the battles", __LINE__);
+    out.battles.resize(count);
+    for (TBattleInfo& battle : out.battles) {
+        battle.Deserialize();
+        check(L"a battle", __LINE__);
+    }
     while (out.killStats.size() < m_Info.monsters.size())
         out.killStats.push_back(TStatEntry());
 
@@ -374,6 +380,7 @@ bool CGame::Load(const qvstring& name)
     m_Groups.clear();
     for (std::unique_ptr<CGroup>& group : loaded.groups)
         m_Groups.push_back(group.release());
+    m_Battles = std::move(loaded.battles);
     m_KillStats = std::move(loaded.killStats);
     m_MonStrength = std::move(loaded.strengths);
     m_Depth = loaded.depth;
@@ -381,6 +388,10 @@ bool CGame::Load(const qvstring& name)
     m_pCurLoc = loaded.current;
     SetUpAutoMap(m_pCurLoc->m_Width, m_pCurLoc->m_Height);
     m_pCurLoc->m_MonsterMap.At(m_pHero->m_PosX, m_pHero->m_PosY) = HERO_MARKER;
+    // The monster types get their brains' items and spells as a new game gives them; the kills
+    // are the loaded ones.
+    Line(L"Loading monster brains...");
+    InitBrains(false);
 
     m_OpenWindowID = WND_NONE;
     m_BreakCounter = 0;

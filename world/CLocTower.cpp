@@ -236,6 +236,10 @@ void CLoc::GenerateLocForSite(unsigned short width, unsigned short height, unsig
 {
     const qvchar* const function = L"GenerateLocForSite";
     CreateLoc(name, width, height, TER_DUNGEON, LF_GENERATED | LF_LOADED);
+    // A save game reads the level back under its world cell's file name: the level carries that
+    // name from the start, so a loaded game saves the same record again.
+    if (m_pWorldLoc)
+        m_FileName = m_pWorldLoc->m_FileName;
     qv::CMersenneTwister generator;
     generator.Reset(static_cast<int32_t>(GetTimeSeed()));
     Carve(*this, generator, function);

@@ -20,4 +20,5 @@ struct CGameTestAccess {
     static eng::gui::IGUIElement* WaitWnd(CGame& game) { return game.m_pWaitWnd; }
     static std::vector<TStatEntry>& KillStats(CGame& game) { return game.m_KillStats; }
     static bool KeepCursor(const CGame& game) { return game.m_bKeepCursor; }
+    static void SetNoCreate(CGame& game, bool noCreate) { game.m_bNoCreate = noCreate; }
 };

@@ -2,14 +2,18 @@
 // save -> load -> save giving the same bytes after turns played in several locations, the global
 // variables kept, refused files of every kind (header, version, each truncation, damaged records)
 // leaving the main menu with nothing loaded, failed writes keeping the old save, the stale
-// temporary files, a child killed while it replaces the save, and the load game window.
+// temporary files, a child killed while it replaces the save, the load game window's listing,
+// the brains run by a load, the battles saved and loaded, and a new game played across the world
+// that saves, loads and saves the same bytes and repeats to the same file.
 
 #include <gtest/gtest.h>
 
 #include "QVLib/Files.h"
 #include "QVLib/FileNames.h"
 #include "QVLib/Serialization.h"
+#include "creatures/CGroup.h"
 #include "creatures/CHero.h"
+#include "creatures/CMonster.h"
 #include "engine/gui/IGUIListBox.h"
 #include "game/CLog.h"
 #include "game/base/CTime.h"
@@ -18,6 +22,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/SafeFileWrite.h"
+#include "world/TimeSeed.h"
 
 #include "common/GameWindowFixture.h"
 
@@ -25,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -75,6 +81,12 @@ protected:
         TheGlobals.Reload(L"Data/Scripts/_global.k", false);
     }
 
+    void TearDown() override
+    {
+        FixTimeSeed(false, 0);
+        ktest::CGameWindowFixture<>::TearDown();
+    }
+
     // A game on the shipped world, the hero in Odrenholm.
     void StartGame(const wchar_t* name)
     {
@@ -108,6 +120,71 @@ protected:
             m_game->m_pHero->m_HP = 5000;
             m_game->m_pHero->Rest(REST_TURN);
         }
+    }
+
+    // A new game on the shipped world without character creation, as "-nocreate" starts it, from
+    // the seeded random source (the hero's resistances are drawn before New seeds it again).
+    void NewGame()
+    {
+        CGameTestAccess::SetNoCreate(*m_game, true);
+        m_game->ChangeState(GS_MAINMENU);
+        m_game->Randomize();
+        // The generated levels take their seed from the clock: the same one every time here.
+        FixTimeSeed(true, 4242);
+        m_game->New();
+        ASSERT_EQ(GS_PLAYING, m_game->GetGameState());
+        ASSERT_NE(nullptr, m_game->m_pCurLoc);
+        ASSERT_EQ(L"Odrenholm", m_game->m_pCurLoc->m_Name);
+    }
+
+    // One step of the hero (a turn when he moves or bumps), kept alive like Turns.
+    void Walk(EHeading heading)
+    {
+        m_game->m_pHero->m_HP = 5000;
+        m_game->m_pHero->Move(heading, false, false);
+    }
+
+    // The new game played across the world: from the start cell along Odrenholm's main street out
+    // of the west gate into the Cressel Downs (a row further north while the Downs' edge is
+    // overgrown), turns there among the encounter, back into the town, then the barrow and down
+    // its staircase into the first level of Drownroot Delve, with turns in each.
+    void PlayAcrossTheWorld()
+    {
+        NewGame();
+        if (HasFatalFailure())
+            return;
+        CLoc* town = m_game->m_pCurLoc;
+        Turns(40);
+        Walk(HEAD_SW);
+        Walk(HEAD_SW);
+        for (int i = 0; i < 18; ++i)
+            Walk(HEAD_W);
+        ASSERT_EQ(0, m_game->m_pHero->m_PosX) << "at the west gate";
+        for (int tries = 0; tries < 6 && m_game->m_pCurLoc == town; ++tries) {
+            Walk(HEAD_W);
+            if (m_game->m_pCurLoc == town)
+                Walk(HEAD_N);
+        }
+        ASSERT_NE(town, m_game->m_pCurLoc);
+        ASSERT_EQ(L"Cressel Downs", m_game->m_pCurLoc->m_Name);
+        Turns(120);
+        CLoc* downs = m_game->m_pCurLoc;
+        for (int tries = 0; tries < 6 && m_game->m_pCurLoc == downs; ++tries)
+            Walk(HEAD_E);
+        ASSERT_EQ(town, m_game->m_pCurLoc);
+        Turns(40);
+        EnterFile(L"barrow.map", 10, 7);
+        ASSERT_EQ(L"barrow.map", m_game->m_pCurLoc->m_FileName);
+        Turns(60);
+        CLoc* barrow = m_game->m_pCurLoc;
+        m_game->UseStairs(18, 35, 168);
+        ASSERT_NE(barrow, m_game->m_pCurLoc) << "down the barrow's staircase";
+        Turns(60);
+    }
+
+    std::string DefaultSavePath() const
+    {
+        return "Save/" + qv::UnicodeToStr(m_game->m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME")) + ".sav";
     }
 
     CVariable* Global(const wchar_t* name) { return TheGlobals.GetGlobalVars().GetVariable(name, true); }
@@ -332,6 +409,144 @@ TEST_F(CGameSaveTest, KilledWhileSavingLeavesTheOldOrTheNewSaveWhole)
     std::vector<qvstring> left;
     ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
     EXPECT_EQ(std::vector<qvstring>{L"Aldric.sav"}, left);
+}
+
+// A new game played a few hundred turns through the town, the Downs, the barrow and the Delve:
+// save -> load -> save gives the same bytes, and the same turns of a second new game with the
+// same seed give the same file.
+TEST_F(CGameSaveTest, ANewGamePlayedAcrossTheWorldRoundTripsAndRepeats)
+{
+    PlayAcrossTheWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    const qvstring where = m_game->m_pCurLoc->m_Name;
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string first = ReadBytes(DefaultSavePath().c_str());
+    ASSERT_GT(first.size(), 19u);
+
+    m_game->ChangeState(GS_MAINMENU);
+    ASSERT_TRUE(m_game->Load(qv::StrToUnicode(DefaultSavePath().substr(5))));
+    EXPECT_EQ(where, m_game->m_pCurLoc->m_Name);
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string again = ReadBytes(DefaultSavePath().c_str());
+    EXPECT_EQ(-1, FirstDifference(first, again)) << first.size() << " and " << again.size() << " bytes";
+
+    PlayAcrossTheWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string repeated = ReadBytes(DefaultSavePath().c_str());
+    EXPECT_EQ(-1, FirstDifference(first, repeated)) << first.size() << " and " << repeated.size() << " bytes";
+}
+
+// The brains' Init runs at a new game and again after a load, from the lists as the tables were
+// loaded: the ferryman's type holds its brain's item once each time; a refused load runs nothing.
+TEST_F(CGameSaveTest, LoadRunsTheBrainsOnTheLoadedMonsterLists)
+{
+    std::ofstream("Data/Scripts/Brains/npcwander.k")
+        << "function Init() {\n  NPCAddInvItem(\"tallow loaf\", 2)\n}\n";
+    const auto type = std::find_if(m_game->m_Info.monsters.begin(), m_game->m_Info.monsters.end(),
+                                   [](const TMonsterInfo& t) { return t.brain == L"npcwander.k"; });
+    ASSERT_NE(m_game->m_Info.monsters.end(), type);
+    const auto loaded = type->inventory;
+    auto withItem = loaded;
+    withItem.emplace_back(0, 2);
+    auto holdsItOnce = [&] {
+        ASSERT_EQ(withItem.size(), type->inventory.size());
+        EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), type->inventory.begin()));
+        EXPECT_EQ(2u, type->inventory.back().second);
+        EXPECT_EQ(L"tallow loaf", m_game->m_Info.items.at(type->inventory.back().first).name);
+    };
+
+    NewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    holdsItOnce();
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string bytes = ReadBytes(DefaultSavePath().c_str());
+    const qvstring name = qv::StrToUnicode(DefaultSavePath().substr(5));
+
+    // The tables as a fresh process has them, before any game.
+    type->inventory = loaded;
+    CMonster::BrainList.clear();
+    CMonster::BrainMap.clear();
+    m_game->ChangeState(GS_MAINMENU);
+    WriteBytes("Save/Bad.sav", bytes.substr(0, bytes.size() - 1));
+    EXPECT_EQ(qv::FET_INVALID_CONTENT, LoadError(L"Bad.sav"));
+    EXPECT_EQ(loaded, type->inventory);
+    EXPECT_TRUE(CMonster::BrainList.empty());
+
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        m_game->ChangeState(GS_MAINMENU);
+        ASSERT_TRUE(m_game->Load(name));
+        holdsItOnce();
+        EXPECT_FALSE(CMonster::BrainList.empty());
+    }
+}
+
+// Battles registered in a game come back with it: the same records in order, the same answers
+// for a battle going on, one with a winner (a group without members has lost) and an unknown name.
+TEST_F(CGameSaveTest, BattlesAreSavedAndLoaded)
+{
+    StartGame(L"Aldric");
+    const std::vector<CMonster*>& folk = m_game->m_pCurLoc->m_Monsters;
+    ASSERT_GE(folk.size(), 3u);
+    auto group = [this](const wchar_t* name, std::vector<CMonster*> members) {
+        auto* g = new CGroup(name);
+        m_game->m_Groups.push_back(g);
+        for (CMonster* m : members)
+            g->AddMember(m->m_ID);
+    };
+    group(L"reeds", {folk[0], folk[1]});
+    group(L"ferry", {folk[2]});
+    group(L"ghosts", {});
+    m_game->Battle(L"reeds", L"ferry", L"Quarrel at the Jetty");
+    m_game->Battle(L"ferry", L"ghosts", L"Ford");
+    m_game->Battle(L"ferry", L"nobody", L"Unregistered");
+    ASSERT_EQ(2u, m_game->m_Battles.size());
+
+    auto answers = [this] {
+        std::vector<std::wstring> out;
+        for (const wchar_t* name : {L"QUARREL AT THE JETTY", L"ford", L"Unregistered"}) {
+            try {
+                TBattleInfo found;
+                m_game->FindBattle(name, found);
+                out.push_back(found.m_Name + L"|" + found.m_FirstGroup + L"|" + found.m_SecondGroup + L"|" +
+                              m_game->GetBattleWinner(name));
+            } catch (const qv::CException& e) {
+                out.push_back(e.GetShortMessage());
+            }
+        }
+        return out;
+    };
+    const std::vector<std::wstring> before = answers();
+    EXPECT_EQ((std::vector<std::wstring>{L"Quarrel at the Jetty|reeds|ferry|", L"Ford|ferry|ghosts|ferry",
+                                         L"Battle not found: Unregistered"}),
+              before);
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string first = ReadBytes("Save/Aldric.sav");
+
+    m_game->ChangeState(GS_MAINMENU);
+    EXPECT_TRUE(m_game->m_Battles.empty()) << "the registry goes with the game";
+    ASSERT_TRUE(m_game->Load(L"Aldric.sav"));
+    ASSERT_EQ(2u, m_game->m_Battles.size());
+    EXPECT_EQ(before, answers());
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(-1, FirstDifference(first, ReadBytes("Save/Aldric.sav")));
+
+    // A battle count the bytes left cannot hold, and a cut inside the last record, are refused
+    // with nothing loaded.
+    const size_t battles = first.size() - (3 * 4 + 2 * (20 + 5 + 5)) - (3 * 4 + 2 * (4 + 5 + 6));
+    std::string huge = first.substr(0, battles);
+    huge.resize(battles + 20, '\0');
+    huge[battles - 4 + 0] = '\xff';
+    huge[battles - 4 + 1] = '\xff';
+    ASSERT_EQ(2, static_cast<unsigned char>(first[battles - 4]));
+    for (const std::string& bad : {huge, first.substr(0, first.size() - 3)}) {
+        m_game->ChangeState(GS_MAINMENU);
+        WriteBytes("Save/Bad.sav", bad);
+        EXPECT_EQ(qv::FET_INVALID_CONTENT, LoadError(L"Bad.sav"));
+        EXPECT_TRUE(m_game->m_Battles.empty());
+        EXPECT_EQ(nullptr, m_game->m_pWorld);
+    }
 }
 
 } // namespace

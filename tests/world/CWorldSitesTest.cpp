@@ -45,6 +45,7 @@ protected:
             return nullptr;
         }
         EXPECT_EQ(level->m_pWorldLoc, &cell);
+        EXPECT_EQ(level->m_FileName, uid) << "the name a save game reads it back under";
         EXPECT_EQ(level->m_Flags & (LF_LOADED | LF_DUNGEONSITE), LF_LOADED | LF_DUNGEONSITE);
         const std::vector<ttest::TPortal> up = Portals(*level, 36);
         EXPECT_EQ(up.size(), 1u);
