@@ -5,6 +5,7 @@
 #include "creatures/CNpc.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
+#include "game/base/CheckedFormat.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr unsigned KeyEscape = 27;
 constexpr unsigned KeyNo = 78;
 
-// The map view in window pixels, both ends included: 20 x 15 cells of 32 pixels at (5, 20).
-constexpr int ViewLeft = 5, ViewTop = 20, ViewRight = 645, ViewBottom = 500;
+// The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
+constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
 constexpr int CellPixels = 32;
 
 struct TDirectionKey {
@@ -57,6 +58,15 @@ void KeptCell(const CLoc& loc, uint16_t& x, uint16_t& y)
     y = static_cast<uint16_t>(packed >> 16);
 }
 
+// The living creature of the location with the id; null when it is gone or dead.
+CMonster* LivingCreature(CLoc& loc, uint32_t id)
+{
+    for (CMonster* creature : loc.m_Monsters)
+        if (creature && creature->m_ID == id)
+            return creature->m_HP != 0 ? creature : nullptr;
+    return nullptr;
+}
+
 bool IsYes(const eng::SEvent& event)
 {
     const CGameContext* game = GameContext();
@@ -71,6 +81,8 @@ CDirection* CDirection::Create(EPointDirection mode)
     switch (mode) {
     case PD_TALK:
         return new CDirTalk;
+    case PD_ORDER_ATTACK:
+        return new CDirOrderAttack;
     case PD_ATTACK_YN:
         return new CDirAttackYN;
     case PD_WATER_YN:
@@ -160,18 +172,68 @@ void CDirectionAim::DisplayPrompt()
         game->SetCursorState(2);
 }
 
+bool CDirectionAim::CellAt(const CLoc& loc, const CHero* hero, int x, int y, uint16_t& cellX, uint16_t& cellY)
+{
+    const int column = x - ViewLeft, row = y - ViewTop;
+    if (column < 0 || row < 0 || column >= ViewColumns * CellPixels || row >= ViewRows * CellPixels)
+        return false;
+    const int mapX = column / CellPixels + (hero ? hero->m_ViewX : 0);
+    const int mapY = row / CellPixels + (hero ? hero->m_ViewY : 0);
+    if (mapX >= loc.m_Width || mapY >= loc.m_Height)
+        return false;
+    cellX = static_cast<uint16_t>(mapX);
+    cellY = static_cast<uint16_t>(mapY);
+    return true;
+}
+
+bool CDirectionAim::Aim()
+{
+    if (m_Event.Kind != eng::EK_MOUSE_INPUT || m_Event.Mouse.Event != eng::MK_LEFT_DOWN)
+        return false;
+    uint16_t x = 0, y = 0;
+    if (!CellAt(*m_pLoc, m_pHero, m_Event.Mouse.X, m_Event.Mouse.Y, x, y))
+        return false;
+    m_TargetX = x;
+    m_TargetY = y;
+    m_pLoc->m_PendingTarget = static_cast<int32_t>(uint32_t(m_TargetX) | uint32_t(m_TargetY) << 16);
+    return true;
+}
+
 void CDirectionAim::PerformAction()
 {
-    if (m_Event.Kind != eng::EK_MOUSE_INPUT)
+    Aim();
+}
+
+void CDirOrderAttack::DisplayPrompt()
+{
+    CDirectionAim::DisplayPrompt();
+    SetPrompt(Text(L"STR_OTHER_ATTACK_POINT_TARGET"));
+}
+
+void CDirOrderAttack::PerformAction()
+{
+    // The order left the companion's id here; the aim step writes the picked cell over it.
+    const uint32_t companionId = static_cast<uint32_t>(m_pLoc->m_PendingTarget);
+    if (!Aim())
         return;
-    const int x = m_Event.Mouse.X, y = m_Event.Mouse.Y;
-    if (x < ViewLeft || x > ViewRight || y < ViewTop || y > ViewBottom)
+    CLoc& loc = *m_pLoc;
+    const uint16_t index = loc.m_MonsterMap.At(m_TargetX, m_TargetY);
+    if (index == NO_MONSTER || index == HERO_MARKER) {
+        Close();
         return;
-    const uint16_t viewX = m_pHero ? m_pHero->m_ViewX : 0;
-    const uint16_t viewY = m_pHero ? m_pHero->m_ViewY : 0;
-    m_TargetX = static_cast<uint16_t>((x - ViewLeft) / CellPixels + viewX);
-    m_TargetY = static_cast<uint16_t>((y - ViewTop) / CellPixels + viewY);
-    m_pLoc->m_PendingTarget = static_cast<int32_t>(uint32_t(m_TargetX) | uint32_t(m_TargetY) << 16);
+    }
+    CMonster* target = index < loc.m_Monsters.size() ? loc.m_Monsters[index] : nullptr;
+    CMonster* companion = LivingCreature(loc, companionId);
+    if (target && companion && target != companion && (target->m_Present & 1) != 0 && target->m_HP != 0) {
+        companion->AddEnemy(target->m_ID);
+        if (CGameContext* game = GameContext()) {
+            const std::wstring text = CheckedStrf(Text(L"STR_OTHER_ORDER_ATTACK"), L"%s %s",
+                                                  companion->GetStatName(CASE_M, true),
+                                                  target->GetStatName(CASE_B, false));
+            game->LogMsg(text.c_str(), LMT_INFO, false);
+        }
+    }
+    Close();
 }
 
 void CDirectionYN::DisplayPrompt()

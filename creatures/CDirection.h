@@ -9,7 +9,8 @@
 // Three kinds derive from the base: CDirectionPDT8 (a target among the eight neighbours),
 // CDirectionAim (a cell of the map view picked with the mouse) and CDirectionYN (a question). Each
 // command class derives from the class of its kind. The commands of this build are the talk
-// command and the attack, water and quit questions; Create refuses every other mode.
+// command, the companion's attack order and the attack, water and quit questions; Create refuses
+// every other mode.
 
 #include "QVLib/CPoint.h"
 #include "engine/SEvent.h"
@@ -109,10 +110,19 @@ public:
     int GetType() const override { return DK_AIM; }
     // The target cursor; the command's own prompt follows in its override.
     void DisplayPrompt() override = 0;
-    // The aim step: a stored mouse event inside the map view (pixels 5..645 x 20..500) picks the
-    // cell under it and packs it into the location's pending target; other events keep the cell
-    // held before.
+    // Runs the aim step (Aim); the command then acts only on a picked cell.
     void PerformAction() override = 0;
+
+    // The map cell under the window pixel (x, y): false for a pixel outside the 20 x 15 cells the
+    // map view shows at (5, 20) and for a cell outside the location's map.
+    static bool CellAt(const CLoc& loc, const CHero* hero, int x, int y, uint16_t& cellX, uint16_t& cellY);
+
+protected:
+    // The aim step: a stored left mouse press on a cell of the map (CellAt) makes that cell the
+    // target and packs it into the location's pending target (x low, y high 16 bits). Answers
+    // false, with nothing changed, for any other event and any other pixel: the command then stays
+    // pending for the next click.
+    bool Aim();
 };
 
 // A yes/no question, answered with the yes key or 'N'.
@@ -139,6 +149,20 @@ public:
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// The victim of a companion ordered to attack (CGame::IssueOrder leaves the companion's creature
+// id in the location's pending target and starts this command): the creature the player clicks.
+class CDirOrderAttack : public CDirectionAim {
+public:
+    EPointDirection GetMode() const override { return PD_ORDER_ATTACK; }
+    // The target cursor and "STR_OTHER_ATTACK_POINT_TARGET".
+    void DisplayPrompt() override;
+    // A click on a cell of the map: when a creature other than the hero stands there, is present
+    // and alive, and the companion still exists and lives, the companion adds it to its enemies
+    // and the log tells of the order; then closes. The turn does not end. A click that picks no
+    // cell keeps the command (and the companion's id) pending.
+    void PerformAction() override;
 };
 
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.

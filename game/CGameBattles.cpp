@@ -6,6 +6,7 @@
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"
 #include "QVLib/qvstring.h"
+#include "creatures/CDirection.h"
 #include "creatures/CGroup.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -128,6 +129,12 @@ void CGame::IssueOrder(CMonster* companion, EStateType order)
     switch (order) {
     case ST_ATTACKING:
         companion->AddState(ST_ATTACKING, false, TStateInfo::Permanent, 0);
+        // The player now points at the victim; the order command finds the companion again by
+        // its id, so a companion gone meanwhile is noticed.
+        if (m_pCurLoc) {
+            m_pCurLoc->m_PendingTarget = static_cast<int32_t>(companion->m_ID);
+            m_pCurLoc->PointDirection(PD_ORDER_ATTACK, nullptr);
+        }
         return;
     case ST_ORDER_WAIT:
         companion->RemoveState(ST_ATTACKING, TStateInfo::Permanent);

@@ -96,7 +96,8 @@ public:
     void DisplayPrompt() override { CDirectionAim::DisplayPrompt(); }
     void PerformAction() override
     {
-        CDirectionAim::PerformAction();
+        if (!Aim())
+            return;
         m_Actions.cells.emplace_back(m_TargetX, m_TargetY);
         ++m_Actions.closes;
         Close();
@@ -109,11 +110,13 @@ private:
 TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
 {
     CCommandField g;
-    for (EPointDirection mode : {PD_ATTACK_YN, PD_WATER_YN, PD_QUIT_YN}) {
+    const std::pair<EPointDirection, int> made[] = {
+        {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM}};
+    for (const auto& [mode, kind] : made) {
         SCOPED_TRACE(mode);
         CDirection* command = CDirection::Create(mode);
         EXPECT_EQ(command->GetMode(), mode);
-        EXPECT_EQ(command->GetType(), DK_YESNO);
+        EXPECT_EQ(command->GetType(), kind);
         EXPECT_EQ(command->m_pLoc, nullptr);
         EXPECT_EQ(command->m_TargetX + command->m_TargetY + command->m_TargetCount, 0);
         EXPECT_EQ(command->m_Event.Kind, NoEventKind);
@@ -266,43 +269,180 @@ TEST(CDirectionTest, TheNeighbourScanCountsTargetsInsideTheMap)
     }
 }
 
-TEST(CDirectionTest, TheAimStepPicksTheClickedCellOrKeepsTheOldOne)
+TEST(CDirectionTest, TheAimStepPicksAShownCellOfTheMapOrStaysPending)
 {
     struct Row {
         int x, y;
+        bool picked;
         qv::CPoint cell;
     };
+    // View origin (3, 2) on a 24 x 17 map: the view shows the cells (3..22, 2..16).
     const Row rows[] = {
-        {5, 20, qv::CPoint(3, 2)},     // the view's first pixel, view origin (3, 2)
-        {37, 84, qv::CPoint(4, 4)},
-        {645, 500, qv::CPoint(23, 17)}, // the far edge still counts
-        {4, 100, qv::CPoint(0, 0)},     // outside: the cell of a fresh command
-        {646, 100, qv::CPoint(0, 0)},
-        {100, 501, qv::CPoint(0, 0)},
+        {5, 20, true, qv::CPoint(3, 2)}, // the view's first pixel
+        {37, 84, true, qv::CPoint(4, 4)},
+        {644, 499, true, qv::CPoint(22, 16)}, // the last pixel of the last cell shown
+        {645, 100, false, {}},                // one past the cells shown
+        {100, 500, false, {}},
+        {4, 100, false, {}},
+        {100, 19, false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
         CCommandField g;
+        g.Map(std::vector<std::string>(17, std::string(24, '.')));
         g.m_Hero.m_ViewX = 3;
         g.m_Hero.m_ViewY = 2;
+        g.m_Loc.m_PendingTarget = 77;
         TActions actions;
         g.Start(new CCellAim(actions));
         EXPECT_EQ(g.m_CursorStates.back(), 2);
-        EXPECT_TRUE(g.Press(37)) << "a direction key does not run it";
+        for (unsigned key : {37u, 98u, 105u, 101u, 65u})
+            EXPECT_TRUE(g.Press(key)) << "a direction key is swallowed: " << key;
         EXPECT_TRUE(actions.cells.empty());
+        ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
         EXPECT_FALSE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(row.x, row.y, eng::MK_RIGHT_DOWN)));
         EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(row.x, row.y)));
-        EXPECT_EQ(actions.cells, std::vector<qv::CPoint>{row.cell});
-        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
-        if (row.cell != qv::CPoint(0, 0)) {
+        if (row.picked) {
+            EXPECT_EQ(actions.cells, std::vector<qv::CPoint>{row.cell});
+            EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
             EXPECT_EQ(g.m_Loc.m_PendingTarget, row.cell.x | row.cell.y << 16);
+        } else {
+            EXPECT_TRUE(actions.cells.empty());
+            ASSERT_NE(g.m_Loc.m_pDirection, nullptr) << "a click beside the cells keeps the command";
+            EXPECT_EQ(g.m_Loc.m_PendingTarget, 77);
+            EXPECT_TRUE(g.Press(27));
+            EXPECT_EQ(g.m_Loc.m_pDirection, nullptr) << "Escape cancels";
+            EXPECT_TRUE(actions.cells.empty());
         }
     }
+
+    CCommandField small; // the view reaches past a 5 x 3 map: its empty cells are no target
+    TActions actions;
+    small.Start(new CCellAim(actions));
+    EXPECT_TRUE(RouteDirectionMouse(small.m_Loc, CCommandField::Click(5 + 5 * 32, 20)));
+    EXPECT_TRUE(RouteDirectionMouse(small.m_Loc, CCommandField::Click(5, 20 + 3 * 32)));
+    EXPECT_TRUE(actions.cells.empty());
+    EXPECT_TRUE(RouteDirectionMouse(small.m_Loc, CCommandField::Click(5 + 4 * 32 + 31, 20 + 2 * 32 + 31)));
+    EXPECT_EQ(actions.cells, std::vector<qv::CPoint>{qv::CPoint(4, 2)});
 
     CCommandField g; // clicks go to aimed commands only
     g.m_Loc.PointDirection(PD_WATER_YN, nullptr);
     EXPECT_FALSE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(100, 100)));
     EXPECT_NE(g.m_Loc.m_pDirection, nullptr);
+}
+
+// The companion's attack order on a 10 x 6 field: the companion (a friend of the hero) at (1, 1),
+// the hero at (2, 1), creatures to point at.
+class COrderField : public CCommandField {
+public:
+    explicit COrderField(const std::vector<std::string>& rows = {"..........", "..H.......", "..........",
+                                                                 "..........", "..........", ".........."})
+    {
+        m_Strings.AddString(L"Point at the victim.", L"STR_OTHER_ATTACK_POINT_TARGET");
+        m_Strings.AddString(L"%s goes for %s.", L"STR_OTHER_ORDER_ATTACK");
+        Map(rows);
+        m_Companion = Add(5, 1, 1, AI_FOLLOW);
+        m_Companion->AddFriend(HERO_ID);
+        m_Companion->AddState(ST_ATTACKING, false, TStateInfo::Permanent, 0);
+    }
+
+    // What the order command starts with: the companion's id kept in the pending target.
+    void Order(uint32_t companionId)
+    {
+        m_Loc.m_PendingTarget = static_cast<int32_t>(companionId);
+        m_Loc.PointDirection(PD_ORDER_ATTACK, nullptr);
+    }
+
+    bool ClickCell(int x, int y) { return RouteDirectionMouse(m_Loc, Click(5 + 32 * x + 10, 20 + 32 * y + 10)); }
+
+    CMonster* m_Companion = nullptr;
+};
+
+TEST(CDirectionTest, TheOrderedCompanionTakesThePointedCreatureAsItsEnemy)
+{
+    enum Victim { Living, Dead, Inactive, Known, Nobody, TheHero, Itself, CompanionGone, CompanionDead };
+    const struct {
+        const char* what;
+        Victim victim;
+        bool ordered;
+    } rows[] = {
+        {"a living creature", Living, true},
+        {"one already an enemy: the log tells all the same", Known, true},
+        {"a dead creature", Dead, false},
+        {"an inactive creature", Inactive, false},
+        {"an empty cell", Nobody, false},
+        {"the hero's cell", TheHero, false},
+        {"the companion itself", Itself, false},
+        {"a companion no longer on the map", CompanionGone, false},
+        {"a dead companion", CompanionDead, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        COrderField g;
+        CMonster* victim = g.Add(6, 6, 3);
+        if (row.victim == Dead)
+            victim->m_HP = 0;
+        if (row.victim == Inactive)
+            victim->m_Present = 0;
+        if (row.victim == Known)
+            g.m_Companion->AddEnemy(victim->m_ID);
+        uint32_t companionId = g.m_Companion->m_ID;
+        if (row.victim == CompanionGone)
+            companionId = 0x5A5A0007;
+        if (row.victim == CompanionDead)
+            g.m_Companion->m_HP = 0;
+        const qv::CPoint cell = row.victim == Nobody    ? qv::CPoint(7, 4)
+                                : row.victim == TheHero ? qv::CPoint(2, 1)
+                                : row.victim == Itself  ? qv::CPoint(1, 1)
+                                                        : qv::CPoint(6, 3);
+        g.Order(companionId);
+        ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(g.m_Prompt, L"Point at the victim.");
+        EXPECT_EQ(g.m_CursorStates.back(), 2);
+        const size_t lines = g.m_Log.size();
+
+        EXPECT_TRUE(g.ClickCell(cell.x, cell.y));
+        EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(g.m_Prompt, L"");
+        EXPECT_EQ(g.m_Loc.m_PendingTarget, cell.x | cell.y << 16);
+        EXPECT_EQ(g.m_Companion->IsEnemyOf(victim->m_ID), row.ordered || row.victim == Known);
+        EXPECT_EQ(g.m_Companion->m_Enemies.size(), row.ordered ? 1u : 0u);
+        EXPECT_EQ(g.m_Companion->IsEnemyOf(g.m_Companion->m_ID), false);
+        EXPECT_TRUE(g.m_Companion->m_States.IsState(ST_ATTACKING)) << "the companion keeps its order state";
+        if (row.ordered) {
+            ASSERT_EQ(g.m_Log.size(), lines + 1);
+            EXPECT_EQ(g.m_Log.back().first, g.m_Companion->GetStatName(CASE_M, true) + L" goes for " +
+                                                victim->GetStatName(CASE_B, false) + L".");
+        } else {
+            EXPECT_EQ(g.m_Log.size(), lines);
+        }
+    }
+}
+
+TEST(CDirectionTest, AnOrderWaitsPastClicksBesideTheMapAndKeysButEscape)
+{
+    COrderField g({"....", "..H.", "...."}); // smaller than the view
+    CMonster* victim = g.Add(6, 3, 2);
+    const uint32_t companion = g.m_Companion->m_ID;
+    g.Order(companion);
+    for (const qv::CPoint at : {qv::CPoint(5, 1), qv::CPoint(1, 4), qv::CPoint(19, 14)}) {
+        SCOPED_TRACE(testing::PrintToString(at));
+        EXPECT_TRUE(g.ClickCell(at.x, at.y));
+        ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(g.m_Loc.m_PendingTarget), companion) << "the companion's id stays";
+    }
+    for (unsigned key : {37u, 104u, 97u, 101u, 13u, 89u})
+        EXPECT_TRUE(g.Press(key));
+    ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_TRUE(g.m_Companion->m_Enemies.empty());
+    EXPECT_TRUE(g.ClickCell(3, 2));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_TRUE(g.m_Companion->IsEnemyOf(victim->m_ID));
+
+    g.Order(companion);
+    EXPECT_TRUE(g.Press(27));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Prompt, L"");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "QVLib/CRnd.h"
 #include "common/GameTestAccess.h"
 #include "common/ScratchDir.h"
+#include "creatures/CDirection.h"
 #include "creatures/CGroup.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -169,6 +170,8 @@ TEST_F(CGameBattlesTest, OrdersExchangeStatesAndTellTheLog)
 {
     auto* fenna = new CMonster;
     fenna->Create(0, 6, 6);
+    fenna->m_LocalIndex = static_cast<uint16_t>(m_loc.m_Monsters.size());
+    fenna->m_ID = 0x00030000u | fenna->m_LocalIndex;
     m_loc.m_Monsters.push_back(fenna);
     const auto has = [fenna](EStateType t) { return fenna->m_States.IsState(t); };
     m_game->IssueOrder(fenna, ST_ORDER_WAIT);
@@ -176,8 +179,15 @@ TEST_F(CGameBattlesTest, OrdersExchangeStatesAndTellTheLog)
     m_game->IssueOrder(fenna, ST_ORDER_FOLLOW);
     EXPECT_FALSE(has(ST_ORDER_WAIT));
     EXPECT_TRUE(has(ST_ORDER_FOLLOW));
+    const size_t lines = m_game->m_Lines.size();
     m_game->IssueOrder(fenna, ST_ATTACKING);
     EXPECT_TRUE(has(ST_ATTACKING));
+    // The attack order waits for the victim, holding the companion's id, not its address.
+    ASSERT_NE(m_loc.m_pDirection, nullptr);
+    EXPECT_EQ(m_loc.m_pDirection->GetMode(), PD_ORDER_ATTACK);
+    EXPECT_EQ(static_cast<uint32_t>(m_loc.m_PendingTarget), fenna->m_ID);
+    EXPECT_EQ(m_game->m_Lines.size(), lines) << "the order itself tells nothing";
+    m_loc.CancelPointDirection();
     m_game->IssueOrder(fenna, ST_ORDER_GOODBYE);
     EXPECT_FALSE(has(ST_ATTACKING) || has(ST_ORDER_WAIT) || has(ST_ORDER_FOLLOW));
     m_game->IssueOrder(fenna, ST_BURNING);

@@ -14,6 +14,7 @@
 #include "engine/IEngineDevice.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIStaticText.h"
 #include "game/CAutoMap.h"
 #include "game/CLog.h"
 #include "game/Game.h"
@@ -83,15 +84,16 @@ protected:
     }
 
     // One key press and release; then frames until the game clock or the hero's cell changed or
-    // the log grew, at most a generous bound of frames (a key without a command changes nothing).
-    void Press(KeySym key)
+    // the log grew, at most a generous bound of frames (a key without a command changes nothing;
+    // a key expected to be swallowed may pass a smaller bound).
+    void Press(KeySym key, int frames = 400)
     {
         const uint64_t time = CTime::GetGameTimeInSeconds();
         const uint16_t x = m_game->m_pHero->m_PosX, y = m_game->m_pHero->m_PosY;
         const std::wstring last = LastLine();
         m_client.tapKey(key);
         XFlush(m_client.display());
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < frames; ++i) {
             try {
                 m_device->run();
             } catch (const qv::CException& e) {
@@ -213,6 +215,75 @@ TEST_F(CGameKeysTest, TheHeroStrikesAHostileNeighbourThatStrikesBack)
     }
     EXPECT_LT(creature->m_HP, 500);
     EXPECT_GT(m_game->m_pHero->m_HP, 0);
+}
+
+// The questions that guard a step, answered with real keys: a creature that is not hostile, then
+// deep water. Escape, arrows and other letters are swallowed while one waits; N closes it without a
+// turn passing; the yes key strikes (no turn either) or steps into the water.
+TEST_F(CGameKeysTest, TheAttackAndWaterQuestionsTakeOnlyTheirAnswerKeys)
+{
+    auto* creature = new CMonster;
+    creature->Create(0, 4, 7);
+    creature->m_Activity = AI_IDLE;
+    creature->m_HP = 500;
+    creature->m_Present = 1;
+    creature->m_LocalIndex = static_cast<uint16_t>(m_loc->m_Monsters.size());
+    m_loc->m_MonsterMap.At(4, 7) = creature->m_LocalIndex;
+    m_loc->m_Monsters.push_back(creature);
+    uint16_t water = NO_OBJECT;
+    for (uint16_t i = 0; i < m_game->m_Info.objects.size() && water == NO_OBJECT; ++i)
+        if ((m_game->m_Info.objects[i].flags & 0x08) != 0 && !loccells::ObjectPassable(i))
+            water = i;
+    ASSERT_NE(NO_OBJECT, water) << "no deep water among the objects";
+    m_loc->m_ObjectMap.At(3, 8) = water;
+    const unsigned yes = m_game->GetYesKeyID();
+    ASSERT_TRUE(yes >= 'A' && yes <= 'Z');
+    const KeySym yesKey = static_cast<KeySym>(XK_a + (yes - 'A'));
+    const auto prompt = [&] { return std::wstring(CGameTestAccess::StatusText(*m_game)->getText()); };
+
+    const struct {
+        const char* what;
+        KeySym step;
+        EPointDirection mode;
+        const wchar_t* question;
+    } rows[] = {
+        {"east into the creature", XK_Right, PD_ATTACK_YN, L"STR_OTHER_ATTACK_ENSURE"},
+        {"south into deep water", XK_Down, PD_WATER_YN, L"STR_OTHER_WATER"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t lines = m_game->GetLog()->GetMessages().size();
+        const uint16_t hp = creature->m_HP;
+        Press(row.step);
+        ASSERT_NE(nullptr, m_loc->m_pDirection);
+        EXPECT_EQ(row.mode, m_loc->m_pDirection->GetMode());
+        EXPECT_EQ(S(row.question), prompt());
+        for (KeySym key : {KeySym(XK_Escape), KeySym(XK_Left), KeySym(XK_KP_Begin)}) {
+            Press(key, 60);
+            ASSERT_NE(nullptr, m_loc->m_pDirection) << key;
+        }
+        Press(XK_n);
+        EXPECT_EQ(nullptr, m_loc->m_pDirection);
+        EXPECT_EQ(L"", prompt());
+        EXPECT_EQ(lines, m_game->GetLog()->GetMessages().size());
+        EXPECT_EQ(qv::CPoint(3, 7), qv::CPoint(m_game->m_pHero->m_PosX, m_game->m_pHero->m_PosY));
+        EXPECT_EQ(0u, CTime::GetGameTimeInSeconds()) << "neither the question nor the no takes time";
+        EXPECT_EQ(hp, creature->m_HP);
+        Press(row.step);
+        ASSERT_NE(nullptr, m_loc->m_pDirection);
+        Press(yesKey);
+        EXPECT_EQ(nullptr, m_loc->m_pDirection);
+        EXPECT_EQ(L"", prompt());
+    }
+    // The yes of the attack question struck without ending the turn; the yes of the water one put
+    // the hero in, which took his turn.
+    EXPECT_EQ(qv::CPoint(3, 8), qv::CPoint(m_game->m_pHero->m_PosX, m_game->m_pHero->m_PosY));
+    EXPECT_EQ(5u, CTime::GetGameTimeInSeconds());
+    const std::vector<TLogMsg>& log = m_game->GetLog()->GetMessages();
+    bool struck = false;
+    for (const TLogMsg& line : log)
+        struck = struck || line.m_Text.find(L"gloam toad") != std::wstring::npos;
+    EXPECT_TRUE(struck) << "the confirmed blow is reported";
 }
 
 // Hollin (0, 0) and Marsh (1, 0) side by side, both 20 x 15, and Cellar (0, 1) below Hollin: a

@@ -3,10 +3,12 @@
 // conversation, and every answer, digit and OK is a real click or key press through XTest. The
 // player's side runs on a second X client and waits, before each step, until the game shows what
 // that step needs; the game's side checks the quest state, the gold, the seal, the companion and
-// the banker's deposit between the talks.
+// the banker's deposit between the talks. Fenna, once she travels with the hero, is ordered to
+// attack and goes for the creature he then points at with the mouse.
 
 #include <gtest/gtest.h>
 
+#include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
@@ -14,6 +16,7 @@
 #include "engine/gui-ext/CGUITextBox.h"
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
 #include "game/CLog.h"
 #include "game/base/CTime.h"
@@ -22,6 +25,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
+#include "common/GameTestAccess.h"
 #include "common/GameWindowFixture.h"
 
 #include <atomic>
@@ -41,7 +45,10 @@ struct TSnapshot {
     std::wstring speech;
     std::vector<std::wstring> answers; // the visible answer buttons, top to bottom
     std::vector<qv::CPoint> centres;   // their centres in window pixels
-    bool direction = false;            // the talk key waits for a direction
+    bool direction = false;            // a directed command is pending
+    int kind = 0;                      // its kind (DK_AIM: it waits for a click on the map)
+    std::wstring prompt;               // the prompt line
+    int cursor = -1;                   // the cell of the cursor sheet shown (1 the target cross)
     bool number = false;               // the number prompt is open
     std::wstring numberText;
     qv::CPoint ok;
@@ -77,6 +84,9 @@ public:
             shot.ok = Centre(prompt->getOKButton());
         }
         shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
+        shot.kind = shot.direction ? m_pCurLoc->m_pDirection->GetType() : 0;
+        shot.prompt = CGameTestAccess::StatusText(*this)->getText();
+        shot.cursor = CGameTestAccess::CursorOn(*this) ? CGameTestAccess::CursorCell(*this) : -1;
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Shown = shot;
         ++m_Frame;
@@ -178,7 +188,17 @@ public:
             WaitFor("the conversation to end", [](const TSnapshot& s) { return !s.dialog && !s.number; });
     }
 
-private:
+    // Lets the game draw a few frames, so that what was sent has been handled.
+    void Settle()
+    {
+        long start = 0, now = 0;
+        m_Game.Shown(&start);
+        WaitFor("a few frames", [&](const TSnapshot&) {
+            m_Game.Shown(&now);
+            return now >= start + 15;
+        });
+    }
+
     void Tap(KeySym key)
     {
         m_Client.tapKey(key);
@@ -192,6 +212,7 @@ private:
         XFlush(m_Client.display());
     }
 
+private:
     CQuestGame& m_Game;
     ktest::CXClient m_Client;
     int m_X, m_Y;
@@ -380,6 +401,89 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     std::wcout.rdbuf(old);
     EXPECT_NE(std::wstring::npos, console.str().find(L"Window 1033: ")) << qv::UnicodeToStr(console.str());
     EXPECT_NE(std::wstring::npos, console.str().find(L" is not part of this build."));
+}
+
+// Fenna joins the hero and takes his orders: "Go for the one I point at." leaves the game waiting
+// for a click on the map with the target cross. Direction keys and clicks beside the map's cells
+// leave it waiting, Escape drops it; a click on the rat makes the rat her enemy, and in the turns
+// that follow she goes for it.
+TEST_F(CGameQuestTest, FennaGoesForTheCreatureTheHeroPointsAt)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    CNpc* fenna = Person(L"fenna.k");
+    ASSERT_NE(nullptr, fenna);
+    ASSERT_EQ(qv::CPoint(18, 11), fenna->m_Pos);
+    Stand(18, 10);
+    const uint16_t ratType = m_game->GetMonsterByName(L"mire rat");
+    CMonster* rat = town.AddMonster(ratType, 23, 10, AI_IDLE, nullptr);
+    ASSERT_NE(nullptr, rat);
+    ASSERT_FALSE(rat->IsEnemyOf(HERO_ID));
+    const uint32_t ratId = rat->m_ID;
+    const uint16_t ratHP = rat->m_HP;
+    const auto pixel = [&](int x, int y) {
+        return qv::CPoint(5 + (x - hero.m_ViewX) * 32 + 16, 20 + (y - hero.m_ViewY) * 32 + 16);
+    };
+    const qv::CPoint atRat = pixel(23, 10);
+    const std::wstring aim = m_game->m_Strings.GetString(L"STR_OTHER_ATTACK_POINT_TARGET");
+    const auto aiming = [&](const TSnapshot& s) { return !s.dialog && s.kind == DK_AIM && s.prompt == aim && s.cursor == 1; };
+    const std::wstring orders = L"Fenna tightens her knife belt. What now?";
+
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Down);
+        p.Answer(L"Fenna Quell sits on a crate by the quay, whetting her knife. I am looking for a road south, but I "
+                 L"will not cross the fens alone.",
+                 L"Come with me.");
+        p.Answer(L"Good. I will follow you while the road runs south.", L"Let us go.");
+        p.WaitClosed();
+    });
+    ASSERT_TRUE(fenna->IsFriendOf(HERO_ID));
+
+    // Keys and clicks beside the cells shown leave the order waiting; Escape drops it.
+    const uint64_t time = CTime::GetGameTimeInSeconds();
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Down);
+        p.Answer(orders, L"Go for the one I point at.");
+        if (!p.WaitFor("the target cross", aiming))
+            return;
+        for (KeySym key : {XK_Left, XK_Up, XK_KP_Right, XK_KP_Begin, XK_space})
+            p.Tap(key);
+        p.Click(qv::CPoint(645, 100)); // one past the last column of cells
+        p.Click(qv::CPoint(300, 501)); // below the last row
+        p.Click(qv::CPoint(2, 100));
+        p.Settle();
+        if (!p.WaitFor("the order still waiting", aiming))
+            return;
+        p.Tap(XK_Escape);
+        p.WaitFor("the order dropped", [](const TSnapshot& s) { return !s.direction && s.prompt.empty(); });
+    });
+    EXPECT_EQ(qv::CPoint(18, 10), qv::CPoint(hero.m_PosX, hero.m_PosY)) << "no key moved the hero";
+    EXPECT_EQ(time, CTime::GetGameTimeInSeconds());
+    EXPECT_TRUE(fenna->m_Enemies.empty());
+    EXPECT_TRUE(fenna->m_States.IsState(ST_ATTACKING));
+
+    // The order again, and a click on the rat.
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Down);
+        p.Answer(orders, L"Go for the one I point at.");
+        if (!p.WaitFor("the target cross", aiming))
+            return;
+        p.Click(atRat);
+        p.WaitFor("the order taken", [](const TSnapshot& s) { return !s.direction && s.prompt.empty(); });
+    });
+    ASSERT_TRUE(fenna->IsEnemyOf(ratId));
+    const auto& messages = m_game->GetLog()->GetMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(qv::strf(m_game->m_Strings.GetString(L"STR_OTHER_ORDER_ATTACK"), fenna->GetStatName(CASE_M, true),
+                       rat->GetStatName(CASE_B, false)),
+              messages.back().m_Text);
+    EXPECT_EQ(time, CTime::GetGameTimeInSeconds()) << "the order takes no time";
+
+    // She goes for it in her own turns, while the hero waits.
+    for (int turn = 0; turn < 200 && rat->m_HP == ratHP; ++turn)
+        m_game->EndTurn();
+    EXPECT_LT(rat->m_HP, ratHP) << "Fenna never struck the rat";
+    EXPECT_EQ(HERO_MARKER, town.m_MonsterMap.At(18, 10));
 }
 
 // The rune stone before the barrow: its trigger script tells of the runes and switches itself off.
