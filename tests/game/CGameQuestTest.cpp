@@ -3,7 +3,7 @@
 // conversation, and every answer, digit and OK is a real click or key press through XTest. The
 // player's side runs on a second X client and waits, before each step, until the game shows what
 // that step needs; the game's side checks the quest state, the gold, the seal, the companion and
-// the banker's deposit between the talks.
+// the banker's deposit between the talks; the chandler's trade answer opens the trade window.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "windows/CGUINumWindow.h"
+#include "windows/CTrade.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
@@ -43,6 +44,8 @@ struct TSnapshot {
     std::vector<qv::CPoint> centres;   // their centres in window pixels
     bool direction = false;            // the talk key waits for a direction
     bool number = false;               // the number prompt is open
+    bool trade = false;                // the trade window is open
+    qv::CPoint tradeClose;             // its close button
     std::wstring numberText;
     qv::CPoint ok;
 };
@@ -75,6 +78,10 @@ public:
             shot.number = true;
             shot.numberText = prompt->getNumBox()->getText();
             shot.ok = Centre(prompt->getOKButton());
+        }
+        if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
+            shot.trade = true;
+            shot.tradeClose = Centre(trade->getBodyCloseButton());
         }
         shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -170,6 +177,15 @@ public:
         }
         Click(m_Game.Shown().ok);
         WaitFor("the prompt to close", [](const TSnapshot& s) { return !s.number; });
+    }
+
+    // Closes the trade window once it is open.
+    void CloseTrade()
+    {
+        if (m_bFailed || !WaitFor("the trade window", [](const TSnapshot& s) { return s.trade && !s.dialog; }))
+            return;
+        Click(m_Game.Shown().tradeClose);
+        WaitFor("the trade window to close", [](const TSnapshot& s) { return !s.trade; });
     }
 
     void WaitClosed()
@@ -365,21 +381,17 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     EXPECT_EQ(before, hero.GetTotalGoldAmount());
     EXPECT_EQ(0u, ilvo->BankBalance());
 
-    // The chandler's goods belong to the trade window, which this build lacks: the answer ends the
-    // conversation with the dispatcher's warning.
+    // The chandler's answer ends the conversation and opens her goods in the trade window.
     Stand(6, 6);
-    std::wostringstream console;
-    std::wstreambuf* old = std::wcout.rdbuf(console.rdbuf());
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
         p.Answer(L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, bread, lamp oil and "
                  L"arrows. What do you need?",
                  L"Show me your goods.");
+        p.CloseTrade();
         p.WaitClosed();
     });
-    std::wcout.rdbuf(old);
-    EXPECT_NE(std::wstring::npos, console.str().find(L"Window 1033: ")) << qv::UnicodeToStr(console.str());
-    EXPECT_NE(std::wstring::npos, console.str().find(L" is not part of this build."));
+    EXPECT_EQ(before, hero.GetTotalGoldAmount());
 }
 
 // The rune stone before the barrow: its trigger script tells of the runes and switches itself off.
