@@ -406,6 +406,50 @@ TEST_F(CGameTradeTest, WhatHasNoPlaceGoesToTheHerosCell)
     EXPECT_EQ(before + 1, Pieces(m_game->m_pCurLoc->m_ItemMap.At(6, 6), HeronSword));
 }
 
+// Bought goods the hero cannot carry, or has no slot for, land on his cell; the deal still counts.
+TEST_F(CGameTradeTest, BoughtGoodsWithoutAPlaceLandOnTheHerosCell)
+{
+    CNpc* brisca = Brisca();
+    ASSERT_NE(nullptr, brisca);
+    CHero& hero = *m_game->m_pHero;
+    const uint32_t heavy = hero.MaxLoad() / 5 + 1; // loaves weigh 5
+    const struct {
+        const char* what;
+        uint32_t loaves;
+        bool fullPack;
+    } rows[] = {
+        {"too heavy to carry", heavy, false},
+        {"no free slot", 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_game->m_pCurLoc->m_ItemMap.At(6, 6).clear();
+        brisca->m_Stock = {Stack(Loaf, 100)};
+        for (CItem& slot : hero.m_Inv)
+            slot = CItem();
+        for (CItem& slot : hero.m_Equip)
+            slot = CItem();
+        hero.m_Inv[0] = Stack(Gold, 1000);
+        eng::gui::CTrade* trade = MakeWindow();
+        trade->Init(uint32_t(IndexOf(L"brisca.k")));
+        ASSERT_TRUE(trade->MoveItem(100, 200, row.loaves));
+        ASSERT_TRUE(trade->MoveItem(400, 300, 0));
+        if (row.fullPack)
+            for (CItem& slot : hero.m_Inv) {
+                slot = Stack(Flask, 1);
+                slot.m_Weight = 0;
+            }
+        trade->DoExchange();
+        EXPECT_EQ(Text(L"STR_TRADE_THANX2"), trade->getPromptText()->getText());
+        EXPECT_EQ(0u, trade->GetBuySlot(0).m_Count);
+        EXPECT_EQ(row.loaves, Pieces(m_game->m_pCurLoc->m_ItemMap.At(6, 6), Loaf));
+        EXPECT_EQ(0u, HeroPieces(hero, Loaf));
+        EXPECT_EQ(100u - row.loaves, Pieces(brisca->m_Stock, Loaf));
+        EXPECT_EQ(1000u, Pieces(brisca->m_Stock, Gold));
+        Discard(trade);
+    }
+}
+
 TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
 {
     CNpc* brisca = Brisca();
