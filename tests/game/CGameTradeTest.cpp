@@ -359,6 +359,44 @@ TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
     Discard(trade);
 }
 
+TEST_F(CGameTradeTest, CellsAndTheirIds)
+{
+    eng::gui::CTrade* trade = MakeWindow();
+    const struct {
+        int x, y;
+        uint16_t id;
+    } cells[] = {
+        {20, 40, 100}, {115, 359, 129}, {146, 40, 200}, {178, 72, 203}, {303, 263, 313},
+        {334, 40, 400}, {429, 359, 429}, {440, 359, 509}, {472, 40, 0}, {19, 40, 0}, {146, 264, 0},
+    };
+    for (const auto& row : cells) {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        EXPECT_EQ(row.id, trade->DetectID(qv::CPoint(row.x, row.y)));
+        if (row.id != 0) {
+            const qv::CPoint at = trade->GetIDPos(row.id);
+            EXPECT_EQ(row.id, trade->DetectID(at));
+            EXPECT_EQ(row.id, trade->DetectID(at + qv::CPoint(31, 31)));
+        }
+    }
+    EXPECT_EQ(qv::CPoint(-1, -1), trade->GetIDPos(430));
+    // Cells past the end of their lists and 430 to 499 show the empty item; other ids are refused.
+    EXPECT_EQ(0u, trade->IDToRef(129).m_Count);
+    EXPECT_EQ(0u, trade->IDToRef(450).m_Count);
+    for (uint16_t id : {99, 130, 214, 510, 600}) {
+        SCOPED_TRACE(id);
+        try {
+            trade->IDToRef(id);
+            ADD_FAILURE() << "no refusal";
+        } catch (const qv::CException& e) {
+            EXPECT_NE(std::wstring::npos, std::wstring(e.GetShortMessage())
+                                              .find(L"Unknown ID in inventory - CTrade::IDToRef (ID=" +
+                                                    std::to_wstring(id) + L")"));
+        }
+        EXPECT_FALSE(trade->MoveItem(id == 99 ? 450 : 129, 200, 0));
+    }
+    Discard(trade);
+}
+
 TEST_F(CGameTradeTest, InitRefusesWhoCannotTrade)
 {
     const int maudra = IndexOf(L"maudra.k");
