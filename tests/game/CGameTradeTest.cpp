@@ -14,6 +14,7 @@
 #include "creatures/CNpc.h"
 #include "engine/gui-ext/CGUITextBox.h"
 #include "engine/gui-ext/CGUIXButton.h"
+#include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
@@ -65,7 +66,19 @@ struct TSnapshot {
     std::vector<CItem> goods;          // the window's merchant goods
     uint32_t buy0 = 0, sell0 = 0;      // counts in the first buy and sell slots
     bool refused0 = false;
+    std::wstring box; // the text of an open message box
 };
+
+// The first message box in the tree below element, or null.
+eng::gui::CGUIMessageBox* FindBox(eng::gui::IGUIElement* element)
+{
+    if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(element))
+        return box;
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+        if (eng::gui::CGUIMessageBox* box = FindBox(node->element))
+            return box;
+    return nullptr;
+}
 
 class CTradeGame : public CGame {
 public:
@@ -98,6 +111,8 @@ public:
             shot.sell0 = trade->GetSellSlot(0).m_Count;
             shot.refused0 = trade->IsRefused(0);
         }
+        if (eng::gui::CGUIMessageBox* box = FindBox(root))
+            shot.box = box->getMessageText()->getText();
         const bool number = root->getElementFromId(WND_NUMBER, true) != nullptr;
         shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -188,6 +203,15 @@ public:
         if (shift)
             m_Client.key(XK_Shift_L, false);
         XFlush(m_Client.display());
+    }
+
+    // Enter on the message box showing text.
+    void ConfirmBox(const std::wstring& text)
+    {
+        if (!WaitFor("the message box", [&](const TSnapshot& s) { return s.box == text; }))
+            return;
+        Tap(XK_Return);
+        WaitFor("the box to close", [](const TSnapshot& s) { return s.box.empty(); });
     }
 
     void Close()
@@ -511,6 +535,11 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
 
     Play([&](CPlayer& p) {
         p.OpenTrade();
+        // The flask offered for nothing: the warning, and nothing moves.
+        p.Cell(401, 3, "the flask offered", [](const TSnapshot& s) { return s.sell0 == 1; });
+        p.Button(&TSnapshot::exchange, false, Text(L"STR_TRADE_PROMPT"), 1);
+        p.ConfirmBox(Text(L"STR_TRADE_WARNING"));
+        p.Cell(300, 3, "the flask taken back", [](const TSnapshot& s) { return s.sell0 == 0 && s.buy0 == 0; });
         // One loaf (4 gold) asked for, nothing offered: refused.
         p.Cell(100, 1, "a loaf in the buy pane", [](const TSnapshot& s) { return s.buy0 == 1; });
         p.Button(&TSnapshot::exchange, false, Text(L"STR_TRADE_DENY"), 0);
