@@ -243,8 +243,10 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
         // The trade and repair answers end the conversation: its window goes first, with its
         // modal screen (the conversation's own call still holds both). The trade window opens
         // with the conversation partner.
-        if (id == WND_TRADE)
-            argument = static_cast<int>(m_pDialog->GetTalkerIndex());
+        if (id == WND_TRADE) {
+            const CMonster* partner = m_pDialog->GetTalker();
+            argument = static_cast<int>(partner ? partner->m_ID & 0xFFFFu : m_pDialog->GetTalkerIndex());
+        }
         eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
         env->removeFocus(m_pDialog);
         if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())
