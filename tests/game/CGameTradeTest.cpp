@@ -214,12 +214,17 @@ public:
         WaitFor("the box to close", [](const TSnapshot& s) { return s.box.empty(); });
     }
 
-    void Close()
+    void Close(bool shift = false)
     {
         if (!WaitFor("the trade window", [](const TSnapshot& s) { return s.trade; }))
             return;
+        if (shift)
+            m_Client.key(XK_Shift_L, true);
         Click(m_Game.Shown().close, 1);
         WaitFor("the window to close", [](const TSnapshot& s) { return !s.trade; });
+        if (shift)
+            m_Client.key(XK_Shift_L, false);
+        XFlush(m_Client.display());
     }
 
 private:
@@ -558,7 +563,10 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         // The sword sold with Shift held: she pays 75 from both her stacks.
         p.Cell(402, 3, "the sword offered", [](const TSnapshot& s) { return s.sell0 == 1; });
         p.Button(&TSnapshot::sell, true, Text(L"STR_TRADE_THANX1"), 0);
-        p.Close();
+        // Closed with Shift held and goods in both panes: everything goes back whole, unasked.
+        p.Cell(100, 3, "the loaves asked for", [](const TSnapshot& s) { return s.buy0 == 8; });
+        p.Cell(401, 3, "the flask offered", [](const TSnapshot& s) { return s.sell0 == 1; });
+        p.Close(true);
     });
     EXPECT_FALSE(m_game->NumberSeen()) << "the window's own moves asked for a number";
 
