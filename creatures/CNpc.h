@@ -96,7 +96,7 @@ public:
     // The whole 64-bit deposit.
     uint64_t BankBalance();
 
-    // Joins the first equal stack (count added, 32-bit wrap as stored) or appends a copy.
+    // Joins the first equal stack (count added, saturating at 0xFFFFFFFF) or appends a copy.
     void InvAdd(const CItem& item);
     // The restock for the day of the month from the stock template; day 0 is the initial stocking
     // (with its 40 to 60 extra copies of a random second entry).

@@ -83,7 +83,9 @@ void CNpc::InvAdd(const CItem& item)
 {
     for (CItem& stack : m_Stock)
         if (stack == item) {
-            stack.m_Count += item.m_Count;
+            // The count saturates rather than wrapping round to a few pieces.
+            const uint64_t sum = uint64_t(stack.m_Count) + item.m_Count;
+            stack.m_Count = sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sum);
             return;
         }
     m_Stock.push_back(item);

@@ -22,6 +22,7 @@
 #include "windows/CGUIStats.h"
 #include "windows/CInv.h"
 #include "windows/CLoadGame.h"
+#include "windows/CTrade.h"
 #include "windows/ILoadGameHost.h"
 #include "windows/IConstructHost.h"
 #include "windows/TNumParams.h"
@@ -70,7 +71,7 @@ const TWindowEntry* FindWindowEntry(int id)
 }
 
 // The crafting window's view of the game: the cell picture, item pictures, frames, the number
-// prompt and the Shift key. One crafting window is open at a time.
+// prompt and the Shift key; the trade window draws through it too. One such window is open at a time.
 class CConstructHost : public eng::gui::IConstructHost {
 public:
     void DrawCell(const qv::CPoint& at) override
@@ -177,6 +178,15 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
         return new eng::gui::CCharacterCreation(env, parent, caption, WND_CREATION, m_pDevice,
                                                 static_cast<eng::gui::TCreationInfo*>(data), skills, saved);
     }
+    case WND_TRADE: {
+        // Drawn and prompted through the crafting window's host: the same cells, pictures, frames,
+        // number prompt and Shift key.
+        ConstructHost.m_pGame = this;
+        // A refused partner throws; the caller takes the window away with its modal screen.
+        auto* trade = new eng::gui::CTrade(env, parent, caption, WND_TRADE, &ConstructHost);
+        trade->Init(static_cast<uint32_t>(argument));
+        return trade;
+    }
     case WND_CONSTRUCT:
         ConstructHost.m_pGame = this;
         return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);
@@ -231,7 +241,12 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
 
     if ((id == WND_TRADE || id == WND_INVENTORY) && m_pDialog) {
         // The trade and repair answers end the conversation: its window goes first, with its
-        // modal screen (the conversation's own call still holds both).
+        // modal screen (the conversation's own call still holds both). The trade window opens
+        // with the conversation partner.
+        if (id == WND_TRADE) {
+            const CMonster* partner = m_pDialog->GetTalker();
+            argument = static_cast<int>(partner ? partner->m_ID & 0xFFFFu : m_pDialog->GetTalkerIndex());
+        }
         eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
         env->removeFocus(m_pDialog);
         if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())

@@ -100,6 +100,13 @@ TEST_F(CNpcStockTest, InvAddJoinsEqualStacks)
     ASSERT_EQ(m_Npc.m_Stock.size(), 2u);
     EXPECT_EQ(m_Npc.m_Stock[0].m_Count, 4u);
     EXPECT_EQ(m_Npc.m_Stock[1].m_Count, 2u);
+
+    // A join past 32 bits keeps the most a stack holds instead of wrapping round.
+    CItem heap = sword;
+    heap.m_Count = 0xFFFFFFF0u;
+    m_Npc.InvAdd(heap);
+    m_Npc.InvAdd(heap);
+    EXPECT_EQ(m_Npc.m_Stock[0].m_Count, 0xFFFFFFFFu);
 }
 
 TEST_F(CNpcStockTest, SupplyByPeriod)

@@ -3,8 +3,9 @@
 // conversation, and every answer, digit and OK is a real click or key press through XTest. The
 // player's side runs on a second X client and waits, before each step, until the game shows what
 // that step needs; the game's side checks the quest state, the gold, the seal, the companion and
-// the banker's deposit between the talks. Fenna, once she travels with the hero, is ordered to
-// attack and goes for the creature he then points at with the mouse.
+// the banker's deposit between the talks; the chandler's trade answer opens the trade window.
+// Fenna, once she travels with the hero, is ordered to attack and goes for the creature he then
+// points at with the mouse.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "windows/CGUINumWindow.h"
+#include "windows/CTrade.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
@@ -50,6 +52,8 @@ struct TSnapshot {
     std::wstring prompt;               // the prompt line
     int cursor = -1;                   // the cell of the cursor sheet shown (1 the target cross)
     bool number = false;               // the number prompt is open
+    bool trade = false;                // the trade window is open
+    qv::CPoint tradeClose;             // its close button
     std::wstring numberText;
     qv::CPoint ok;
 };
@@ -82,6 +86,10 @@ public:
             shot.number = true;
             shot.numberText = prompt->getNumBox()->getText();
             shot.ok = Centre(prompt->getOKButton());
+        }
+        if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
+            shot.trade = true;
+            shot.tradeClose = Centre(trade->getBodyCloseButton());
         }
         shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         shot.kind = shot.direction ? m_pCurLoc->m_pDirection->GetType() : 0;
@@ -180,6 +188,15 @@ public:
         }
         Click(m_Game.Shown().ok);
         WaitFor("the prompt to close", [](const TSnapshot& s) { return !s.number; });
+    }
+
+    // Closes the trade window once it is open.
+    void CloseTrade()
+    {
+        if (m_bFailed || !WaitFor("the trade window", [](const TSnapshot& s) { return s.trade && !s.dialog; }))
+            return;
+        Click(m_Game.Shown().tradeClose);
+        WaitFor("the trade window to close", [](const TSnapshot& s) { return !s.trade; });
     }
 
     void WaitClosed()
@@ -386,21 +403,17 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     EXPECT_EQ(before, hero.GetTotalGoldAmount());
     EXPECT_EQ(0u, ilvo->BankBalance());
 
-    // The chandler's goods belong to the trade window, which this build lacks: the answer ends the
-    // conversation with the dispatcher's warning.
+    // The chandler's answer ends the conversation and opens her goods in the trade window.
     Stand(6, 6);
-    std::wostringstream console;
-    std::wstreambuf* old = std::wcout.rdbuf(console.rdbuf());
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
         p.Answer(L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, bread, lamp oil and "
                  L"arrows. What do you need?",
                  L"Show me your goods.");
+        p.CloseTrade();
         p.WaitClosed();
     });
-    std::wcout.rdbuf(old);
-    EXPECT_NE(std::wstring::npos, console.str().find(L"Window 1033: ")) << qv::UnicodeToStr(console.str());
-    EXPECT_NE(std::wstring::npos, console.str().find(L" is not part of this build."));
+    EXPECT_EQ(before, hero.GetTotalGoldAmount());
 }
 
 // Fenna joins the hero and takes his orders: "Go for the one I point at." leaves the game waiting

@@ -281,10 +281,11 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
         // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
         // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044),
         // the conversation (1031, CDialogTest), character creation (1042), the load game window
-        // (1049, CLoadGameTest) and the crafting window (1050) are part of this build.
+        // (1049, CLoadGameTest), the crafting window (1050) and the trade window (1033,
+        // CGameTradeTest) are part of this build.
         if (id == 1029 || id == 1030 || id == 1035 || id == 1036 || id == 1037 || id == 1039 || id == 1025 ||
-            id == 1031 || id == 1032 || id == 1034 || id == 1042 || id == 1043 || id == 1044 || id == 1049 ||
-            id == 1050)
+            id == 1031 || id == 1032 || id == 1033 || id == 1034 || id == 1042 || id == 1043 || id == 1044 ||
+            id == 1049 || id == 1050)
             continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
