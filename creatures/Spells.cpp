@@ -113,14 +113,13 @@ bool CSpell::SetCastParams(uint32_t casterID, const qv::CPoint& origin, ESpellID
     } else {
         m_bCursed = m_bBlessed = false;
         m_CasterLevel = 0;
-        if (m_pLoc)
-            if (const CMonster* caster = m_pLoc->GetMonster(casterID))
-                if (const TMonsterInfo* info = caster->GetTypeInfo())
-                    for (const TNPCSpell& listed : info->spells)
-                        if (listed.m_Spell == spell) {
-                            m_CasterLevel = listed.m_Level;
-                            break;
-                        }
+        if (const CMonster* caster = CMonster::CreatureOf(m_pLoc, casterID))
+            if (const TMonsterInfo* info = caster->GetTypeInfo())
+                for (const TNPCSpell& listed : info->spells)
+                    if (listed.m_Spell == spell) {
+                        m_CasterLevel = listed.m_Level;
+                        break;
+                    }
     }
 
     if (m_Target.x == -1 && m_Target.y == -1 && SpellRow(spell).needaim && !FindTarget())
@@ -128,8 +127,8 @@ bool CSpell::SetCastParams(uint32_t casterID, const qv::CPoint& origin, ESpellID
 
     m_pHero = game.m_pHero;
 
-    if (casterID != HERO_ID && m_pLoc)
-        if (CMonster* caster = m_pLoc->GetMonster(casterID))
+    if (casterID != HERO_ID)
+        if (CMonster* caster = CMonster::CreatureOf(m_pLoc, casterID))
             caster->AddState(ST_SPELL_COOLDOWN, false, CooldownTurns, spell);
     return true;
 }

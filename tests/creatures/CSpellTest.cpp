@@ -216,6 +216,13 @@ TEST(CSpellTest, BlastSpells)
          }},
         {"HolyBolt cursed on the undead", SP_HOLYBOLT, HERO, CURSED, BeastAtAim(100, GOLEM),
          [](CStage& s) { EXPECT_EQ(s.m_pTarget->m_HP, 99); }},
+        {"HolyBolt blessed on the hero himself", SP_HOLYBOLT, HERO, BLESSED,
+         [](CStage& s) { s.m_Aim.Set(s.m_Hero.m_PosX, s.m_Hero.m_PosY); },
+         [](CStage& s) {
+             const unsigned loss = 500u - s.m_Hero.m_HP;
+             EXPECT_GE(loss, 2u);
+             EXPECT_LE(loss, 4u);
+         }},
         {"HolyBolt of an NPC at the hero", SP_HOLYBOLT, NPC, PLAIN, NpcAtHero,
          [](CStage& s) {
              const unsigned loss = 500u - s.m_Hero.m_HP;
