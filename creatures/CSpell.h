@@ -51,7 +51,8 @@ class CSpell {
 public:
     // A new spell of the class for id: the current location, no hero, origin and target (0, 0),
     // an attack record of type 1. An id not below the spell table's rows throws qv::CException
-    // "Invalid spell type."; an id of 17 or more within the table "Not implemented yet!".
+    // "Invalid spell type."; an id of 17 or more within the table throws "The spell table lists a
+    // spell the game has no class for.".
     static CSpell* Create(ESpellID id);
 
     virtual ~CSpell() = default;

@@ -86,7 +86,8 @@ CSpell* CSpell::Create(ESpellID id)
     case SP_RAGE: return new CSpellRage;
     default: break;
     }
-    throw qv::CException(L"Not implemented yet!", __LINE__, kSource, L"Create", true);
+    throw qv::CException(L"The spell table lists a spell the game has no class for.", __LINE__, kSource, L"Create",
+                         true);
 }
 
 bool CSpell::SetCastParams(uint32_t casterID, const qv::CPoint& origin, ESpellID spell, const TAttackInfo& attack)

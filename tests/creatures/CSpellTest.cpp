@@ -507,7 +507,7 @@ TEST(CSpellTest, CreateAndCastParameters)
             delete CSpell::Create(static_cast<ESpellID>(17));
             ADD_FAILURE() << "no class for spell 17";
         } catch (const qv::CException& e) {
-            EXPECT_EQ(e.GetShortMessage(), L"Not implemented yet!");
+            EXPECT_EQ(e.GetShortMessage(), L"The spell table lists a spell the game has no class for.");
         }
     }
     const struct {
