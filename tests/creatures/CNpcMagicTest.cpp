@@ -146,4 +146,16 @@ TEST(CNpcMagicTest, NoSpellsUnderAnAntiMagicalAura)
     game.m_Loc.m_pWorldLoc = nullptr;
 }
 
+TEST(CNpcMagicTest, TheMonsterTurnCastsAtTheEnemy)
+{
+    CCaster game({SP_HOLYBOLT});
+    bool cast = false;
+    for (int second = 0; second < 600 && !cast; ++second) {
+        game.npc->NextTurn();
+        cast = game.CastOnce(SP_HOLYBOLT);
+    }
+    EXPECT_TRUE(cast);
+    EXPECT_LT(game.m_Hero.m_HP, 500);
+}
+
 } // namespace
