@@ -84,6 +84,17 @@ public:
     // NPC's cell (the stock itself stays).
     void LoseHP(unsigned int amount, CGroupMember* attacker, CLoc* loc) override;
 
+    // True when the monster type lists a spell (CNpcMagic.cpp).
+    bool CouldUseMagicAttack() override;
+    // The spell chosen in combat (once in six turns): the first affordable priority spell, else a
+    // random affordable one off cooldown; an unaffordable priority spell within the maximum focus
+    // ends the choice. True when a spell was cast.
+    bool AttackMagic() override;
+    // Pays the spell's focus and casts it at the last enemy, at itself or without a target, as the
+    // spell's neutrality says; nothing, and nothing paid, under an anti-magical aura, without the
+    // focus, or when an aimed spell's enemy has no cell on this location.
+    void CastSpell(uint16_t spell);
+
     // The bank (CNpcStock.cpp). The deposit is the script variable "bank_deposit" (64 bits), the
     // time of the last deposit "bank_deposit_time" (game seconds). A missing variable throws
     // qv::CException "Cannot find variable <name>." before anything changes.

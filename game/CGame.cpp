@@ -19,6 +19,7 @@
 #include "engine/gui-ext/CGUIKestruneSkin.h"
 #include "engine/gui-ext/CGUIToolTip.h"
 #include "game/CAutoMap.h"
+#include "game/CGameAnimation.h"
 #include "game/CGUIImageSelect.h"
 #include "game/CIcons.h"
 #include "game/CLog.h"
@@ -141,6 +142,7 @@ CGame::CGame() : m_Config(L"config")
 {
     m_This = this;
     m_MessageDisplay.m_pGame = this;
+    m_pAnimation = std::make_unique<CGameAnimation>(*this);
     m_State = GS_LOADING;
     m_pConfig = &m_Config;
     m_pStrings = &m_Strings;

@@ -37,6 +37,7 @@
 #include <vector>
 
 class CAutoMap;
+class CGameAnimation;
 class CDialog;
 class CGame;
 class CInvShell;
@@ -146,6 +147,9 @@ public:
     CItemRef GetInvSelection() const override;
     void ClearInvSelection() override;
     void DestroyInvSelection() override;
+    // The animations of blasts and spells draw through the game while it has a device.
+    IAnimationView* GetAnimationView() override;
+    CGameAnimation& GetAnimation() { return *m_pAnimation; }
 
     // The script host (CGameWindows.cpp): the open conversation window and its talker; the
     // companion orders and the bank answers of a conversation.
@@ -336,6 +340,8 @@ private:
     std::vector<std::pair<std::vector<std::pair<uint16_t, uint32_t>>, std::vector<TNPCSpell>>> m_LoadedMonsterLists;
     // The inventory window's services; made with the first inventory window.
     std::unique_ptr<CInvShell> m_pInvShell;
+    // What the blasts and spells draw with.
+    std::unique_ptr<CGameAnimation> m_pAnimation;
 
     qvstring m_MapFile;
     bool m_bNewGame = false;

@@ -25,6 +25,7 @@ class CMonster;
 class CKestruneConfig;
 class CStringResource;
 class CGameplayInterface;
+class IAnimationView;
 
 enum EGameState {
     GS_MAINMENU = 0,
@@ -124,6 +125,9 @@ public:
     // The creature the open conversation talks to; null when no conversation is open (or its
     // partner is gone).
     virtual CMonster* GetTalker() const { return nullptr; }
+    // The drawing of blast and spell animations; null while there is no screen (the animations
+    // then draw and pause nothing).
+    virtual IAnimationView* GetAnimationView() { return nullptr; }
 
     // Lookups for scripts (CGameContextLookups.cpp). Names compare case-insensitively; the lookups
     // search the script-language tables (ScriptTables) when the script language differs from the

@@ -20,6 +20,7 @@
 #include <stack>
 #include <vector>
 
+class CBitmap;
 class CItem;
 class CItemRef;
 class CMonster;
@@ -30,6 +31,8 @@ class TQuestItem;
 struct TWorldLocInfo;
 struct TPrevLocInfo;
 enum EMonActivity : uint32_t;
+enum EStateType : uint16_t;
+struct TAttackInfo;
 enum EPointDirection : uint32_t;
 namespace eng {
 struct SEvent;
@@ -220,6 +223,27 @@ public:
     // Heading stays HEAD_NONE unless a cell around (x, y) holds the object.
     void FindObjHeading(uint16_t object, EHeading& heading, uint16_t x, uint16_t y, bool includeOwnCell);
 
+    // Blasts over a cell and its eight neighbours (CLocBlast.cpp). The area holds 9 entries: 0 the
+    // centre, 1..8 the neighbours by direction code (1 north-west, clockwise), 1 where the blast
+    // reaches. Fills the area: an entry is reached when the line from the centre to its cell (the
+    // centre left out without includeCentre) lies on the map and is open.
+    void CalcExplosionArea(const qv::CPoint& centre, std::vector<char>& area, bool includeCentre);
+    // One picture of firstPicture .. + pictureCount - 1 (drawn at random) on every reached cell
+    // on screen, over the last frame, then a pause of 200 ms; bitmap null is the spells sheet.
+    void ExplodeEffect(const qv::CPoint& centre, const std::vector<char>& area, uint16_t firstPicture,
+                       uint16_t pictureCount, CBitmap* bitmap);
+    // The blast's harm on every reached cell in entry order: kind BlastPhysical (traps, kicks,
+    // throws) or the spell id; the creature there defends and loses the cell's damage (centre or
+    // ring) and, alive and not large, gets the state for 10 turns; the hero defends a copy of the
+    // attack carrying the cell's damage (as magic for a spell) and then gets the state; his death
+    // ends the blast. The floor stacks wear by the damage and the broken ones go.
+    void HurtEffect(const qv::CPoint& centre, const std::vector<char>& area, uint16_t kind,
+                    const TAttackInfo& attack, uint16_t centreDamage, uint16_t ringDamage, EStateType state);
+    static constexpr uint16_t BlastPhysical = 0xFFFE;
+    // Every spell goes through here: a spell object for the id is made, given the caster, the
+    // origin, the location's pointed target and the attack, cast when it can be, and deleted.
+    // An id beyond the spell table throws qv::CException.
+    void CastSpell(uint32_t casterID, const qv::CPoint& origin, uint16_t spell, const TAttackInfo& attack);
     // Items on the floor.
     bool AddItem(uint16_t x, uint16_t y, const CItem& item);
     // Throws std::out_of_range for a stack number beyond the cell's list.

@@ -1,0 +1,235 @@
+// The animations of the spells in the game window under Xvfb, one family each: a projectile and
+// its blast (Fireball), the bolt's single blast picture (HolyBolt), the sparkle of a state spell
+// (Haste) and a lifted item in flight (Telekinesis). The game's animation view draws as in play;
+// the test's view takes a screenshot at every pause instead of waiting, and the pixels of the
+// expected sheet cell (magenta left out) are compared with the screen.
+
+#include <gtest/gtest.h>
+
+#include "common/GameTestAccess.h"
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
+#include "creatures/CSpell.h"
+#include "creatures/TAttackInfo.h"
+#include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
+#include "game/CGame.h"
+#include "game/CGameAnimation.h"
+#include "items/CItem.h"
+#include "world/CLoc.h"
+
+#include "common/GameWindowFixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t Magenta = 0x00FF00FFu;
+constexpr uint16_t Street = 9;
+
+bool Close(uint32_t want, eng::video::SColor got)
+{
+    const int dr = std::abs(static_cast<int>(got.getRed() >> 3) - static_cast<int>((want >> 19) & 0x1F));
+    const int dg = std::abs(static_cast<int>(got.getGreen() >> 3) - static_cast<int>((want >> 11) & 0x1F));
+    const int db = std::abs(static_cast<int>(got.getBlue() >> 3) - static_cast<int>((want >> 3) & 0x1F));
+    return dr <= 1 && dg <= 1 && db <= 1;
+}
+
+// The game with an animation view that does not wait but keeps a screenshot of every pause.
+class CShotGame : public CGame {
+public:
+    class CShooter : public CGameAnimation {
+    public:
+        explicit CShooter(CGame& game) : CGameAnimation(game), m_Game(game) { m_bWaits = false; }
+        ~CShooter() override { Clear(); }
+        void Pause(uint32_t ms) override
+        {
+            m_Pauses.push_back(ms);
+            m_Shots.push_back(m_Game.GetDevice()->getVideoDriver()->createScreenShot());
+        }
+        void Clear()
+        {
+            for (eng::video::IImage* shot : m_Shots)
+                if (shot)
+                    shot->drop();
+            m_Shots.clear();
+            m_Pauses.clear();
+        }
+        std::vector<eng::video::IImage*> m_Shots;
+        std::vector<uint32_t> m_Pauses;
+
+    private:
+        CGame& m_Game;
+    };
+
+    IAnimationView* GetAnimationView() override { return GetDevice() ? &m_Shooter : nullptr; }
+    CShooter m_Shooter{*this};
+};
+
+class CGameSpellsTest : public ktest::CGameWindowFixture<CShotGame> {
+protected:
+    void SetUp() override
+    {
+        ktest::CGameWindowFixture<CShotGame>::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(L"test", 30, 20, Street, 0);
+        for (uint16_t y = 0; y < 20; ++y)
+            for (uint16_t x = 0; x < 30; ++x) {
+                m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_TerrainMap.At(x, y) = Street;
+            }
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        PlayIn(*m_loc, 10, 7);
+        m_loc->m_PendingTarget = -1;
+    }
+
+    void TearDown() override
+    {
+        if (m_game)
+            m_game->m_Shooter.Clear();
+        for (auto& entry : m_sheets)
+            entry.second->drop();
+        ktest::CGameWindowFixture<CShotGame>::TearDown();
+    }
+
+    void Cast(ESpellID spell, int x, int y)
+    {
+        m_game->DrawAll(true);
+        m_loc->m_PendingTarget = static_cast<int32_t>(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+        TAttackInfo attack;
+        attack.m_AttackType = AT_MAGIC;
+        attack.m_pAttacker = m_game->m_pHero;
+        m_loc->CastSpell(HERO_ID, qv::CPoint(m_game->m_pHero->m_PosX, m_game->m_pHero->m_PosY), spell, attack);
+    }
+
+    void Save(size_t shot, const std::string& name)
+    {
+        const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+        mkdir(dir.c_str(), 0755);
+        m_device->getVideoDriver()->writeImageToFile(m_game->m_Shooter.m_Shots.at(shot), (dir + "/" + name + ".bmp").c_str());
+    }
+
+    eng::video::IImage* Sheet(const std::string& file)
+    {
+        auto it = m_sheets.find(file);
+        if (it != m_sheets.end())
+            return it->second;
+        eng::video::IImage* image = m_device->getVideoDriver()->createImageFromFile(("Graphics/" + file).c_str());
+        EXPECT_NE(nullptr, image) << file;
+        m_sheets[file] = image;
+        return image;
+    }
+
+    // Whether shot number shot shows the sheet's cell on map cell (mx, my): every pixel of the cell
+    // that is not magenta is on the screen.
+    ::testing::AssertionResult Shows(size_t shot, const std::string& file, int cell, int mx, int my)
+    {
+        const std::vector<eng::video::IImage*>& shots = m_game->m_Shooter.m_Shots;
+        if (shot >= shots.size() || !shots[shot])
+            return ::testing::AssertionFailure() << "no shot " << shot << " of " << shots.size();
+        eng::video::IImage* sheet = Sheet(file);
+        if (!sheet)
+            return ::testing::AssertionFailure() << "no sheet " << file;
+        const int columns = static_cast<int>(sheet->getDimension().width) / 32;
+        const int sx = 5 + 32 * (mx - m_game->m_pHero->m_ViewX), sy = 20 + 32 * (my - m_game->m_pHero->m_ViewY);
+        int opaque = 0, bad = 0;
+        for (int dy = 0; dy < 32; ++dy)
+            for (int dx = 0; dx < 32; ++dx) {
+                const uint32_t want =
+                    sheet->getPixel(32 * (cell % columns) + dx, 32 * (cell / columns) + dy).color & 0xFFFFFFu;
+                if (want == Magenta)
+                    continue;
+                ++opaque;
+                bad += Close(want, shots[shot]->getPixel(sx + dx, sy + dy)) ? 0 : 1;
+            }
+        if (opaque == 0)
+            return ::testing::AssertionFailure() << "cell " << cell << " of " << file << " is empty";
+        if (bad > 0)
+            return ::testing::AssertionFailure() << bad << " of " << opaque << " pixels differ";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::map<std::string, eng::video::IImage*> m_sheets;
+};
+
+TEST_F(CGameSpellsTest, FireballFliesAndBursts)
+{
+    const uint16_t picture = m_game->m_Info.spells[SP_FIREBALL].picstart;
+    ASSERT_EQ(m_game->m_Info.spells[SP_FIREBALL].piccount, 1);
+    Cast(SP_FIREBALL, 14, 7);
+    // Four cells of flight, then the blast.
+    const std::vector<uint32_t> pauses = {45, 45, 45, 45, 200};
+    ASSERT_EQ(m_game->m_Shooter.m_Pauses, pauses);
+    Save(0, "spell_fireball_flight");
+    Save(4, "spell_fireball_blast");
+    EXPECT_TRUE(Shows(0, "spells.bmp", picture, 11, 7));
+    EXPECT_TRUE(Shows(2, "spells.bmp", picture, 13, 7));
+    for (uint8_t i = 0; i < 9; ++i) {
+        const qv::CPoint cell = qv::CPoint(14, 7).GetNeighbor(i);
+        EXPECT_TRUE(Shows(4, "spells.bmp", picture, cell.x, cell.y)) << "blast cell " << int(i);
+    }
+}
+
+TEST_F(CGameSpellsTest, HolyBoltBurstsOnItsTarget)
+{
+    CMonster* target = new CMonster;
+    target->Create(0, 12, 9);
+    target->m_LocalIndex = 0;
+    m_loc->m_Monsters.push_back(target);
+    m_loc->m_MonsterMap.At(12, 9) = 0;
+    const uint16_t hp = target->m_HP;
+    Cast(SP_HOLYBOLT, 12, 9);
+    ASSERT_FALSE(m_game->m_Shooter.m_Pauses.empty());
+    EXPECT_EQ(m_game->m_Shooter.m_Pauses.back(), 200u);
+    const size_t last = m_game->m_Shooter.m_Shots.size() - 1;
+    Save(last, "spell_holybolt");
+    EXPECT_TRUE(Shows(0, "spells.bmp", 1, 11, 8)) << "the bolt in flight";
+    EXPECT_TRUE(Shows(last, "spells.bmp", 1, 12, 9));
+    EXPECT_EQ(target->m_HP, hp - 1);
+}
+
+TEST_F(CGameSpellsTest, HasteSparklesOnTheCreature)
+{
+    CMonster* target = new CMonster;
+    target->Create(0, 13, 8);
+    target->m_LocalIndex = 0;
+    m_loc->m_Monsters.push_back(target);
+    m_loc->m_MonsterMap.At(13, 8) = 0;
+    Cast(SP_HASTE, 13, 8);
+    ASSERT_EQ(m_game->m_Shooter.m_Pauses, std::vector<uint32_t>(6, 200));
+    Save(0, "spell_haste_sparkle");
+    const uint16_t sparkle = m_game->m_Info.spells[SparkleSpellRow].picstart;
+    EXPECT_TRUE(Shows(0, "spells.bmp", sparkle + 1, 13, 8));
+    EXPECT_TRUE(Shows(1, "spells.bmp", sparkle, 13, 8));
+    EXPECT_TRUE(target->m_States.IsState(ST_HASTED));
+}
+
+TEST_F(CGameSpellsTest, TelekinesisCarriesTheItemToTheHero)
+{
+    CItem gold;
+    gold.m_Type = 9;
+    gold.m_Count = 5;
+    m_loc->AddItem(14, 7, gold);
+    Cast(SP_TELEKINESIS, 14, 7);
+    // The sparkle, then three cells of flight: the hero's own cell ends it.
+    ASSERT_EQ(m_game->m_Shooter.m_Pauses.size(), 9u);
+    EXPECT_EQ(m_game->m_Shooter.m_Pauses[6], 45u);
+    Save(6, "spell_telekinesis");
+    const int cell = m_game->m_Info.items[9].invpicindex - 1;
+    EXPECT_TRUE(Shows(6, "items.bmp", cell, 13, 7));
+    EXPECT_TRUE(Shows(8, "items.bmp", cell, 11, 7));
+    EXPECT_FALSE(m_loc->IsAnyItem(14, 7));
+}
+
+} // namespace
