@@ -111,8 +111,9 @@ TEST(CNpcMagicTest, FocusAuraAndTargets)
         EXPECT_EQ(game.CastOnce(row.spell), row.cast);
         const uint16_t cost = game.m_Info.spells[row.spell].focuscostbase;
         EXPECT_EQ(game.npc->m_Focus, row.cast ? row.focus - cost : row.focus);
-        if (row.spell == SP_HOLYBOLT)
+        if (row.spell == SP_HOLYBOLT) {
             EXPECT_EQ(beast->m_HP, row.cast && row.enemy == 3 ? 99 : 100);
+        }
     }
 }
 

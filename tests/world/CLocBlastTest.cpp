@@ -140,7 +140,7 @@ TEST(CLocBlastTest, StatesOfFireFrostAndGas)
         CSpellField game;
         game.Map({"........", "........", "........", "........"});
         game.PlaceHero(7, 3);
-        CMonster* m = game.Add(row.large ? GIANT : Beast, 1, 0);
+        CMonster* m = game.Add(row.large ? static_cast<uint16_t>(GIANT) : Beast, 1, 0);
         m->m_HP = 60;
         m->m_States.Add(row.before, row.beforeTurns, false, 0);
         std::vector<char> area(9, 0);
