@@ -244,6 +244,19 @@ public:
     // origin, the location's pointed target and the attack, cast when it can be, and deleted.
     // An id beyond the spell table throws qv::CException.
     void CastSpell(uint32_t casterID, const qv::CPoint& origin, uint16_t spell, const TAttackInfo& attack);
+    // Items through the air (CLocThrow.cpp). The hero's throw or shot at (x, y): one piece of
+    // ammunition for a held launcher (from the hand, else the first fitting inventory stack), or one
+    // piece of what the hand without a shield holds; then the flight and the end of the turn while
+    // the hero lives. A cursed piece in hand, missing ammunition or nothing in hand logs why, throws
+    // nothing and passes no turn. A unique item's bonuses go with the last piece out of its slot.
+    void ThrowItem(unsigned short x, unsigned short y);
+    // The flight of a copy of item from (fromX, fromY) towards (toX, toY), drawn cell by cell in the
+    // view: it stops before an obstacle, on a creature, at the edge of the map and after range + 2
+    // steps; then an explosive blasts its 9 cells, other pieces strike the creature there (attack),
+    // potions break and the rest wear and lie down where the flight ended (the origin when the
+    // target is the origin). The caller has taken the piece already.
+    void ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short range, unsigned short fromX,
+                   unsigned short fromY, unsigned short toX, unsigned short toY);
     // Items on the floor.
     bool AddItem(uint16_t x, uint16_t y, const CItem& item);
     // Throws std::out_of_range for a stack number beyond the cell's list.
