@@ -81,6 +81,8 @@ CDirection* CDirection::Create(EPointDirection mode)
     switch (mode) {
     case PD_TALK:
         return new CDirTalk;
+    case PD_RANGED:
+        return new CDirRanged;
     case PD_ORDER_ATTACK:
         return new CDirOrderAttack;
     case PD_ATTACK_YN:
@@ -234,6 +236,35 @@ void CDirOrderAttack::PerformAction()
         }
     }
     Close();
+}
+
+void CDirRanged::DisplayPrompt()
+{
+    CDirectionAim::DisplayPrompt();
+    if (m_pHero && m_pHero->Where(4) != 0) {
+        SetPrompt(Text(L"STR_OTHER_RANGED_AIM_BOW"));
+        return;
+    }
+    if (const uint16_t hand = m_pHero ? m_pHero->Where(5) : 0) {
+        SetPrompt(CheckedStrf(Text(L"STR_OTHER_RANGED_AIM"), L"%s",
+                              m_pHero->m_Equip[hand].GetStatName(CASE_M, false, true, false)));
+        return;
+    }
+    if (CGameContext* game = GameContext())
+        game->LogMsg(Text(L"STR_GAME_MSG_NOWEAPON").c_str(), LMT_INFO, false);
+    Close();
+}
+
+void CDirRanged::PerformAction()
+{
+    if (!Aim())
+        return;
+    CLoc& loc = *m_pLoc;
+    const uint16_t x = m_TargetX, y = m_TargetY;
+    // Closed before the throw: the flight may take the hero's life, and the game then cancels
+    // whatever is pending; nothing of this command is touched after Close.
+    Close();
+    loc.ThrowItem(x, y);
 }
 
 void CDirectionYN::DisplayPrompt()

@@ -9,8 +9,8 @@
 // Three kinds derive from the base: CDirectionPDT8 (a target among the eight neighbours),
 // CDirectionAim (a cell of the map view picked with the mouse) and CDirectionYN (a question). Each
 // command class derives from the class of its kind. The commands of this build are the talk
-// command, the companion's attack order and the attack, water and quit questions; Create refuses
-// every other mode.
+// command, the ranged attack, the companion's attack order and the attack, water and quit
+// questions; Create refuses every other mode.
 
 #include "QVLib/CPoint.h"
 #include "engine/SEvent.h"
@@ -162,6 +162,18 @@ public:
     // and alive, and the companion still exists and lives, the companion adds it to its enemies
     // and the log tells of the order; then closes. The turn does not end. A click that picks no
     // cell keeps the command (and the companion's id) pending.
+    void PerformAction() override;
+};
+
+// Throwing or shooting at the cell the player clicks (CLoc::ThrowItem).
+class CDirRanged : public CDirectionAim {
+public:
+    EPointDirection GetMode() const override { return PD_RANGED; }
+    // The target cursor and "STR_OTHER_RANGED_AIM_BOW" with a launcher in hand, else
+    // "STR_OTHER_RANGED_AIM" with the name of what the hand without a shield holds. With neither
+    // it logs "STR_GAME_MSG_NOWEAPON" and closes at once.
+    void DisplayPrompt() override;
+    // A click on a cell of the map throws at it, then closes; any other click keeps it pending.
     void PerformAction() override;
 };
 

@@ -271,6 +271,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
         if (m_OpenWindowID == WND_NONE)
             loc.PointDirection(PD_TALK, &event);
         return true;
+    case 0x57: // W
+        loc.PointDirection(PD_RANGED, nullptr);
+        return true;
     case 0x55: // U
         if (!event.Key.Control)
             return false;

@@ -540,3 +540,100 @@ TEST(CDirectionTest, TalkOpensTheConversationWithTheCreatureOrSaysNobodyIsThere)
 }
 
 } // namespace
+
+// The ranged command on a field with a dagger (51), a bow (52), arrows (53) and a shield (54).
+class CRangedField : public CCommandField {
+public:
+    CRangedField()
+    {
+        const struct {
+            uint16_t type;
+            const wchar_t* name;
+            uint8_t category;
+        } types[] = {{51, L"dagger", 5}, {52, L"bow", 4}, {53, L"arrow", 22}, {54, L"shield", 9}};
+        for (const auto& t : types) {
+            TItemInfo& info = m_Info.items[t.type];
+            info.name = info.nameb = info.namem = info.namemd = t.name;
+            info.category = t.category;
+        }
+        m_Info.items[52].flags = m_Info.items[53].flags = 0x20;
+        const wchar_t* texts[][2] = {
+            {L"STR_OTHER_RANGED_AIM_BOW", L"Shoot where?"},  {L"STR_OTHER_RANGED_AIM", L"Throw %s where?"},
+            {L"STR_GAME_MSG_NOWEAPON", L"Nothing to throw."}, {L"STR_OTHER_THROW", L"You throw %s."},
+            {L"STR_GAME_MSG_RANGEDOBSTACLE", L"%s falls."},
+        };
+        for (const auto& t : texts)
+            m_Strings.AddString(t[1], t[0]);
+        Map({"H.....", "......"});
+    }
+
+    void Hold(uint16_t slot, uint16_t type)
+    {
+        m_Hero.m_Equip[slot].m_Type = type;
+        m_Hero.m_Equip[slot].m_Count = 3;
+        m_Hero.m_Equip[slot].m_Durability = 10;
+    }
+};
+
+TEST(CDirectionTest, TheRangedPromptNamesTheLauncherOrTheHeldItemOrRefuses)
+{
+    const struct {
+        const char* name;
+        uint16_t right, left;
+        const wchar_t* prompt; // empty: no command stays pending
+    } rows[] = {
+        {"a bow beside anything", 52, 51, L"Shoot where?"},
+        {"a sword is offered for throwing", 50, 0, L"Throw silver blade where?"},
+        {"the hand without the shield", 51, 54, L"Throw dagger where?"},
+        {"a shield is never offered", 0, 54, L""},
+        {"empty hands", 0, 0, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRangedField g;
+        if (row.right)
+            g.Hold(CHero::SlotRightHand, row.right);
+        if (row.left)
+            g.Hold(CHero::SlotLeftHand, row.left);
+        g.m_Loc.PointDirection(PD_RANGED, nullptr);
+        EXPECT_EQ(g.m_CursorStates.front(), 2);
+        if (*row.prompt) {
+            ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+            EXPECT_EQ(g.m_Loc.m_pDirection->GetType(), DK_AIM);
+            EXPECT_EQ(g.m_Prompt, row.prompt);
+            EXPECT_FALSE(g.Logged(L"Nothing to throw."));
+        } else {
+            EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+            EXPECT_TRUE(g.Logged(L"Nothing to throw."));
+        }
+        EXPECT_EQ(g.m_EndTurns, 0);
+    }
+}
+
+TEST(CDirectionTest, TheRangedCommandThrowsAtTheClickedCell)
+{
+    CRangedField g;
+    g.Hold(CHero::SlotRightHand, 51);
+    g.m_Loc.PointDirection(PD_RANGED, nullptr);
+    // Keys and clicks beside the map leave it waiting.
+    EXPECT_TRUE(g.Press(39));
+    EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(5 + 6 * 32, 20)));
+    ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Hero.m_Equip[CHero::SlotRightHand].m_Count, 3u);
+    EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(5 + 3 * 32 + 10, 20 + 32 + 10)));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_EQ(g.m_Hero.m_Equip[CHero::SlotRightHand].m_Count, 2u);
+    ASSERT_EQ(g.m_Loc.m_ItemMap.At(3, 1).size(), 1u);
+    EXPECT_EQ(g.m_Loc.m_ItemMap.At(3, 1)[0].m_Type, 51);
+    EXPECT_EQ(g.m_Loc.m_PendingTarget, 3 | 1 << 16);
+    EXPECT_EQ(g.m_EndTurns, 1);
+
+    // The dagger given away before the click: nothing is thrown and no turn passes.
+    g.m_Loc.PointDirection(PD_RANGED, nullptr);
+    g.m_Hero.m_Equip[CHero::SlotRightHand].Clear();
+    EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCommandField::Click(5 + 3 * 32, 20)));
+    EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
+    EXPECT_TRUE(g.Logged(L"Nothing to throw."));
+    EXPECT_TRUE(g.m_Loc.m_ItemMap.At(3, 0).empty());
+    EXPECT_EQ(g.m_EndTurns, 1);
+}
