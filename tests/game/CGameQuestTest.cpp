@@ -19,6 +19,7 @@
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
+#include "items/CItem.h"
 #include "game/CLog.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
@@ -512,6 +513,56 @@ TEST_F(CGameQuestTest, TheRuneStoneSpeaksOnce)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(m_game->m_Strings.GetString(L"STR_Q_RUNE"), messages.back().m_Text);
     EXPECT_EQ(0, barrow.m_SpecialMap.At(10, 12).m_Present);
+}
+
+// W, the target cross and a real click on the town's ground: the hero's dagger flies there and lies
+// on the cell clicked, one piece fewer in his hand, and the turn passes. With empty hands W says so
+// and waits for nothing.
+TEST_F(CGameQuestTest, TheHeroThrowsHisDaggerWhereThePlayerClicks)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    Stand(18, 10);
+    uint16_t dagger = 0;
+    for (uint16_t t = 1; t < m_game->m_Info.items.size() && !dagger; ++t)
+        if (m_game->m_Info.items[t].category == 5 && m_game->m_Info.items[t].durab != 0)
+            dagger = t;
+    ASSERT_NE(0, dagger) << "the tables hold a thrown weapon";
+    const auto messages = [&] { return m_game->GetLog()->GetMessages(); };
+    const std::wstring nothing = m_game->m_Strings.GetString(L"STR_GAME_MSG_NOWEAPON");
+
+    uint64_t time = CTime::GetGameTimeInSeconds();
+    Play([&](CPlayer& p) {
+        p.Tap(XK_w);
+        p.Settle();
+    });
+    EXPECT_EQ(nullptr, town.m_pDirection);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(nothing, messages().back().m_Text);
+    EXPECT_EQ(time, CTime::GetGameTimeInSeconds());
+
+    hero.m_Equip[CHero::SlotRightHand] = CItem(dagger, 2, 0, 0, 0, 0, 0, 0, 0);
+    const std::wstring aim = qv::strf(m_game->m_Strings.GetString(L"STR_OTHER_RANGED_AIM"),
+                                      hero.m_Equip[CHero::SlotRightHand].GetStatName(CASE_M, false, true, false).c_str());
+    const qv::CPoint target(21, 10);
+    ASSERT_EQ(NO_MONSTER, town.m_MonsterMap.At(target.x, target.y));
+    ASSERT_TRUE(town.m_ItemMap.At(target.x, target.y).empty());
+    const qv::CPoint pixel(5 + (target.x - hero.m_ViewX) * 32 + 16, 20 + (target.y - hero.m_ViewY) * 32 + 16);
+    Play([&](CPlayer& p) {
+        p.Tap(XK_w);
+        if (!p.WaitFor("the target cross", [&](const TSnapshot& s) {
+                return s.kind == DK_AIM && s.prompt == aim && s.cursor == 1;
+            }))
+            return;
+        p.Click(pixel);
+        p.WaitFor("the throw", [](const TSnapshot& s) { return !s.direction && s.prompt.empty(); });
+    });
+    EXPECT_EQ(1u, hero.m_Equip[CHero::SlotRightHand].m_Count);
+    const std::vector<CItem>& floor = town.m_ItemMap.At(target.x, target.y);
+    ASSERT_EQ(1u, floor.size());
+    EXPECT_EQ(dagger, floor[0].m_Type);
+    EXPECT_EQ(1u, floor[0].m_Count);
+    EXPECT_LT(time, CTime::GetGameTimeInSeconds()) << "the throw ends the turn";
 }
 
 } // namespace
