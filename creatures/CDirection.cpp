@@ -1,6 +1,7 @@
 #include "creatures/CDirection.h"
 
 #include "QVLib/CException.h"
+#include "QVLib/CRnd.h"
 #include "creatures/CHero.h"
 #include "creatures/CNpc.h"
 #include "creatures/CreatureText.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr unsigned KeyEscape = 27;
 constexpr unsigned KeyNo = 78;
+constexpr uint8_t ObjectDoorFlag = 0x40;
 
 // The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
 constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
@@ -67,6 +69,30 @@ CMonster* LivingCreature(CLoc& loc, uint32_t id)
     return nullptr;
 }
 
+void Tell(const wchar_t* id)
+{
+    if (CGameContext* game = GameContext())
+        game->LogMsg(Text(id).c_str(), LMT_INFO, false);
+}
+
+// A present special object on the cell whose picture is flagged as a door.
+const TSpecialObject* PictureDoor(CLoc& loc, const qv::CPoint& cell)
+{
+    const TSpecialObject& special = loc.m_SpecialMap.At(static_cast<uint16_t>(cell.x), static_cast<uint16_t>(cell.y));
+    const CGameContext* game = GameContext();
+    if (!special.m_Present || !game || special.m_Value >= game->m_Info.objects.size() ||
+        (game->m_Info.objects[special.m_Value].flags & ObjectDoorFlag) == 0)
+        return nullptr;
+    return &special;
+}
+
+// Starts the disarm question about the door on (x, y) as the location's pending command.
+void AskDisarm(CLoc& loc, uint16_t x, uint16_t y)
+{
+    loc.m_PendingTarget = static_cast<int32_t>(uint32_t(x) | uint32_t(y) << 16);
+    loc.PointDirection(PD_DISARM_YN, nullptr);
+}
+
 bool IsYes(const eng::SEvent& event)
 {
     const CGameContext* game = GameContext();
@@ -79,6 +105,14 @@ bool IsYes(const eng::SEvent& event)
 CDirection* CDirection::Create(EPointDirection mode)
 {
     switch (mode) {
+    case PD_DOOR:
+        return new CDirDoor;
+    case PD_DOOR_LOCK:
+        return new CDirDoorLock;
+    case PD_SEARCH:
+        return new CDirSearch;
+    case PD_DISARM_YN:
+        return new CDirDisarmYN;
     case PD_TALK:
         return new CDirTalk;
     case PD_ORDER_ATTACK:
@@ -284,6 +318,129 @@ std::wstring CDirTalk::GetZeroTargetMsg() const
 std::wstring CDirTalk::GetManyTargetMsg() const
 {
     return Text(L"STR_OTHER_TALK_POINT_DIRECTION");
+}
+
+bool CDirDoor::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const TSpecialObject* door = PictureDoor(*m_pLoc, cell);
+    return door && (door->m_Param & DOOR_CLOSED) == 0;
+}
+
+void CDirDoor::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    if (m_TargetCount != 0)
+        m_pLoc->CloseDoor(m_TargetX, m_TargetY);
+    Close();
+}
+
+std::wstring CDirDoor::GetZeroTargetMsg() const
+{
+    return Text(L"STR_GAME_MSG_NO_DOOR");
+}
+
+std::wstring CDirDoor::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_DOOR_POINT_DIRECTION");
+}
+
+bool CDirDoorLock::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const TSpecialObject* door = PictureDoor(*m_pLoc, cell);
+    return door && (door->m_Param & DOOR_CLOSED) != 0 && (door->m_Param & DOOR_LOCKED) == 0 &&
+           (door->m_Param & DOOR_KEY_MASK) <= 0xFFFD;
+}
+
+void CDirDoorLock::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    if (m_TargetCount != 0)
+        m_pLoc->LockDoor(m_TargetX, m_TargetY);
+    Close();
+}
+
+std::wstring CDirDoorLock::GetZeroTargetMsg() const
+{
+    return Text(L"STR_GAME_MSG_NO_DOOR_TO_LOCK");
+}
+
+std::wstring CDirDoorLock::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_DOOR_POINT_DIRECTION");
+}
+
+bool CDirSearch::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const TSpecialObject& special =
+        m_pLoc->m_SpecialMap.At(static_cast<uint16_t>(cell.x), static_cast<uint16_t>(cell.y));
+    return special.m_Present && special.m_Type == SOT_DOOR && (special.m_Param & DOOR_CLOSED) != 0;
+}
+
+void CDirSearch::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    CLoc& loc = *m_pLoc;
+    CHero* hero = m_pHero;
+    const uint16_t x = m_TargetX, y = m_TargetY;
+    const bool target = m_TargetCount != 0;
+    // The search closes before its work: the time it passes may end the game or the location.
+    Close();
+    CGameContext* game = GameContext();
+    if (!target || !hero || !game)
+        return;
+    const uint32_t found = DOOR_TRAPPED | DOOR_EXAMINED;
+    if ((loc.m_SpecialMap.At(x, y).m_Param & found) == found) {
+        AskDisarm(loc, x, y);
+        return;
+    }
+    const uint16_t work = static_cast<uint16_t>(hero->LevelDepValue(SKILL_TRAPS, 600, 5));
+    const uint64_t before = game->GetGameTimeInSeconds();
+    game->Sleep(work);
+    const uint64_t after = game->GetGameTimeInSeconds();
+    if (after < before || after - before < work || game->m_pCurLoc != &loc) {
+        Tell(L"STR_GAME_MSG_INTERRUPTED");
+        return;
+    }
+    if (!qv::CRnd::Chance(hero->GetLevel(SKILL_TRAPS), 100)) {
+        Tell(L"STR_SEARCH_FAIL");
+        hero->UseSkill(SKILL_TRAPS, 1);
+        return;
+    }
+    TSpecialObject& door = loc.m_SpecialMap.At(x, y);
+    door.m_Param |= DOOR_EXAMINED;
+    const bool trapped = (door.m_Param & DOOR_TRAPPED) != 0;
+    Tell(trapped ? L"STR_DETECT_TRAP_SUCCESS" : L"STR_SEARCH_SUCCESS_NO_TRAP");
+    hero->UseSkill(SKILL_TRAPS, 5);
+    if (trapped)
+        AskDisarm(loc, x, y);
+}
+
+std::wstring CDirSearch::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_SEARCH_NOTHING");
+}
+
+std::wstring CDirSearch::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_SEARCH_POINT_DIRECTION");
+}
+
+void CDirDisarmYN::PerformAction()
+{
+    CDirectionYN::PerformAction();
+    CLoc& loc = *m_pLoc;
+    const bool yes = m_bYes;
+    uint16_t x, y;
+    KeptCell(loc, x, y);
+    // The question goes before the work, which passes game time and may set the trap off.
+    Close();
+    if (yes)
+        loc.DisarmTrap(x, y);
+}
+
+std::wstring CDirDisarmYN::GetQuestionMsg() const
+{
+    return Text(L"STR_OTHER_DISARM_ENSURE");
 }
 
 void CDirAttackYN::PerformAction()
