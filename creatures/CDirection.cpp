@@ -7,6 +7,8 @@
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
+#include "items/CItem.h"
+#include "items/TInvActionFlags.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -15,6 +17,10 @@ namespace {
 constexpr unsigned KeyEscape = 27;
 constexpr unsigned KeyNo = 78;
 constexpr uint8_t ObjectDoorFlag = 0x40;
+constexpr int InventoryWindowID = 1025;
+constexpr uint16_t ExplosiveTrapKit = 204;
+constexpr uint16_t GasTrapKit = 205;
+constexpr uint16_t BloodlessFamily = 2;
 
 // The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
 constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
@@ -113,6 +119,14 @@ CDirection* CDirection::Create(EPointDirection mode)
         return new CDirSearch;
     case PD_DISARM_YN:
         return new CDirDisarmYN;
+    case PD_SWAP:
+        return new CDirSwap;
+    case PD_SET_TRAP:
+        return new CDirSetTrap;
+    case PD_SUCK_BLOOD:
+        return new CDirSuckBlood;
+    case PD_BITE_YN:
+        return new CDirBiteYN;
     case PD_TALK:
         return new CDirTalk;
     case PD_ORDER_ATTACK:
@@ -441,6 +455,179 @@ void CDirDisarmYN::PerformAction()
 std::wstring CDirDisarmYN::GetQuestionMsg() const
 {
     return Text(L"STR_OTHER_DISARM_ENSURE");
+}
+
+bool CDirSwap::IsTarget(const qv::CPoint& cell, unsigned short& creature)
+{
+    creature = m_pLoc->m_MonsterMap.At(cell.x, cell.y);
+    if (creature == NO_MONSTER || creature == HERO_MARKER || creature >= m_pLoc->m_Monsters.size())
+        return false;
+    const CMonster* other = m_pLoc->m_Monsters[creature];
+    return other && other->IsFriendOf(HERO_ID) && other->m_HP != 0 && (other->m_Present & 1) != 0 &&
+           !other->IsEnemyOf(HERO_ID);
+}
+
+void CDirSwap::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    if (m_TargetCount != 0 && m_pHero)
+        if (const CMonster* other = m_pLoc->GetMonster(m_TargetX, m_TargetY))
+            m_pLoc->SwapMonsters(HeroCell(m_pHero), other->m_Pos);
+    Close();
+}
+
+std::wstring CDirSwap::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_NO_MONSTER_SWAP");
+}
+
+std::wstring CDirSwap::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_SWAP_POINT_DIRECTION");
+}
+
+bool CDirSetTrap::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const TSpecialObject& special =
+        m_pLoc->m_SpecialMap.At(static_cast<uint16_t>(cell.x), static_cast<uint16_t>(cell.y));
+    return special.m_Present && special.m_Type == SOT_DOOR && (special.m_Param & DOOR_EXAMINED) == 0;
+}
+
+void CDirSetTrap::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    CLoc& loc = *m_pLoc;
+    CHero* hero = m_pHero;
+    const uint16_t x = m_TargetX, y = m_TargetY;
+    const bool target = m_TargetCount != 0;
+    // Closed before anything else happens: the window, the blast and the end of the turn all run
+    // without this command.
+    Close();
+    CGameContext* game = GameContext();
+    if (!target || !hero || !game)
+        return;
+    if ((loc.m_SpecialMap.At(x, y).m_Param & DOOR_TRAPPED) != 0) {
+        loc.TriggerTrap(x, y, true);
+        hero->UseSkill(SKILL_TRAPS, 2);
+        game->EndTurn();
+        return;
+    }
+    game->ClearInvSelection();
+    game->ShowGameWindow(InventoryWindowID, INV_CHOOSE, nullptr);
+    if (game->m_State == GS_EXITING)
+        return;
+    const CItemRef pick = game->GetInvSelection();
+    const CItem* kit = pick.m_Place != CItemRef::IRP_NONE ? hero->ResolveRef(pick) : nullptr;
+    if (!kit || kit->m_Count == 0 || (kit->m_Type != ExplosiveTrapKit && kit->m_Type != GasTrapKit) ||
+        game->m_pCurLoc != &loc) {
+        game->EndTurn();
+        return;
+    }
+    const uint32_t kind = kit->m_Type == ExplosiveTrapKit ? TT_EXPLODE : TT_GAS;
+    uint32_t chance = hero->LevelDepValue(SKILL_TRAPS, 50, 100);
+    if ((kit->m_Flags & FLG_BLESSED) != 0)
+        chance = 100;
+    const bool cursed = (kit->m_Flags & FLG_CURSED) != 0;
+    if (cursed)
+        chance /= 2;
+    const bool success = qv::CRnd::Chance(chance, 100);
+    if (success || cursed) {
+        TSpecialObject& door = loc.m_SpecialMap.At(x, y);
+        door.m_Param |= DOOR_TRAPPED | DOOR_EXAMINED;
+        door.m_Bytes.clear();
+        door.m_Position = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            door.m_Bytes.push_back(static_cast<unsigned char>(kind >> shift));
+        door.m_Bytes.push_back(1);
+    }
+    if (success) {
+        Tell(L"STR_TRAP_SET_SUCCESS");
+        hero->UseSkill(SKILL_TRAPS, 3);
+        game->DestroyInvSelection();
+    } else if (cursed) {
+        Tell(L"STR_TRAP_SET_FAIL");
+        // The kit is used up before its blast, which may wear away the stack it lies in.
+        game->DestroyInvSelection();
+        loc.TriggerTrap(x, y, true);
+        hero->UseSkill(SKILL_TRAPS, 2);
+    } else {
+        Tell(L"STR_TRAP_SET_FAIL");
+        hero->UseSkill(SKILL_TRAPS, 1);
+        game->DestroyInvSelection();
+    }
+    game->EndTurn();
+}
+
+std::wstring CDirSetTrap::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_SET_TRAP_NOTHING");
+}
+
+std::wstring CDirSetTrap::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_SET_TRAP_POINT_DIRECTION");
+}
+
+bool CDirSuckBlood::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const uint16_t index = m_pLoc->m_MonsterMap.At(cell.x, cell.y);
+    if (index == NO_MONSTER || index == HERO_MARKER || index >= m_pLoc->m_Monsters.size())
+        return false;
+    const CMonster* other = m_pLoc->m_Monsters[index];
+    const CGameContext* game = GameContext();
+    if (!other || other->m_HP == 0 || !game || other->m_MonType >= game->m_Info.monsters.size())
+        return false;
+    return game->m_Info.monsters[other->m_MonType].family != BloodlessFamily;
+}
+
+void CDirSuckBlood::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    CLoc& loc = *m_pLoc;
+    const uint16_t x = m_TargetX, y = m_TargetY;
+    const bool target = m_TargetCount != 0;
+    const eng::SEvent event = m_Event;
+    Close();
+    if (!target)
+        return;
+    const uint16_t index = loc.m_MonsterMap.At(x, y);
+    const CMonster* other = index < loc.m_Monsters.size() ? loc.m_Monsters[index] : nullptr;
+    if (other && !other->IsEnemyOf(HERO_ID)) {
+        loc.m_PendingTarget = static_cast<int32_t>(uint32_t(x) | uint32_t(y) << 16);
+        loc.PointDirection(PD_BITE_YN, &event);
+        return;
+    }
+    const bool vial = event.Kind != NoEventKind && event.Key.Shift;
+    loc.SuckBlood(vial, x, y);
+}
+
+std::wstring CDirSuckBlood::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_NO_MONSTER");
+}
+
+std::wstring CDirSuckBlood::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_BLOOD_POINT_DIRECTION");
+}
+
+void CDirBiteYN::PerformAction()
+{
+    CDirectionYN::PerformAction();
+    CLoc& loc = *m_pLoc;
+    const bool yes = m_bYes;
+    const bool vial = m_Event.Kind != NoEventKind && m_Event.Key.Shift;
+    uint16_t x, y;
+    KeptCell(loc, x, y);
+    // The question goes before the bite, which ends the turn.
+    Close();
+    if (yes)
+        loc.SuckBlood(vial, x, y);
+}
+
+std::wstring CDirBiteYN::GetQuestionMsg() const
+{
+    return Text(L"STR_OTHER_BITE_ENSURE");
 }
 
 void CDirAttackYN::PerformAction()

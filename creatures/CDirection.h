@@ -210,6 +210,54 @@ public:
     std::wstring GetQuestionMsg() const override;
 };
 
+// Trading places with a companion beside the hero: an active, living friend of the hero that is
+// not also hostile to him.
+class CDirSwap : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SWAP; }
+    // The hero and the creature trade cells, then closes. The turn does not end.
+    void PerformAction() override;
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Setting a trap on a door beside the hero that he has not searched yet.
+class CDirSetTrap : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SET_TRAP; }
+    // A door already trapped sets its trap off. Otherwise the inventory window (choice mode, the
+    // earlier pick forgotten) offers the trap kits 204 (explosion) and 205 (gas); by the trap skill
+    // and the kit's blessing the trap is set, fails, or (a cursed kit) is set and goes off at once.
+    // Every attempt uses up one piece of the kit, taken before a trap goes off. The turn ends.
+    void PerformAction() override;
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Biting a creature beside the hero that has blood (not of family 2) and is alive.
+class CDirSuckBlood : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SUCK_BLOOD; }
+    // A hostile creature is bitten at once (with Shift on the stored key, into a vial:
+    // CLoc::SuckBlood); any other asks the bite question first, which takes over the stored event.
+    void PerformAction() override;
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Whether to bite the creature on the cell the location's pending target holds.
+class CDirBiteYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_BITE_YN; }
+    // Yes: CLoc::SuckBlood on the kept cell, into a vial when Shift was held with the answer.
+    // Closes whatever the answer.
+    void PerformAction() override;
+    std::wstring GetQuestionMsg() const override;
+};
+
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.
 class CDirAttackYN : public CDirectionYN {
 public:

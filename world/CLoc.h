@@ -228,6 +228,10 @@ public:
     // The hero's attempt to disarm the armed trap of the door: it takes game time by his trap
     // skill (cut short: "interrupted", nothing else), then succeeds by that skill or sets it off.
     void DisarmTrap(uint16_t x, uint16_t y);
+    // The hero bites the creature on the cell (CLocBlood.cpp): it turns hostile to him and the bite
+    // hits three times in four; intoVial collects the blood of a hit into one of his empty vials
+    // (none: "no vial" and no bite). The turn ends in every case.
+    void SuckBlood(bool intoVial, uint16_t x, uint16_t y);
     // Directed commands (CLocDirection.cpp). Starts the command of the mode as this location's
     // pending command (a pending one is discarded without running) and shows its prompt, which
     // may run or close it at once. Throws what CDirection::Create throws, leaving the old one.
