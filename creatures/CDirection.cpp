@@ -4,13 +4,18 @@
 #include "QVLib/CRnd.h"
 #include "creatures/CHero.h"
 #include "creatures/CNpc.h"
+#include "creatures/CState.h"
 #include "creatures/CreatureText.h"
+#include "creatures/TAttackInfo.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "items/CItem.h"
 #include "items/TInvActionFlags.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,6 +26,12 @@ constexpr int InventoryWindowID = 1025;
 constexpr uint16_t ExplosiveTrapKit = 204;
 constexpr uint16_t GasTrapKit = 205;
 constexpr uint16_t BloodlessFamily = 2;
+constexpr uint8_t ObjectHurtsFootFlag = 0x20;
+constexpr uint16_t PotionCategory = 16;
+constexpr uint16_t ExplosivePotion = 91;
+constexpr uint16_t LastCactus = 2;
+constexpr uint16_t CorpseTypes = 50000;
+constexpr uint32_t KickRangeCap = 20;
 
 // The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
 constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
@@ -127,6 +138,8 @@ CDirection* CDirection::Create(EPointDirection mode)
         return new CDirSuckBlood;
     case PD_BITE_YN:
         return new CDirBiteYN;
+    case PD_KICK:
+        return new CDirKick;
     case PD_TALK:
         return new CDirTalk;
     case PD_ORDER_ATTACK:
@@ -628,6 +641,99 @@ void CDirBiteYN::PerformAction()
 std::wstring CDirBiteYN::GetQuestionMsg() const
 {
     return Text(L"STR_OTHER_BITE_ENSURE");
+}
+
+bool CDirKick::IsTarget(const qv::CPoint& cell, unsigned short&)
+{
+    const uint16_t x = static_cast<uint16_t>(cell.x), y = static_cast<uint16_t>(cell.y);
+    return m_pLoc->m_MonsterMap.At(x, y) != NO_MONSTER || m_pLoc->m_ObjectMap.At(x, y) != NO_OBJECT ||
+           m_pLoc->IsAnyItem(x, y);
+}
+
+void CDirKick::PerformAction()
+{
+    CDirectionPDT8::PerformAction();
+    CLoc& loc = *m_pLoc;
+    CHero* hero = m_pHero;
+    const uint16_t x = m_TargetX, y = m_TargetY;
+    const bool target = m_TargetCount != 0;
+    Close();
+    CGameContext* game = GameContext();
+    if (!target || !hero || !game)
+        return;
+
+    const uint16_t occupant = loc.m_MonsterMap.At(x, y);
+    if (occupant != NO_MONSTER) {
+        hero->Attack(occupant, AT_MELEE, true);
+        game->EndTurn();
+        return;
+    }
+
+    if (loc.IsAnyItem(x, y)) {
+        CItem copy = *loc.GetItem(x, y, 0);
+        copy.m_Count = 1;
+        const uint32_t weight = copy.m_Weight != 0 ? copy.m_Weight : 1;
+        const uint32_t strength = hero->GetAttr(ATTR_STR);
+        game->LogMsg(CheckedStrf(Text(L"STR_OTHER_KICK"), L"%s", copy.GetStatName(CASE_B, false, false, false)).c_str(),
+                     LMT_INFO, false);
+        const bool potion = copy.m_Type < CorpseTypes && copy.m_Type < game->m_Info.items.size() &&
+                            game->m_Info.items[copy.m_Type].category == PotionCategory;
+        if (potion) {
+            // Exactly one piece breaks: it leaves the stack, and its own wear tells of it.
+            loc.RemoveItem(x, y, 0, 1);
+            copy.AlterDurability(copy.m_Durability, 1, CItemRef::IRP_FLOOR, nullptr, false);
+            if (copy.m_Type == ExplosivePotion) {
+                const qv::CPoint centre(x, y);
+                std::vector<char> area(9, 0);
+                loc.CalcExplosionArea(centre, area, true);
+                loc.ExplodeEffect(centre, area, 1, 3, nullptr);
+                const uint16_t ring = static_cast<uint16_t>(qv::CRnd::Rand(1, 10));
+                const uint16_t middle = static_cast<uint16_t>(qv::CRnd::Rand(10, 25));
+                TAttackInfo blast;
+                blast.m_AttackType = AT_EXPLOSION;
+                blast.m_pAttacker = hero;
+                loc.HurtEffect(centre, area, CLoc::BlastPhysical, blast, middle, ring, ST_BURNING);
+            }
+            return;
+        }
+        const uint32_t range = std::min<uint32_t>(static_cast<uint32_t>(strength * 5.0 / weight), KickRangeCap);
+        if (range == 0)
+            Tell(L"STR_OTHER_OUCH");
+        // A lighter item flies off through the thrown items' flight, which this command leaves
+        // to CLoc::ThrowItem; until then it stays where it lies.
+        game->EndTurn();
+        return;
+    }
+
+    const uint16_t object = loc.m_ObjectMap.At(x, y);
+    if (object == NO_OBJECT) {
+        Tell(L"STR_OTHER_KICK_NOTHING");
+        game->EndTurn();
+        return;
+    }
+    const std::wstring name = object < game->m_Info.objects.size() ? game->m_Info.objects[object].nameb : std::wstring();
+    game->LogMsg(CheckedStrf(Text(L"STR_OTHER_KICK"), L"%s", name).c_str(), LMT_INFO, false);
+    hero->LoseEnergy(4);
+    if (object < game->m_Info.objects.size() && (game->m_Info.objects[object].flags & ObjectHurtsFootFlag) != 0) {
+        Tell(L"STR_OTHER_OUCH");
+        if (object > LastCactus) {
+            hero->LoseHP(1, DR_FATALKICK, nullptr);
+        } else {
+            Tell(L"STR_OTHER_KICK_CACTUS");
+            hero->LoseHP(3, DR_FATALKICK, nullptr);
+        }
+    }
+    game->EndTurn();
+}
+
+std::wstring CDirKick::GetZeroTargetMsg() const
+{
+    return Text(L"STR_OTHER_KICK_NOTHING");
+}
+
+std::wstring CDirKick::GetManyTargetMsg() const
+{
+    return Text(L"STR_OTHER_KICK_POINT_DIRECTION");
 }
 
 void CDirAttackYN::PerformAction()
