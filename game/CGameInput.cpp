@@ -249,6 +249,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x48: // H
         CenterView();
         return true;
+    case 0x4B: // K
+        loc.PointDirection(PD_KICK, nullptr);
+        return true;
     case 0x4C: // L
         if (event.Key.Shift) {
             if (m_pLog)
