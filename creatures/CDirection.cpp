@@ -521,6 +521,8 @@ void CDirSetTrap::PerformAction()
         return;
     if ((loc.m_SpecialMap.At(x, y).m_Param & DOOR_TRAPPED) != 0) {
         loc.TriggerTrap(x, y, true);
+        if (hero->m_HP == 0)
+            return;
         hero->UseSkill(SKILL_TRAPS, 2);
         game->EndTurn();
         return;
@@ -562,6 +564,8 @@ void CDirSetTrap::PerformAction()
         // The kit is used up before its blast, which may wear away the stack it lies in.
         game->DestroyInvSelection();
         loc.TriggerTrap(x, y, true);
+        if (hero->m_HP == 0)
+            return;
         hero->UseSkill(SKILL_TRAPS, 2);
     } else {
         Tell(L"STR_TRAP_SET_FAIL");

@@ -34,6 +34,8 @@ public:
             {L"STR_TRAP_TEXT_FREEZE", L"Frost!"},
             {L"STR_TRAP_TEXT_GAS", L"Gas!"},
             {L"STR_DISARM_SUCCESS", L"Disarmed."},
+            {L"STR_GAME_MSG_DOOR_OPEN", L"The door opens."},
+            {L"STR_GAME_MSG_STRAINED", L"Strained."},
             {L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL", L"%s fall apart."},
         };
         for (const auto& t : texts)
@@ -276,6 +278,40 @@ TEST(CLocDoorsTest, DisarmingTakesTimeBySkillAndSucceedsOrSetsTheTrapOff)
         }
     }
     EXPECT_EQ(failures, 1);
+}
+
+TEST(CLocDoorsTest, StepsOntoATrapAndOpeningATrappedDoorSetItOff)
+{
+    // The hero steps east onto a floor trap.
+    {
+        CDoorField game;
+        game.m_Loc.AddItem(2, 1, game.Item(FloorTrap, 1, 5));
+        game.m_Hero.m_Energy = game.m_Hero.m_MaxEnergy = 100;
+        game.m_Hero.Move(HEAD_E, false, false);
+        EXPECT_EQ(game.m_Hero.m_PosX, 2);
+        EXPECT_TRUE(game.Warned(L"Boom!"));
+        EXPECT_FALSE(game.m_Loc.IsAnyItem(2, 1));
+        EXPECT_EQ(game.m_Hero.m_Skills[SKILL_TRAPS].m_XP, 0u) << "a step does not train";
+    }
+    // A creature steps onto one.
+    {
+        CDoorField game;
+        game.m_Loc.AddItem(3, 2, game.Item(FloorTrap, 1, 5));
+        CMonster* beast = game.Add(Beast, 4, 2);
+        EXPECT_TRUE(beast->Move(qv::CPoint(3, 2), 0, NO_MONSTER));
+        EXPECT_TRUE(game.Warned(L"Boom!"));
+        EXPECT_LE(beast->m_HP, 15);
+    }
+    // The hero opens a closed door with an unknown gas trap: it goes off in his hands.
+    CDoorField game;
+    game.m_Hero.m_Skills[SKILL_TRAPS].m_Level = 3;
+    game.m_Loc.AddDoor(2, 1, 30, 0xFFFE, true, false, true, TT_GAS);
+    game.m_Loc.ExecuteSpecialObject(2, 1, true);
+    EXPECT_EQ(game.Door().m_Value, 32);
+    EXPECT_TRUE(game.Warned(L"Gas!"));
+    EXPECT_NE(game.m_Hero.m_States.Find(ST_POISONED), NOSTATE);
+    EXPECT_EQ(game.Door().m_Param, 0xFFFEu);
+    EXPECT_GT(game.m_Hero.m_Skills[SKILL_TRAPS].m_XP, 0u);
 }
 
 } // namespace
