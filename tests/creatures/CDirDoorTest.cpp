@@ -207,7 +207,8 @@ TEST(CDirDoorTest, SettingATrapUsesOnePieceOfTheChosenKitAndEndsTheTurn)
         // An earlier pick is forgotten when the window opens.
         g.m_InvSelection.Set(reinterpret_cast<CItem*>(1), CItemRef::IRP_INVENTORY, 0, 0, 0);
         g.PickOnOpen(CItemRef::IRP_INVENTORY, 0);
-        g.m_Loc.PointDirection(PD_SET_TRAP, nullptr);
+        // The skills window's active use of the trap skill.
+        g.m_Hero.TrySkill(SKILL_TRAPS);
         EXPECT_EQ(g.m_SelectionClears, 1);
         ASSERT_EQ(g.m_Windows.size(), 1u);
         EXPECT_EQ(g.m_Windows[0], std::make_pair(1025, 8));
