@@ -177,6 +177,104 @@ public:
     void PerformAction() override;
 };
 
+// Closing an open door beside the hero (a special object whose picture is flagged as a door).
+class CDirDoor : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_DOOR; }
+    // CLoc::CloseDoor on the chosen cell, then closes. The turn does not end.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Locking a closed, unlocked door beside the hero that has a key.
+class CDirDoorLock : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_DOOR_LOCK; }
+    // CLoc::LockDoor on the chosen cell (which needs the key), then closes. The turn does not end.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Searching a closed door beside the hero for a trap.
+class CDirSearch : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SEARCH; }
+    // A trapped door already searched asks the disarm question at once. Otherwise the search takes
+    // game time by the trap skill (cut short: "interrupted"), then by that skill finds the trap
+    // (the door is marked searched and the disarm question follows) or the door clean (marked
+    // searched), or fails. The command closes before the question starts.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Whether to disarm the trap of the door on the cell the location's pending target holds.
+class CDirDisarmYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_DISARM_YN; }
+    // Yes: CLoc::DisarmTrap on the kept cell. Closes whatever the answer.
+    std::wstring GetQuestionMsg() const override;
+};
+
+// Trading places with a companion beside the hero: an active, living friend of the hero that is
+// not also hostile to him.
+class CDirSwap : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SWAP; }
+    // The hero and the creature trade cells, then closes. The turn does not end.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Setting a trap on a door beside the hero that he has not searched yet.
+class CDirSetTrap : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SET_TRAP; }
+    // A door already trapped sets its trap off. Otherwise the inventory window (choice mode, the
+    // earlier pick forgotten) offers the trap kits 204 (explosion) and 205 (gas); by the trap skill
+    // and the kit's blessing the trap is set, fails, or (a cursed kit) is set and goes off at once.
+    // Every attempt uses up one piece of the kit, taken before a trap goes off. The turn ends.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Biting a creature beside the hero that has blood (not of family 2) and is alive.
+class CDirSuckBlood : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_SUCK_BLOOD; }
+    // A hostile creature is bitten at once (with Shift on the stored key, into a vial:
+    // CLoc::SuckBlood); any other asks the bite question first, which takes over the stored event.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Whether to bite the creature on the cell the location's pending target holds.
+class CDirBiteYN : public CDirectionYN {
+public:
+    EPointDirection GetMode() const override { return PD_BITE_YN; }
+    // Yes: CLoc::SuckBlood on the kept cell, into a vial when Shift was held with the answer.
+    // Closes whatever the answer.
+    std::wstring GetQuestionMsg() const override;
+};
+
+// Kicking what is beside the hero: a creature, the items lying there, or an object.
+class CDirKick : public CDirectionPDT8 {
+public:
+    EPointDirection GetMode() const override { return PD_KICK; }
+    // A creature takes a fist blow; a potion on top of the cell's items breaks (one piece; the
+    // explosive potion 91 blasts the cell) without ending the turn; another item too heavy for the
+    // hero's strength hurts ("ouch"); an object costs energy and, when it hurts the foot, hit
+    // points. The command closes first; the turn ends but after a potion.
+    std::wstring GetZeroTargetMsg() const override;
+    std::wstring GetManyTargetMsg() const override;
+    bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.
 class CDirAttackYN : public CDirectionYN {
 public:

@@ -250,6 +250,10 @@ void CHero::Arrive(CLoc& loc, const qv::CPoint& from, bool swapped)
         loc.m_MonsterMap.At(ox, oy) = NO_MONSTER;
         loc.m_MonsterMap.At(m_PosX, m_PosY) = HERO_MARKER;
     }
+    // A door trap or a trap lying on the floor of the new cell goes off; it may kill the hero.
+    loc.TriggerTrap(m_PosX, m_PosY, false);
+    if (m_HP == 0)
+        return;
     game->CenterView();
     loc.Reveal(m_PosX, m_PosY, RevealRadius);
     game->EndTurn();

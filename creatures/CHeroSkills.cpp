@@ -5,10 +5,12 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "creatures/CDirection.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "world/CGameContext.h"
+#include "world/CLoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +150,11 @@ void CHero::TrySkill(uint16_t id)
         break;
     case SKILL_FOUNDING:
         Found();
+        break;
+    case SKILL_TRAPS:
+        if (CGameContext* game = GameContext())
+            if (game->m_pCurLoc)
+                game->m_pCurLoc->PointDirection(PD_SET_TRAP, nullptr);
         break;
     default:
         break;

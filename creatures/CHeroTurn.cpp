@@ -4,6 +4,7 @@
 #include "creatures/CHero.h"
 
 #include "QVLib/CRnd.h"
+#include "creatures/CDirection.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
@@ -287,6 +288,11 @@ void CHero::Rest(ERestType type)
 
 void CHero::Search()
 {
-    if (GetLevel(SKILL_TRAPS) == 0)
+    if (GetLevel(SKILL_TRAPS) == 0) {
         Say(L"STR_SEARCH_FAIL", LMT_INFO);
+        return;
+    }
+    if (CGameContext* game = GameContext())
+        if (game->m_pCurLoc)
+            game->m_pCurLoc->PointDirection(PD_SEARCH, nullptr);
 }

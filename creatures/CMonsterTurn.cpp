@@ -255,6 +255,9 @@ bool CMonster::Move(qv::CPoint const& target, unsigned int followDist, unsigned 
         if (m_States.IsState(ST_BLEEDING) && qv::CRnd::Chance(3, 4) && onMap && object() == NO_OBJECT)
             object() = static_cast<uint16_t>(FirstBloodStain + qv::CRnd::Rand(0, 2));
         m_Pos = to;
+        // A trap on the new cell goes off under the creature.
+        if (Inside(*loc, to))
+            loc->TriggerTrap(static_cast<uint16_t>(to.x), static_cast<uint16_t>(to.y), false);
         return true;
     }
 

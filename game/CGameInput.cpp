@@ -235,17 +235,30 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x65: // keypad 5
         hero.Rest(REST_TURN);
         return true;
+    case 0x43: // C
+        if (!event.Key.Control)
+            return false;
+        loc.PointDirection(PD_DOOR, nullptr);
+        return true;
     case 0x46: // F
         hero.Search();
         return true;
+    case 0x47: // G
+        loc.PointDirection(PD_SWAP, nullptr);
+        return true;
     case 0x48: // H
         CenterView();
+        return true;
+    case 0x4B: // K
+        loc.PointDirection(PD_KICK, nullptr);
         return true;
     case 0x4C: // L
         if (event.Key.Shift) {
             if (m_pLog)
                 m_pLog->Clear();
-        } else if (!event.Key.Control) {
+        } else if (event.Key.Control) {
+            loc.PointDirection(PD_DOOR_LOCK, nullptr);
+        } else {
             ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
         }
         return true;
@@ -278,6 +291,10 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
         if (!event.Key.Control)
             return false;
         ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
+        return true;
+    case 0x56: // V
+        if (event.Key.Shift || hero.m_States.IsState(ST_VAMPIRE))
+            loc.PointDirection(PD_SUCK_BLOOD, &event);
         return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;

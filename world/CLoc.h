@@ -212,6 +212,26 @@ public:
     void AddSpecialObject(uint16_t x, uint16_t y, uint16_t kind, uint16_t value, const qvstring& text,
                           uint32_t param);
 
+    // Doors and traps (CLocDoors.cpp). Each first reaches the cell of the special layer: a cell off
+    // the map throws the layer's bounds error. Messages go to the log.
+    // The hero closes the door: its picture becomes the closed one (106 -> 104, 104 -> 103), its key
+    // stays with only the closed bit (104 keeps its parameter); the cell blocks the way.
+    void CloseDoor(uint16_t x, uint16_t y);
+    // The hero locks the closed, unlocked door when he carries its key (or it lies on his cell);
+    // without the key the log names it and nothing changes. A door without a key is not locked.
+    void LockDoor(uint16_t x, uint16_t y);
+    // Sets off the armed trap of the door on the cell or, without a special object there, a floor
+    // trap item lying on it: the blast of its kind, then the trap is used up (an explosion takes
+    // the door with it). byHero: the trap went off in the hero's hands, which trains his trap skill
+    // when he did not know of it. The blast may kill the hero (CHeroDeath leaves at once).
+    void TriggerTrap(uint16_t x, uint16_t y, bool byHero);
+    // The hero's attempt to disarm the armed trap of the door: it takes game time by his trap
+    // skill (cut short: "interrupted", nothing else), then succeeds by that skill or sets it off.
+    void DisarmTrap(uint16_t x, uint16_t y);
+    // The hero bites the creature on the cell (CLocBlood.cpp): it turns hostile to him and the bite
+    // hits three times in four; intoVial collects the blood of a hit into one of his empty vials
+    // (none: "no vial" and no bite). The turn ends in every case.
+    void SuckBlood(bool intoVial, uint16_t x, uint16_t y);
     // Directed commands (CLocDirection.cpp). Starts the command of the mode as this location's
     // pending command (a pending one is discarded without running) and shows its prompt, which
     // may run or close it at once. Throws what CDirection::Create throws, leaving the old one.

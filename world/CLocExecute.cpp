@@ -96,7 +96,8 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
         special.m_Value = static_cast<uint16_t>(special.m_Value + 2);
         m_WayTemplate.At(x, y) = 0;
         Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_OPEN"));
-        (void)byHero;
+        // A trapped door goes off as it opens.
+        TriggerTrap(x, y, byHero);
         return;
     }
 

@@ -111,7 +111,9 @@ TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
 {
     CCommandField g;
     const std::pair<EPointDirection, int> made[] = {
-        {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM}};
+        {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM},
+        {PD_DOOR, DK_NEIGHBOUR}, {PD_DOOR_LOCK, DK_NEIGHBOUR}, {PD_SEARCH, DK_NEIGHBOUR}, {PD_DISARM_YN, DK_YESNO},
+        {PD_KICK, DK_NEIGHBOUR}, {PD_SWAP, DK_NEIGHBOUR}, {PD_SET_TRAP, DK_NEIGHBOUR}, {PD_SUCK_BLOOD, DK_NEIGHBOUR}, {PD_BITE_YN, DK_YESNO}};
     for (const auto& [mode, kind] : made) {
         SCOPED_TRACE(mode);
         CDirection* command = CDirection::Create(mode);
@@ -122,7 +124,7 @@ TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
         EXPECT_EQ(command->m_Event.Kind, NoEventKind);
         delete command;
     }
-    for (uint32_t mode : {0u, 17u, 1u, 11u, 14u}) {
+    for (uint32_t mode : {0u, 17u}) {
         SCOPED_TRACE(mode);
         try {
             delete CDirection::Create(static_cast<EPointDirection>(mode));

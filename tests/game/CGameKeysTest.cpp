@@ -19,6 +19,7 @@
 #include "game/CLog.h"
 #include "game/Game.h"
 #include "game/base/CTime.h"
+#include "game/base/CheckedFormat.h"
 #include "game/EWindowID.h"
 #include "items/CItem.h"
 #include "world/CLoc.h"
@@ -452,6 +453,85 @@ TEST_F(CGameKeysTest, ControlUOpensTheCraftingWindow)
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
     EXPECT_EQ(nullptr, m_device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(WND_CONSTRUCT, true));
     EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+}
+
+} // namespace
+
+namespace {
+
+// Control+C closes the open door beside the hero and Control+L locks it with the key he carries,
+// G trades places with a companion, V alone bites nothing and Shift+V finds nobody to bite; none
+// of these takes game time. K kicks a cactus, which does.
+TEST_F(CGameKeysTest, CloseLockSwapAndBiteByTheirKeys)
+{
+    constexpr uint16_t key = 1;
+    m_loc->AddDoor(5, 7, 30, key, true, false, false, static_cast<ETrapType>(0));
+    auto pressWith = [&](KeySym modifier, KeySym k) {
+        m_client.key(modifier, true);
+        XFlush(m_client.display());
+        Press(k);
+        m_client.key(modifier, false);
+        XFlush(m_client.display());
+        for (int i = 0; i < 20; ++i)
+            m_device->run();
+    };
+    Press(XK_Right);
+    Press(XK_Right);
+    ASSERT_EQ(32, m_loc->m_SpecialMap.At(5, 7).m_Value);
+    const uint64_t opened = CTime::GetGameTimeInSeconds();
+
+    pressWith(XK_Control_L, XK_c);
+    EXPECT_EQ(S(L"STR_GAME_MSG_CLOSE_DOOR"), LastLine());
+    EXPECT_EQ(30, m_loc->m_SpecialMap.At(5, 7).m_Value);
+    EXPECT_EQ(key | DOOR_CLOSED, m_loc->m_SpecialMap.At(5, 7).m_Param);
+    EXPECT_EQ(nullptr, m_loc->m_pDirection);
+
+    pressWith(XK_Control_L, XK_l);
+    EXPECT_EQ(CheckedStrf(S(L"STR_GAME_MSG_NO_KEY"), L"%s", m_game->m_Info.items[key].name), LastLine());
+    m_game->m_pHero->m_Inv[0] = CItem(key, 1, false, 0, 0, MAT_NONE);
+    pressWith(XK_Control_L, XK_l);
+    EXPECT_EQ(S(L"STR_GAME_MSG_DOOR_LOCK"), LastLine());
+    EXPECT_EQ(key | DOOR_CLOSED | DOOR_LOCKED, m_loc->m_SpecialMap.At(5, 7).m_Param);
+
+    Press(XK_g);
+    EXPECT_EQ(S(L"STR_OTHER_NO_MONSTER_SWAP"), LastLine());
+    auto* companion = new CMonster;
+    companion->Create(0, 4, 6);
+    companion->m_Present = 1;
+    companion->AddFriend(CGroupMember::HeroID);
+    companion->m_LocalIndex = static_cast<uint16_t>(m_loc->m_Monsters.size());
+    m_loc->m_MonsterMap.At(4, 6) = companion->m_LocalIndex;
+    m_loc->m_Monsters.push_back(companion);
+    Press(XK_g);
+    EXPECT_EQ(4, m_game->m_pHero->m_PosX);
+    EXPECT_EQ(6, m_game->m_pHero->m_PosY);
+    EXPECT_EQ(qv::CPoint(4, 7), companion->m_Pos);
+
+    const std::wstring before = LastLine();
+    Press(XK_v, 60);
+    EXPECT_EQ(before, LastLine()) << "V alone bites only for a blood drinker";
+    m_loc->RemoveMonster(4, 7);
+    pressWith(XK_Shift_L, XK_v);
+    EXPECT_EQ(S(L"STR_OTHER_NO_MONSTER"), LastLine());
+    EXPECT_EQ(opened, CTime::GetGameTimeInSeconds());
+
+    // K beside two wall cells (the first blocking object, a cactus) asks for the direction; east kicks the cactus,
+    // which hurts, and the turn passes.
+    ASSERT_LE(m_wall, 2);
+    const uint16_t hp = m_game->m_pHero->m_HP;
+    Press(XK_k, 60);
+    ASSERT_NE(nullptr, m_loc->m_pDirection);
+    EXPECT_EQ(PD_KICK, m_loc->m_pDirection->GetMode());
+    Press(XK_Right);
+    EXPECT_EQ(nullptr, m_loc->m_pDirection);
+    const auto& lines = m_game->GetLog()->GetMessages();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(CheckedStrf(S(L"STR_OTHER_KICK"), L"%s", m_game->m_Info.objects[m_wall].nameb),
+              lines[lines.size() - 3].m_Text);
+    EXPECT_EQ(S(L"STR_OTHER_OUCH"), lines[lines.size() - 2].m_Text);
+    EXPECT_EQ(S(L"STR_OTHER_KICK_CACTUS"), lines.back().m_Text);
+    EXPECT_EQ(hp - 3, m_game->m_pHero->m_HP);
+    EXPECT_LT(opened, CTime::GetGameTimeInSeconds());
 }
 
 } // namespace
