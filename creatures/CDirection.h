@@ -165,6 +165,18 @@ public:
     void PerformAction() override;
 };
 
+// The target of the hero's pending spell (CHero::AttemptCastSpell or a spell scroll): the cell the
+// player clicks, which the spell reads from the location's pending target.
+class CDirSpell : public CDirectionAim {
+public:
+    EPointDirection GetMode() const override { return PD_SPELL; }
+    // The target cursor and the spell's name followed by "STR_OTHER_SPELL_POINT_TARGET".
+    void DisplayPrompt() override;
+    // A click on a cell of the map casts the hero's pending spell there, then closes. A click that
+    // picks no cell keeps the command (and the pending cast) waiting.
+    void PerformAction() override;
+};
+
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.
 class CDirAttackYN : public CDirectionYN {
 public:

@@ -111,7 +111,8 @@ TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
 {
     CCommandField g;
     const std::pair<EPointDirection, int> made[] = {
-        {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM}};
+        {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM},
+        {PD_SPELL, DK_AIM}};
     for (const auto& [mode, kind] : made) {
         SCOPED_TRACE(mode);
         CDirection* command = CDirection::Create(mode);
