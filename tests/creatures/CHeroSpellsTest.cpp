@@ -160,7 +160,7 @@ TEST(CHeroSpellsTest, AnAimedSpellWaitsForAClickOnTheMapAndPaysOnlyThen)
     EXPECT_EQ(hero.m_Focus, 34);
 }
 
-TEST(CHeroSpellsTest, AnAntiMagicalAuraStopsTheCastBeforeAnythingIsSpent)
+TEST(CHeroSpellsTest, AnAntiMagicalAuraStopsTheCastBeforeAnythingIsSpentAndNoCooldownFollows)
 {
     CCaster g;
     CHero& hero = g.m_Hero;
@@ -179,11 +179,13 @@ TEST(CHeroSpellsTest, AnAntiMagicalAuraStopsTheCastBeforeAnythingIsSpent)
     EXPECT_EQ(hero.m_Spells[SP_DETECTITEMS].m_XP, 0u);
     EXPECT_EQ(hero.m_PendingSpell, SP_DETECTITEMS);
 
-    // Elsewhere the same cast works.
+    // Elsewhere the same cast works, and again at once: the hero has no cooldown.
     g.m_Loc.m_pWorldLoc = nullptr;
     EXPECT_TRUE(hero.AttemptCastSpell(SP_DETECTITEMS, false, 0));
-    EXPECT_EQ(g.Detections(), 1u);
-    EXPECT_EQ(hero.m_Focus, 30);
+    EXPECT_TRUE(hero.AttemptCastSpell(SP_DETECTITEMS, false, 0));
+    EXPECT_EQ(g.Detections(), 2u);
+    EXPECT_EQ(hero.m_Focus, 20);
+    EXPECT_FALSE(hero.m_States.IsState(ST_SPELL_COOLDOWN));
 }
 
 TEST(CHeroSpellsTest, ExhaustionKillsTheCasterBeforeTheSpellAndUnknownNumbersAreRefused)
