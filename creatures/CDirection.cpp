@@ -144,6 +144,8 @@ CDirection* CDirection::Create(EPointDirection mode)
         return new CDirTalk;
     case PD_RANGED:
         return new CDirRanged;
+    case PD_SPELL:
+        return new CDirSpell;
     case PD_ORDER_ATTACK:
         return new CDirOrderAttack;
     case PD_ATTACK_YN:
@@ -326,6 +328,29 @@ void CDirRanged::PerformAction()
     // whatever is pending; nothing of this command is touched after Close.
     Close();
     loc.ThrowItem(x, y);
+}
+
+void CDirSpell::DisplayPrompt()
+{
+    CDirectionAim::DisplayPrompt();
+    const CGameContext* game = GameContext();
+    std::wstring name;
+    if (game && m_pHero && m_pHero->m_PendingSpell < game->m_Info.spells.size())
+        name = game->m_Info.spells[m_pHero->m_PendingSpell].name;
+    SetPrompt(name + Text(L"STR_OTHER_SPELL_POINT_TARGET"));
+}
+
+void CDirSpell::PerformAction()
+{
+    if (!Aim())
+        return;
+    CLoc* loc = m_pLoc;
+    const CDirection* self = this;
+    if (m_pHero)
+        m_pHero->CastSpell(m_pHero->m_PendingSpell);
+    // A change of game state during the cast may have cancelled this command already.
+    if (loc->m_pDirection == self)
+        loc->CancelPointDirection();
 }
 
 void CDirectionYN::DisplayPrompt()

@@ -9,8 +9,8 @@
 // Three kinds derive from the base: CDirectionPDT8 (a target among the eight neighbours),
 // CDirectionAim (a cell of the map view picked with the mouse) and CDirectionYN (a question). Each
 // command class derives from the class of its kind. The commands of this build are the talk
-// command, the ranged attack, the companion's attack order and the attack, water and quit
-// questions; Create refuses every other mode.
+// command, the companion's attack order and the attack, water and quit questions; Create refuses
+// every other mode.
 
 #include "QVLib/CPoint.h"
 #include "engine/SEvent.h"
@@ -165,23 +165,12 @@ public:
     void PerformAction() override;
 };
 
-// Throwing or shooting at the cell the player clicks (CLoc::ThrowItem).
-class CDirRanged : public CDirectionAim {
-public:
-    EPointDirection GetMode() const override { return PD_RANGED; }
-    // The target cursor and "STR_OTHER_RANGED_AIM_BOW" with a launcher in hand, else
-    // "STR_OTHER_RANGED_AIM" with the name of what the hand without a shield holds. With neither
-    // it logs "STR_GAME_MSG_NOWEAPON" and closes at once.
-    void DisplayPrompt() override;
-    // A click on a cell of the map throws at it, then closes; any other click keeps it pending.
-    void PerformAction() override;
-};
-
 // Closing an open door beside the hero (a special object whose picture is flagged as a door).
 class CDirDoor : public CDirectionPDT8 {
 public:
     EPointDirection GetMode() const override { return PD_DOOR; }
     // CLoc::CloseDoor on the chosen cell, then closes. The turn does not end.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -192,6 +181,7 @@ class CDirDoorLock : public CDirectionPDT8 {
 public:
     EPointDirection GetMode() const override { return PD_DOOR_LOCK; }
     // CLoc::LockDoor on the chosen cell (which needs the key), then closes. The turn does not end.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -205,6 +195,7 @@ public:
     // game time by the trap skill (cut short: "interrupted"), then by that skill finds the trap
     // (the door is marked searched and the disarm question follows) or the door clean (marked
     // searched), or fails. The command closes before the question starts.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -215,6 +206,7 @@ class CDirDisarmYN : public CDirectionYN {
 public:
     EPointDirection GetMode() const override { return PD_DISARM_YN; }
     // Yes: CLoc::DisarmTrap on the kept cell. Closes whatever the answer.
+    void PerformAction() override;
     std::wstring GetQuestionMsg() const override;
 };
 
@@ -224,6 +216,7 @@ class CDirSwap : public CDirectionPDT8 {
 public:
     EPointDirection GetMode() const override { return PD_SWAP; }
     // The hero and the creature trade cells, then closes. The turn does not end.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -237,6 +230,7 @@ public:
     // earlier pick forgotten) offers the trap kits 204 (explosion) and 205 (gas); by the trap skill
     // and the kit's blessing the trap is set, fails, or (a cursed kit) is set and goes off at once.
     // Every attempt uses up one piece of the kit, taken before a trap goes off. The turn ends.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -248,6 +242,7 @@ public:
     EPointDirection GetMode() const override { return PD_SUCK_BLOOD; }
     // A hostile creature is bitten at once (with Shift on the stored key, into a vial:
     // CLoc::SuckBlood); any other asks the bite question first, which takes over the stored event.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
@@ -259,6 +254,7 @@ public:
     EPointDirection GetMode() const override { return PD_BITE_YN; }
     // Yes: CLoc::SuckBlood on the kept cell, into a vial when Shift was held with the answer.
     // Closes whatever the answer.
+    void PerformAction() override;
     std::wstring GetQuestionMsg() const override;
 };
 
@@ -270,9 +266,34 @@ public:
     // explosive potion 91 blasts the cell) without ending the turn; another item too heavy for the
     // hero's strength hurts ("ouch"); an object costs energy and, when it hurts the foot, hit
     // points. The command closes first; the turn ends but after a potion.
+    void PerformAction() override;
     std::wstring GetZeroTargetMsg() const override;
     std::wstring GetManyTargetMsg() const override;
     bool IsTarget(const qv::CPoint& cell, unsigned short& creature) override;
+};
+
+// Throwing or shooting at the cell the player clicks (CLoc::ThrowItem).
+class CDirRanged : public CDirectionAim {
+public:
+    EPointDirection GetMode() const override { return PD_RANGED; }
+    // The target cursor and "STR_OTHER_RANGED_AIM_BOW" with a launcher in hand, else
+    // "STR_OTHER_RANGED_AIM" with the name of what the hand without a shield holds. With neither
+    // it logs "STR_GAME_MSG_NOWEAPON" and closes at once.
+    void DisplayPrompt() override;
+    // A click on a cell of the map throws at it, then closes; any other click keeps it pending.
+    void PerformAction() override;
+};
+
+// The target of the hero's pending spell (CHero::AttemptCastSpell or a spell scroll): the cell the
+// player clicks, which the spell reads from the location's pending target.
+class CDirSpell : public CDirectionAim {
+public:
+    EPointDirection GetMode() const override { return PD_SPELL; }
+    // The target cursor and the spell's name followed by "STR_OTHER_SPELL_POINT_TARGET".
+    void DisplayPrompt() override;
+    // A click on a cell of the map casts the hero's pending spell there, then closes. A click that
+    // picks no cell keeps the command (and the pending cast) waiting.
+    void PerformAction() override;
 };
 
 // Whether to attack a creature that is not hostile; the location's pending target holds its cell.

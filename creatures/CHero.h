@@ -203,6 +203,23 @@ public:
     // mining (19) and founding (24). The traps skill's set-trap command is not part of this build.
     void TrySkill(uint16_t id);
 
+    // Casting and the quick-spell slots (CHeroSpells.cpp). Spell numbers index the spell table.
+    // The focus a cast asks for: 1 when blessed (flags 2), else the spell's base cost.
+    uint32_t GetSpellCost(uint16_t spell, uint32_t flags) const;
+    // Starts a cast: keeps it as the pending cast, refuses it (false, nothing spent) when the focus
+    // is too low unless free, then starts the aiming command for a spell that needs a target, or
+    // casts at once. A spell number outside the table is refused likewise.
+    bool AttemptCastSpell(uint16_t spell, bool free, uint32_t flags);
+    // Casts with the pending-cast fields: training, INT, focus, energy (exhaustion can kill), then
+    // the location's spell from the hero's cell. Nothing is spent under an anti-magical aura.
+    void CastSpell(uint16_t spell);
+    // Puts a spell (or NoSpell) into a slot and empties every other slot holding the same value.
+    void SetQuickSpell(uint16_t spell, uint16_t slot);
+    // A known spell gets the first free slot unless one holds it; an unknown one leaves its slot.
+    void SortQuickSpells(uint16_t spell);
+    // The text of the tool tip over a slot.
+    void SetQuickSpellTip(uint16_t slot, const std::wstring& text);
+
     // Combat and death (CHeroCombat.cpp).
     // A melee blow at creature index target of the current location; only AT_MELEE strikes, and
     // an index naming no creature does nothing. unarmed forces a fist blow. Throws qv::CException

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int MaxSkillLevel = 100;
 constexpr uint16_t LastNamedSkill = 27;
-constexpr int FirstQuickSpellTip = 65; // GUI id of the tool tip of quick slot 0
 constexpr uint32_t FirstAidRestTurns = 60;
 
 std::wstring SpellName(unsigned index)
@@ -98,21 +97,7 @@ void CHero::AdvanceSkillLevel(uint16_t id, int delta, bool quiet)
         return;
     record->m_Level = level;
 
-    CGameContext* game = GameContext();
-    uint16_t* const slotsEnd = m_QuickSpells + QuickSpellCount;
-    uint16_t* slot = std::find(m_QuickSpells, slotsEnd, static_cast<uint16_t>(spell));
-    if (level > 0 && slot == slotsEnd) {
-        slot = std::find(m_QuickSpells, slotsEnd, NoSpell);
-        if (slot != slotsEnd) {
-            *slot = static_cast<uint16_t>(spell);
-            if (game)
-                game->SetToolTipText(FirstQuickSpellTip + static_cast<int>(slot - m_QuickSpells), SpellName(spell));
-        }
-    } else if (level == 0 && slot != slotsEnd) {
-        *slot = NoSpell;
-        if (game)
-            game->SetToolTipText(FirstQuickSpellTip + static_cast<int>(slot - m_QuickSpells), std::wstring());
-    }
+    SortQuickSpells(static_cast<uint16_t>(spell));
     if (!quiet) {
         record->m_XP = 0;
         record->m_Idle = 0;

@@ -231,6 +231,13 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x61:
         hero.Move(HEAD_SW, false, false);
         return true;
+    case 0x31: // 1 to 4: the quick-spell slots
+    case 0x32:
+    case 0x33:
+    case 0x34:
+        if (hero.m_QuickSpells[key - 0x31] != CHero::NoSpell)
+            hero.AttemptCastSpell(hero.m_QuickSpells[key - 0x31], false, 0);
+        return true;
     case 0x35: // 5
     case 0x65: // keypad 5
         hero.Rest(REST_TURN);

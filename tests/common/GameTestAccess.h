@@ -21,4 +21,5 @@ struct CGameTestAccess {
     static std::vector<TStatEntry>& KillStats(CGame& game) { return game.m_KillStats; }
     static bool KeepCursor(const CGame& game) { return game.m_bKeepCursor; }
     static void SetNoCreate(CGame& game, bool noCreate) { game.m_bNoCreate = noCreate; }
+    static eng::gui::CGUIToolTip* ToolTip(const CGame& game, int id) { return game.FindToolTip(id); }
 };

@@ -113,7 +113,8 @@ TEST(CDirectionTest, CreateMakesTheQuestionsAndRefusesOtherModes)
     const std::pair<EPointDirection, int> made[] = {
         {PD_ATTACK_YN, DK_YESNO}, {PD_WATER_YN, DK_YESNO}, {PD_QUIT_YN, DK_YESNO}, {PD_ORDER_ATTACK, DK_AIM},
         {PD_DOOR, DK_NEIGHBOUR}, {PD_DOOR_LOCK, DK_NEIGHBOUR}, {PD_SEARCH, DK_NEIGHBOUR}, {PD_DISARM_YN, DK_YESNO},
-        {PD_KICK, DK_NEIGHBOUR}, {PD_SWAP, DK_NEIGHBOUR}, {PD_SET_TRAP, DK_NEIGHBOUR}, {PD_SUCK_BLOOD, DK_NEIGHBOUR}, {PD_BITE_YN, DK_YESNO}};
+        {PD_KICK, DK_NEIGHBOUR}, {PD_SWAP, DK_NEIGHBOUR}, {PD_SET_TRAP, DK_NEIGHBOUR}, {PD_SUCK_BLOOD, DK_NEIGHBOUR}, {PD_BITE_YN, DK_YESNO},
+        {PD_RANGED, DK_AIM}, {PD_SPELL, DK_AIM}};
     for (const auto& [mode, kind] : made) {
         SCOPED_TRACE(mode);
         CDirection* command = CDirection::Create(mode);

@@ -2,11 +2,13 @@
 // its blast (Fireball), the bolt's single blast picture (HolyBolt), the sparkle of a state spell
 // (Haste) and a lifted item in flight (Telekinesis). The game's animation view draws as in play;
 // the test's view takes a screenshot at every pause instead of waiting, and the pixels of the
-// expected sheet cell (magenta left out) are compared with the screen.
+// expected sheet cell (magenta left out) are compared with the screen. The hero's quick-slot keys
+// and the aimed spell's click are real key presses and clicks through XTest.
 
 #include <gtest/gtest.h>
 
 #include "common/GameTestAccess.h"
+#include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CSpell.h"
@@ -14,14 +16,22 @@
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
+#include "engine/gui-ext/CGUIToolTip.h"
+#include "engine/gui/IGUIStaticText.h"
 #include "game/CGame.h"
 #include "game/CGameAnimation.h"
+#include "game/CLog.h"
 #include "items/CItem.h"
 #include "world/CLoc.h"
 
 #include "common/GameWindowFixture.h"
 
+#include <X11/keysym.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <cstdlib>
 #include <map>
@@ -160,6 +170,47 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Runs frames until done answers true (at most frames of them); then lets the rest of the
+    // queued input through.
+    bool Pump(const std::function<bool()>& done, int frames = 1500)
+    {
+        bool reached = false;
+        for (int i = 0; i < frames && !reached; ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            reached = done();
+            if (!reached)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (int i = 0; i < 20; ++i) {
+            m_device->run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return reached;
+    }
+
+    void Tap(KeySym key)
+    {
+        m_client.tapKey(key);
+        XFlush(m_client.display());
+    }
+
+    // A left click on the middle of map cell (x, y).
+    void ClickCell(int x, int y)
+    {
+        const CHero& hero = *m_game->m_pHero;
+        m_client.movePointer(m_originX + 5 + 32 * (x - hero.m_ViewX) + 16, m_originY + 20 + 32 * (y - hero.m_ViewY) + 16);
+        m_client.button(1, true);
+        m_client.button(1, false);
+        XFlush(m_client.display());
+    }
+
+    std::wstring LastLine()
+    {
+        CLog* log = m_game->GetLog();
+        return log && !log->GetMessages().empty() ? log->GetMessages().back().m_Text : std::wstring();
+    }
+
     std::map<std::string, eng::video::IImage*> m_sheets;
 };
 
@@ -230,6 +281,71 @@ TEST_F(CGameSpellsTest, TelekinesisCarriesTheItemToTheHero)
     EXPECT_TRUE(Shows(6, "items.bmp", cell, 13, 7));
     EXPECT_TRUE(Shows(8, "items.bmp", cell, 11, 7));
     EXPECT_FALSE(m_loc->IsAnyItem(14, 7));
+}
+
+TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
+{
+    CMonster* target = new CMonster;
+    target->Create(0, 13, 8);
+    target->m_LocalIndex = 0;
+    m_loc->m_Monsters.push_back(target);
+    m_loc->m_MonsterMap.At(13, 8) = 0;
+    CHero& hero = *m_game->m_pHero;
+    const auto& spells = m_game->m_Info.spells;
+    ASSERT_TRUE(spells[SP_HASTE].needaim);
+    const uint16_t haste = spells[SP_HASTE].focuscostbase, polymorph = spells[SP_POLYMORPH].focuscostbase;
+    ASSERT_LT(haste, polymorph);
+    // Learning fills the slots in order, with the names in their tool tips.
+    std::fill(hero.m_QuickSpells, hero.m_QuickSpells + CHero::QuickSpellCount, CHero::NoSpell);
+    for (uint16_t spell : {SP_HASTE, SP_POLYMORPH}) {
+        hero.m_Spells[spell].m_Level = 30;
+        hero.SortQuickSpells(spell);
+    }
+    ASSERT_EQ(hero.m_QuickSpells[0], SP_HASTE);
+    ASSERT_EQ(hero.m_QuickSpells[1], SP_POLYMORPH);
+    eng::gui::CGUIToolTip* tip = CGameTestAccess::ToolTip(*m_game, 66);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(std::wstring(tip->getText()), std::wstring(spells[SP_POLYMORPH].name));
+    hero.m_Focus = static_cast<uint16_t>(haste + polymorph - 1);
+
+    // Key 1: the target cross and the spell's prompt; a direction key and a click beside the view
+    // leave it waiting.
+    Tap(XK_1);
+    ASSERT_TRUE(Pump([&] { return m_loc->m_pDirection != nullptr; })) << "no aim after key 1";
+    EXPECT_EQ(m_loc->m_pDirection->GetMode(), PD_SPELL);
+    EXPECT_EQ(std::wstring(CGameTestAccess::StatusText(*m_game)->getText()),
+              std::wstring(spells[SP_HASTE].name) + m_game->m_Strings.GetString(L"STR_OTHER_SPELL_POINT_TARGET"));
+    EXPECT_TRUE(CGameTestAccess::CursorOn(*m_game));
+    EXPECT_EQ(CGameTestAccess::CursorCell(*m_game), 1);
+    Tap(XK_Right);
+    m_client.movePointer(m_originX + 700, m_originY + 300);
+    m_client.button(1, true);
+    m_client.button(1, false);
+    XFlush(m_client.display());
+    Pump([] { return false; }, 100);
+    ASSERT_NE(m_loc->m_pDirection, nullptr);
+    EXPECT_EQ(qv::CPoint(10, 7), qv::CPoint(hero.m_PosX, hero.m_PosY));
+    EXPECT_EQ(hero.m_Focus, haste + polymorph - 1);
+
+    // The click on the creature casts there.
+    ClickCell(13, 8);
+    ASSERT_TRUE(Pump([&] { return m_loc->m_pDirection == nullptr; })) << "the click cast nothing";
+    EXPECT_TRUE(target->m_States.IsState(ST_HASTED));
+    EXPECT_EQ(hero.m_Focus, polymorph - 1);
+    EXPECT_EQ(hero.m_PendingSpell, CHero::NoSpell);
+    EXPECT_EQ(hero.m_Spells[SP_HASTE].m_XP, 1u);
+    EXPECT_EQ(std::wstring(CGameTestAccess::StatusText(*m_game)->getText()), L"");
+
+    // Key 2: too little focus left; key 3: an empty slot does nothing.
+    const std::wstring refused = m_game->m_Strings.GetString(L"STR_GAME_MSG_NO_MAGIC_FOCUS");
+    Tap(XK_2);
+    EXPECT_TRUE(Pump([&] { return LastLine() == refused; }));
+    EXPECT_EQ(m_loc->m_pDirection, nullptr);
+    Tap(XK_3);
+    Pump([] { return false; }, 100);
+    EXPECT_EQ(m_loc->m_pDirection, nullptr);
+    EXPECT_EQ(LastLine(), refused);
+    EXPECT_EQ(hero.m_Focus, polymorph - 1);
 }
 
 } // namespace
