@@ -13,6 +13,7 @@
 #include "items/TInvActionFlags.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
+#include "world/IAnimationView.h"
 
 #include <algorithm>
 #include <vector>
@@ -757,11 +758,30 @@ void CDirKick::PerformAction()
             return;
         }
         const uint32_t range = std::min<uint32_t>(static_cast<uint32_t>(strength * 5.0 / weight), KickRangeCap);
-        if (range == 0)
+        if (range == 0) {
             Tell(L"STR_OTHER_OUCH");
-        // A lighter item flies off through the thrown items' flight, which this command leaves
-        // to CLoc::ThrowItem; until then it stays where it lies.
-        game->EndTurn();
+            game->EndTurn();
+            return;
+        }
+        // The piece flies on, away from the hero, up to the last cell inside the map.
+        TAttackInfo kick;
+        kick.m_AttackType = AT_RANGED;
+        kick.m_pAttacker = hero;
+        kick.m_pWeapon = &copy;
+        kick.m_HitChance = static_cast<uint16_t>(std::min<uint32_t>(hero->GetAttr(ATTR_DEX), 45) + 50);
+        kick.m_Damage = static_cast<uint16_t>(copy.m_Weight / 2);
+        kick.m_Strength = static_cast<uint16_t>(std::min<uint32_t>(strength, 0xFFFF));
+        const int32_t stepX = int32_t(x) - int32_t(hero->m_PosX), stepY = int32_t(y) - int32_t(hero->m_PosY);
+        const int32_t endX = std::clamp<int32_t>(int32_t(x) + stepX * int32_t(range), 0, int32_t(loc.m_Width) - 1);
+        const int32_t endY = std::clamp<int32_t>(int32_t(y) + stepY * int32_t(range), 0, int32_t(loc.m_Height) - 1);
+        loc.RemoveItem(x, y, 0, 1);
+        if (IAnimationView* view = game->GetAnimationView())
+            if (x >= hero->m_ViewX && x < hero->m_ViewX + 20 && y >= hero->m_ViewY && y < hero->m_ViewY + 15)
+                view->DrawViewCell(static_cast<uint16_t>(x - hero->m_ViewX), static_cast<uint16_t>(y - hero->m_ViewY));
+        loc.ThrowItem(copy, &kick, static_cast<uint16_t>(range), x, y, static_cast<uint16_t>(endX),
+                      static_cast<uint16_t>(endY));
+        if (hero->m_HP != 0)
+            game->EndTurn();
         return;
     }
 

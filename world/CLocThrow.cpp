@@ -208,6 +208,9 @@ void CLoc::ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short rang
     if (!line.empty())
         line.pop_front();
     qv::CPoint cur(fromX, fromY), prev(fromX, fromY);
+    // The cell behind the landing place: the obstacle that stopped the flight, otherwise the
+    // cell flown over last. A heavy piece landing against a trapped door sets it off.
+    qv::CPoint behind(fromX, fromY);
     bool endedEarly = false;
     uint32_t counter = 0;
     // A flight aimed at its own origin does not leave it: the piece lands there.
@@ -221,9 +224,11 @@ void CLoc::ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short rang
             endedEarly = true;
             stop = true;
         } else if (loccells::IsOpen(*this, static_cast<uint16_t>(cur.x), static_cast<uint16_t>(cur.y))) {
+            behind = prev;
             stop = counter > range;
         } else {
             // Blocked: the piece falls back onto the cell before the obstacle.
+            behind = cur;
             cur = prev;
             endedEarly = true;
             stop = true;
@@ -303,5 +308,11 @@ void CLoc::ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short rang
         // Wear that destroys the piece leaves no count; a type that never wears keeps its piece.
         if (piece.m_Count != 0)
             AddItem(cx, cy, piece);
+    }
+    if (piece.m_Weight > 3 && loccells::Inside(*this, behind)) {
+        const uint16_t bx = static_cast<uint16_t>(behind.x), by = static_cast<uint16_t>(behind.y);
+        const TSpecialObject& special = m_SpecialMap.At(bx, by);
+        if (special.m_Present && special.m_Type == SOT_DOOR && (special.m_Param & DOOR_TRAPPED) != 0)
+            TriggerTrap(bx, by, false);
     }
 }

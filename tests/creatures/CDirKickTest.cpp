@@ -111,22 +111,56 @@ TEST(CDirKickTest, CreaturesHeavyItemsAndObjectsEndTheTurn)
         g.m_Loc.PointDirection(PD_KICK, nullptr);
         EXPECT_EQ(g.m_EndTurns, 1);
         EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
-        if (row.log)
+        if (row.log) {
             EXPECT_TRUE(g.Logged(row.log));
-        if (row.after)
+        }
+        if (row.after) {
             EXPECT_TRUE(g.Logged(row.after));
+        }
         EXPECT_EQ(50 - g.m_Hero.m_HP, row.hpLoss);
-        if (row.energyLoss >= 0)
+        if (row.energyLoss >= 0) {
             EXPECT_EQ(energy - g.m_Hero.m_Energy, static_cast<uint32_t>(row.energyLoss));
-        if (beast)
+        }
+        if (beast) {
             EXPECT_TRUE(beast->IsEnemyOf(HERO_ID));
-        if (row.what == 1)
+        }
+        if (row.what == 1) {
             EXPECT_EQ(g.m_Loc.GetItemCount(2, 1), 1u);
+        }
     }
     CKickField g;
     g.m_Loc.PointDirection(PD_KICK, nullptr);
     EXPECT_TRUE(g.Logged(L"STR_OTHER_KICK_NOTHING"));
     EXPECT_EQ(g.m_EndTurns, 0);
+}
+
+TEST(CDirKickTest, ALighterItemFliesAwayFromTheHeroUpToTheMapEdge)
+{
+    const struct {
+        const char* name;
+        uint16_t weight;
+        uint32_t strength;
+        uint16_t lies; // the column the piece ends on, row 1
+    } rows[] = {
+        // STR 10: weight 30 flies 10 x 5 / 30 = 1 cell, weight 3 would fly 16, capped by the map.
+        {"a short kick", 30, 10, 3},
+        {"a long kick stops at the edge", 3, 10, 9},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CKickField g;
+        g.Map({"..........", "..........", ".........."});
+        g.PlaceHero(1, 1);
+        g.m_Hero.SetAttr(ATTR_STR, row.strength);
+        g.Lay(Anvil, 2, row.weight);
+        g.m_Loc.PointDirection(PD_KICK, nullptr);
+        EXPECT_TRUE(g.Logged(L"Kick anvil."));
+        EXPECT_EQ(g.m_EndTurns, 1);
+        ASSERT_EQ(g.m_Loc.GetItemCount(2, 1), 1u);
+        EXPECT_EQ(g.m_Loc.GetItem(2, 1, 0)->m_Count, 1u); // one piece flew
+        ASSERT_EQ(g.m_Loc.GetItemCount(row.lies, 1), 1u);
+        EXPECT_EQ(g.m_Loc.GetItem(row.lies, 1, 0)->m_Type, Anvil);
+    }
 }
 
 } // namespace

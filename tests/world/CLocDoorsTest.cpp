@@ -2,6 +2,7 @@
 
 #include "common/SpellTestSupport.h"
 #include "creatures/CState.h"
+#include "creatures/TAttackInfo.h"
 #include "items/CItem.h"
 
 #include <string>
@@ -107,8 +108,9 @@ TEST(CLocDoorsTest, EachTrapKindBlastsWithItsTextPicturesHarmAndState)
         EXPECT_EQ(game.Door().m_Position, 0u);
         EXPECT_EQ(game.Door().m_Present != 0, row.doorStays);
         EXPECT_EQ(game.Logged(L"The door is gone."), !row.doorStays);
-        if (row.doorStays)
+        if (row.doorStays) {
             EXPECT_EQ(game.Door().m_Param, Key);
+        }
     }
 }
 
@@ -312,6 +314,40 @@ TEST(CLocDoorsTest, StepsOntoATrapAndOpeningATrappedDoorSetItOff)
     EXPECT_NE(game.m_Hero.m_States.Find(ST_POISONED), NOSTATE);
     EXPECT_EQ(game.Door().m_Param, 0xFFFEu);
     EXPECT_GT(game.m_Hero.m_Skills[SKILL_TRAPS].m_XP, 0u);
+}
+
+TEST(CLocDoorsTest, AHeavyPieceLandingAgainstATrappedDoorSetsItOff)
+{
+    const struct {
+        const char* name;
+        bool closed;
+        uint16_t weight;
+        bool fires;
+        const char* lies; // where the stone ends
+    } rows[] = {
+        {"stopped by the closed door", true, 4, true, "1,1"},
+        {"over the open door", false, 4, true, "3,1"},
+        {"too light for the closed door", true, 3, false, "1,1"},
+        {"too light over the open door", false, 3, false, "3,1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDoorField game;
+        game.m_Info.items[41].name = game.m_Info.items[41].namem = L"stone";
+        game.m_Loc.AddDoor(2, 1, row.closed ? 30 : 32, Key, row.closed, false, true, TT_FREEZE);
+        TAttackInfo attack;
+        attack.m_AttackType = AT_RANGED;
+        CItem stone = game.Item(41, 1, 200);
+        stone.m_Weight = row.weight;
+        game.m_Loc.ThrowItem(stone, &attack, 0, 1, 1, 4, 1);
+        EXPECT_EQ(game.Logged(L"Click!"), row.fires);
+        EXPECT_EQ(game.Door().m_Bytes.empty(), row.fires);
+        std::string where;
+        for (uint16_t x = 0; x < 5; ++x)
+            if (game.m_Loc.GetItemCount(x, 1) != 0)
+                where = std::to_string(x) + ",1";
+        EXPECT_EQ(where, row.lies);
+    }
 }
 
 } // namespace
