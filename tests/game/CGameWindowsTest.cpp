@@ -278,6 +278,10 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
+        // The rest choice (1038), the world map (1040) and the key list (1041) are part of this
+        // build (CGameMapKeysTest).
+        if (id == 1038 || id == 1040 || id == 1041)
+            continue;
         // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
         // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044),
         // the conversation (1031, CDialogTest), character creation (1042), the load game window
