@@ -624,6 +624,19 @@ TEST_F(CGameMapKeysTest, EachKeyListRowNamesTheCommandOfItsKey)
         m_loc->CancelPointDirection();
         hero.m_States.Empty();
     }
+
+    // Shift is tested before Control: Shift+Control+S saves.
+    log.Clear();
+    eng::SEvent both{};
+    both.Kind = eng::EK_KEY_INPUT;
+    both.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(0x53);
+    both.Key.Pressed = true;
+    both.Key.Shift = both.Key.Control = true;
+    m_game->m_Asked.clear();
+    EXPECT_TRUE(m_game->KeyDown(both));
+    ASSERT_FALSE(log.GetMessages().empty());
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_SAVED"), log.GetMessages().back().m_Text);
+    EXPECT_TRUE(m_game->m_Asked.empty());
 }
 
 } // namespace
