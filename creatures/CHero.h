@@ -174,7 +174,8 @@ public:
     // The first entry of the type loses turns (CState::Remove); false when there is none.
     bool RemoveState(EStateType type, uint16_t turns);
     // Rests or waits; refused (but for one turn) while a hostile creature is in the location.
-    // The rest window of REST_ASK is not part of this build: REST_ASK rests nothing.
+    // REST_ASK asks with the rest window (the game window 1038, given the address of the kind as
+    // its data) and rests for the kind chosen; nothing when none was chosen or the game is ending.
     void Rest(ERestType type);
     // Without the traps skill: "nothing found". With it the search command would start; that
     // directed command is not part of this build, so then nothing happens.

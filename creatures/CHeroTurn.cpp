@@ -23,6 +23,7 @@ constexpr uint8_t MaxTrainedPoisonRes = 95;
 constexpr uint64_t SecondsPerDay = 86400;
 constexpr uint64_t Morning = 6 * 3600;
 constexpr uint64_t Evening = 19 * 3600;
+constexpr int RestWindowID = 1038; // the shell's rest window
 
 // The factor (100 - resistance) / 100 in single precision; a resistance above 100 gives 0.
 float ResistanceFactor(uint8_t resistance)
@@ -257,8 +258,14 @@ void CHero::Rest(ERestType type)
         Say(L"STR_GAME_MSG_CANT_REST", LMT_INFO);
         return;
     }
-    if (type == REST_ASK)
-        return;
+    if (type == REST_ASK) {
+        // The rest window writes the chosen kind; closed without a choice it leaves REST_ASK.
+        ERestType chosen = REST_ASK;
+        game->ShowGameWindow(RestWindowID, 0, &chosen);
+        if (game->m_State == GS_EXITING || chosen == REST_ASK)
+            return;
+        type = chosen;
+    }
     if (type == REST_HEALED) {
         CRestingFlag resting(m_Resting);
         // A sleep cut short (an attack, a warning) ends the rest: the hero does not lie down again.

@@ -18,6 +18,7 @@
 #include "QVLib/CRect.h"
 #include "QVLib/Serialization.h"
 #include "engine/IEventReceiver.h"
+#include "engine/vector2d.h"
 #include "creatures/CState.h"
 #include "game/CBitmap.h"
 #include "game/EWindowID.h"
@@ -415,6 +416,8 @@ public:
     unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt);
     // Whether the game allows the device window to be closed now (false while a game window is open).
     bool IsCloseAble() const { return m_bCloseAble; }
+    // The hero's place on the world map window (1040) as fractions of the map's width and height.
+    eng::core::vector2d<float> WorldMapPlace() const;
 
 protected:
     // Makes the window of id under parent (its modal screen when modal, else the root) with the

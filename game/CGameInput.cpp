@@ -269,6 +269,12 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
             ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
         }
         return true;
+    case 0x4D: // M
+        ShowKestruneWindow(WND_WORLDMAP, 0, true, nullptr);
+        return true;
+    case 0xBF: // /
+        ShowKestruneWindow(WND_KEYS, 0, true, nullptr);
+        return true;
     case 0x49: // I
         ShowKestruneWindow(WND_INVENTORY, INV_BROWSE, true, nullptr);
         return true;
@@ -281,11 +287,15 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x52: // R
         ReadSign();
         return true;
-    case 0x53: // S
-        if (!event.Key.Shift && event.Key.Control)
+    case 0x53: // S: Shift is tested before Control, so Shift+Control+S saves too
+        if (event.Key.Shift) {
+            if (m_State == GS_PLAYING)
+                Save(false);
+        } else if (event.Key.Control) {
             hero.Rest(REST_HEALED);
-        else if (event.Key.Shift && !event.Key.Control && m_State == GS_PLAYING)
-            Save(false);
+        } else {
+            hero.Rest(REST_ASK);
+        }
         return true;
     case 0x54: // T
         if (m_OpenWindowID == WND_NONE)

@@ -12,6 +12,9 @@
 #include "game/base/KestruneDefs.h"
 #include "game/CDialog.h"
 #include "game/CInvShell.h"
+#include "game/CKeyList.h"
+#include "game/CWorldMap.h"
+#include "creatures/CHero.h"
 #include "creatures/CNpc.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
@@ -19,6 +22,7 @@
 #include "windows/CGUIDetectItems.h"
 #include "windows/CGUINameWindow.h"
 #include "windows/CGUINumWindow.h"
+#include "windows/CGUIRestType.h"
 #include "windows/CGUIStats.h"
 #include "windows/CInv.h"
 #include "windows/CLoadGame.h"
@@ -27,7 +31,9 @@
 #include "windows/IConstructHost.h"
 #include "windows/TNumParams.h"
 #include "world/CLoc.h"
+#include "world/CWorld.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -199,6 +205,22 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
             detected->Init(m_pCurLoc->m_ItemMap);
         return detected;
     }
+    case WND_REST: {
+        // The hero's asking rest hands the address of its kind as the data: a pointer does not
+        // fit the int argument.
+        auto* rest = new eng::gui::CGUIRestType(env, parent, caption, WND_REST);
+        if (data)
+            rest->Init(*static_cast<ERestType*>(data));
+        return rest;
+    }
+    case WND_WORLDMAP: {
+        auto* map = new eng::gui::CWorldMap(env, parent, caption, WND_WORLDMAP);
+        const eng::core::vector2d<float> place = WorldMapPlace();
+        map->Init(&GetBitmap(BMP_WORLDMAP), &GetBitmap(BMP_WORLDMAP_M), place.x, place.y);
+        return map;
+    }
+    case WND_KEYS:
+        return new eng::gui::CKeyList(env, parent, caption, WND_KEYS);
     default:
         break;
     }
@@ -211,6 +233,23 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     std::wcout << L"Window " << static_cast<int>(id) << L": " << (entry ? entry->name : L"this window")
                << L" is not part of this build." << qv::eendl;
     return nullptr;
+}
+
+eng::core::vector2d<float> CGame::WorldMapPlace() const
+{
+    if (!m_pHero || !m_pWorld)
+        return eng::core::vector2d<float>(0.0f, 0.0f);
+    const CHero& hero = *m_pHero;
+    // The location's top-left world cell; without a world cell the hero's own world cell less the
+    // world cells his place lies past it.
+    unsigned baseX = hero.m_WorldX - std::min<unsigned>(hero.m_WorldX, hero.m_PosX / 20u);
+    unsigned baseY = hero.m_WorldY - std::min<unsigned>(hero.m_WorldY, hero.m_PosY / 15u);
+    if (m_pCurLoc && m_pCurLoc->m_pWorldLoc) {
+        baseX = m_pCurLoc->m_pWorldLoc->GetBaseX(m_pWorld);
+        baseY = m_pCurLoc->m_pWorldLoc->GetBaseY(m_pWorld);
+    }
+    return eng::gui::CWorldMap::HeroPlace(baseX, baseY, hero.m_PosX, hero.m_PosY, m_pWorld->m_Width,
+                                          m_pWorld->m_Height);
 }
 
 void CGame::SetCloseAble(bool closeAble)

@@ -358,10 +358,49 @@ TEST(CHeroTurnTest, RestingSleepsTheTurnsOfItsKind)
         EXPECT_FALSE(hero.m_Resting);
         EXPECT_EQ(game.m_TimeRefreshes, refreshes + 1);
     }
-    // The rest window is not part of this build: asking rests nothing.
-    game.m_Sleeps.clear();
-    hero.Rest(REST_ASK);
-    EXPECT_TRUE(game.m_Sleeps.empty());
+}
+
+// Asking opens the rest window (1038) with the address of the kind as its data and rests for the
+// kind it writes; a window closed without a choice, or a game ending meanwhile, rests nothing.
+TEST(CHeroTurnTest, AskingRestsForTheKindTheRestWindowChose)
+{
+    CHeroContext game;
+    CHero& hero = game.Hero();
+    hero.SetAttr(ATTR_DEX, 10); // period 5
+    const struct {
+        const char* name;
+        ERestType chosen;
+        bool exiting;
+        std::vector<uint32_t> sleeps;
+    } rows[] = {
+        {"one hour", REST_HOUR, false, {720}},
+        {"a day", REST_DAY, false, {86400 / 5}},
+        {"until 19:00 from 18:00", REST_EVENING, false, {720}},
+        {"closed without a choice", REST_ASK, false, {}},
+        {"the game ends while the window is open", REST_HOUR, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.m_Time = 18 * 3600;
+        game.m_Sleeps.clear();
+        game.m_Windows.clear();
+        game.m_State = GS_PLAYING;
+        game.m_OnWindow = [&](int id, int, void* data) {
+            if (id == 1038 && data) {
+                EXPECT_EQ(REST_ASK, *static_cast<ERestType*>(data));
+                *static_cast<ERestType*>(data) = row.chosen;
+            }
+            if (row.exiting)
+                game.m_State = GS_EXITING;
+            return 0;
+        };
+        hero.Rest(REST_ASK);
+        ASSERT_EQ(1u, game.m_Windows.size());
+        EXPECT_EQ(1038, game.m_Windows[0].first);
+        EXPECT_EQ(row.sleeps, game.m_Sleeps);
+        EXPECT_FALSE(hero.m_Resting);
+    }
+    game.m_OnWindow = nullptr;
 }
 
 TEST(CHeroTurnTest, NoRestNextToAHostileCreatureButWaitingATurn)

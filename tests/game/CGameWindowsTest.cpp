@@ -278,6 +278,10 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     const int before = CountElements(m_root);
     for (int id = 1025; id <= 1050; ++id) {
+        // The rest choice (1038), the world map (1040) and the key list (1041) are part of this
+        // build (CGameMapKeysTest).
+        if (id == 1038 || id == 1040 || id == 1041)
+            continue;
         // The statistics window (1039, CGameTurnTest), the inventory (1025, CInvShellTest), the
         // detected items (1032), the number and name prompts (1034, 1043), the item choice (1044),
         // the conversation (1031, CDialogTest), character creation (1042), the load game window
@@ -740,7 +744,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
-        {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
         {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
         {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
@@ -759,6 +762,13 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         EXPECT_EQ(row.after, m_game->GetGameState());
         EXPECT_EQ(1024, m_game->m_OpenWindowID);
     }
+    // The map button opens the world map (CGameMapKeysTest); Escape closes it.
+    m_game->m_Asked.clear();
+    std::thread closeMap = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    EXPECT_TRUE(m_game->OnEvent(GuiEvent(hud[4], 3)));
+    closeMap.join();
+    EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_WORLDMAP});
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
     // The load game button opens the load game window over the menu; Escape closes it.
     m_game->ChangeState(GS_MAINMENU);
     m_game->m_Asked.clear();

@@ -532,8 +532,10 @@ TEST(ContentStrings, FormatTextsTakeTheGamesArguments)
         EXPECT_EQ(r.GetString(L"STR_OTHER_SPELL_POINT_TARGET").substr(0, 2), L": ");
         EXPECT_EQ(r.GetString(L"STR_GAME_MSG_ATTACK_NO_DMG").back(), L' ');
         for (const auto& entry : Entries(r)) {
+            // The key list's title is one centred text over both columns.
             if (entry.first.rfind(L"STR_KEYB_", 0) == 0) {
-                EXPECT_EQ(std::count(entry.second.begin(), entry.second.end(), L'|'), 1)
+                EXPECT_EQ(std::count(entry.second.begin(), entry.second.end(), L'|'),
+                          entry.first == L"STR_KEYB_HELP" ? 0 : 1)
                     << qv::UnicodeToStr(entry.first);
             }
             // Meter labels get their colon from the game.
