@@ -4,7 +4,7 @@
 // font that writes down the texts drawn through it while it passes them on to the real font, and
 // a game object that watches one window id. While that window is open, the game's third frame
 // is drawn with the recording font as the default and the skin's font, saved as a screenshot and
-// kept as `m_Texts`; the flag `m_bSeen` then tells the input thread that the window is up.
+// kept as `m_Texts` and `m_Pixels`; the flag `m_bSeen` then tells the input thread that the window is up.
 // CWatchedWindowTest is the fixture: the game of CGameWindowFixture as a CWatchGame, with a
 // location of its own played, and `Session`, which opens a window with a real key or click and
 // runs a step of real input from a second client once the window has drawn its recorded frame.
@@ -75,7 +75,10 @@ public:
     std::vector<TDrawnText> m_Texts;   // of the recorded frame
     std::wstring m_Caption;            // of the watched window
     eng::core::rect<eng::s32> m_Rect;  // of the watched window, on the screen
+    std::vector<unsigned> m_Pixels;    // of the recorded frame, 800 x 600, row by row, RGB
+    std::function<void(eng::gui::IGUIElement&)> m_OnSeen; // runs on the recorded frame
     std::atomic<bool> m_bSeen{false};
+    std::atomic<bool> m_bOpen{false}; // the watched window was there at the last frame
 
     // Arms the watch for the next opening of the window.
     void Watch(EWindowID id, const std::string& shotName)
@@ -93,6 +96,7 @@ public:
         eng::gui::IGUIEnvironment* env = GetDevice()->getGUIEnvironment();
         eng::gui::IGUIElement* window =
             m_Watched == WND_NONE ? nullptr : env->getRootGUIElement()->getElementFromId(m_Watched, true);
+        m_bOpen = window != nullptr;
         if (!window || m_bSeen || ++m_Frames < 3) {
             CGame::DrawAll(force);
             return;
@@ -123,11 +127,17 @@ public:
         recorder->drop();
         eng::video::IVideoDriver* driver = GetDevice()->getVideoDriver();
         if (eng::video::IImage* shot = driver->createScreenShot()) {
+            m_Pixels.clear();
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    m_Pixels.push_back(shot->getPixel(x, y).color & 0xFFFFFFu);
             const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
             mkdir(dir.c_str(), 0755);
             driver->writeImageToFile(shot, (dir + "/" + m_ShotName + ".bmp").c_str());
             shot->drop();
         }
+        if (m_OnSeen)
+            m_OnSeen(*window);
         m_bSeen = true;
     }
 
@@ -218,13 +228,21 @@ protected:
 
     // Watches the window, runs open (real input of this thread's client) and then frames until the
     // window has been seen and closed again; inWindow runs on a second client once the recorded
-    // frame is drawn. False when the window never showed or never closed.
+    // frame is drawn. False when the window never showed or did not close by inWindow's input
+    // (Escape then closes it, so that the test goes on).
     bool Session(EWindowID id, const std::string& shotName, const std::function<void(CXClient&)>& open,
                  const std::function<void(CXClient&)>& inWindow)
     {
         m_game->Watch(id, shotName);
         const std::atomic<bool>& seen = m_game->m_bSeen;
-        std::thread later([&seen, inWindow] {
+        const std::atomic<bool>& stillOpen = m_game->m_bOpen;
+        bool forced = false;
+        std::atomic<bool> done{false};
+        std::thread later([&seen, &stillOpen, &forced, &done, inWindow] {
+            struct TDone {
+                std::atomic<bool>& flag;
+                ~TDone() { flag = true; }
+            } atEnd{done};
             for (int i = 0; i < 3000 && !seen; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!seen)
@@ -233,10 +251,17 @@ protected:
             CXClient client;
             inWindow(client);
             XFlush(client.display());
+            for (int i = 0; i < 300 && stillOpen; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (stillOpen) {
+                forced = true;
+                client.tapKey(XK_Escape);
+                XFlush(client.display());
+            }
         });
         open(m_client);
         XFlush(m_client.display());
-        for (int i = 0; i < 3000 && !m_game->m_bSeen; ++i) {
+        for (int i = 0; i < 6000 && !done; ++i) {
             m_device->run();
             m_game->DrawAll(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -245,7 +270,7 @@ protected:
         Pump(150);
         m_game->m_Watched = WND_NONE;
         eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
-        return m_game->m_bSeen && !root->getElementFromId(id, true);
+        return m_game->m_bSeen && !forced && !root->getElementFromId(id, true);
     }
 };
 
