@@ -3,7 +3,8 @@
 // turn, in ten rounds of 100 frames each: frames of the bare game screen (the reference) and
 // frames with the character screen open over it, which works out every value of the sheet anew
 // in each frame. Counters: "sheet_vs_game", the time of the 1,000 frames with the window over the
-// time of the 1,000 bare frames (goal: below 1.2), and both totals in milliseconds. Runs on
+// time of the 1,000 bare frames (goal: below 1.2), both totals in milliseconds, and
+// "ms_sheet_values", the time of working out the sheet's values 1,000 times without drawing. Runs on
 // DISPLAY, or on a private Xvfb when none is set.
 
 #include "QVLib/CException.h"
@@ -131,12 +132,21 @@ void BM_CharacterScreenFrames(benchmark::State& state)
             window->remove();
         }
     }
+    // The sheet's values alone (every lookup and formatting of a frame), 1,000 times: what of the
+    // window's share is its values and what is the drawing.
+    const auto start = std::chrono::steady_clock::now();
+    size_t rows = 0;
+    for (int i = 0; i < kRounds * kFramesPerRound; ++i)
+        rows += eng::gui::CCharacterScreen::SheetRows(*game.m_pHero).size();
+    const double values = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(rows);
+    state.counters["ms_sheet_values"] = values;
     state.counters["ms_bare_frames"] = bare;
     state.counters["ms_sheet_frames"] = sheet;
     state.counters["sheet_vs_game"] = sheet / bare;
     std::printf("character screen: %d frames with the sheet %.1f ms, %d bare game frames %.1f ms; ratio %.3f "
-                "(goal below 1.2)\n",
-                kRounds * kFramesPerRound, sheet, kRounds * kFramesPerRound, bare, sheet / bare);
+                "(goal below 1.2); the sheet's values of those frames alone %.2f ms\n",
+                kRounds * kFramesPerRound, sheet, kRounds * kFramesPerRound, bare, sheet / bare, values);
 }
 
 BENCHMARK(BM_CharacterScreenFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
