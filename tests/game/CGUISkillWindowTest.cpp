@@ -158,6 +158,7 @@ TEST_F(CGUISkillWindowTest, TablesBarsAndButtonsOfTheFixtureHero)
 
 TEST_F(CGUISkillWindowTest, ARowButtonUsesItsOwnSkillAndClosesTheWindow)
 {
+    m_game->m_pHero->m_Skills[SKILL_TRAPS] = {10, 0, 0};
     const std::wstring before = LastLine();
     const struct {
         const char* what;
@@ -166,6 +167,8 @@ TEST_F(CGUISkillWindowTest, ARowButtonUsesItsOwnSkillAndClosesTheWindow)
     } rows[] = {
         {"axes, a passive battle skill: only closes", BattleButton(2), before},
         {"first aid, below the unknown hammers and after reading", OtherButton(1), S(L"STR_FIRSTAID_NOPOINT")},
+        {"traps, the third shown other skill: the set-trap command finds no kit", OtherButton(2),
+         S(L"STR_OTHER_SET_TRAP_NOTHING")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
