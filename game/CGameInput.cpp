@@ -242,10 +242,14 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x65: // keypad 5
         hero.Rest(REST_TURN);
         return true;
+    case 0x41: // A
+        ShowKestruneWindow(WND_SKILLS, 0, true, nullptr);
+        return true;
     case 0x43: // C
-        if (!event.Key.Control)
-            return false;
-        loc.PointDirection(PD_DOOR, nullptr);
+        if (event.Key.Control)
+            loc.PointDirection(PD_DOOR, nullptr);
+        else
+            ShowKestruneWindow(WND_CHARACTER, 0, true, nullptr);
         return true;
     case 0x46: // F
         hero.Search();

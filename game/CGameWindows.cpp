@@ -1,5 +1,7 @@
 #include "game/CGame.h"
 #include "game/CCharacterCreation.h"
+#include "game/CCharacterScreen.h"
+#include "game/CGUISkillWindow.h"
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/FileNames.h"
@@ -199,6 +201,16 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     case WND_LOADGAME:
         LoadGameHost.m_pGame = this;
         return new eng::gui::CLoadGame(env, parent, caption, WND_LOADGAME, &LoadGameHost);
+    case WND_CHARACTER:
+        return new eng::gui::CCharacterScreen(env, parent, caption, WND_CHARACTER, &GetBitmap(BMP_HERO));
+    case WND_SKILLS: {
+        std::vector<qvstring> names;
+        for (uint16_t skill = 1; skill <= eng::gui::CGUISkillWindow::LastNamedSkill; ++skill)
+            names.push_back(GetSkillName(skill, false));
+        auto* skills = new eng::gui::CGUISkillWindow(env, parent, caption, WND_SKILLS);
+        skills->Init(m_pHero, names);
+        return skills;
+    }
     case WND_DETECT: {
         auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
         if (m_pCurLoc)

@@ -292,6 +292,9 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
             id == 1049 || id == 1050)
             continue;
         SCOPED_TRACE(id);
+        // The character screen (1026) and the skill window (1028): CCharacterScreenTest, CGUISkillWindowTest.
+        if (id == 1026 || id == 1028)
+            continue;
         for (bool modal : {true, false}) {
             CConsole console;
             EXPECT_EQ(0, m_game->ShowKestruneWindow(static_cast<EWindowID>(id), 0, modal, nullptr));
@@ -729,7 +732,8 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
     // The inventory button opens the inventory window (CInvShellTest), the new-game button
-    // character creation (CCharacterCreationTest).
+    // character creation (CCharacterCreationTest), the character and skills buttons their windows
+    // (CCharacterScreenTest, CGUISkillWindowTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -741,9 +745,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     const TRow rows[] = {
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
-        {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
         {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
-        {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
         {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
         {"help", hud[6], 3, true, nullptr, GS_MAINMENU},

@@ -1,0 +1,277 @@
+#pragma once
+
+// Support for the tests that open a game window with real input and look at what it draws: a
+// font that writes down the texts drawn through it while it passes them on to the real font, and
+// a game object that watches one window id. While that window is open, the game's third frame
+// is drawn with the recording font as the default and the skin's font, saved as a screenshot and
+// kept as `m_Texts` and `m_Pixels`; the flag `m_bSeen` then tells the input thread that the window is up.
+// CWatchedWindowTest is the fixture: the game of CGameWindowFixture as a CWatchGame, with a
+// location of its own played, and `Session`, which opens a window with a real key or click and
+// runs a step of real input from a second client once the window has drawn its recorded frame.
+// Include it after gtest (GameWindowFixture.h pulls in Xlib).
+
+#include "engine/IEngineDevice.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUIFontFactory.h"
+#include "engine/gui/IGUISkin.h"
+#include "game/CGame.h"
+#include "world/CLoc.h"
+
+#include "common/GameWindowFixture.h"
+#include "common/XTestDisplay.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace ktest {
+
+struct TDrawnText {
+    std::wstring text;
+    eng::core::rect<eng::s32> rect;
+    unsigned colour;
+};
+
+class CRecordingFont : public eng::gui::IGUIFont {
+public:
+    explicit CRecordingFont(eng::gui::IGUIFont* inner) : m_pInner(inner) {}
+    void draw(const wchar_t* text, const eng::core::rect<eng::s32>& position, eng::video::SColor color, bool hcenter,
+              bool vcenter, const eng::core::rect<eng::s32>* clip) override
+    {
+        m_Calls.push_back({text, position, color.color});
+        if (m_pInner)
+            m_pInner->draw(text, position, color, hcenter, vcenter, clip);
+    }
+    eng::core::dimension2d<eng::s32> getDimension(const wchar_t* text) override
+    {
+        return m_pInner ? m_pInner->getDimension(text) : eng::core::dimension2d<eng::s32>(0, 0);
+    }
+    eng::s32 getCharacterFromPos(const wchar_t* text, eng::s32 pixelX) override
+    {
+        return m_pInner ? m_pInner->getCharacterFromPos(text, pixelX) : -1;
+    }
+
+    std::vector<TDrawnText> m_Calls;
+
+private:
+    eng::gui::IGUIFont* m_pInner;
+};
+
+class CWatchGame : public CGame {
+public:
+    EWindowID m_Watched = WND_NONE;
+    std::string m_ShotName;            // screenshots/<name>.bmp
+    std::vector<EWindowID> m_Asked;    // every window id the dispatcher made
+    std::vector<TDrawnText> m_Texts;   // of the recorded frame
+    std::wstring m_Caption;            // of the watched window
+    eng::core::rect<eng::s32> m_Rect;  // of the watched window, on the screen
+    std::vector<unsigned> m_Pixels;    // of the recorded frame, 800 x 600, row by row, RGB
+    std::function<void(eng::gui::IGUIElement&)> m_OnSeen; // runs on the recorded frame
+    std::atomic<bool> m_bSeen{false};
+    std::atomic<bool> m_bOpen{false}; // the watched window was there at the last frame
+
+    // Arms the watch for the next opening of the window.
+    void Watch(EWindowID id, const std::string& shotName)
+    {
+        m_Watched = id;
+        m_ShotName = shotName;
+        m_Frames = 0;
+        m_Texts.clear();
+        m_Caption.clear();
+        m_bSeen = false;
+    }
+
+    void DrawAll(bool force) override
+    {
+        eng::gui::IGUIEnvironment* env = GetDevice()->getGUIEnvironment();
+        eng::gui::IGUIElement* window =
+            m_Watched == WND_NONE ? nullptr : env->getRootGUIElement()->getElementFromId(m_Watched, true);
+        m_bOpen = window != nullptr;
+        if (!window || m_bSeen || ++m_Frames < 3) {
+            CGame::DrawAll(force);
+            return;
+        }
+        m_Caption = window->getText() ? window->getText() : L"";
+        m_Rect = window->getAbsolutePosition();
+        eng::gui::IGUISkin* skin = env->getSkin();
+        eng::gui::IGUIFont* defaultFont = eng::gui::IGUIFontFactory::DefaultFont;
+        eng::gui::IGUIFont* skinFont = skin ? skin->getFont() : nullptr;
+        if (skinFont)
+            skinFont->grab();
+        CRecordingFont* recorder = new CRecordingFont(defaultFont);
+        CRecordingFont* skinRecorder = skinFont == defaultFont ? recorder : new CRecordingFont(skinFont);
+        eng::gui::IGUIFontFactory::DefaultFont = recorder;
+        if (skin)
+            skin->setFont(skinRecorder);
+        CGame::DrawAll(true);
+        eng::gui::IGUIFontFactory::DefaultFont = defaultFont;
+        if (skin)
+            skin->setFont(skinFont);
+        if (skinFont)
+            skinFont->drop();
+        m_Texts = recorder->m_Calls;
+        if (skinRecorder != recorder) {
+            m_Texts.insert(m_Texts.end(), skinRecorder->m_Calls.begin(), skinRecorder->m_Calls.end());
+            skinRecorder->drop();
+        }
+        recorder->drop();
+        eng::video::IVideoDriver* driver = GetDevice()->getVideoDriver();
+        if (eng::video::IImage* shot = driver->createScreenShot()) {
+            m_Pixels.clear();
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    m_Pixels.push_back(shot->getPixel(x, y).color & 0xFFFFFFu);
+            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+            mkdir(dir.c_str(), 0755);
+            driver->writeImageToFile(shot, (dir + "/" + m_ShotName + ".bmp").c_str());
+            shot->drop();
+        }
+        if (m_OnSeen)
+            m_OnSeen(*window);
+        m_bSeen = true;
+    }
+
+protected:
+    eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                       const wchar_t* caption, int argument, bool modal,
+                                                       void* data) override
+    {
+        m_Asked.push_back(id);
+        return CGame::CreateKestruneWindow(id, parent, caption, argument, modal, data);
+    }
+
+private:
+    int m_Frames = 0;
+};
+
+class CWatchedWindowTest : public CGameWindowFixture<CWatchGame> {
+protected:
+    void SetUp() override
+    {
+        CGameWindowFixture<CWatchGame>::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_client.setNumLock(false);
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
+        for (uint16_t y = 0; y < 15; ++y)
+            for (uint16_t x = 0; x < 20; ++x) {
+                m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
+                m_loc->m_TerrainMap.At(x, y) = 0;
+            }
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+        hero.m_Name = L"Aldric";
+        PlayIn(*m_loc, 3, 7);
+    }
+
+    // Frames for ms milliseconds.
+    void Pump(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // The game screen as a frame draws it now (pixels of the 800 x 600 screen, row by row).
+    std::vector<unsigned> Shot()
+    {
+        m_device->run();
+        m_game->DrawAll(true);
+        std::vector<unsigned> pixels;
+        eng::video::IImage* shot = m_device->getVideoDriver()->createScreenShot();
+        if (!shot)
+            return pixels;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                pixels.push_back(shot->getPixel(x, y).color & 0xFFFFFFu);
+        shot->drop();
+        return pixels;
+    }
+
+    static int Differences(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count;
+    }
+
+    // A press and release of the first mouse button at (x, y) of the game window.
+    void Click(CXClient& client, int x, int y) const
+    {
+        client.movePointer(m_originX + x, m_originY + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    void RestPointer(CXClient& client) const { client.movePointer(m_originX + 795, m_originY + 595); }
+
+    // Watches the window, runs open (real input of this thread's client) and then frames until the
+    // window has been seen and closed again; inWindow runs on a second client once the recorded
+    // frame is drawn. False when the window never showed or did not close by inWindow's input
+    // (Escape then closes it, so that the test goes on).
+    bool Session(EWindowID id, const std::string& shotName, const std::function<void(CXClient&)>& open,
+                 const std::function<void(CXClient&)>& inWindow)
+    {
+        m_game->Watch(id, shotName);
+        const std::atomic<bool>& seen = m_game->m_bSeen;
+        const std::atomic<bool>& stillOpen = m_game->m_bOpen;
+        bool forced = false;
+        std::atomic<bool> done{false};
+        std::thread later([&seen, &stillOpen, &forced, &done, inWindow] {
+            struct TDone {
+                std::atomic<bool>& flag;
+                ~TDone() { flag = true; }
+            } atEnd{done};
+            for (int i = 0; i < 3000 && !seen; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!seen)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CXClient client;
+            inWindow(client);
+            XFlush(client.display());
+            for (int i = 0; i < 300 && stillOpen; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (stillOpen) {
+                forced = true;
+                client.tapKey(XK_Escape);
+                XFlush(client.display());
+            }
+        });
+        open(m_client);
+        XFlush(m_client.display());
+        for (int i = 0; i < 6000 && !done; ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        later.join();
+        Pump(150);
+        m_game->m_Watched = WND_NONE;
+        eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
+        return m_game->m_bSeen && !forced && !root->getElementFromId(id, true);
+    }
+};
+
+} // namespace ktest
