@@ -12,9 +12,9 @@
 #include "engine/gui/IGUIScrollBar.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/IGUIWindow.h"
-#include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "windows/IConstructHost.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -24,45 +24,12 @@
 namespace eng {
 namespace gui {
 
+using namespace windowhelpers;
+
 namespace {
 
-constexpr int Cell = 32;
-constexpr uint8_t ItemFlagSack = 0x02; // item types kept in the sack
-constexpr uint32_t MaxCount = 0xFFFFFFFFu;
 constexpr uint64_t MaxPrice = std::numeric_limits<uint64_t>::max();
 constexpr int ArrowCursor = 1;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-bool Inside(const qv::CRect& r, const qv::CPoint& p)
-{
-    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
-
-CHero* Hero()
-{
-    CGameContext* context = GameContext();
-    return context ? context->m_pHero : nullptr;
-}
-
-// Whether the whole of item can join stack without passing the count's limit.
-bool FitsOnto(const CItem& stack, const CItem& item)
-{
-    return uint64_t(stack.m_Count) + item.m_Count <= MaxCount;
-}
-
-bool JoinsOnto(const CItem& stack, const CItem& item)
-{
-    return stack.m_Count != 0 && stack == item && FitsOnto(stack, item);
-}
 
 uint64_t AddSaturated(uint64_t a, uint64_t b)
 {
@@ -127,7 +94,6 @@ CTrade::~CTrade()
 
 void CTrade::Init(uint32_t index)
 {
-    m_DivideAmount = 0;
     const uint16_t local = static_cast<uint16_t>(index & 0xFFFFu);
     CGameContext* context = GameContext();
     CLoc* loc = context ? context->m_pCurLoc : nullptr;
@@ -216,15 +182,15 @@ qv::CPoint CTrade::GetIDPos(uint16_t id) const
 
 uint16_t CTrade::DetectID(const qv::CPoint& p) const
 {
-    if (Inside(MerchantRect, p))
+    if (MerchantRect.Inside(p))
         return static_cast<uint16_t>(MerchantPane + (p.x - 20) / Cell + 3 * ((p.y - 40) / Cell));
-    if (Inside(HeroRect, p))
+    if (HeroRect.Inside(p))
         return static_cast<uint16_t>(HeroPane + (p.x - 334) / Cell + 3 * ((p.y - 40) / Cell));
-    if (Inside(HeroSackRect, p))
+    if (HeroSackRect.Inside(p))
         return static_cast<uint16_t>(SackPane + (p.y - 40) / Cell);
-    if (Inside(BuyRect, p))
+    if (BuyRect.Inside(p))
         return static_cast<uint16_t>(BuyPane + 2 * ((p.y - 40) / Cell) + (p.x - 146) / Cell);
-    if (Inside(SellRect, p))
+    if (SellRect.Inside(p))
         return static_cast<uint16_t>(SellPane + 2 * ((p.y - 40) / Cell) + (p.x - 240) / Cell);
     return 0;
 }
@@ -323,13 +289,6 @@ void CTrade::UpdateScrollbars()
     m_pSackScroll->setPos(0);
 }
 
-bool CTrade::IsSackType(const CItem& item) const
-{
-    const CGameContext* context = GameContext();
-    return context && !item.IsCorpse() && item.m_Type < context->m_Info.items.size() &&
-           (context->m_Info.items[item.m_Type].flags & ItemFlagSack) != 0;
-}
-
 CItem& CTrade::SourceRef(const TSource& source)
 {
     if (source.entry != NoEntry)
@@ -373,23 +332,8 @@ bool CTrade::Move(const TSource& source, uint16_t toPane, uint32_t count, bool a
             return false;
         }
     }
-    if (dst->m_Count != 0 && *dst == *src) {
-        const uint32_t kept = dst->m_Count;
-        *dst = *src;
-        dst->m_Count = kept;
-    } else {
-        *dst = *src;
-        dst->m_Count = 0;
-    }
-
-    uint32_t amount = count != 0 && count < src->m_Count ? count : src->m_Count;
-    if (ask && m_pHost && m_pHost->IsShiftDown()) {
-        const std::wstring name = src->GetStatName(CASE_NA, false, false, false);
-        m_DivideAmount = m_pHost->GetNumber(1, src->m_Count, 1,
-                                            CheckedStrf(Text(L"STR_OTHER_DIVIDE_ITEMS"), L"How many of %s?", name));
-        if (m_DivideAmount != 0)
-            amount = std::min(m_DivideAmount, src->m_Count);
-    }
+    TakeKind(*dst, *src);
+    const uint32_t amount = MoveAmount(m_pHost, *src, count, ask);
     dst->m_Count += amount;
     src->m_Count -= amount;
     if (source.entry == NoEntry && source.id >= SellPane && source.id < SellPane + DealSlots)
