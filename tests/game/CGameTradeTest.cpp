@@ -18,22 +18,15 @@
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
-#include "game/base/CTime.h"
-#include "scripting/CGlobals.h"
 #include "windows/CGUINumWindow.h"
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
-#include "world/CWorld.h"
 
-#include "common/GameWindowFixture.h"
+#include "common/TownPlayFixture.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -137,27 +130,9 @@ private:
     bool m_NumberSeen = false;
 };
 
-class CPlayer {
+class CPlayer : public ktest::CPlayerClient<CTradeGame, TSnapshot> {
 public:
-    CPlayer(CTradeGame& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
-
-    bool WaitFor(const char* what, const std::function<bool(const TSnapshot&)>& ready)
-    {
-        if (m_bFailed)
-            return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        TSnapshot shot;
-        while (std::chrono::steady_clock::now() < end) {
-            shot = m_Game.Shown();
-            if (ready(shot))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ADD_FAILURE() << "waited for " << what << "; prompt '" << qv::UnicodeToStr(shot.prompt) << "', speech '"
-                      << qv::UnicodeToStr(shot.speech) << "'";
-        m_bFailed = true;
-        return false;
-    }
+    using CPlayerClient::CPlayerClient;
 
     // Talks to the partner above the hero and takes the trade answer.
     void OpenTrade()
@@ -239,68 +214,23 @@ private:
         default: return qv::CPoint(440, 40 + 32 * k);
         }
     }
-    void Tap(KeySym key)
+    std::string Describe(const TSnapshot& shot) const override
     {
-        m_Client.tapKey(key);
-        XFlush(m_Client.display());
+        return "prompt '" + qv::UnicodeToStr(shot.prompt) + "', speech '" + qv::UnicodeToStr(shot.speech) + "'";
     }
-    void Click(qv::CPoint at, unsigned button)
-    {
-        m_Client.movePointer(m_X + at.x, m_Y + at.y);
-        m_Client.button(button, true);
-        m_Client.button(button, false);
-        XFlush(m_Client.display());
-    }
-
-    CTradeGame& m_Game;
-    ktest::CXClient m_Client;
-    int m_X, m_Y;
-    bool m_bFailed = false;
 };
 
-class CGameTradeTest : public ktest::CGameWindowFixture<CTradeGame> {
+class CGameTradeTest : public ktest::CTownFixture<CTradeGame, CPlayer> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CTradeGame>::SetUp();
+        ktest::CTownFixture<CTradeGame, CPlayer>::SetUp();
         if (HasFatalFailure())
             return;
-        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        m_game->m_pWorld = new CWorld;
-        m_game->m_pWorld->Load(m_game->m_Config.GetValue(L"world").ConvertToString(), false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        CTime::Reset(1000);
-        bool entered = false;
-        m_game->m_pWorld->Enter(L"odrenholm", entered, 20, 7);
-        ASSERT_TRUE(entered);
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        // Brisca stands above (6, 6).
-        CLoc& loc = *m_game->m_pCurLoc;
-        loc.m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
-        hero.m_PosX = 6;
-        hero.m_PosY = 6;
-        loc.m_MonsterMap.At(6, 6) = HERO_MARKER;
-        m_game->CenterView();
+        Stand(6, 6); // below Brisca
     }
 
-    // The local index of the NPC speaking the script; -1 when nobody does.
-    int IndexOf(const wchar_t* script)
-    {
-        const std::vector<CMonster*>& list = m_game->m_pCurLoc->m_Monsters;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] && list[i]->Class() == CLASS_NPC && static_cast<CNpc*>(list[i])->m_ScriptFile == script)
-                return int(i);
-        return -1;
-    }
-    CNpc* Brisca()
-    {
-        const int i = IndexOf(L"brisca.k");
-        return i < 0 ? nullptr : static_cast<CNpc*>(m_game->m_pCurLoc->m_Monsters[size_t(i)]);
-    }
+    CNpc* Brisca() { return Person(L"brisca.k"); }
 
     // A trade window made by the test on the GUI root, bound to the creature of the index.
     eng::gui::CTrade* MakeWindow()
@@ -318,20 +248,7 @@ protected:
 
     void Play(const std::function<void(CPlayer&)>& steps)
     {
-        std::atomic<bool> done{false};
-        std::thread player([&] {
-            CPlayer p(*m_game, m_originX, m_originY);
-            steps(p);
-            done = true;
-        });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        player.join();
-        EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
+        ktest::CTownFixture<CTradeGame, CPlayer>::Play(steps, 90);
     }
 
     std::wstring Text(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
@@ -357,7 +274,7 @@ uint64_t HeroPieces(const CHero& hero, uint16_t type)
 
 TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
 {
-    const int brisca = IndexOf(L"brisca.k");
+    const int brisca = NpcIndex(L"brisca.k");
     ASSERT_GE(brisca, 0);
     eng::gui::CTrade* trade = MakeWindow();
     trade->Init(uint32_t(brisca));
@@ -428,7 +345,7 @@ TEST_F(CGameTradeTest, CellsAndTheirIds)
 
 TEST_F(CGameTradeTest, InitRefusesWhoCannotTrade)
 {
-    const int maudra = IndexOf(L"maudra.k");
+    const int maudra = NpcIndex(L"maudra.k");
     ASSERT_GE(maudra, 0);
     const uint32_t beyond = uint32_t(m_game->m_pCurLoc->m_Monsters.size());
     const struct {
@@ -455,7 +372,7 @@ TEST_F(CGameTradeTest, InitRefusesWhoCannotTrade)
 // An offered item that finds no room with the hero when the window goes lands on his cell.
 TEST_F(CGameTradeTest, WhatHasNoPlaceGoesToTheHerosCell)
 {
-    const int brisca = IndexOf(L"brisca.k");
+    const int brisca = NpcIndex(L"brisca.k");
     ASSERT_GE(brisca, 0);
     CHero& hero = *m_game->m_pHero;
     for (CItem& slot : hero.m_Inv)
@@ -498,7 +415,7 @@ TEST_F(CGameTradeTest, BoughtGoodsWithoutAPlaceLandOnTheHerosCell)
             slot = CItem();
         hero.m_Inv[0] = Stack(Gold, 1000);
         eng::gui::CTrade* trade = MakeWindow();
-        trade->Init(uint32_t(IndexOf(L"brisca.k")));
+        trade->Init(uint32_t(NpcIndex(L"brisca.k")));
         ASSERT_TRUE(trade->MoveItem(100, 200, row.loaves));
         ASSERT_TRUE(trade->MoveItem(400, 300, 0));
         if (row.fullPack)
