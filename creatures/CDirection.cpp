@@ -13,6 +13,7 @@
 #include "items/TInvActionFlags.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
+#include "world/MapView.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,10 +33,6 @@ constexpr uint16_t ExplosivePotion = 91;
 constexpr uint16_t LastCactus = 2;
 constexpr uint16_t CorpseTypes = 50000;
 constexpr uint32_t KickRangeCap = 20;
-
-// The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
-constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
-constexpr int CellPixels = 32;
 
 struct TDirectionKey {
     unsigned key;
@@ -239,11 +236,12 @@ void CDirectionAim::DisplayPrompt()
 
 bool CDirectionAim::CellAt(const CLoc& loc, const CHero* hero, int x, int y, uint16_t& cellX, uint16_t& cellY)
 {
-    const int column = x - ViewLeft, row = y - ViewTop;
-    if (column < 0 || row < 0 || column >= ViewColumns * CellPixels || row >= ViewRows * CellPixels)
+    const int column = x - mapview::Left, row = y - mapview::Top;
+    if (column < 0 || row < 0 || column >= mapview::Columns * mapview::CellSize ||
+        row >= mapview::Rows * mapview::CellSize)
         return false;
-    const int mapX = column / CellPixels + (hero ? hero->m_ViewX : 0);
-    const int mapY = row / CellPixels + (hero ? hero->m_ViewY : 0);
+    const int mapX = column / mapview::CellSize + (hero ? hero->m_ViewX : 0);
+    const int mapY = row / mapview::CellSize + (hero ? hero->m_ViewY : 0);
     if (mapX >= loc.m_Width || mapY >= loc.m_Height)
         return false;
     cellX = static_cast<uint16_t>(mapX);
