@@ -76,14 +76,11 @@ qv::CPoint CGUIConstruct::GetIDPos(uint16_t id) const
 {
     if (id < InvPane)
         return qv::CPoint(-1, -1);
-    if (id < SackPane) {
-        const int k = id - InvPane;
-        return qv::CPoint(11 + Cell * (k % 3), 45 + Cell * (k / 3));
-    }
+    if (id < SackPane)
+        return CellPos(s_InvRect, id - InvPane);
     if (id < TablePane)
-        return qv::CPoint(115, 45 + Cell * (id - SackPane));
-    const int k = id - TablePane;
-    return qv::CPoint(195 + Cell * (k % 3), 65 + Cell * (k / 3));
+        return CellPos(s_SackRect, id - SackPane);
+    return CellPos(s_TableRect, id - TablePane);
 }
 
 CItem& CGUIConstruct::IDToRef(uint16_t id)
@@ -110,7 +107,7 @@ void CGUIConstruct::RefreshItem(uint16_t id)
 {
     if (!m_pHost)
         return;
-    const qv::CPoint at = qv::CPoint(getAbsolutePosition().upperLeft.x, getAbsolutePosition().upperLeft.y) + GetIDPos(id);
+    const qv::CPoint at = Corner(*this) + GetIDPos(id);
     m_pHost->DrawCell(at);
     const CItem& item = IDToRef(id);
     if (item.m_Count != 0)
@@ -123,8 +120,7 @@ void CGUIConstruct::draw()
         return;
     CGUIKestruneWindow::draw();
     if (m_pHost) {
-        const int x0 = getAbsolutePosition().upperLeft.x;
-        const int y0 = getAbsolutePosition().upperLeft.y;
+        const int x0 = Corner(*this).x, y0 = Corner(*this).y;
         m_pHost->DrawFrame(x0 + 9, y0 + 43, 100, 324);
         m_pHost->DrawFrame(x0 + 113, y0 + 43, 51, 324);
         m_pHost->DrawFrame(x0 + 193, y0 + 63, 100, 100);
@@ -142,12 +138,11 @@ void CGUIConstruct::draw()
 uint16_t CGUIConstruct::DetectID(const qv::CPoint& point) const
 {
     if (s_InvRect.Inside(point))
-        return static_cast<uint16_t>(InvPane + (point.x - s_InvRect.x) / Cell + 3 * ((point.y - s_InvRect.y) / Cell));
+        return static_cast<uint16_t>(InvPane + CellAt(s_InvRect, point));
     if (s_TableRect.Inside(point))
-        return static_cast<uint16_t>(TablePane + (point.x - s_TableRect.x) / Cell +
-                                     3 * ((point.y - s_TableRect.y) / Cell));
+        return static_cast<uint16_t>(TablePane + CellAt(s_TableRect, point));
     if (s_SackRect.Inside(point))
-        return static_cast<uint16_t>(SackPane + (point.y - s_SackRect.y) / Cell);
+        return static_cast<uint16_t>(SackPane + CellAt(s_SackRect, point));
     return 0;
 }
 
@@ -335,8 +330,7 @@ bool CGUIConstruct::OnEvent(const SEvent& event)
             Construct();
         return false;
     case EK_MOUSE_INPUT: {
-        const qv::CPoint point(event.Mouse.X - getAbsolutePosition().upperLeft.x,
-                               event.Mouse.Y - getAbsolutePosition().upperLeft.y);
+        const qv::CPoint point = qv::CPoint(event.Mouse.X, event.Mouse.Y) - Corner(*this);
         const uint16_t id = DetectID(point);
         if (event.Mouse.Event == MK_LEFT_DOWN || event.Mouse.Event == MK_RIGHT_DOWN) {
             if (id >= InvPane && id < InvPane + CHero::InvSlots)

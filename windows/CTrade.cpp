@@ -159,39 +159,31 @@ CItem& CTrade::IDToRef(uint16_t id)
 
 qv::CPoint CTrade::GetIDPos(uint16_t id) const
 {
-    if (id >= MerchantPane && id < MerchantPane + MerchantCells) {
-        const int k = id - MerchantPane;
-        return qv::CPoint(20 + Cell * (k % 3), 40 + Cell * (k / 3));
-    }
-    if (id >= BuyPane && id < BuyPane + DealSlots) {
-        const int k = id - BuyPane;
-        return qv::CPoint(146 + Cell * (k % 2), 40 + Cell * (k / 2));
-    }
-    if (id >= SellPane && id < SellPane + DealSlots) {
-        const int k = id - SellPane;
-        return qv::CPoint(240 + Cell * (k % 2), 40 + Cell * (k / 2));
-    }
-    if (id >= HeroPane && id < HeroPane + static_cast<int>(CHero::InvSlots)) {
-        const int k = id - HeroPane;
-        return qv::CPoint(334 + Cell * (k % 3), 40 + Cell * (k / 3));
-    }
+    if (id >= MerchantPane && id < MerchantPane + MerchantCells)
+        return CellPos(MerchantRect, id - MerchantPane);
+    if (id >= BuyPane && id < BuyPane + DealSlots)
+        return CellPos(BuyRect, id - BuyPane);
+    if (id >= SellPane && id < SellPane + DealSlots)
+        return CellPos(SellRect, id - SellPane);
+    if (id >= HeroPane && id < HeroPane + static_cast<int>(CHero::InvSlots))
+        return CellPos(HeroRect, id - HeroPane);
     if (id >= SackPane && id < SackPane + SackCells)
-        return qv::CPoint(440, 40 + Cell * (id - SackPane));
+        return CellPos(HeroSackRect, id - SackPane);
     return qv::CPoint(-1, -1);
 }
 
 uint16_t CTrade::DetectID(const qv::CPoint& p) const
 {
     if (MerchantRect.Inside(p))
-        return static_cast<uint16_t>(MerchantPane + (p.x - 20) / Cell + 3 * ((p.y - 40) / Cell));
+        return static_cast<uint16_t>(MerchantPane + CellAt(MerchantRect, p));
     if (HeroRect.Inside(p))
-        return static_cast<uint16_t>(HeroPane + (p.x - 334) / Cell + 3 * ((p.y - 40) / Cell));
+        return static_cast<uint16_t>(HeroPane + CellAt(HeroRect, p));
     if (HeroSackRect.Inside(p))
-        return static_cast<uint16_t>(SackPane + (p.y - 40) / Cell);
+        return static_cast<uint16_t>(SackPane + CellAt(HeroSackRect, p));
     if (BuyRect.Inside(p))
-        return static_cast<uint16_t>(BuyPane + 2 * ((p.y - 40) / Cell) + (p.x - 146) / Cell);
+        return static_cast<uint16_t>(BuyPane + CellAt(BuyRect, p));
     if (SellRect.Inside(p))
-        return static_cast<uint16_t>(SellPane + 2 * ((p.y - 40) / Cell) + (p.x - 240) / Cell);
+        return static_cast<uint16_t>(SellPane + CellAt(SellRect, p));
     return 0;
 }
 
@@ -199,7 +191,7 @@ void CTrade::RefreshItem(uint16_t id)
 {
     if (!m_pHost)
         return;
-    const qv::CPoint at = qv::CPoint(getAbsolutePosition().upperLeft.x, getAbsolutePosition().upperLeft.y) + GetIDPos(id);
+    const qv::CPoint at = Corner(*this) + GetIDPos(id);
     m_pHost->DrawCell(at);
     const CItem& item = IDToRef(id);
     if (item.m_Count == 0)
@@ -215,8 +207,7 @@ void CTrade::draw()
         return;
     CGUIKestruneWindow::draw();
     if (m_pHost) {
-        const int x0 = getAbsolutePosition().upperLeft.x;
-        const int y0 = getAbsolutePosition().upperLeft.y;
+        const int x0 = Corner(*this).x, y0 = Corner(*this).y;
         m_pHost->DrawFrame(x0 + 144, y0 + 305, 170, 24);
         m_pHost->DrawFrame(x0 + 18, y0 + 373, 476, 84);
         for (uint16_t k = 0; k < MerchantCells; ++k)
@@ -558,8 +549,7 @@ bool CTrade::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_MOUSE_INPUT: {
-        const qv::CPoint point(event.Mouse.X - getAbsolutePosition().upperLeft.x,
-                               event.Mouse.Y - getAbsolutePosition().upperLeft.y);
+        const qv::CPoint point = qv::CPoint(event.Mouse.X, event.Mouse.Y) - Corner(*this);
         const uint16_t id = DetectID(point);
         if (event.Mouse.Event == MK_LEFT_DOWN || event.Mouse.Event == MK_RIGHT_DOWN) {
             const uint32_t count = event.Mouse.Event == MK_LEFT_DOWN ? 1 : 0;

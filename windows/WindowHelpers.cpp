@@ -1,6 +1,7 @@
 #include "windows/WindowHelpers.h"
 
 #include "creatures/CHero.h"
+#include "engine/gui/IGUIElement.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "items/CItem.h"
@@ -27,6 +28,23 @@ core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
 core::rect<s32> Box(const qv::CRect& r)
 {
     return Box(r.x, r.y, r.width, r.height);
+}
+
+qv::CPoint Corner(const IGUIElement& element)
+{
+    const core::rect<s32>& r = element.getAbsolutePosition();
+    return qv::CPoint(r.upperLeft.x, r.upperLeft.y);
+}
+
+qv::CPoint CellPos(const qv::CRect& pane, int k)
+{
+    const int columns = pane.width / Cell;
+    return qv::CPoint(pane.x + Cell * (k % columns), pane.y + Cell * (k / columns));
+}
+
+int CellAt(const qv::CRect& pane, const qv::CPoint& point)
+{
+    return (point.x - pane.x) / Cell + pane.width / Cell * ((point.y - pane.y) / Cell);
 }
 
 std::wstring Text(const wchar_t* id)

@@ -5,6 +5,7 @@
 // item cells. Stacks join only while their count stays within MaxCount pieces; sack-type items
 // (flag 2 of their item type) go to the hero's sack; with Shift held a move asks how many.
 
+#include "QVLib/CPoint.h"
 #include "QVLib/CRect.h"
 #include "engine/engTypes.h"
 #include "engine/rect.h"
@@ -19,6 +20,7 @@ namespace eng {
 namespace gui {
 
 class IConstructHost;
+class IGUIElement;
 
 namespace windowhelpers {
 
@@ -28,6 +30,15 @@ constexpr uint32_t MaxCount = 0xFFFFFFFFu; // the most pieces a stack holds
 // The widget rectangle width x height with its top-left corner at (x, y).
 core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height);
 core::rect<s32> Box(const qv::CRect& r);
+
+// The top-left corner of an element on the screen.
+qv::CPoint Corner(const IGUIElement& element);
+
+// The top-left corner of cell k of a pane of item cells: Cell pixels square, row by row, as many
+// in a row as the pane's width holds.
+qv::CPoint CellPos(const qv::CRect& pane, int k);
+// The pane's cell under a point inside the pane.
+int CellAt(const qv::CRect& pane, const qv::CPoint& point);
 
 // The game string of an id.
 std::wstring Text(const wchar_t* id);
