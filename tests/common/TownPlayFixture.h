@@ -5,7 +5,8 @@
 // the player's steps on a second X client and thread while the test's thread runs the game's
 // frames. CPlayerClient is the base of such a player: it waits, before each step, until the game
 // shows what that step needs (TGame::Shown() gives the snapshot the game took at its latest
-// frame, TSnapshot), then taps keys and clicks. Coordinates are pixels of the game window.
+// frame, TSnapshot, which TakeTownShot starts), then taps keys and clicks. Coordinates are pixels
+// of the game window.
 // Include it after gtest: it pulls in Xlib.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "engine/gui-ext/CGUITextBox.h"
+#include "engine/gui-ext/CGUIXButton.h"
+#include "game/CDialog.h"
+#include "game/EWindowID.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"
@@ -29,6 +34,40 @@
 #include <vector>
 
 namespace ktest {
+
+// The middle of an element, in window pixels.
+inline qv::CPoint Centre(eng::gui::IGUIElement* element)
+{
+    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
+    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
+}
+
+// What a played test's snapshot holds of the conversation and the pending command; its own
+// snapshot adds what its steps wait for.
+struct TTownShot {
+    bool dialog = false;
+    std::wstring speech;
+    std::vector<std::wstring> answers; // the visible answer buttons, top to bottom
+    std::vector<qv::CPoint> centres;   // their centres in window pixels
+    bool direction = false;            // a directed command is pending
+};
+
+// Fills shot from the game's GUI tree below root and its current location.
+inline void TakeTownShot(CGame& game, eng::gui::IGUIElement* root, TTownShot& shot)
+{
+    if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
+        shot.dialog = true;
+        shot.speech = dialog->GetSpeechBox()->getText();
+        for (int i = 0; i < CDialog::AnswerCount; ++i) {
+            eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
+            if (!button->isVisible())
+                continue;
+            shot.answers.push_back(button->getText());
+            shot.centres.push_back(Centre(button));
+        }
+    }
+    shot.direction = game.m_pCurLoc && game.m_pCurLoc->m_pDirection != nullptr;
+}
 
 template <class TGame, class TSnapshot>
 class CPlayerClient {

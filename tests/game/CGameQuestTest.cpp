@@ -39,12 +39,7 @@
 namespace {
 
 // What the game showed at its latest frame.
-struct TSnapshot {
-    bool dialog = false;
-    std::wstring speech;
-    std::vector<std::wstring> answers; // the visible answer buttons, top to bottom
-    std::vector<qv::CPoint> centres;   // their centres in window pixels
-    bool direction = false;            // a directed command is pending
+struct TSnapshot : ktest::TTownShot {
     int kind = 0;                      // its kind (DK_AIM: it waits for a click on the map)
     std::wstring prompt;               // the prompt line
     int cursor = -1;                   // the cell of the cursor sheet shown (1 the target cross)
@@ -55,12 +50,6 @@ struct TSnapshot {
     qv::CPoint ok;
 };
 
-qv::CPoint Centre(eng::gui::IGUIElement* element)
-{
-    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
-    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
-}
-
 class CQuestGame : public CGame {
 public:
     void DrawAll(bool force) override
@@ -68,27 +57,16 @@ public:
         CGame::DrawAll(force);
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         TSnapshot shot;
-        if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
-            shot.dialog = true;
-            shot.speech = dialog->GetSpeechBox()->getText();
-            for (int i = 0; i < CDialog::AnswerCount; ++i) {
-                eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
-                if (!button->isVisible())
-                    continue;
-                shot.answers.push_back(button->getText());
-                shot.centres.push_back(Centre(button));
-            }
-        }
+        ktest::TakeTownShot(*this, root, shot);
         if (auto* prompt = dynamic_cast<eng::gui::CGUINumWindow*>(root->getElementFromId(WND_NUMBER, true))) {
             shot.number = true;
             shot.numberText = prompt->getNumBox()->getText();
-            shot.ok = Centre(prompt->getOKButton());
+            shot.ok = ktest::Centre(prompt->getOKButton());
         }
         if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
             shot.trade = true;
-            shot.tradeClose = Centre(trade->getBodyCloseButton());
+            shot.tradeClose = ktest::Centre(trade->getBodyCloseButton());
         }
-        shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         shot.kind = shot.direction ? m_pCurLoc->m_pDirection->GetType() : 0;
         shot.prompt = CGameTestAccess::StatusText(*this)->getText();
         shot.cursor = CGameTestAccess::CursorOn(*this) ? CGameTestAccess::CursorCell(*this) : -1;

@@ -39,19 +39,8 @@ CItem Stack(uint16_t type, uint32_t count)
     return CItem(type, count, false, 0, 0, MAT_NONE);
 }
 
-qv::CPoint Centre(eng::gui::IGUIElement* element)
-{
-    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
-    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
-}
-
 // What the game showed at its latest frame.
-struct TSnapshot {
-    bool dialog = false;
-    std::wstring speech;
-    std::vector<std::wstring> answers;
-    std::vector<qv::CPoint> centres;
-    bool direction = false;
+struct TSnapshot : ktest::TTownShot {
     bool trade = false;
     std::wstring prompt;
     qv::CPoint origin;                 // the trade window's top-left corner
@@ -80,25 +69,15 @@ public:
         CGame::DrawAll(force);
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         TSnapshot shot;
-        if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
-            shot.dialog = true;
-            shot.speech = dialog->GetSpeechBox()->getText();
-            for (int i = 0; i < CDialog::AnswerCount; ++i) {
-                eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
-                if (button->isVisible()) {
-                    shot.answers.push_back(button->getText());
-                    shot.centres.push_back(Centre(button));
-                }
-            }
-        }
+        ktest::TakeTownShot(*this, root, shot);
         if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
             shot.trade = true;
             shot.prompt = trade->getPromptText()->getText();
             const eng::core::rect<eng::s32> r = trade->getAbsolutePosition();
             shot.origin = qv::CPoint(r.upperLeft.x, r.upperLeft.y);
-            shot.exchange = Centre(trade->getExchangeButton());
-            shot.sell = Centre(trade->getSellButton());
-            shot.close = Centre(trade->getBodyCloseButton());
+            shot.exchange = ktest::Centre(trade->getExchangeButton());
+            shot.sell = ktest::Centre(trade->getSellButton());
+            shot.close = ktest::Centre(trade->getBodyCloseButton());
             shot.goods = trade->GetGoods();
             shot.buy0 = trade->GetBuySlot(0).m_Count;
             shot.sell0 = trade->GetSellSlot(0).m_Count;
@@ -107,7 +86,6 @@ public:
         if (eng::gui::CGUIMessageBox* box = FindBox(root))
             shot.box = box->getMessageText()->getText();
         const bool number = root->getElementFromId(WND_NUMBER, true) != nullptr;
-        shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Shown = shot;
         m_NumberSeen = m_NumberSeen || number;
