@@ -482,16 +482,19 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
     EXPECT_EQ(0u, HeroPieces(hero, HeronSword));
 
     // A reopened window shows the same goods; closing it changes nothing.
-    std::vector<CItem> shown;
-    Play([&](CPlayer& p) {
-        p.OpenTrade();
-        if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
-            shown = m_game->Shown().goods;
-        p.Close();
-    });
+    auto reopened = [&] {
+        std::vector<CItem> shown;
+        Play([&](CPlayer& p) {
+            p.OpenTrade();
+            if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
+                shown = m_game->Shown().goods;
+            p.Close();
+        });
+        return shown;
+    };
     {
         SCOPED_TRACE("the reopened window");
-        checkStock(shown);
+        checkStock(reopened());
         checkStock(brisca->m_Stock);
     }
 
@@ -504,15 +507,8 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         checkStock(Brisca()->m_Stock);
     }
     EXPECT_EQ(75u, HeroPieces(*m_game->m_pHero, Gold));
-    shown.clear();
-    Play([&](CPlayer& p) {
-        p.OpenTrade();
-        if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
-            shown = m_game->Shown().goods;
-        p.Close();
-    });
     SCOPED_TRACE("the window after loading");
-    checkStock(shown);
+    checkStock(reopened());
 }
 
 } // namespace
