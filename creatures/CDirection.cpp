@@ -14,6 +14,7 @@
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/IAnimationView.h"
+#include "world/MapView.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,10 +34,6 @@ constexpr uint16_t ExplosivePotion = 91;
 constexpr uint16_t LastCactus = 2;
 constexpr uint16_t CorpseTypes = 50000;
 constexpr uint32_t KickRangeCap = 20;
-
-// The map view in window pixels: 20 x 15 cells of 32 pixels at (5, 20).
-constexpr int ViewLeft = 5, ViewTop = 20, ViewColumns = 20, ViewRows = 15;
-constexpr int CellPixels = 32;
 
 struct TDirectionKey {
     unsigned key;
@@ -240,11 +237,12 @@ void CDirectionAim::DisplayPrompt()
 
 bool CDirectionAim::CellAt(const CLoc& loc, const CHero* hero, int x, int y, uint16_t& cellX, uint16_t& cellY)
 {
-    const int column = x - ViewLeft, row = y - ViewTop;
-    if (column < 0 || row < 0 || column >= ViewColumns * CellPixels || row >= ViewRows * CellPixels)
+    const int column = x - mapview::Left, row = y - mapview::Top;
+    if (column < 0 || row < 0 || column >= mapview::Columns * mapview::CellSize ||
+        row >= mapview::Rows * mapview::CellSize)
         return false;
-    const int mapX = column / CellPixels + (hero ? hero->m_ViewX : 0);
-    const int mapY = row / CellPixels + (hero ? hero->m_ViewY : 0);
+    const int mapX = column / mapview::CellSize + (hero ? hero->m_ViewX : 0);
+    const int mapY = row / mapview::CellSize + (hero ? hero->m_ViewY : 0);
     if (mapX >= loc.m_Width || mapY >= loc.m_Height)
         return false;
     cellX = static_cast<uint16_t>(mapX);
@@ -775,9 +773,10 @@ void CDirKick::PerformAction()
         const int32_t endX = std::clamp<int32_t>(int32_t(x) + stepX * int32_t(range), 0, int32_t(loc.m_Width) - 1);
         const int32_t endY = std::clamp<int32_t>(int32_t(y) + stepY * int32_t(range), 0, int32_t(loc.m_Height) - 1);
         loc.RemoveItem(x, y, 0, 1);
+        uint16_t column = 0, row = 0;
         if (IAnimationView* view = game->GetAnimationView())
-            if (x >= hero->m_ViewX && x < hero->m_ViewX + 20 && y >= hero->m_ViewY && y < hero->m_ViewY + 15)
-                view->DrawViewCell(static_cast<uint16_t>(x - hero->m_ViewX), static_cast<uint16_t>(y - hero->m_ViewY));
+            if (mapview::Shows(hero->m_ViewX, hero->m_ViewY, qv::CPoint(x, y), column, row))
+                view->DrawViewCell(column, row);
         loc.ThrowItem(copy, &kick, static_cast<uint16_t>(range), x, y, static_cast<uint16_t>(endX),
                       static_cast<uint16_t>(endY));
         if (hero->m_HP != 0)

@@ -16,6 +16,7 @@
 #include "world/CLoc.h"
 #include "world/IAnimationView.h"
 #include "world/LocCellTests.h"
+#include "world/MapView.h"
 #include "world/TWorldLocInfo.h"
 
 #include <algorithm>
@@ -33,9 +34,6 @@ constexpr uint16_t UndeadFamily = 2;
 constexpr uint16_t NpcFamily = 255;
 constexpr uint8_t SummonableFlag = 0x10;
 constexpr uint16_t Permanent = TStateInfo::Permanent;
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int CellSize = 32;
 
 CGameContext& Game()
 {
@@ -387,11 +385,11 @@ void CSpellTelekinesis::Cast()
             picture = info->picindex + ((lifted.m_Flags & FLG_CORPSE_PIC_B) ? 2 : 3);
         }
         if (m_pHero) {
-            const int32_t vx = m_Target.x - m_pHero->m_ViewX, vy = m_Target.y - m_pHero->m_ViewY;
-            if (vx >= 0 && vy >= 0 && vx < 20 && vy < 15) {
+            uint16_t vx = 0, vy = 0;
+            if (mapview::Shows(m_pHero->m_ViewX, m_pHero->m_ViewY, m_Target, vx, vy)) {
                 view->BeginOverlay();
-                view->DrawViewCell(static_cast<uint16_t>(vx), static_cast<uint16_t>(vy));
-                view->PostDraw(ViewLeft + CellSize * vx, ViewTop + CellSize * vy, CellSize, CellSize);
+                view->DrawViewCell(vx, vy);
+                view->PostDraw(mapview::ScreenX(vx), mapview::ScreenY(vy), mapview::CellSize, mapview::CellSize);
                 view->EndOverlay();
             }
         }

@@ -14,6 +14,7 @@
 #include "world/CLoc.h"
 #include "world/IAnimationView.h"
 #include "world/LocCellTests.h"
+#include "world/MapView.h"
 
 #include <deque>
 
@@ -21,11 +22,6 @@ namespace {
 
 constexpr const wchar_t* kSource = L"Spells.cpp";
 
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int CellSize = 32;
-constexpr uint16_t ViewColumns = 20;
-constexpr uint16_t ViewRows = 15;
 constexpr uint32_t SparkleFrames = 6;
 constexpr uint32_t SparkleFrameMs = 200;
 constexpr uint32_t FlightStepMs = 45;
@@ -184,7 +180,7 @@ void CSpell::SpellEffect(uint16_t spell, uint16_t x, uint16_t y)
         return;
     game.DrawAll(true);
     const uint16_t sparkle = SpellRow(SparkleSpellRow).picstart;
-    const bool inView = x < ViewColumns && y < ViewRows;
+    const bool inView = x < mapview::Columns && y < mapview::Rows;
     for (uint32_t frame = 0; frame < SparkleFrames; ++frame) {
         const uint16_t picture = static_cast<uint16_t>(frame % 2 == 0 ? sparkle + 1 : sparkle);
         if (inView)
@@ -193,7 +189,7 @@ void CSpell::SpellEffect(uint16_t spell, uint16_t x, uint16_t y)
         if (inView) {
             view->BeginOverlay();
             view->DrawViewCell(x, y);
-            view->PostDraw(ViewLeft + CellSize * x, ViewTop + CellSize * y, CellSize, CellSize);
+            view->PostDraw(mapview::ScreenX(x), mapview::ScreenY(y), mapview::CellSize, mapview::CellSize);
             view->EndOverlay();
         }
     }
@@ -208,10 +204,10 @@ void CSpell::SpellMicroEffect(uint16_t spell, uint16_t x, uint16_t y, uint16_t p
     IAnimationView* view = View();
     if (!view)
         return;
-    const int sx = ViewLeft + CellSize * x, sy = ViewTop + CellSize * y;
+    const int sx = mapview::ScreenX(x), sy = mapview::ScreenY(y);
     view->BeginOverlay();
     view->DrawPicture(view->Sheet(IAnimationView::SHEET_SPELLS), picture, sx, sy);
-    view->PostDraw(sx, sy, CellSize, CellSize);
+    view->PostDraw(sx, sy, mapview::CellSize, mapview::CellSize);
     view->EndOverlay();
 }
 
@@ -235,11 +231,9 @@ void CSpell::SpellFlyEffect(const qv::CPoint& from, qv::CPoint& to, uint16_t pic
         to = cell;
         if (m_pLoc->m_MonsterMap.At(cx, cy) != NO_MONSTER)
             break;
-        if (view && hero && cell.x >= hero->m_ViewX && cell.x < hero->m_ViewX + ViewColumns &&
-            cell.y >= hero->m_ViewY && cell.y < hero->m_ViewY + ViewRows) {
-            const uint16_t vx = static_cast<uint16_t>(cell.x - hero->m_ViewX);
-            const uint16_t vy = static_cast<uint16_t>(cell.y - hero->m_ViewY);
-            const int sx = ViewLeft + CellSize * vx, sy = ViewTop + CellSize * vy;
+        uint16_t vx = 0, vy = 0;
+        if (view && hero && mapview::Shows(hero->m_ViewX, hero->m_ViewY, cell, vx, vy)) {
+            const int sx = mapview::ScreenX(vx), sy = mapview::ScreenY(vy);
             view->BeginOverlay();
             view->DrawViewCell(vx, vy);
             view->DrawPicture(bitmap, picture, sx, sy);
@@ -247,7 +241,7 @@ void CSpell::SpellFlyEffect(const qv::CPoint& from, qv::CPoint& to, uint16_t pic
             view->Pause(FlightStepMs);
             view->BeginOverlay();
             view->DrawViewCell(vx, vy);
-            view->PostDraw(sx, sy, CellSize, CellSize);
+            view->PostDraw(sx, sy, mapview::CellSize, mapview::CellSize);
             view->EndOverlay();
         }
     }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <vector>
 
@@ -25,6 +26,20 @@ namespace {
 
 const wchar_t* const kSource = L"CGame.cpp";
 constexpr uint16_t GoldType = 9;
+
+// The companion's orders but the attack: the order's state, whether the companion keeps it, and
+// the log line with its built-in form.
+struct TOrder {
+    EStateType order;
+    bool stays;
+    const wchar_t* message;
+    const wchar_t* fallback;
+};
+constexpr TOrder Orders[] = {
+    {ST_ORDER_WAIT, true, L"STR_OTHER_ORDER_WAIT", L"%s waits here."},
+    {ST_ORDER_GOODBYE, false, L"STR_OTHER_ORDER_GOODBYE", L"%s bids you farewell."},
+    {ST_ORDER_FOLLOW, true, L"STR_OTHER_ORDER_FOLLOW", L"%s follows you."},
+};
 
 // The creature of the current location that a member id names; null for an id of no creature.
 CMonster* Member(const CLoc* loc, uint32_t id)
@@ -124,10 +139,7 @@ void CGame::IssueOrder(CMonster* companion, EStateType order)
 {
     if (!companion)
         return;
-    const wchar_t* message = nullptr;
-    const wchar_t* fallback = nullptr;
-    switch (order) {
-    case ST_ATTACKING:
+    if (order == ST_ATTACKING) {
         companion->AddState(ST_ATTACKING, false, TStateInfo::Permanent, 0);
         // The player now points at the victim; the order command finds the companion again by
         // its id, so a companion gone meanwhile is noticed.
@@ -136,31 +148,21 @@ void CGame::IssueOrder(CMonster* companion, EStateType order)
             m_pCurLoc->PointDirection(PD_ORDER_ATTACK, nullptr);
         }
         return;
-    case ST_ORDER_WAIT:
-        companion->RemoveState(ST_ATTACKING, TStateInfo::Permanent);
-        companion->RemoveState(ST_ORDER_FOLLOW, TStateInfo::Permanent);
-        companion->AddState(ST_ORDER_WAIT, false, TStateInfo::Permanent, 0);
-        message = L"STR_OTHER_ORDER_WAIT";
-        fallback = L"%s waits here.";
-        break;
-    case ST_ORDER_GOODBYE:
-        companion->RemoveState(ST_ATTACKING, TStateInfo::Permanent);
-        companion->RemoveState(ST_ORDER_WAIT, TStateInfo::Permanent);
-        companion->RemoveState(ST_ORDER_FOLLOW, TStateInfo::Permanent);
-        message = L"STR_OTHER_ORDER_GOODBYE";
-        fallback = L"%s bids you farewell.";
-        break;
-    case ST_ORDER_FOLLOW:
-        companion->RemoveState(ST_ATTACKING, TStateInfo::Permanent);
-        companion->RemoveState(ST_ORDER_WAIT, TStateInfo::Permanent);
-        companion->AddState(ST_ORDER_FOLLOW, false, TStateInfo::Permanent, 0);
-        message = L"STR_OTHER_ORDER_FOLLOW";
-        fallback = L"%s follows you.";
-        break;
-    default: return;
     }
+    const TOrder* given = nullptr;
+    for (const TOrder& row : Orders)
+        if (row.order == order)
+            given = &row;
+    if (!given)
+        return;
+    // An order ends the others; it stays as a state of its own unless it ends the company.
+    for (EStateType other : {ST_ATTACKING, ST_ORDER_WAIT, ST_ORDER_FOLLOW})
+        if (other != order)
+            companion->RemoveState(other, TStateInfo::Permanent);
+    if (given->stays)
+        companion->AddState(order, false, TStateInfo::Permanent, 0);
     const std::wstring name = companion->GetStatName(CASE_M, true);
-    const qvstring text = CheckedStrf(m_Strings.GetString(message), fallback, name);
+    const qvstring text = CheckedStrf(m_Strings.GetString(given->message), given->fallback, name);
     LogMsg(text.c_str(), LMT_INFO, false);
 }
 

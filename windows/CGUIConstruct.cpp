@@ -10,55 +10,22 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIScrollBar.h"
 #include "engine/gui/IGUIStaticText.h"
-#include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "script/TQuestItem.h"
 #include "windows/IConstructHost.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
 namespace eng {
 namespace gui {
 
+using namespace windowhelpers;
+
 namespace {
 
-constexpr int Cell = 32;
-constexpr uint8_t ItemFlagSack = 0x02; // item types kept in the sack
 constexpr uint16_t TrapSkill = 27;
 constexpr uint16_t LastSkill = 27;
-constexpr uint32_t MaxCount = 0xFFFFFFFFu;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-core::rect<s32> Box(const qv::CRect& r)
-{
-    return Box(r.x, r.y, r.width, r.height);
-}
-
-bool Inside(const qv::CRect& r, const qv::CPoint& p)
-{
-    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
-
-CHero* Hero()
-{
-    CGameContext* context = GameContext();
-    return context ? context->m_pHero : nullptr;
-}
-
-// Whether the whole of item can join stack without passing the count's limit.
-bool FitsOnto(const CItem& stack, const CItem& item)
-{
-    return uint64_t(stack.m_Count) + item.m_Count <= MaxCount;
-}
 
 } // namespace
 
@@ -109,14 +76,11 @@ qv::CPoint CGUIConstruct::GetIDPos(uint16_t id) const
 {
     if (id < InvPane)
         return qv::CPoint(-1, -1);
-    if (id < SackPane) {
-        const int k = id - InvPane;
-        return qv::CPoint(11 + Cell * (k % 3), 45 + Cell * (k / 3));
-    }
+    if (id < SackPane)
+        return CellPos(s_InvRect, id - InvPane);
     if (id < TablePane)
-        return qv::CPoint(115, 45 + Cell * (id - SackPane));
-    const int k = id - TablePane;
-    return qv::CPoint(195 + Cell * (k % 3), 65 + Cell * (k / 3));
+        return CellPos(s_SackRect, id - SackPane);
+    return CellPos(s_TableRect, id - TablePane);
 }
 
 CItem& CGUIConstruct::IDToRef(uint16_t id)
@@ -143,7 +107,7 @@ void CGUIConstruct::RefreshItem(uint16_t id)
 {
     if (!m_pHost)
         return;
-    const qv::CPoint at = qv::CPoint(getAbsolutePosition().upperLeft.x, getAbsolutePosition().upperLeft.y) + GetIDPos(id);
+    const qv::CPoint at = Corner(*this) + GetIDPos(id);
     m_pHost->DrawCell(at);
     const CItem& item = IDToRef(id);
     if (item.m_Count != 0)
@@ -156,8 +120,7 @@ void CGUIConstruct::draw()
         return;
     CGUIKestruneWindow::draw();
     if (m_pHost) {
-        const int x0 = getAbsolutePosition().upperLeft.x;
-        const int y0 = getAbsolutePosition().upperLeft.y;
+        const int x0 = Corner(*this).x, y0 = Corner(*this).y;
         m_pHost->DrawFrame(x0 + 9, y0 + 43, 100, 324);
         m_pHost->DrawFrame(x0 + 113, y0 + 43, 51, 324);
         m_pHost->DrawFrame(x0 + 193, y0 + 63, 100, 100);
@@ -174,13 +137,12 @@ void CGUIConstruct::draw()
 
 uint16_t CGUIConstruct::DetectID(const qv::CPoint& point) const
 {
-    if (Inside(s_InvRect, point))
-        return static_cast<uint16_t>(InvPane + (point.x - s_InvRect.x) / Cell + 3 * ((point.y - s_InvRect.y) / Cell));
-    if (Inside(s_TableRect, point))
-        return static_cast<uint16_t>(TablePane + (point.x - s_TableRect.x) / Cell +
-                                     3 * ((point.y - s_TableRect.y) / Cell));
-    if (Inside(s_SackRect, point))
-        return static_cast<uint16_t>(SackPane + (point.y - s_SackRect.y) / Cell);
+    if (s_InvRect.Inside(point))
+        return static_cast<uint16_t>(InvPane + CellAt(s_InvRect, point));
+    if (s_TableRect.Inside(point))
+        return static_cast<uint16_t>(TablePane + CellAt(s_TableRect, point));
+    if (s_SackRect.Inside(point))
+        return static_cast<uint16_t>(SackPane + CellAt(s_SackRect, point));
     return 0;
 }
 
@@ -188,11 +150,9 @@ uint16_t CGUIConstruct::FindFreePlace(uint16_t pane, const CItem& item)
 {
     switch (pane) {
     case SackPane:
-        for (uint16_t id = SackPane; id < SackPane + SackRows; ++id) {
-            const CItem& there = IDToRef(id);
-            if (there.m_Count != 0 && there == item && FitsOnto(there, item))
+        for (uint16_t id = SackPane; id < SackPane + SackRows; ++id)
+            if (JoinsOnto(IDToRef(id), item))
                 return id;
-        }
         return NoPlace;
     case TablePane:
         for (uint16_t id = TablePane; id < TablePane + TableSlots; ++id)
@@ -202,11 +162,9 @@ uint16_t CGUIConstruct::FindFreePlace(uint16_t pane, const CItem& item)
     case InvPane:
         if (!Hero())
             return NoPlace;
-        for (uint16_t id = InvPane; id < InvPane + CHero::InvSlots; ++id) {
-            const CItem& there = IDToRef(id);
-            if (there.m_Count != 0 && there == item && FitsOnto(there, item))
+        for (uint16_t id = InvPane; id < InvPane + CHero::InvSlots; ++id)
+            if (JoinsOnto(IDToRef(id), item))
                 return id;
-        }
         for (uint16_t id = InvPane; id < InvPane + CHero::InvSlots; ++id)
             if (IDToRef(id).m_Count == 0)
                 return id;
@@ -222,13 +180,6 @@ void CGUIConstruct::UpdateScrollbars()
     const size_t entries = hero ? hero->m_Sack.size() : 0;
     m_SackScroll->setMax(entries == 0 ? 0 : static_cast<s32>((entries - 1) / SackRows));
     m_SackScroll->setPos(0);
-}
-
-bool CGUIConstruct::IsSackType(const CItem& item) const
-{
-    const CGameContext* context = GameContext();
-    return context && item.m_Type < CItem::CorpseBase && item.m_Type < context->m_Info.items.size() &&
-           (context->m_Info.items[item.m_Type].flags & ItemFlagSack) != 0;
 }
 
 bool CGUIConstruct::MoveItem(uint16_t from, uint16_t to, uint32_t count, bool prompt)
@@ -252,23 +203,8 @@ bool CGUIConstruct::MoveItem(uint16_t from, uint16_t to, uint32_t count, bool pr
     } else {
         return false;
     }
-    if (*dst == *src) {
-        const uint32_t kept = dst->m_Count;
-        *dst = *src;
-        dst->m_Count = kept;
-    } else {
-        *dst = *src;
-        dst->m_Count = 0;
-    }
-
-    uint32_t amount = count != 0 && count < src->m_Count ? count : src->m_Count;
-    if (prompt && m_pHost && m_pHost->IsShiftDown()) {
-        const std::wstring name = src->GetStatName(CASE_NA, false, false, false);
-        const unsigned n = m_pHost->GetNumber(1, src->m_Count, 1,
-                                              CheckedStrf(Text(L"STR_OTHER_DIVIDE_ITEMS"), L"%s", name));
-        if (n != 0)
-            amount = n < src->m_Count ? n : src->m_Count;
-    }
+    TakeKind(*dst, *src);
+    const uint32_t amount = MoveAmount(m_pHost, *src, count, prompt);
     dst->m_Count += amount;
     src->m_Count -= amount;
     UpdateScrollbars();
@@ -394,8 +330,7 @@ bool CGUIConstruct::OnEvent(const SEvent& event)
             Construct();
         return false;
     case EK_MOUSE_INPUT: {
-        const qv::CPoint point(event.Mouse.X - getAbsolutePosition().upperLeft.x,
-                               event.Mouse.Y - getAbsolutePosition().upperLeft.y);
+        const qv::CPoint point = qv::CPoint(event.Mouse.X, event.Mouse.Y) - Corner(*this);
         const uint16_t id = DetectID(point);
         if (event.Mouse.Event == MK_LEFT_DOWN || event.Mouse.Event == MK_RIGHT_DOWN) {
             if (id >= InvPane && id < InvPane + CHero::InvSlots)

@@ -95,7 +95,6 @@ public:
 private:
     // Every table item back to the hero whole; what finds no room goes on his cell.
     void ReturnTable();
-    bool IsSackType(const CItem& item) const;
 
     CItem m_EmptyItem;
     IGUIButton* m_CloseButton = nullptr;

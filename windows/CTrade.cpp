@@ -12,9 +12,9 @@
 #include "engine/gui/IGUIScrollBar.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/IGUIWindow.h"
-#include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "windows/IConstructHost.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -24,45 +24,12 @@
 namespace eng {
 namespace gui {
 
+using namespace windowhelpers;
+
 namespace {
 
-constexpr int Cell = 32;
-constexpr uint8_t ItemFlagSack = 0x02; // item types kept in the sack
-constexpr uint32_t MaxCount = 0xFFFFFFFFu;
 constexpr uint64_t MaxPrice = std::numeric_limits<uint64_t>::max();
 constexpr int ArrowCursor = 1;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-bool Inside(const qv::CRect& r, const qv::CPoint& p)
-{
-    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
-
-CHero* Hero()
-{
-    CGameContext* context = GameContext();
-    return context ? context->m_pHero : nullptr;
-}
-
-// Whether the whole of item can join stack without passing the count's limit.
-bool FitsOnto(const CItem& stack, const CItem& item)
-{
-    return uint64_t(stack.m_Count) + item.m_Count <= MaxCount;
-}
-
-bool JoinsOnto(const CItem& stack, const CItem& item)
-{
-    return stack.m_Count != 0 && stack == item && FitsOnto(stack, item);
-}
 
 uint64_t AddSaturated(uint64_t a, uint64_t b)
 {
@@ -127,7 +94,6 @@ CTrade::~CTrade()
 
 void CTrade::Init(uint32_t index)
 {
-    m_DivideAmount = 0;
     const uint16_t local = static_cast<uint16_t>(index & 0xFFFFu);
     CGameContext* context = GameContext();
     CLoc* loc = context ? context->m_pCurLoc : nullptr;
@@ -193,39 +159,31 @@ CItem& CTrade::IDToRef(uint16_t id)
 
 qv::CPoint CTrade::GetIDPos(uint16_t id) const
 {
-    if (id >= MerchantPane && id < MerchantPane + MerchantCells) {
-        const int k = id - MerchantPane;
-        return qv::CPoint(20 + Cell * (k % 3), 40 + Cell * (k / 3));
-    }
-    if (id >= BuyPane && id < BuyPane + DealSlots) {
-        const int k = id - BuyPane;
-        return qv::CPoint(146 + Cell * (k % 2), 40 + Cell * (k / 2));
-    }
-    if (id >= SellPane && id < SellPane + DealSlots) {
-        const int k = id - SellPane;
-        return qv::CPoint(240 + Cell * (k % 2), 40 + Cell * (k / 2));
-    }
-    if (id >= HeroPane && id < HeroPane + static_cast<int>(CHero::InvSlots)) {
-        const int k = id - HeroPane;
-        return qv::CPoint(334 + Cell * (k % 3), 40 + Cell * (k / 3));
-    }
+    if (id >= MerchantPane && id < MerchantPane + MerchantCells)
+        return CellPos(MerchantRect, id - MerchantPane);
+    if (id >= BuyPane && id < BuyPane + DealSlots)
+        return CellPos(BuyRect, id - BuyPane);
+    if (id >= SellPane && id < SellPane + DealSlots)
+        return CellPos(SellRect, id - SellPane);
+    if (id >= HeroPane && id < HeroPane + static_cast<int>(CHero::InvSlots))
+        return CellPos(HeroRect, id - HeroPane);
     if (id >= SackPane && id < SackPane + SackCells)
-        return qv::CPoint(440, 40 + Cell * (id - SackPane));
+        return CellPos(HeroSackRect, id - SackPane);
     return qv::CPoint(-1, -1);
 }
 
 uint16_t CTrade::DetectID(const qv::CPoint& p) const
 {
-    if (Inside(MerchantRect, p))
-        return static_cast<uint16_t>(MerchantPane + (p.x - 20) / Cell + 3 * ((p.y - 40) / Cell));
-    if (Inside(HeroRect, p))
-        return static_cast<uint16_t>(HeroPane + (p.x - 334) / Cell + 3 * ((p.y - 40) / Cell));
-    if (Inside(HeroSackRect, p))
-        return static_cast<uint16_t>(SackPane + (p.y - 40) / Cell);
-    if (Inside(BuyRect, p))
-        return static_cast<uint16_t>(BuyPane + 2 * ((p.y - 40) / Cell) + (p.x - 146) / Cell);
-    if (Inside(SellRect, p))
-        return static_cast<uint16_t>(SellPane + 2 * ((p.y - 40) / Cell) + (p.x - 240) / Cell);
+    if (MerchantRect.Inside(p))
+        return static_cast<uint16_t>(MerchantPane + CellAt(MerchantRect, p));
+    if (HeroRect.Inside(p))
+        return static_cast<uint16_t>(HeroPane + CellAt(HeroRect, p));
+    if (HeroSackRect.Inside(p))
+        return static_cast<uint16_t>(SackPane + CellAt(HeroSackRect, p));
+    if (BuyRect.Inside(p))
+        return static_cast<uint16_t>(BuyPane + CellAt(BuyRect, p));
+    if (SellRect.Inside(p))
+        return static_cast<uint16_t>(SellPane + CellAt(SellRect, p));
     return 0;
 }
 
@@ -233,7 +191,7 @@ void CTrade::RefreshItem(uint16_t id)
 {
     if (!m_pHost)
         return;
-    const qv::CPoint at = qv::CPoint(getAbsolutePosition().upperLeft.x, getAbsolutePosition().upperLeft.y) + GetIDPos(id);
+    const qv::CPoint at = Corner(*this) + GetIDPos(id);
     m_pHost->DrawCell(at);
     const CItem& item = IDToRef(id);
     if (item.m_Count == 0)
@@ -249,8 +207,7 @@ void CTrade::draw()
         return;
     CGUIKestruneWindow::draw();
     if (m_pHost) {
-        const int x0 = getAbsolutePosition().upperLeft.x;
-        const int y0 = getAbsolutePosition().upperLeft.y;
+        const int x0 = Corner(*this).x, y0 = Corner(*this).y;
         m_pHost->DrawFrame(x0 + 144, y0 + 305, 170, 24);
         m_pHost->DrawFrame(x0 + 18, y0 + 373, 476, 84);
         for (uint16_t k = 0; k < MerchantCells; ++k)
@@ -323,13 +280,6 @@ void CTrade::UpdateScrollbars()
     m_pSackScroll->setPos(0);
 }
 
-bool CTrade::IsSackType(const CItem& item) const
-{
-    const CGameContext* context = GameContext();
-    return context && !item.IsCorpse() && item.m_Type < context->m_Info.items.size() &&
-           (context->m_Info.items[item.m_Type].flags & ItemFlagSack) != 0;
-}
-
 CItem& CTrade::SourceRef(const TSource& source)
 {
     if (source.entry != NoEntry)
@@ -373,23 +323,8 @@ bool CTrade::Move(const TSource& source, uint16_t toPane, uint32_t count, bool a
             return false;
         }
     }
-    if (dst->m_Count != 0 && *dst == *src) {
-        const uint32_t kept = dst->m_Count;
-        *dst = *src;
-        dst->m_Count = kept;
-    } else {
-        *dst = *src;
-        dst->m_Count = 0;
-    }
-
-    uint32_t amount = count != 0 && count < src->m_Count ? count : src->m_Count;
-    if (ask && m_pHost && m_pHost->IsShiftDown()) {
-        const std::wstring name = src->GetStatName(CASE_NA, false, false, false);
-        m_DivideAmount = m_pHost->GetNumber(1, src->m_Count, 1,
-                                            CheckedStrf(Text(L"STR_OTHER_DIVIDE_ITEMS"), L"How many of %s?", name));
-        if (m_DivideAmount != 0)
-            amount = std::min(m_DivideAmount, src->m_Count);
-    }
+    TakeKind(*dst, *src);
+    const uint32_t amount = MoveAmount(m_pHost, *src, count, ask);
     dst->m_Count += amount;
     src->m_Count -= amount;
     if (source.entry == NoEntry && source.id >= SellPane && source.id < SellPane + DealSlots)
@@ -614,8 +549,7 @@ bool CTrade::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_MOUSE_INPUT: {
-        const qv::CPoint point(event.Mouse.X - getAbsolutePosition().upperLeft.x,
-                               event.Mouse.Y - getAbsolutePosition().upperLeft.y);
+        const qv::CPoint point = qv::CPoint(event.Mouse.X, event.Mouse.Y) - Corner(*this);
         const uint16_t id = DetectID(point);
         if (event.Mouse.Event == MK_LEFT_DOWN || event.Mouse.Event == MK_RIGHT_DOWN) {
             const uint32_t count = event.Mouse.Event == MK_LEFT_DOWN ? 1 : 0;

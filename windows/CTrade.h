@@ -136,7 +136,6 @@ private:
     CItem& SourceRef(const TSource& source);
     // The move itself; ask: whether Shift may bring up the number prompt.
     bool Move(const TSource& source, uint16_t toPane, uint32_t count, bool ask);
-    bool IsSackType(const CItem& item) const;
     // Marks the offered items the merchant does not buy; true when any was marked.
     bool MarkRefusals();
     // Copies the goods into the NPC's stock.
@@ -157,7 +156,6 @@ private:
     uint64_t m_SellWeight = 0;
     uint64_t m_BuyPrice = 0;
     uint64_t m_SellPrice = 0;
-    uint32_t m_DivideAmount = 0;
     std::wstring m_MerchantName;
     TTradeInfo m_Terms; // the NPC's, copied by Init
     CItem m_Buy[DealSlots];

@@ -13,17 +13,13 @@
 #include "world/CGameContext.h"
 #include "world/IAnimationView.h"
 #include "world/LocCellTests.h"
+#include "world/MapView.h"
 
 #include <deque>
 #include <memory>
 
 namespace {
 
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int CellSize = 32;
-constexpr int32_t ViewColumns = 20;
-constexpr int32_t ViewRows = 15;
 constexpr uint32_t BlastPauseMs = 200;
 constexpr uint16_t BlastStateTurns = 10;
 constexpr uint8_t AreaCells = 9;
@@ -106,17 +102,17 @@ void CLoc::ExplodeEffect(const qv::CPoint& centre, const std::vector<char>& area
         if (!area[i] || !hero)
             continue;
         const qv::CPoint cell = centre.GetNeighbor(static_cast<uint8_t>(i));
-        const int32_t vx = cell.x - hero->m_ViewX, vy = cell.y - hero->m_ViewY;
-        if (vx < 0 || vy < 0 || vx >= ViewColumns || vy >= ViewRows)
+        uint16_t vx = 0, vy = 0;
+        if (!mapview::Shows(hero->m_ViewX, hero->m_ViewY, cell, vx, vy))
             continue;
         // The draw is made with or without a screen, so that a headless game draws the same numbers.
         const int32_t last = static_cast<int32_t>(firstPicture) + static_cast<int32_t>(pictureCount) - 1;
         const uint16_t picture = static_cast<uint16_t>(qv::CRnd::Rand(firstPicture, last));
         if (!view)
             continue;
-        const int sx = ViewLeft + CellSize * vx, sy = ViewTop + CellSize * vy;
+        const int sx = mapview::ScreenX(vx), sy = mapview::ScreenY(vy);
         view->DrawPicture(bitmap, picture, sx, sy);
-        view->PostDraw(sx, sy, CellSize, CellSize);
+        view->PostDraw(sx, sy, mapview::CellSize, mapview::CellSize);
     }
     if (view) {
         view->EndOverlay();

@@ -16,17 +16,13 @@
 #include "world/CGameContext.h"
 #include "world/IAnimationView.h"
 #include "world/LocCellTests.h"
+#include "world/MapView.h"
 
 #include <deque>
 #include <vector>
 
 namespace {
 
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int CellSize = 32;
-constexpr int32_t ViewColumns = 20;
-constexpr int32_t ViewRows = 15;
 constexpr uint32_t FlightStepMs = 45;
 
 constexpr uint8_t CategLauncher = 4;
@@ -239,15 +235,13 @@ void CLoc::ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short rang
         const bool last = line.empty() || stop;
         if (last && !line.empty())
             endedEarly = true;
-        if (view && hero && cur.x >= hero->m_ViewX && cur.x < hero->m_ViewX + ViewColumns && cur.y >= hero->m_ViewY &&
-            cur.y < hero->m_ViewY + ViewRows) {
-            const uint16_t vx = static_cast<uint16_t>(cur.x - hero->m_ViewX);
-            const uint16_t vy = static_cast<uint16_t>(cur.y - hero->m_ViewY);
+        uint16_t vx = 0, vy = 0;
+        if (view && hero && mapview::Shows(hero->m_ViewX, hero->m_ViewY, cur, vx, vy)) {
             CBitmap* sheet = nullptr;
             uint16_t picture = 0;
             view->BeginOverlay();
             if (ItemPicture(*view, item, sheet, picture))
-                view->DrawPicture(sheet, picture, ViewLeft + CellSize * vx, ViewTop + CellSize * vy);
+                view->DrawPicture(sheet, picture, mapview::ScreenX(vx), mapview::ScreenY(vy));
             view->EndOverlay();
             view->Pause(FlightStepMs);
             view->DrawViewCell(vx, vy);

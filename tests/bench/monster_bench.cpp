@@ -12,11 +12,8 @@
 // bare loop over the same records: a death costs one pass over the creature list.
 
 #include "QVLib/CRnd.h"
-#include "creatures/CHero.h"
+#include "common/CrowdBench.h"
 #include "creatures/CMonster.h"
-#include "game/base/CKestruneConfig.h"
-#include "game/base/CStringResource.h"
-#include "world/CNoGameContext.h"
 #include "world/CLoc.h"
 
 #include <benchmark/benchmark.h>
@@ -32,27 +29,19 @@ constexpr uint16_t Height = 150;
 constexpr uint16_t Pursuer = 0, Wanderer = 1, Fighter = 2;
 constexpr unsigned SceneSeconds = 50;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::OneSecond;
+using bench::Seconds;
 
-class CBenchContext : public CNoGameContext {
+class CBenchContext : public bench::CCrowdContext {
 public:
-    CBenchContext() : m_Config(L"")
+    CBenchContext()
     {
-        m_Config.Reset();
-        m_pConfig = &m_Config;
         m_Info.objects.resize(100);
         for (uint16_t passable : {1, 95, 96, 97, 98})
             m_Info.objects[passable].flags = 1;
         m_Info.items.resize(60);
-        m_Info.monsters.resize(3);
-        for (TMonsterInfo& m : m_Info.monsters) {
-            m.name = m.nameb = m.named = m.namem = m.namemd = L"beast";
-            m.hp = 30000;
-            m.dmg1 = 2;
-            m.dmg2 = 6;
-            m.dexterity = 92; // speed 500
-            m.weight = 30;
-        }
+        SetBeasts(3, 2, 6);
         const wchar_t* texts[][2] = {
             {L"STR_GAME_MSG_ATTACK_CRIT_DMG", L"You deal %s a terrible blow!"},
             {L"STR_GAME_MSG_ATTACK_LITTLE_DMG", L"You graze %s."},
@@ -66,30 +55,9 @@ public:
         };
         for (const auto& t : texts)
             m_Strings.AddString(t[1], t[0]);
-        m_Strings.SetQuiet(true); // the state texts are not needed here
-        m_pStrings = &m_Strings;
-        CStringResource::SetGame(&m_Strings);
-        m_pHero = &m_Hero;
         m_Hero.m_HP = 100;
-        SetGameContext(this);
-        qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
         qv::CRnd::Reset(99);
     }
-    ~CBenchContext() override
-    {
-        SetGameContext(nullptr);
-        CStringResource::SetGame(nullptr);
-        qv::CRnd::Release();
-    }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override { ++m_Messages; }
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return m_Time; }
-
-    CKestruneConfig m_Config;
-    CStringResource m_Strings;
-    CHero m_Hero;
-    uint64_t m_Time = 0;
-    uint64_t m_Messages = 0;
 };
 
 // Rocks and wall segments from a fixed seed; the hero in the middle.
@@ -121,14 +89,7 @@ bool FreeCell(CLoc& loc, int x, int y)
 
 CMonster* Place(CLoc& loc, uint16_t type, int x, int y, uint32_t activity)
 {
-    CMonster* m = new CMonster;
-    m->Create(type, uint16_t(x), uint16_t(y));
-    m->m_LocalIndex = uint16_t(loc.m_Monsters.size());
-    m->m_ID = loc.GetMonsterID(m->m_LocalIndex);
-    m->m_Activity = activity;
-    loc.m_Monsters.push_back(m);
-    loc.m_MonsterMap.At(uint16_t(x), uint16_t(y)) = m->m_LocalIndex;
-    return m;
+    return bench::Place(loc, new CMonster, type, x, y, activity);
 }
 
 // A free cell near (x, y), within radius r (a random one first, then a search outward).
@@ -176,19 +137,6 @@ void BuildScene(CBenchContext& game, CLoc& loc, int count)
     }
 }
 
-// The shell's turn cycle over the creatures of the location, for one game second.
-void OneSecond(CBenchContext& game, CLoc& loc)
-{
-    for (size_t i = 0; i < loc.m_Monsters.size(); ++i) {
-        CMonster* m = loc.m_Monsters[i];
-        if (m && m->m_HP != 0 && (m->m_Present & 1)) {
-            game.m_pCurrentCreature = m;
-            m->NextTurn();
-        }
-    }
-    game.m_pCurrentCreature = nullptr;
-}
-
 // The reference: the same records and their state lists read, one field written.
 uint64_t BareSecond(CLoc& loc)
 {
@@ -202,11 +150,6 @@ uint64_t BareSecond(CLoc& loc)
         }
     }
     return sum;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 void BM_MonsterSecond(benchmark::State& state)

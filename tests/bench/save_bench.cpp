@@ -67,11 +67,6 @@ CGame& PlayedGame()
     if (chdir(dir.c_str()) != 0 || std::system((std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/Data .").c_str()) != 0)
         std::abort();
     mkdir("Save", 0700);
-    if (access("Data/Scripts/_global.k", R_OK) != 0)
-        if (FILE* f = fopen("Data/Scripts/_global.k", "wb")) {
-            fputs("var Counter = 0\n", f);
-            fclose(f);
-        }
     qv::CRnd::SetGenerator(qv::CRnd::STD);
     qv::CRnd::Reset(56576);
     game = new CGame;

@@ -8,14 +8,11 @@
 // minute without; "us_per_minute" and "us_without" absolute; "view_calls" the animation view calls per minute.
 
 #include "QVLib/CRnd.h"
-#include "creatures/CHero.h"
+#include "common/CrowdBench.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
 #include "creatures/CSpell.h"
-#include "game/base/CKestruneConfig.h"
-#include "game/base/CStringResource.h"
 #include "world/CLoc.h"
-#include "world/CNoGameContext.h"
 #include "world/IAnimationView.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +29,10 @@ constexpr int Crowd = 200;
 constexpr unsigned Minute = 60;
 constexpr uint16_t Beast = 0, Caster = 1;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::OneSecond;
+using bench::Place;
+using bench::Seconds;
 
 // Draws nothing and never waits; counts what the animations ask of it.
 class CCountingView : public IAnimationView {
@@ -47,23 +47,13 @@ public:
     uint64_t m_Calls = 0;
 };
 
-class CBenchContext : public CNoGameContext {
+class CBenchContext : public bench::CCrowdContext {
 public:
-    CBenchContext() : m_Config(L"")
+    CBenchContext()
     {
-        m_Config.Reset();
-        m_pConfig = &m_Config;
         m_Info.objects.resize(2);
         m_Info.items.resize(10);
-        m_Info.monsters.resize(2);
-        for (TMonsterInfo& m : m_Info.monsters) {
-            m.name = m.nameb = m.named = m.namem = m.namemd = L"beast";
-            m.hp = 30000;
-            m.dmg1 = 1;
-            m.dmg2 = 2;
-            m.dexterity = 92;
-            m.weight = 30;
-        }
+        SetBeasts(2, 1, 2);
         m_Info.monsters[Caster].family = 255;
         // The shipped table's aims: neutrality 0 at the enemy, 2 at itself, 1 none.
         const struct {
@@ -85,46 +75,16 @@ public:
         }
         for (ESpellID spell : Casts)
             m_Info.monsters[Caster].AddSpell(static_cast<uint16_t>(spell), 40);
-        m_Strings.SetQuiet(true);
-        m_pStrings = &m_Strings;
-        CStringResource::SetGame(&m_Strings);
-        m_pHero = &m_Hero;
         m_Hero.m_HP = m_Hero.m_MaxHP = 30000;
-        SetGameContext(this);
-        qv::CRnd::SetGenerator(qv::CRnd::MERSENNE_TWISTER);
     }
-    ~CBenchContext() override
-    {
-        SetGameContext(nullptr);
-        CStringResource::SetGame(nullptr);
-        qv::CRnd::Release();
-    }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return m_Time; }
     IAnimationView* GetAnimationView() override { return &m_View; }
 
     // The spells the NPC casts, one a second in turn: blasts, bolts and states.
     static constexpr ESpellID Casts[] = {SP_FIREBALL, SP_SNOWBALL, SP_HOLYBOLT, SP_SHIELD, SP_HEAL, SP_FREEZE,
                                          SP_DELIRIUM, SP_SLOW,     SP_HASTE,    SP_RAGE,   SP_DISPELPOISON};
 
-    CKestruneConfig m_Config;
-    CStringResource m_Strings;
-    CHero m_Hero;
     CCountingView m_View;
-    uint64_t m_Time = 0;
 };
-
-CMonster* Place(CLoc& loc, CMonster* m, uint16_t type, int x, int y, uint32_t activity)
-{
-    m->Create(type, uint16_t(x), uint16_t(y));
-    m->m_LocalIndex = uint16_t(loc.m_Monsters.size());
-    m->m_ID = loc.GetMonsterID(m->m_LocalIndex);
-    m->m_Activity = activity;
-    loc.m_Monsters.push_back(m);
-    loc.m_MonsterMap.At(uint16_t(x), uint16_t(y)) = m->m_LocalIndex;
-    return m;
-}
 
 // The crowd wanders around the NPC in the middle; the hero stands in a corner, the view on the
 // NPC's part of the map. The same seed gives the same scene and the same draws.
@@ -156,18 +116,6 @@ CNpc* BuildScene(CBenchContext& game, CLoc& loc)
     return npc;
 }
 
-void OneSecond(CBenchContext& game, CLoc& loc)
-{
-    for (size_t i = 0; i < loc.m_Monsters.size(); ++i) {
-        CMonster* m = loc.m_Monsters[i];
-        if (m && m->m_HP != 0 && (m->m_Present & 1)) {
-            game.m_pCurrentCreature = m;
-            m->NextTurn();
-        }
-    }
-    game.m_pCurrentCreature = nullptr;
-}
-
 // One minute; with casting the NPC casts at the start of each second, its enemy the creature of
 // that second's index in the crowd.
 void OneMinute(CBenchContext& game, CLoc& loc, CNpc* npc, bool casting)
@@ -183,11 +131,6 @@ void OneMinute(CBenchContext& game, CLoc& loc, CNpc* npc, bool casting)
         }
         OneSecond(game, loc);
     }
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 void BM_NpcCastingMinute(benchmark::State& state)

@@ -6,9 +6,11 @@
 
 #include "common/CreatureTestSupport.h"
 #include "QVLib/CRnd.h"
+#include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "engine/SEvent.h"
 #include "game/base/CKestruneConfig.h"
 #include "world/CLoc.h"
 
@@ -150,6 +152,32 @@ public:
     }
 
     uint16_t Occupant(int x, int y) { return m_Loc.m_MonsterMap.At(uint16_t(x), uint16_t(y)); }
+
+    // A key press as the device reports it, with Shift or Ctrl held.
+    static eng::SEvent KeyPress(unsigned key, bool shift = false, bool control = false)
+    {
+        eng::SEvent event{};
+        event.Kind = eng::EK_KEY_INPUT;
+        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
+        event.Key.Pressed = true;
+        event.Key.Shift = shift;
+        event.Key.Control = control;
+        return event;
+    }
+
+    // A mouse event at window pixel (x, y).
+    static eng::SEvent Click(int x, int y, eng::EMOUSE_EVENT_KIND kind = eng::MK_LEFT_DOWN)
+    {
+        eng::SEvent event{};
+        event.Kind = eng::EK_MOUSE_INPUT;
+        event.Mouse.X = x;
+        event.Mouse.Y = y;
+        event.Mouse.Event = kind;
+        return event;
+    }
+
+    // A key press through the routing of the location's pending command; whether it took the key.
+    bool Press(unsigned key, bool control = false) { return RouteDirectionKey(m_Loc, KeyPress(key, false, control)); }
 
     bool Logged(const std::wstring& text) const
     {

@@ -48,15 +48,6 @@ public:
         };
     }
 
-    bool Press(unsigned key)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_KEY_INPUT;
-        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
-        event.Key.Pressed = true;
-        return RouteDirectionKey(m_Loc, event);
-    }
-
     TSpecialObject& Special(uint16_t x, uint16_t y) { return m_Loc.m_SpecialMap.At(x, y); }
 
     // The inventory window picks the stack at the place and index when it opens.

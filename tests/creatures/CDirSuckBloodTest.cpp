@@ -36,16 +36,6 @@ public:
         Map({"...", ".H.", "..."});
     }
 
-    static eng::SEvent Key(unsigned key, bool shift)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_KEY_INPUT;
-        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
-        event.Key.Pressed = true;
-        event.Key.Shift = shift;
-        return event;
-    }
-
     uint32_t Carried(uint16_t type) const
     {
         uint32_t n = 0;
@@ -81,14 +71,14 @@ TEST(CDirSuckBloodTest, TheBiteTakesBloodIntoAVialOrAsksFirstOrFindsNobody)
             beast->AddEnemy(HERO_ID);
         if (row.vial)
             g.m_Hero.m_Inv[0] = CItem(EmptyVial, 1, 0, 0, 0, 0, 0, 0, 0);
-        const eng::SEvent start = CBiteField::Key('V', row.shift);
+        const eng::SEvent start = CBiteField::KeyPress('V', row.shift);
         g.m_Loc.PointDirection(PD_SUCK_BLOOD, &start);
         if (row.answer) {
             ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
             EXPECT_EQ(g.m_Loc.m_pDirection->GetMode(), PD_BITE_YN);
             EXPECT_EQ(g.m_Prompt, L"STR_OTHER_BITE_ENSURE");
             EXPECT_EQ(g.m_EndTurns, 0);
-            EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CBiteField::Key(row.answer, row.answerShift)));
+            EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CBiteField::KeyPress(row.answer, row.answerShift)));
         }
         EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
         EXPECT_EQ(g.Logged(L"Bite beast10!"), row.bites);
@@ -107,7 +97,7 @@ TEST(CDirSuckBloodTest, BloodlessDeadAndAbsentCreaturesAreNoTargets)
     CBiteField g;
     g.AddHostile(GOLEM, 2, 1);
     g.AddHostile(Beast, 0, 1)->m_HP = 0;
-    const eng::SEvent start = CBiteField::Key('V', true);
+    const eng::SEvent start = CBiteField::KeyPress('V', true);
     g.m_Loc.PointDirection(PD_SUCK_BLOOD, &start);
     EXPECT_TRUE(g.Logged(L"STR_OTHER_NO_MONSTER"));
     EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);

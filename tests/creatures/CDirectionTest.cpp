@@ -25,28 +25,6 @@ public:
         Map({".....", ".....", "....."});
     }
 
-    static eng::SEvent Key(unsigned key, bool control = false)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_KEY_INPUT;
-        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
-        event.Key.Pressed = true;
-        event.Key.Control = control;
-        return event;
-    }
-
-    static eng::SEvent Click(int x, int y, eng::EMOUSE_EVENT_KIND kind = eng::MK_LEFT_DOWN)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_MOUSE_INPUT;
-        event.Mouse.X = x;
-        event.Mouse.Y = y;
-        event.Mouse.Event = kind;
-        return event;
-    }
-
-    bool Press(unsigned key, bool control = false) { return RouteDirectionKey(m_Loc, Key(key, control)); }
-
     // Makes the command the location's pending one, as PointDirection does, and shows its prompt.
     template <typename T> T* Start(T* command)
     {
@@ -145,7 +123,7 @@ TEST(CDirectionTest, PointDirectionReplacesAPendingCommandAndCancelClosesIt)
     EXPECT_EQ(g.m_Loc.m_pDirection->m_pHero, &g.m_Hero);
     EXPECT_EQ(g.m_Prompt, L"STR_OTHER_WATER");
 
-    const eng::SEvent key = CCommandField::Key('Q');
+    const eng::SEvent key = CCommandField::KeyPress('Q');
     g.m_Loc.PointDirection(PD_QUIT_YN, &key);
     ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
     EXPECT_EQ(g.m_Loc.m_pDirection->GetMode(), PD_QUIT_YN);

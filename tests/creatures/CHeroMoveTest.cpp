@@ -64,17 +64,6 @@ public:
 
     void Step(EHeading heading) { m_Hero.Move(heading, false, false); }
 
-    // A key press through the pending command's routing.
-    bool Press(unsigned key, bool control = false)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_KEY_INPUT;
-        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
-        event.Key.Pressed = true;
-        event.Key.Control = control;
-        return RouteDirectionKey(m_Loc, event);
-    }
-
     qv::CPoint HeroAt() const { return qv::CPoint(m_Hero.m_PosX, m_Hero.m_PosY); }
     uint32_t StrTraining() const { return m_Hero.m_AttrTraining[ATTR_STR]; }
 };

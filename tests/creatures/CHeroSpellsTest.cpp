@@ -45,25 +45,6 @@ public:
         return n;
     }
 
-    static eng::SEvent Click(int x, int y)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_MOUSE_INPUT;
-        event.Mouse.X = x;
-        event.Mouse.Y = y;
-        event.Mouse.Event = eng::MK_LEFT_DOWN;
-        return event;
-    }
-
-    static eng::SEvent Key(unsigned key)
-    {
-        eng::SEvent event{};
-        event.Kind = eng::EK_KEY_INPUT;
-        event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(key);
-        event.Key.Pressed = true;
-        return event;
-    }
-
     bool ClickCell(int x, int y) { return RouteDirectionMouse(m_Loc, Click(5 + 32 * x + 7, 20 + 32 * y + 7)); }
 };
 
@@ -136,7 +117,7 @@ TEST(CHeroSpellsTest, AnAimedSpellWaitsForAClickOnTheMapAndPaysOnlyThen)
     EXPECT_EQ(hero.m_Focus, 40);
 
     // Direction keys, a click beside the view and a click past the map's edge keep it waiting.
-    EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CCaster::Key(39)));
+    EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CCaster::KeyPress(39)));
     EXPECT_TRUE(RouteDirectionMouse(g.m_Loc, CCaster::Click(700, 100)));
     EXPECT_TRUE(g.ClickCell(12, 2));
     ASSERT_NE(g.m_Loc.m_pDirection, nullptr);
@@ -155,7 +136,7 @@ TEST(CHeroSpellsTest, AnAimedSpellWaitsForAClickOnTheMapAndPaysOnlyThen)
 
     // Escape drops the command and nothing is spent.
     ASSERT_TRUE(hero.AttemptCastSpell(SP_HEAL, false, 0));
-    EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CCaster::Key(27)));
+    EXPECT_TRUE(RouteDirectionKey(g.m_Loc, CCaster::KeyPress(27)));
     EXPECT_EQ(g.m_Loc.m_pDirection, nullptr);
     EXPECT_EQ(hero.m_Focus, 34);
 }

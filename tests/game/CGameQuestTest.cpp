@@ -29,26 +29,17 @@
 #include "world/CWorld.h"
 
 #include "common/GameTestAccess.h"
-#include "common/GameWindowFixture.h"
+#include "common/TownPlayFixture.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // What the game showed at its latest frame.
-struct TSnapshot {
-    bool dialog = false;
-    std::wstring speech;
-    std::vector<std::wstring> answers; // the visible answer buttons, top to bottom
-    std::vector<qv::CPoint> centres;   // their centres in window pixels
-    bool direction = false;            // a directed command is pending
+struct TSnapshot : ktest::TTownShot {
     int kind = 0;                      // its kind (DK_AIM: it waits for a click on the map)
     std::wstring prompt;               // the prompt line
     int cursor = -1;                   // the cell of the cursor sheet shown (1 the target cross)
@@ -59,12 +50,6 @@ struct TSnapshot {
     qv::CPoint ok;
 };
 
-qv::CPoint Centre(eng::gui::IGUIElement* element)
-{
-    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
-    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
-}
-
 class CQuestGame : public CGame {
 public:
     void DrawAll(bool force) override
@@ -72,27 +57,16 @@ public:
         CGame::DrawAll(force);
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         TSnapshot shot;
-        if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
-            shot.dialog = true;
-            shot.speech = dialog->GetSpeechBox()->getText();
-            for (int i = 0; i < CDialog::AnswerCount; ++i) {
-                eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
-                if (!button->isVisible())
-                    continue;
-                shot.answers.push_back(button->getText());
-                shot.centres.push_back(Centre(button));
-            }
-        }
+        ktest::TakeTownShot(*this, root, shot);
         if (auto* prompt = dynamic_cast<eng::gui::CGUINumWindow*>(root->getElementFromId(WND_NUMBER, true))) {
             shot.number = true;
             shot.numberText = prompt->getNumBox()->getText();
-            shot.ok = Centre(prompt->getOKButton());
+            shot.ok = ktest::Centre(prompt->getOKButton());
         }
         if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
             shot.trade = true;
-            shot.tradeClose = Centre(trade->getBodyCloseButton());
+            shot.tradeClose = ktest::Centre(trade->getBodyCloseButton());
         }
-        shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         shot.kind = shot.direction ? m_pCurLoc->m_pDirection->GetType() : 0;
         shot.prompt = CGameTestAccess::StatusText(*this)->getText();
         shot.cursor = CGameTestAccess::CursorOn(*this) ? CGameTestAccess::CursorCell(*this) : -1;
@@ -116,30 +90,9 @@ private:
 };
 
 // The player's side: waits on what the game shows, then presses and clicks.
-class CPlayer {
+class CPlayer : public ktest::CPlayerClient<CQuestGame, TSnapshot> {
 public:
-    CPlayer(CQuestGame& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
-
-    // Waits until the game shows what `ready` wants (at most a generous while, then a failure
-    // that names what was awaited and what was shown).
-    bool WaitFor(const char* what, const std::function<bool(const TSnapshot&)>& ready)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        TSnapshot shot;
-        while (std::chrono::steady_clock::now() < end) {
-            shot = m_Game.Shown();
-            if (ready(shot))
-                return true;
-            // Polls the frames the game draws; the game's thread needs the processor meanwhile.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        std::ostringstream shown;
-        shown << "speech '" << qv::UnicodeToStr(shot.speech) << "', number '" << qv::UnicodeToStr(shot.numberText)
-              << "'";
-        ADD_FAILURE() << "waited for " << what << "; shown: " << shown.str();
-        m_bFailed = true;
-        return false;
-    }
+    using CPlayerClient::CPlayerClient;
 
     // The talk key; when the game asks for the direction (more than one partner beside the
     // hero), the arrow key of the partner's side.
@@ -217,89 +170,15 @@ public:
         });
     }
 
-    void Tap(KeySym key)
-    {
-        m_Client.tapKey(key);
-        XFlush(m_Client.display());
-    }
-    void Click(qv::CPoint at)
-    {
-        m_Client.movePointer(m_X + at.x, m_Y + at.y);
-        m_Client.button(1, true);
-        m_Client.button(1, false);
-        XFlush(m_Client.display());
-    }
-
 private:
-    CQuestGame& m_Game;
-    ktest::CXClient m_Client;
-    int m_X, m_Y;
-    bool m_bFailed = false;
+    std::string Describe(const TSnapshot& shot) const override
+    {
+        return "speech '" + qv::UnicodeToStr(shot.speech) + "', number '" + qv::UnicodeToStr(shot.numberText) + "'";
+    }
 };
 
-class CGameQuestTest : public ktest::CGameWindowFixture<CQuestGame> {
+class CGameQuestTest : public ktest::CTownFixture<CQuestGame, CPlayer> {
 protected:
-    void SetUp() override
-    {
-        ktest::CGameWindowFixture<CQuestGame>::SetUp();
-        if (HasFatalFailure())
-            return;
-        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        m_game->m_pWorld = new CWorld;
-        m_game->m_pWorld->Load(m_game->m_Config.GetValue(L"world").ConvertToString(), false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        CTime::Reset(1000);
-        bool entered = false;
-        m_game->m_pWorld->Enter(L"odrenholm", entered, 20, 7);
-        ASSERT_TRUE(entered);
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-    }
-
-    // The hero moves to (x, y) of the town, a free cell beside the one he is to talk to.
-    void Stand(uint16_t x, uint16_t y)
-    {
-        CLoc& loc = *m_game->m_pCurLoc;
-        CHero& hero = *m_game->m_pHero;
-        ASSERT_EQ(NO_MONSTER, loc.m_MonsterMap.At(x, y)) << "the cell is taken";
-        loc.m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
-        hero.m_PosX = x;
-        hero.m_PosY = y;
-        loc.m_MonsterMap.At(x, y) = HERO_MARKER;
-        m_game->CenterView();
-    }
-
-    // Runs the player's steps on their own client while this thread runs the game's frames.
-    void Play(const std::function<void(CPlayer&)>& steps)
-    {
-        std::atomic<bool> done{false};
-        std::thread player([&] {
-            CPlayer p(*m_game, m_originX, m_originY);
-            steps(p);
-            done = true;
-        });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        player.join();
-        EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
-    }
-
-    CNpc* Person(const wchar_t* script)
-    {
-        for (CMonster* m : m_game->m_pCurLoc->m_Monsters)
-            if (m && m->Class() == CLASS_NPC && static_cast<CNpc*>(m)->m_ScriptFile == script)
-                return static_cast<CNpc*>(m);
-        ADD_FAILURE() << "nobody speaks " << qv::UnicodeToStr(script);
-        return nullptr;
-    }
-
     unsigned long long SealQuest()
     {
         CVariable* v = TheGlobals.GetGlobalVars().GetVariable(L"SealQuest", true);

@@ -123,6 +123,17 @@ protected:
         m_loc->CastSpell(HERO_ID, qv::CPoint(m_game->m_pHero->m_PosX, m_game->m_pHero->m_PosY), spell, attack);
     }
 
+    // A creature of type 0 at (x, y), the first of the test location's list.
+    CMonster* PlaceTarget(uint16_t x, uint16_t y)
+    {
+        CMonster* target = new CMonster;
+        target->Create(0, x, y);
+        target->m_LocalIndex = 0;
+        m_loc->m_Monsters.push_back(target);
+        m_loc->m_MonsterMap.At(x, y) = 0;
+        return target;
+    }
+
     void Save(size_t shot, const std::string& name)
     {
         const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
@@ -234,11 +245,7 @@ TEST_F(CGameSpellsTest, FireballFliesAndBursts)
 
 TEST_F(CGameSpellsTest, HolyBoltBurstsOnItsTarget)
 {
-    CMonster* target = new CMonster;
-    target->Create(0, 12, 9);
-    target->m_LocalIndex = 0;
-    m_loc->m_Monsters.push_back(target);
-    m_loc->m_MonsterMap.At(12, 9) = 0;
+    CMonster* target = PlaceTarget(12, 9);
     const uint16_t hp = target->m_HP;
     Cast(SP_HOLYBOLT, 12, 9);
     ASSERT_FALSE(m_game->m_Shooter.m_Pauses.empty());
@@ -252,11 +259,7 @@ TEST_F(CGameSpellsTest, HolyBoltBurstsOnItsTarget)
 
 TEST_F(CGameSpellsTest, HasteSparklesOnTheCreature)
 {
-    CMonster* target = new CMonster;
-    target->Create(0, 13, 8);
-    target->m_LocalIndex = 0;
-    m_loc->m_Monsters.push_back(target);
-    m_loc->m_MonsterMap.At(13, 8) = 0;
+    CMonster* target = PlaceTarget(13, 8);
     Cast(SP_HASTE, 13, 8);
     ASSERT_EQ(m_game->m_Shooter.m_Pauses, std::vector<uint32_t>(6, 200));
     Save(0, "spell_haste_sparkle");
@@ -285,11 +288,7 @@ TEST_F(CGameSpellsTest, TelekinesisCarriesTheItemToTheHero)
 
 TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
 {
-    CMonster* target = new CMonster;
-    target->Create(0, 13, 8);
-    target->m_LocalIndex = 0;
-    m_loc->m_Monsters.push_back(target);
-    m_loc->m_MonsterMap.At(13, 8) = 0;
+    CMonster* target = PlaceTarget(13, 8);
     CHero& hero = *m_game->m_pHero;
     const auto& spells = m_game->m_Info.spells;
     ASSERT_TRUE(spells[SP_HASTE].needaim);

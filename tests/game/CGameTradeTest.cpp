@@ -18,22 +18,15 @@
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
-#include "game/base/CTime.h"
-#include "scripting/CGlobals.h"
 #include "windows/CGUINumWindow.h"
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
-#include "world/CWorld.h"
 
-#include "common/GameWindowFixture.h"
+#include "common/TownPlayFixture.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -46,19 +39,8 @@ CItem Stack(uint16_t type, uint32_t count)
     return CItem(type, count, false, 0, 0, MAT_NONE);
 }
 
-qv::CPoint Centre(eng::gui::IGUIElement* element)
-{
-    const eng::core::rect<eng::s32> r = element->getAbsolutePosition();
-    return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
-}
-
 // What the game showed at its latest frame.
-struct TSnapshot {
-    bool dialog = false;
-    std::wstring speech;
-    std::vector<std::wstring> answers;
-    std::vector<qv::CPoint> centres;
-    bool direction = false;
+struct TSnapshot : ktest::TTownShot {
     bool trade = false;
     std::wstring prompt;
     qv::CPoint origin;                 // the trade window's top-left corner
@@ -87,25 +69,15 @@ public:
         CGame::DrawAll(force);
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         TSnapshot shot;
-        if (auto* dialog = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
-            shot.dialog = true;
-            shot.speech = dialog->GetSpeechBox()->getText();
-            for (int i = 0; i < CDialog::AnswerCount; ++i) {
-                eng::gui::CGUIXButton* button = dialog->GetAnswerButton(i);
-                if (button->isVisible()) {
-                    shot.answers.push_back(button->getText());
-                    shot.centres.push_back(Centre(button));
-                }
-            }
-        }
+        ktest::TakeTownShot(*this, root, shot);
         if (auto* trade = dynamic_cast<eng::gui::CTrade*>(root->getElementFromId(WND_TRADE, true))) {
             shot.trade = true;
             shot.prompt = trade->getPromptText()->getText();
             const eng::core::rect<eng::s32> r = trade->getAbsolutePosition();
             shot.origin = qv::CPoint(r.upperLeft.x, r.upperLeft.y);
-            shot.exchange = Centre(trade->getExchangeButton());
-            shot.sell = Centre(trade->getSellButton());
-            shot.close = Centre(trade->getBodyCloseButton());
+            shot.exchange = ktest::Centre(trade->getExchangeButton());
+            shot.sell = ktest::Centre(trade->getSellButton());
+            shot.close = ktest::Centre(trade->getBodyCloseButton());
             shot.goods = trade->GetGoods();
             shot.buy0 = trade->GetBuySlot(0).m_Count;
             shot.sell0 = trade->GetSellSlot(0).m_Count;
@@ -114,7 +86,6 @@ public:
         if (eng::gui::CGUIMessageBox* box = FindBox(root))
             shot.box = box->getMessageText()->getText();
         const bool number = root->getElementFromId(WND_NUMBER, true) != nullptr;
-        shot.direction = m_pCurLoc && m_pCurLoc->m_pDirection != nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Shown = shot;
         m_NumberSeen = m_NumberSeen || number;
@@ -137,27 +108,9 @@ private:
     bool m_NumberSeen = false;
 };
 
-class CPlayer {
+class CPlayer : public ktest::CPlayerClient<CTradeGame, TSnapshot> {
 public:
-    CPlayer(CTradeGame& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
-
-    bool WaitFor(const char* what, const std::function<bool(const TSnapshot&)>& ready)
-    {
-        if (m_bFailed)
-            return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        TSnapshot shot;
-        while (std::chrono::steady_clock::now() < end) {
-            shot = m_Game.Shown();
-            if (ready(shot))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ADD_FAILURE() << "waited for " << what << "; prompt '" << qv::UnicodeToStr(shot.prompt) << "', speech '"
-                      << qv::UnicodeToStr(shot.speech) << "'";
-        m_bFailed = true;
-        return false;
-    }
+    using CPlayerClient::CPlayerClient;
 
     // Talks to the partner above the hero and takes the trade answer.
     void OpenTrade()
@@ -239,68 +192,23 @@ private:
         default: return qv::CPoint(440, 40 + 32 * k);
         }
     }
-    void Tap(KeySym key)
+    std::string Describe(const TSnapshot& shot) const override
     {
-        m_Client.tapKey(key);
-        XFlush(m_Client.display());
+        return "prompt '" + qv::UnicodeToStr(shot.prompt) + "', speech '" + qv::UnicodeToStr(shot.speech) + "'";
     }
-    void Click(qv::CPoint at, unsigned button)
-    {
-        m_Client.movePointer(m_X + at.x, m_Y + at.y);
-        m_Client.button(button, true);
-        m_Client.button(button, false);
-        XFlush(m_Client.display());
-    }
-
-    CTradeGame& m_Game;
-    ktest::CXClient m_Client;
-    int m_X, m_Y;
-    bool m_bFailed = false;
 };
 
-class CGameTradeTest : public ktest::CGameWindowFixture<CTradeGame> {
+class CGameTradeTest : public ktest::CTownFixture<CTradeGame, CPlayer> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CTradeGame>::SetUp();
+        ktest::CTownFixture<CTradeGame, CPlayer>::SetUp();
         if (HasFatalFailure())
             return;
-        TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        m_game->m_pWorld = new CWorld;
-        m_game->m_pWorld->Load(m_game->m_Config.GetValue(L"world").ConvertToString(), false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        CTime::Reset(1000);
-        bool entered = false;
-        m_game->m_pWorld->Enter(L"odrenholm", entered, 20, 7);
-        ASSERT_TRUE(entered);
-        m_game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*m_game, true);
-        // Brisca stands above (6, 6).
-        CLoc& loc = *m_game->m_pCurLoc;
-        loc.m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
-        hero.m_PosX = 6;
-        hero.m_PosY = 6;
-        loc.m_MonsterMap.At(6, 6) = HERO_MARKER;
-        m_game->CenterView();
+        Stand(6, 6); // below Brisca
     }
 
-    // The local index of the NPC speaking the script; -1 when nobody does.
-    int IndexOf(const wchar_t* script)
-    {
-        const std::vector<CMonster*>& list = m_game->m_pCurLoc->m_Monsters;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] && list[i]->Class() == CLASS_NPC && static_cast<CNpc*>(list[i])->m_ScriptFile == script)
-                return int(i);
-        return -1;
-    }
-    CNpc* Brisca()
-    {
-        const int i = IndexOf(L"brisca.k");
-        return i < 0 ? nullptr : static_cast<CNpc*>(m_game->m_pCurLoc->m_Monsters[size_t(i)]);
-    }
+    CNpc* Brisca() { return Person(L"brisca.k"); }
 
     // A trade window made by the test on the GUI root, bound to the creature of the index.
     eng::gui::CTrade* MakeWindow()
@@ -318,20 +226,7 @@ protected:
 
     void Play(const std::function<void(CPlayer&)>& steps)
     {
-        std::atomic<bool> done{false};
-        std::thread player([&] {
-            CPlayer p(*m_game, m_originX, m_originY);
-            steps(p);
-            done = true;
-        });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        player.join();
-        EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
+        ktest::CTownFixture<CTradeGame, CPlayer>::Play(steps, 90);
     }
 
     std::wstring Text(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
@@ -357,7 +252,7 @@ uint64_t HeroPieces(const CHero& hero, uint16_t type)
 
 TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
 {
-    const int brisca = IndexOf(L"brisca.k");
+    const int brisca = NpcIndex(L"brisca.k");
     ASSERT_GE(brisca, 0);
     eng::gui::CTrade* trade = MakeWindow();
     trade->Init(uint32_t(brisca));
@@ -428,7 +323,7 @@ TEST_F(CGameTradeTest, CellsAndTheirIds)
 
 TEST_F(CGameTradeTest, InitRefusesWhoCannotTrade)
 {
-    const int maudra = IndexOf(L"maudra.k");
+    const int maudra = NpcIndex(L"maudra.k");
     ASSERT_GE(maudra, 0);
     const uint32_t beyond = uint32_t(m_game->m_pCurLoc->m_Monsters.size());
     const struct {
@@ -455,7 +350,7 @@ TEST_F(CGameTradeTest, InitRefusesWhoCannotTrade)
 // An offered item that finds no room with the hero when the window goes lands on his cell.
 TEST_F(CGameTradeTest, WhatHasNoPlaceGoesToTheHerosCell)
 {
-    const int brisca = IndexOf(L"brisca.k");
+    const int brisca = NpcIndex(L"brisca.k");
     ASSERT_GE(brisca, 0);
     CHero& hero = *m_game->m_pHero;
     for (CItem& slot : hero.m_Inv)
@@ -498,7 +393,7 @@ TEST_F(CGameTradeTest, BoughtGoodsWithoutAPlaceLandOnTheHerosCell)
             slot = CItem();
         hero.m_Inv[0] = Stack(Gold, 1000);
         eng::gui::CTrade* trade = MakeWindow();
-        trade->Init(uint32_t(IndexOf(L"brisca.k")));
+        trade->Init(uint32_t(NpcIndex(L"brisca.k")));
         ASSERT_TRUE(trade->MoveItem(100, 200, row.loaves));
         ASSERT_TRUE(trade->MoveItem(400, 300, 0));
         if (row.fullPack)
@@ -587,16 +482,19 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
     EXPECT_EQ(0u, HeroPieces(hero, HeronSword));
 
     // A reopened window shows the same goods; closing it changes nothing.
-    std::vector<CItem> shown;
-    Play([&](CPlayer& p) {
-        p.OpenTrade();
-        if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
-            shown = m_game->Shown().goods;
-        p.Close();
-    });
+    auto reopened = [&] {
+        std::vector<CItem> shown;
+        Play([&](CPlayer& p) {
+            p.OpenTrade();
+            if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
+                shown = m_game->Shown().goods;
+            p.Close();
+        });
+        return shown;
+    };
     {
         SCOPED_TRACE("the reopened window");
-        checkStock(shown);
+        checkStock(reopened());
         checkStock(brisca->m_Stock);
     }
 
@@ -609,15 +507,8 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         checkStock(Brisca()->m_Stock);
     }
     EXPECT_EQ(75u, HeroPieces(*m_game->m_pHero, Gold));
-    shown.clear();
-    Play([&](CPlayer& p) {
-        p.OpenTrade();
-        if (p.WaitFor("the goods", [](const TSnapshot& s) { return s.trade; }))
-            shown = m_game->Shown().goods;
-        p.Close();
-    });
     SCOPED_TRACE("the window after loading");
-    checkStock(shown);
+    checkStock(reopened());
 }
 
 } // namespace
