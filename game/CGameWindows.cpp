@@ -13,6 +13,9 @@
 #include "game/CDialog.h"
 #include "game/CInvShell.h"
 #include "creatures/CNpc.h"
+#include "editor/CGUICheat.h"
+#include "editor/CGUIEditVars.h"
+#include "editor/CGUISpy.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
 #include "windows/CGUICreateItem.h"
@@ -199,6 +202,17 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
             detected->Init(m_pCurLoc->m_ItemMap);
         return detected;
     }
+    case WND_SPY:
+        return new eng::gui::CGUISpy(env, parent);
+    case WND_EDITVARS:
+        // The variables of the global declarations and of the NPCs of the hero's location.
+        if (!m_pCurLoc) {
+            std::wcout << L"Window " << static_cast<int>(id) << L": there is no current location." << qv::eendl;
+            return nullptr;
+        }
+        return new eng::gui::CGUIEditVars(env, parent, m_pCurLoc);
+    case WND_CHEAT:
+        return new eng::gui::CGUICheat(env, parent);
     default:
         break;
     }
@@ -400,6 +414,11 @@ void CGame::ClearInvSelection()
 void CGame::DestroyInvSelection()
 {
     eng::gui::CInv::SelDestroy();
+}
+
+void CGame::ShowGUISpy()
+{
+    ShowKestruneWindow(WND_SPY, 0, true, nullptr);
 }
 
 unsigned CGame::GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt)
