@@ -33,6 +33,13 @@ core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
 
 const wchar_t* const GlobalScriptName = L"_global.k";
 
+// The variable the game itself adds to a banker's script and keeps the hero's deposit in: no
+// script file declares it, and AutoSync leaves it alone.
+bool IsGameKept(const CVariable& variable)
+{
+    return qv::equals(variable.GetName(), L"bank_deposit", false);
+}
+
 } // namespace
 
 bool SVarInfo::SortCmp(const CVariable* a, const CVariable* b)
@@ -284,7 +291,7 @@ void CGUIEditVars::AutoSync()
             }
         }
         for (size_t i = 0; i < mine.size();) {
-            if (VarExists(theirs, mine[i], nullptr)) {
+            if (VarExists(theirs, mine[i], nullptr) || IsGameKept(mine[i])) {
                 ++i;
                 continue;
             }
