@@ -220,8 +220,10 @@ TEST_F(CGUISpyTest, LabelsAndPropertiesOfTheListedElements)
     auto* strange = new CStrangeElement(env, panel);
     strange->drop();
 
+    const int rootReferences = m_root->getReferenceCount();
     auto* spy = new CGUISpy(env, m_root);
     IGUITreeViewNode* root = spy->getTree()->getRoot();
+    EXPECT_GT(m_root->getReferenceCount(), rootReferences) << "the root element's node holds it";
     ASSERT_NE(nullptr, root->getFirstChild());
     EXPECT_TRUE(root->getFirstChild()->getExpanded());
 
@@ -271,8 +273,14 @@ TEST_F(CGUISpyTest, LabelsAndPropertiesOfTheListedElements)
         EXPECT_EQ(row.info, spy->getInfoBox()->getText());
     }
 
+    // Leaving the GUI, the tree lets go of every element, the window itself included.
+    spy->grab();
     env->removeFocus(spy);
     spy->remove();
+    EXPECT_EQ(0u, root->getChildCount());
+    EXPECT_EQ(1, spy->getReferenceCount()) << "only the test's own reference is left";
+    EXPECT_EQ(rootReferences, m_root->getReferenceCount());
+    spy->drop();
     panel->remove();
 }
 
