@@ -365,8 +365,8 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
 void CGUIEditVars::draw()
 {
     // A widget that let go of the keyboard (the tree and the list do after a click) leaves it with
-    // the window, so that Escape still closes it and no key reaches the game behind it.
-    if (m_pEnvironment->hasFocus(nullptr))
+    // the modal window, so that Escape still closes it and no key reaches the game behind it.
+    if (isModal() && m_pEnvironment->hasFocus(nullptr))
         m_pEnvironment->setFocus(this);
     CGUIKestruneWindow::draw();
     drawChildren();
