@@ -53,6 +53,9 @@ struct TVarsShot {
     qv::CPoint nameBox, valueBox, plus, minus, modify, add, del, sync, ok, combo;
     qv::CPoint listTop; // the centre of the list's first row
     int rowHeight = 0;
+    // The script combo's drop-down while it is open: the centre of its first row, the row height.
+    qv::CPoint dropFirst;
+    int dropRow = 0;
     std::vector<TVar> globals; // the global declarations' variables, in their order
 };
 
@@ -118,6 +121,12 @@ TVarsShot Take(CGame& game)
     shot.ok = ktest::Centre(editor->getOkButton());
     shot.combo = ktest::Centre(editor->getScriptCombo());
     shot.rowHeight = list->getItemHeight();
+    for (auto* node = editor->getScriptCombo()->getChildren().getFirst(); node; node = node->next)
+        if (auto* drop = dynamic_cast<eng::gui::CGUIListBox*>(node->element)) {
+            const eng::core::rect<eng::s32>& d = drop->getAbsolutePosition();
+            shot.dropRow = drop->getItemHeight();
+            shot.dropFirst = qv::CPoint(d.upperLeft.x + 30, d.upperLeft.y + 1 + shot.dropRow / 2);
+        }
     const eng::core::rect<eng::s32>& r = list->getAbsolutePosition();
     shot.listTop = qv::CPoint(r.upperLeft.x + 40, r.upperLeft.y + 1 + shot.rowHeight / 2);
     return shot;
@@ -163,6 +172,16 @@ struct CEditorMoves {
         }
         p.Tap(XK_Return);
         p.WaitFor("the box to close", [](const TVarsShot& s) { return s.box.empty(); });
+    }
+    // Chooses the script of the combo's row from its drop-down.
+    void Script(int row)
+    {
+        p.Click(p.Now().combo);
+        if (!p.WaitFor("the drop-down", [](const TVarsShot& t) { return t.dropRow > 0; }))
+            return;
+        const TVarsShot s = p.Now();
+        p.Click(s.dropFirst + qv::CPoint(0, row * s.dropRow));
+        p.WaitFor("the script", [row](const TVarsShot& t) { return t.dropRow == 0 && t.script == row; });
     }
     void Close()
     {
@@ -379,6 +398,16 @@ TEST_F(CGUIEditVarsTest, OdrenholmsScriptsAndAutoSync)
         EXPECT_EQ(static_cast<const void*>(&brisca->GetScript()), s.scriptObjects[2]);
         EXPECT_EQ(0, s.script);
         EXPECT_TRUE(s.vars.empty()) << "the ferryman's script declares nothing";
+
+        // Another script refills the list; the boxes keep the variable shown before.
+        m.Script(1);
+        EXPECT_EQ((std::vector<std::wstring>{L"CharacterCreated", L"ChosenItemSet", L"SealQuest"}), m.p.Now().vars);
+        m.Row(0);
+        m.Script(3);
+        EXPECT_EQ((std::vector<std::wstring>{L"bank_deposit", L"bank_deposit_time"}), m.p.Now().vars);
+        EXPECT_EQ(-1, m.p.Now().var);
+        EXPECT_EQ(L"CharacterCreated", m.p.Now().name);
+        EXPECT_EQ(L"1", m.p.Now().value);
 
         // Unchanged files.
         m.Press(&TVarsShot::sync, L"AutoSync done, 0 variable(s) added, 0 variable(s) deleted.");
