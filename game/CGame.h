@@ -414,6 +414,9 @@ public:
     // id and the close permission held before the call, then passes on.
     int ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data);
     unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt);
+    // The GUI inspector (window 1045, modal) over the GUI as it is now; F1 in play, and the
+    // location editor's F1.
+    void ShowGUISpy();
     // Whether the game allows the device window to be closed now (false while a game window is open).
     bool IsCloseAble() const { return m_bCloseAble; }
     // The hero's place on the world map window (1040) as fractions of the map's width and height.

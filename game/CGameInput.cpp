@@ -185,6 +185,10 @@ bool CGame::KeyDown(const eng::SEvent& event)
     // While a directed command is pending every key goes to it.
     if (m_pCurLoc && m_pCurLoc->m_pDirection)
         return RouteDirectionKey(*m_pCurLoc, event);
+    if (key == 0x70) { // F1
+        ShowGUISpy();
+        return true;
+    }
     if (!m_pHero || !m_pCurLoc)
         return false;
     const bool movement = (key >= 0x61 && key <= 0x69) || (key >= 0x25 && key <= 0x28);

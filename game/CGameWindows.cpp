@@ -18,6 +18,9 @@
 #include "game/CWorldMap.h"
 #include "creatures/CHero.h"
 #include "creatures/CNpc.h"
+#include "editor/CGUICheat.h"
+#include "editor/CGUIEditVars.h"
+#include "editor/CGUISpy.h"
 #include "items/CItemRef.h"
 #include "windows/CGUIConstruct.h"
 #include "windows/CGUICreateItem.h"
@@ -233,6 +236,17 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     }
     case WND_KEYS:
         return new eng::gui::CKeyList(env, parent, caption, WND_KEYS);
+    case WND_SPY:
+        return new eng::gui::CGUISpy(env, parent);
+    case WND_EDITVARS:
+        // The variables of the global declarations and of the NPCs of the hero's location.
+        if (!m_pCurLoc) {
+            std::wcout << L"Window " << static_cast<int>(id) << L": there is no current location." << qv::eendl;
+            return nullptr;
+        }
+        return new eng::gui::CGUIEditVars(env, parent, m_pCurLoc);
+    case WND_CHEAT:
+        return new eng::gui::CGUICheat(env, parent);
     default:
         break;
     }
@@ -451,6 +465,11 @@ void CGame::ClearInvSelection()
 void CGame::DestroyInvSelection()
 {
     eng::gui::CInv::SelDestroy();
+}
+
+void CGame::ShowGUISpy()
+{
+    ShowKestruneWindow(WND_SPY, 0, true, nullptr);
 }
 
 unsigned CGame::GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const qvstring& prompt)
