@@ -242,6 +242,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x65: // keypad 5
         hero.Rest(REST_TURN);
         return true;
+    case 0x42: // B
+        ShowKestruneWindow(WND_BESTIARY, 0, true, nullptr);
+        return true;
     case 0x43: // C
         if (!event.Key.Control)
             return false;
@@ -302,6 +305,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x56: // V
         if (event.Key.Shift || hero.m_States.IsState(ST_VAMPIRE))
             loc.PointDirection(PD_SUCK_BLOOD, &event);
+        return true;
+    case 0x5A: // Z
+        ShowKestruneWindow(WND_SPELLS, 0, true, nullptr);
         return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;

@@ -287,6 +287,9 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
             id == 1031 || id == 1032 || id == 1033 || id == 1034 || id == 1042 || id == 1043 || id == 1044 ||
             id == 1049 || id == 1050)
             continue;
+        // The spell book (1027) and the bestiary (1048): CGameBooksTest.
+        if (id == 1027 || id == 1048)
+            continue;
         SCOPED_TRACE(id);
         for (bool modal : {true, false}) {
             CConsole console;
@@ -725,7 +728,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
             hud.push_back(node->element);
     ASSERT_EQ(8u, hud.size());
     // The inventory button opens the inventory window (CInvShellTest), the new-game button
-    // character creation (CCharacterCreationTest).
+    // character creation (CCharacterCreationTest), the spells button the spell book (CGameBooksTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -738,7 +741,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         {"character", hud[0], 3, true, L"Window 1026: ", GS_MAINMENU},
-        {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         {"skills", hud[3], 3, true, L"Window 1028: ", GS_MAINMENU},
         {"map", hud[4], 3, true, L"Window 1040: ", GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
