@@ -130,8 +130,14 @@ void CGUISpellWindow::draw()
 
 bool CGUISpellWindow::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
+    const bool dragging = m_dragging;
+    if (CGUIKestruneWindow::OnEvent(event)) {
+        // The end of a drag gives up the focus; the keys stay the window's, so that they do not
+        // reach the game's commands while it is open.
+        if (dragging && !m_dragging && m_pEnvironment)
+            m_pEnvironment->setFocus(this);
         return true;
+    }
     switch (event.Kind) {
     case EK_GUI_EVENT:
         if (event.Gui.Code == EGET_BUTTON_CLICKED && m_pClose && event.Gui.Caller == m_pClose) {
@@ -142,6 +148,8 @@ bool CGUISpellWindow::OnEvent(const SEvent& event)
     case EK_MOUSE_INPUT: {
         if (event.Mouse.Event != MK_LEFT_DOWN || !m_pHero || m_RowHeight == 0)
             return true;
+        if (m_pEnvironment && !m_pEnvironment->hasFocus(this))
+            m_pEnvironment->setFocus(this);
         const int tx = m_absoluteRect.upperLeft.x + m_TableOrigin.x;
         const int ty = m_absoluteRect.upperLeft.y + m_TableOrigin.y;
         const qv::CRect table(tx, ty, tableWidth(), (m_SpellCount + 1) * m_RowHeight);

@@ -190,8 +190,14 @@ void CBestiary::Update()
 
 bool CBestiary::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
+    const bool dragging = m_dragging;
+    if (CGUIKestruneWindow::OnEvent(event)) {
+        // The end of a drag gives up the focus; the keys stay the window's, so that they do not
+        // reach the game's commands while it is open.
+        if (dragging && !m_dragging && m_pEnvironment)
+            m_pEnvironment->setFocus(this);
         return true;
+    }
     switch (event.Kind) {
     case EK_GUI_EVENT:
         if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
@@ -203,7 +209,7 @@ bool CBestiary::OnEvent(const SEvent& event)
         return false;
     case EK_MOUSE_INPUT:
         // A press beside the name box takes the keys back to the window.
-        if (event.Mouse.Event == MK_LEFT_DOWN && m_pEnvironment && m_pEnvironment->hasFocus(m_pNameBox))
+        if (event.Mouse.Event == MK_LEFT_DOWN && m_pEnvironment && !m_pEnvironment->hasFocus(this))
             m_pEnvironment->setFocus(this);
         return true;
     case EK_KEY_INPUT:

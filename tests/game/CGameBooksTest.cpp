@@ -137,7 +137,9 @@ public:
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ADD_FAILURE() << "waited for " << what << "; open window " << m_Game.Shown().open;
+        const TShown last = m_Game.Shown();
+        ADD_FAILURE() << "waited for " << what << "; open window " << last.open << ", at " << last.origin.x << ", "
+                      << last.origin.y << ", selected " << last.selected;
         m_bFailed = true;
         return false;
     }
@@ -400,6 +402,29 @@ TEST_F(CGameBooksTest, RowsStopAtTheHerosSpellRecordsAndUnknownSpellsDrawNoBar)
     const int x = 200 + 273, y0 = 50 + 28 + 2 * h, y1 = 50 + 28 + 3 * h;
     EXPECT_EQ(0, Differences(bare, points, x, y0, 100, 3)) << "an unknown spell needs no points: no bar";
     EXPECT_GT(Differences(bare, points, x, y1, 100, 3), 0) << "a known spell's bar shows its points";
+
+    // Dragged by its title bar, the book keeps the keys (they would reach the game's commands
+    // otherwise) and selects the row under the pointer where it lies now.
+    const auto mouse = [&](eng::EMOUSE_EVENT_KIND kind, int px, int py) {
+        eng::SEvent event;
+        event.Kind = eng::EK_MOUSE_INPUT;
+        event.Mouse.Event = kind;
+        event.Mouse.X = px;
+        event.Mouse.Y = py;
+        event.Mouse.Wheel = 0;
+        env->postEventFromUser(event);
+    };
+    const eng::core::rect<eng::s32> title = book->GetTitleBarRect();
+    ASSERT_LT(title.upperLeft.y, title.lowerRight.y);
+    const int tx = title.upperLeft.x + 100, ty = (title.upperLeft.y + title.lowerRight.y) / 2;
+    mouse(eng::MK_LEFT_DOWN, tx, ty);
+    mouse(eng::MK_MOVED, tx - 70, ty + 25);
+    mouse(eng::MK_LEFT_UP, tx - 70, ty + 25);
+    EXPECT_EQ(qv::CPoint(130, 75), book->GetWndPos());
+    EXPECT_TRUE(env->hasFocus(book));
+    mouse(eng::MK_LEFT_DOWN, 130 + 120, 75 + 40 + 2 * h + h / 2);
+    mouse(eng::MK_LEFT_UP, 130 + 120, 75 + 40 + 2 * h + h / 2);
+    EXPECT_EQ(1, book->GetSelected());
     env->removeFocus(book);
     book->remove();
 
