@@ -95,6 +95,10 @@ void CGUISpellWindow::draw()
     if (!m_visible)
         return;
     CGUIKestruneWindow::draw();
+    // A click on a button or a scroll bar leaves no element with the focus when it ends; the
+    // keys stay the open window's, so that they do not reach the game's commands.
+    if (m_visible && m_pEnvironment && m_pEnvironment->hasFocus(nullptr))
+        m_pEnvironment->setFocus(this);
     if (m_pHero && m_pSpells && m_pDriver) {
         const int x = m_absoluteRect.upperLeft.x, y = m_absoluteRect.upperLeft.y;
         const int tx = x + m_TableOrigin.x, ty = y + m_TableOrigin.y;

@@ -224,6 +224,10 @@ bool CBestiary::OnEvent(const SEvent& event)
 void CBestiary::draw()
 {
     CGUIKestruneWindow::draw();
+    // A click on a button or a scroll bar leaves no element with the focus when it ends; the
+    // keys stay the open window's, so that they do not reach the game's commands.
+    if (m_visible && m_pEnvironment && m_pEnvironment->hasFocus(nullptr))
+        m_pEnvironment->setFocus(this);
     drawChildren();
 }
 

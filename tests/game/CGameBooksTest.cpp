@@ -425,6 +425,12 @@ TEST_F(CGameBooksTest, RowsStopAtTheHerosSpellRecordsAndUnknownSpellsDrawNoBar)
     mouse(eng::MK_LEFT_DOWN, 130 + 120, 75 + 40 + 2 * h + h / 2);
     mouse(eng::MK_LEFT_UP, 130 + 120, 75 + 40 + 2 * h + h / 2);
     EXPECT_EQ(1, book->GetSelected());
+    // The release of a scroll bar or a button may leave no element with the focus: the next
+    // frame gives it back to the book.
+    env->removeFocus(book);
+    ASSERT_TRUE(env->hasFocus(nullptr));
+    Frame();
+    EXPECT_TRUE(env->hasFocus(book));
     env->removeFocus(book);
     book->remove();
 
@@ -456,7 +462,8 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
     ASSERT_NE(nullptr, before);
 
     // Looks the hound up: a click into the name box, the name typed (its b's too), Enter; then
-    // Escape and B, which the box keeps; a click beside the box hands the keys back to the window.
+    // Escape and B, which the box keeps; a click beside the box hands the keys back to the window,
+    // and the closing key closes it (B does not open a second bestiary).
     const auto lookUp = [&](CPlayer& p, const std::function<void(const TShown&)>& check, KeySym closing) {
         if (!p.Open(XK_b, WND_BESTIARY))
             return;
