@@ -304,6 +304,7 @@ void CGame::Init()
         entry.m_Person = (m.picindex == 255 && !(m.flags & 0x20)) ? 1 : 0;
         m_KillStats.push_back(entry);
     }
+    m_Bestiary.assign(m_Info.monsters.size(), TBestiaryEntry());
     m_UniqueBonus.clear();
     for (const TBonusRow& row : UniqueBonuses)
         m_UniqueBonus[row.level].push_back(row.bonus);

@@ -26,6 +26,7 @@
 #include "game/TCreationInfo.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "windows/TBestiaryEntry.h"
 #include "windows/TStatEntry.h"
 #include "world/CEntityError.h"
 #include "scripting/IScriptHost.h"
@@ -336,6 +337,8 @@ private:
     int m_SaveProgress = 0;
     CScript* m_pBankScript = nullptr;
     std::vector<TStatEntry> m_KillStats;
+    // What the hero knows of each monster type, in type order; zeroed when the tables are loaded.
+    std::vector<TBestiaryEntry> m_Bestiary;
     eng::gui::TCreationInfo m_CreationInfo;
     // Each monster type's item and spell lists as the tables were loaded.
     std::vector<std::pair<std::vector<std::pair<uint16_t, uint32_t>>, std::vector<TNPCSpell>>> m_LoadedMonsterLists;

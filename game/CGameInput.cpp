@@ -249,6 +249,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x41: // A
         ShowKestruneWindow(WND_SKILLS, 0, true, nullptr);
         return true;
+    case 0x42: // B
+        ShowKestruneWindow(WND_BESTIARY, 0, true, nullptr);
+        return true;
     case 0x43: // C
         if (event.Key.Control)
             loc.PointDirection(PD_DOOR, nullptr);
@@ -320,6 +323,9 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     case 0x56: // V
         if (event.Key.Shift || hero.m_States.IsState(ST_VAMPIRE))
             loc.PointDirection(PD_SUCK_BLOOD, &event);
+        return true;
+    case 0x5A: // Z
+        ShowKestruneWindow(WND_SPELLS, 0, true, nullptr);
         return true;
     case 0x77: // F8
         m_bDebugOverlay = !m_bDebugOverlay;

@@ -13,6 +13,7 @@
 #include "game/Gfx.h"
 #include "game/base/KestruneDefs.h"
 #include "game/CDialog.h"
+#include "game/CGUISpellWindow.h"
 #include "game/CInvShell.h"
 #include "game/CKeyList.h"
 #include "game/CWorldMap.h"
@@ -22,6 +23,7 @@
 #include "editor/CGUIEditVars.h"
 #include "editor/CGUISpy.h"
 #include "items/CItemRef.h"
+#include "windows/CBestiary.h"
 #include "windows/CGUIConstruct.h"
 #include "windows/CGUICreateItem.h"
 #include "windows/CGUIDetectItems.h"
@@ -214,6 +216,17 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
         skills->Init(m_pHero, names);
         return skills;
     }
+    case WND_SPELLS: {
+        auto* book = new eng::gui::CGUISpellWindow(env, parent, caption, WND_SPELLS);
+        if (m_pHero)
+            book->Init(m_pHero, m_Info.spells);
+        return book;
+    }
+    case WND_BESTIARY:
+        return new eng::gui::CBestiary(env, parent, caption, WND_BESTIARY, m_KillStats, m_Bestiary, m_Info.monsters,
+                                       Dir_Data + qvstring(L"bestiary.") +
+                                           m_Config.GetValue(L"lang").ConvertToString() + L".txt",
+                                       m_pDevice->getOSOperator());
     case WND_DETECT: {
         auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
         if (m_pCurLoc)

@@ -295,6 +295,9 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
         // CGUIEditVarsTest, CGUICheatTest).
         if (id == 1045 || id == 1046 || id == 1047)
             continue;
+        // The spell book (1027) and the bestiary (1048): CGameBooksTest.
+        if (id == 1027 || id == 1048)
+            continue;
         SCOPED_TRACE(id);
         // The character screen (1026) and the skill window (1028): CCharacterScreenTest, CGUISkillWindowTest.
         if (id == 1026 || id == 1028)
@@ -737,7 +740,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     ASSERT_EQ(8u, hud.size());
     // The inventory button opens the inventory window (CInvShellTest), the new-game button
     // character creation (CCharacterCreationTest), the character and skills buttons their windows
-    // (CCharacterScreenTest, CGUISkillWindowTest).
+    // (CCharacterScreenTest, CGUISkillWindowTest), the spells button the spell book (CGameBooksTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -749,7 +752,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     const TRow rows[] = {
         {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
-        {"spells", hud[2], 3, true, L"Window 1027: ", GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
         {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
         {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
