@@ -144,8 +144,9 @@ TEST(CDirDoorTest, SearchingMarksTheDoorAndAsksToDisarmAFoundTrap)
             g.m_OnSleep = [](uint32_t) { return false; };
         g.m_Hero.Search();
         EXPECT_EQ(g.m_Sleeps, row.sleeps);
-        if (row.log)
+        if (row.log) {
             EXPECT_TRUE(g.Logged(row.log));
+        }
         EXPECT_EQ(g.Special(2, 1).m_Param, row.param);
         ASSERT_EQ(g.m_Loc.m_pDirection != nullptr, row.asks);
         if (!row.asks)

@@ -87,8 +87,9 @@ TEST(CDirSuckBloodTest, TheBiteTakesBloodIntoAVialOrAsksFirstOrFindsNobody)
         // A hit turns the empty vial into one of blood; a miss leaves it.
         EXPECT_EQ(g.Carried(EmptyVial) + g.Carried(BloodVial), row.vial ? 1u : 0u);
         EXPECT_EQ(g.Carried(BloodVial) == 1, g.Logged(L"STR_GAME_MSG_NEW_VIAL_BLOOD"));
-        if (row.bites)
+        if (row.bites) {
             EXPECT_TRUE(beast->IsEnemyOf(HERO_ID));
+        }
     }
 }
 

@@ -143,10 +143,11 @@ TEST_F(CGUISpyTest, F1InPlayShowsTheWholeGuiAndEscapeClosesIt)
 
         // A click on the first row shows the root element.
         p.Click(shot.firstRow);
-        if (p.WaitFor("the root element's properties", [](const TSpyShot& s) { return !s.info.empty(); }))
+        if (p.WaitFor("the root element's properties", [](const TSpyShot& s) { return !s.info.empty(); })) {
             EXPECT_EQ(L"class: element\ntext: \nabs rect: 0, 0 800x600\nclip rect: 0, 0 800x600\nrel pos: 0, 0\n"
                       L"visible: yes\nenabled: yes\nid: 0\ntag: \n",
                       p.Now().info);
+        }
         p.Tap(XK_Escape);
         p.WaitFor("the inspector to close", [](const TSpyShot& s) { return !s.open && s.openWindow == WND_NONE; });
     });

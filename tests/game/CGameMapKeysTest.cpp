@@ -617,10 +617,12 @@ TEST_F(CGameMapKeysTest, EachKeyListRowNamesTheCommandOfItsKey)
             EXPECT_EQ(nullptr, m_loc->m_pDirection);
             break;
         }
-        if (row.issued != IS_STAIRS)
+        if (row.issued != IS_STAIRS) {
             EXPECT_EQ("", error);
-        if (row.issued != IS_WINDOW && row.issued != IS_WINDOW_LATER)
+        }
+        if (row.issued != IS_WINDOW && row.issued != IS_WINDOW_LATER) {
             EXPECT_TRUE(m_game->m_Asked.empty());
+        }
         m_loc->CancelPointDirection();
         hero.m_States.Empty();
     }
