@@ -16,6 +16,7 @@
 #include "QVLib/CPoint.h"
 #include "creatures/CGroupMember.h"
 #include "creatures/CState.h"
+#include "creatures/IHeroItemUse.h"
 #include "creatures/IStateOwner.h"
 #include "creatures/TAttackInfo.h"
 #include "items/CItem.h"
@@ -86,7 +87,7 @@ struct TEdgeStep {
     uint16_t m_DX = 0, m_DY = 0;
 };
 
-class CHero : public CGroupMember, public IStateOwner {
+class CHero : public CGroupMember, public IStateOwner, public IHeroItemUse {
 public:
     static constexpr unsigned AttrCount = 6;
     static constexpr unsigned TableSize = 100;
@@ -220,6 +221,21 @@ public:
     void SortQuickSpells(uint16_t spell);
     // The text of the tool tip over a slot.
     void SetQuickSpellTip(uint16_t slot, const std::wstring& text);
+
+    // Eating, reading and dipping (CHeroItems.cpp), the uses of an item picked in the inventory.
+    // True when one piece of the food or drink was used up. A drink's container comes back onto
+    // the hero's cell when onFloor (or when the inventory cannot take it), else into the inventory;
+    // fromContainer false (blood drunk from a bite) gives none back.
+    bool Eat(CItem& item, bool onFloor, bool fromContainer) override;
+    // Reads a book, a scroll or an item with a script; the window acts on flags only.
+    bool Read(CItem& item, TInvActionFlags& flags) override;
+    // A book of a spell: hours of reading through the game's sleep, then the spell's levels.
+    bool ReadBook(CItem& item, TInvActionFlags& flags);
+    // Identification, curse removal, a spell cast free of focus, or nothing.
+    bool ReadScroll(CItem& item, TInvActionFlags& flags);
+    // Dips item into a liquid: holy water blesses or curses, poison poisons a weapon, food or
+    // ammunition. usedUp: one piece of the liquid is gone. False when nothing happened at all.
+    bool Dip(CItem& item, CItem& liquid, bool& usedUp) override;
 
     // Combat and death (CHeroCombat.cpp).
     // A melee blow at creature index target of the current location; only AT_MELEE strikes, and

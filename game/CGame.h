@@ -145,6 +145,11 @@ public:
     void ShowWaitWindow(bool visible) override;
     // ShowKestruneWindow with the id, modal.
     int ShowGameWindow(int id, int argument, void* data) override;
+    // The open game window of the id under the GUI root is hidden (CGameItemUse.cpp).
+    void HideGameWindow(int id) override;
+    // A new script with an empty name loads and parses the file and runs the function; errors
+    // go to the game's display of script errors (CGameItemUse.cpp).
+    bool RunScriptFunction(const qvstring& path, const std::wstring& name) override;
     // The inventory window's selection (CInv::m_Sel) and its SelDestroy.
     CItemRef GetInvSelection() const override;
     void ClearInvSelection() override;

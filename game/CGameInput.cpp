@@ -258,6 +258,12 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
         else
             ShowKestruneWindow(WND_CHARACTER, 0, true, nullptr);
         return true;
+    case 0x44: // D
+        ShowKestruneWindow(WND_INVENTORY, INV_DIP_ITEM, true, nullptr);
+        return true;
+    case 0x45: // E
+        ShowKestruneWindow(WND_INVENTORY, INV_EATDRINK, true, nullptr);
+        return true;
     case 0x46: // F
         hero.Search();
         return true;
@@ -345,13 +351,14 @@ bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
     }
 }
 
-// The road sign of the hero's cell. Off a sign the inventory would open for reading; the hero's
-// reading is not part of this build, so R off a sign does nothing.
+// The road sign of the hero's cell; off a sign the inventory opens for reading.
 void CGame::ReadSign()
 {
     const TSpecialObject& sign = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
-    if (!sign.m_Present || sign.m_Type != 3)
+    if (!sign.m_Present || sign.m_Type != 3) {
+        ShowKestruneWindow(WND_INVENTORY, INV_READ, true, nullptr);
         return;
+    }
     if (m_pHero->GetLevel(SKILL_READING) == 0) {
         LogMsg(m_Strings.GetString(L"STR_GAME_MSG_READ_FAILED").c_str(), LMT_INFO, false);
         return;

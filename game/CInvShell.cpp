@@ -1,5 +1,6 @@
 #include "game/CInvShell.h"
 
+#include "creatures/CHero.h"
 #include "engine/IEngineDevice.h"
 #include "engine/ITimer.h"
 #include "engine/gui/CGUITTFont.h"
@@ -75,9 +76,9 @@ void CInvShell::AddToolTip(const wchar_t* text, eng::gui::IGUIElement* element, 
     m_Game.AddToolTip(text, element, id);
 }
 
-void CInvShell::RemoveToolTip(int id)
+void CInvShell::RemoveToolTip(eng::gui::IGUIElement* element, int)
 {
-    m_Game.RemoveToolTip(id);
+    m_Game.RemoveToolTip(element);
 }
 
 unsigned CInvShell::GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt)
@@ -95,4 +96,9 @@ uint32_t CInvShell::RealTime() const
 {
     eng::IEngineDevice* device = m_Game.GetDevice();
     return device && device->getTimer() ? device->getTimer()->getRealTime() : 0;
+}
+
+IHeroItemUse* CInvShell::ItemUse()
+{
+    return m_Game.m_pHero;
 }

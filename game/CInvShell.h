@@ -4,8 +4,8 @@
 // "equipm.bmp", "invbtn.bmp", the item sheets), the drawing helpers of Gfx, tool tips, the
 // number prompt and the device's keyboard state and clock. One per
 // game object, installed as the window's host when the game builds its first inventory window.
-// The hero's reading, eating and dipping are not part of this build: ItemUse answers null, so the
-// window hides those buttons and their clicks do nothing.
+// The hero's reading, eating and dipping are the game's hero (null, and the window hides those
+// buttons, while the game has none).
 
 #include "windows/IInvHost.h"
 
@@ -28,11 +28,11 @@ public:
     eng::video::ITexture* ButtonTexture() override;
     eng::gui::IGUIFont* TextFont() override;
     void AddToolTip(const wchar_t* text, eng::gui::IGUIElement* element, int id) override;
-    void RemoveToolTip(int id) override;
+    void RemoveToolTip(eng::gui::IGUIElement* element, int id) override;
     unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt) override;
     bool IsShiftDown() const override;
     uint32_t RealTime() const override;
-    IHeroItemUse* ItemUse() override { return nullptr; }
+    IHeroItemUse* ItemUse() override;
 
 private:
     CGame& m_Game;

@@ -125,7 +125,7 @@ CInv::~CInv()
 {
     if (s_pHost)
         for (int k = 0; k < ButtonCount; ++k)
-            s_pHost->RemoveToolTip(FirstToolTip + k);
+            s_pHost->RemoveToolTip(GetActionButton(k), FirstToolTip + k);
     if (CInvEntry::Inv == this)
         CInvEntry::Inv = nullptr;
 }

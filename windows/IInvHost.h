@@ -52,7 +52,10 @@ public:
     // The game's text font; null means the skin's.
     virtual IGUIFont* TextFont() = 0;
     virtual void AddToolTip(const wchar_t* text, IGUIElement* element, int id) = 0;
-    virtual void RemoveToolTip(int id) = 0;
+    // Removes the tool tip with the id that was added for element. Several windows may hold tips of
+    // the same id at once (a closed window lives on while the GUI still holds it), so the element
+    // says whose tip goes.
+    virtual void RemoveToolTip(IGUIElement* element, int id) = 0;
     // The modal number prompt; answers a number from minimum to maximum.
     virtual unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt) = 0;
     virtual bool IsShiftDown() const = 0;

@@ -119,6 +119,14 @@ public:
     // extra field names the item types offered) and returns when it has closed. Answers the item
     // choice's row, -1 when no row was chosen or the window could not be shown; 0 for the others.
     virtual int ShowGameWindow(int id, int argument, void* data) = 0;
+    // Hides the game window id (1025 the inventory) when it is open under the GUI root; nothing
+    // otherwise. The window stays in the tree and its caller goes on when it closes.
+    virtual void HideGameWindow(int id) = 0;
+    // Loads and parses the game script at path (relative to the working directory) in a script of
+    // its own and runs its function name. False when the file does not exist or has no such
+    // function; errors inside the script are shown by the script layer and answer true once the
+    // function was found.
+    virtual bool RunScriptFunction(const qvstring& path, const std::wstring& name) = 0;
     // The item last clicked in the inventory window: its place (IRP_NONE when nothing is picked),
     // index and cell. The item address is not to be used: resolve the place and index afresh.
     virtual CItemRef GetInvSelection() const = 0;

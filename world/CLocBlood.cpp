@@ -55,6 +55,10 @@ void CLoc::SuckBlood(bool intoVial, uint16_t x, uint16_t y)
             if (hero.InvAdd(blood) != CHero::InvAdded && hero.m_PosX < m_Width && hero.m_PosY < m_Height)
                 AddItem(hero.m_PosX, hero.m_PosY, blood);
             Log(*game, CreatureStrings().GetString(L"STR_GAME_MSG_NEW_VIAL_BLOOD"), LMT_INFO);
+        } else if (hit && hero.m_States.IsState(ST_VAMPIRE)) {
+            // A blood drinker feeds straight from the wound: a vial's worth, no vial left over.
+            CItem blood(VialOfBlood, 1, 0, 0, 0, 0, 0, 0, 0);
+            hero.Eat(blood, false, false);
         }
     }
     game->EndTurn();

@@ -1,7 +1,8 @@
 #pragma once
 
 // A game context for programs that run no game (the content tool, benchmarks, fuzz targets): no
-// turn passes, nothing is drawn or shown, no window, cursor, statistics or inventory pick exist.
+// turn passes, nothing is drawn or shown, no window, cursor, statistics or inventory pick exist,
+// and no game script runs.
 // The state changes are kept in m_State. Derived classes say where messages go and what the clock
 // reads.
 
@@ -26,6 +27,8 @@ public:
     void ShowWaitWindow(bool) override {}
     void Yield() override {}
     int ShowGameWindow(int, int, void*) override { return -1; }
+    void HideGameWindow(int) override {}
+    bool RunScriptFunction(const qvstring&, const std::wstring&) override { return false; }
     CItemRef GetInvSelection() const override { return CItemRef(); }
     void ClearInvSelection() override {}
     void DestroyInvSelection() override {}

@@ -107,7 +107,7 @@ public:
     eng::video::ITexture* ButtonTexture() override { return nullptr; }
     eng::gui::IGUIFont* TextFont() override { return nullptr; }
     void AddToolTip(const wchar_t* text, eng::gui::IGUIElement*, int id) override { toolTips[id] = text; }
-    void RemoveToolTip(int id) override { toolTips.erase(id); }
+    void RemoveToolTip(eng::gui::IGUIElement*, int id) override { toolTips.erase(id); }
     unsigned GetNumber(unsigned minimum, unsigned maximum, unsigned initial, const std::wstring& prompt) override
     {
         prompts.push_back(prompt);

@@ -6,7 +6,8 @@
 // inventory pick, and installs itself for its lifetime. A sleep runs m_OnSleep when set (its
 // answer is the sleep's) and otherwise answers true. A game window runs m_OnWindow when set (its
 // answer is the window's; it may set m_InvSelection as a click in the inventory would) and
-// otherwise answers -1, as a window closed without a choice.
+// otherwise answers -1, as a window closed without a choice. Hidden windows and script runs are
+// recorded; a run answers m_OnScript when set and otherwise false, as for a missing file.
 
 #include "creatures/CHero.h"
 #include "items/CItemRef.h"
@@ -74,6 +75,12 @@ public:
         m_Windows.emplace_back(id, argument);
         return m_OnWindow ? m_OnWindow(id, argument, data) : -1;
     }
+    void HideGameWindow(int id) override { m_HiddenWindows.push_back(id); }
+    bool RunScriptFunction(const qvstring& path, const std::wstring& name) override
+    {
+        m_ScriptRuns.emplace_back(path, name);
+        return m_OnScript ? m_OnScript(path, name) : false;
+    }
     CItemRef GetInvSelection() const override { return m_InvSelection; }
     void ClearInvSelection() override
     {
@@ -116,6 +123,9 @@ public:
     int m_Yields = 0;
     std::vector<std::pair<int, int>> m_Windows; // every game window asked for: id and argument
     std::function<int(int, int, void*)> m_OnWindow;
+    std::vector<int> m_HiddenWindows;                                // every window hidden, in order
+    std::vector<std::pair<qvstring, std::wstring>> m_ScriptRuns;     // path and function of every run
+    std::function<bool(const qvstring&, const std::wstring&)> m_OnScript;
     CItemRef m_InvSelection;
     int m_SelectionClears = 0;
     int m_SelectionDestroys = 0;

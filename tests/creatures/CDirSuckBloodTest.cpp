@@ -93,6 +93,35 @@ TEST(CDirSuckBloodTest, TheBiteTakesBloodIntoAVialOrAsksFirstOrFindsNobody)
     }
 }
 
+TEST(CDirSuckBloodTest, ABloodDrinkersBiteWithoutAVialFeedsHim)
+{
+    for (bool vampire : {true, false}) {
+        SCOPED_TRACE(vampire ? "a blood drinker" : "anyone else");
+        CBiteField g;
+        TItemInfo& blood = g.m_Info.items[BloodVial];
+        blood.category = 16;
+        blood.nutrition = 500;
+        for (const wchar_t* id : {L"STR_GAME_MSG_HERO_DRINK_BLOOD", L"STR_GAME_MSG_DRINK_BLOOD_V"})
+            g.m_Strings.AddString(id, id);
+        g.m_Hero.m_FoodCapacity = 10000;
+        g.m_Hero.m_Food = 2000;
+        if (vampire)
+            g.m_Hero.m_States.Add(ST_VAMPIRE, TStateInfo::Permanent, false, 0);
+        g.Add(Beast, 2, 1)->AddEnemy(HERO_ID);
+        const eng::SEvent start = CBiteField::Key('V', false);
+        g.m_Loc.PointDirection(PD_SUCK_BLOOD, &start);
+        ASSERT_TRUE(g.Logged(L"Bite beast10!"));
+        ASSERT_FALSE(g.Logged(L"Snap.")) << "the seeded bite misses";
+        // The blood is drunk straight from the wound: its nutrition, the drinker's texts, no vial.
+        EXPECT_EQ(vampire ? 2500u : 2000u, g.m_Hero.m_Food);
+        EXPECT_EQ(vampire, g.Logged(L"STR_GAME_MSG_HERO_DRINK_BLOOD"));
+        EXPECT_EQ(vampire, g.Logged(L"STR_GAME_MSG_DRINK_BLOOD_V"));
+        EXPECT_EQ(0u, g.Carried(BloodVial) + g.Carried(EmptyVial));
+        EXPECT_EQ(0u, g.m_Loc.GetItemCount(1, 1));
+        EXPECT_EQ(1, g.m_EndTurns);
+    }
+}
+
 TEST(CDirSuckBloodTest, BloodlessDeadAndAbsentCreaturesAreNoTargets)
 {
     CBiteField g;

@@ -17,11 +17,16 @@
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
 #include "engine/gui-ext/CGUIToolTip.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIListBox.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CGame.h"
 #include "game/CGameAnimation.h"
 #include "game/CLog.h"
+#include "game/EWindowID.h"
 #include "items/CItem.h"
+#include "windows/CGUIDetectItems.h"
+#include "windows/CInv.h"
 #include "world/CLoc.h"
 
 #include "common/GameWindowFixture.h"
@@ -29,6 +34,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -36,6 +42,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +88,34 @@ public:
 
     IAnimationView* GetAnimationView() override { return GetDevice() ? &m_Shooter : nullptr; }
     CShooter m_Shooter{*this};
+
+    // Frames drawn with the inventory and with the detected items open, and the rows the detected
+    // items showed.
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
+        if (root->getElementFromId(WND_INVENTORY, true))
+            ++m_InvFrames;
+        auto* detected = dynamic_cast<eng::gui::CGUIDetectItems*>(root->getElementFromId(WND_DETECT, true));
+        if (!detected)
+            return;
+        ++m_DetectFrames;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Detected.clear();
+        for (eng::u32 i = 0; i < detected->getList()->getItemCount(); ++i)
+            m_Detected.push_back(detected->getList()->getListItem(static_cast<eng::s32>(i)));
+    }
+    std::vector<std::wstring> Detected()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Detected;
+    }
+    std::atomic<int> m_InvFrames{0}, m_DetectFrames{0};
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::wstring> m_Detected;
 };
 
 class CGameSpellsTest : public ktest::CGameWindowFixture<CShotGame> {
@@ -345,6 +380,52 @@ TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
     EXPECT_EQ(m_loc->m_pDirection, nullptr);
     EXPECT_EQ(LastLine(), refused);
     EXPECT_EQ(hero.m_Focus, polymorph - 1);
+}
+
+TEST_F(CGameSpellsTest, AScrollOfDetectItemsListsTheLocationsItemsUntilEscape)
+{
+    const std::vector<TItemInfo>& items = m_game->m_Info.items;
+    uint16_t scroll = 0;
+    for (uint16_t t = 0; t < items.size() && !scroll; ++t)
+        if (items[t].category == 15 && items[t].data == SP_DETECTITEMS + 1u)
+            scroll = t;
+    ASSERT_NE(0, scroll);
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Skills[SKILL_READING].m_Level = 10;
+    hero.m_Focus = 0;
+    hero.m_Inv[0] = CItem(scroll, 1, false, 0, 0, MAT_NONE);
+    // Two stacks on the map, the lower row first: the list goes by rows from the top.
+    const CItem low(1, 1, false, 0, 0, MAT_NONE), high(2, 3, false, 0, 0, MAT_NONE);
+    m_loc->AddItem(4, 12, low);
+    m_loc->AddItem(20, 3, high);
+
+    // R opens the inventory for reading; a click on the scroll casts the spell, whose window
+    // Escape closes.
+    std::thread player([this] {
+        for (int i = 0; i < 3000 && m_game->m_InvFrames < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ktest::CXClient client;
+        const qv::CPoint at = eng::gui::CInv::GetIDPos(17);
+        client.movePointer(m_originX + 30 + at.x + 16, m_originY + 100 + at.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, false);
+        for (int i = 0; i < 3000 && m_game->m_DetectFrames < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.tapKey(XK_Escape);
+        XFlush(client.display());
+    });
+    Tap(XK_r);
+    const bool closed = Pump([&] { return hero.m_Inv[0].m_Count == 0 && m_game->m_OpenWindowID == WND_NONE; }, 3000);
+    player.join();
+    ASSERT_TRUE(closed) << "the scroll was not read or a window stayed open";
+    EXPECT_EQ(std::vector<std::wstring>({high.GetStatName(CASE_NA, true, false, false),
+                                         low.GetStatName(CASE_NA, true, false, false)}),
+              m_game->Detected());
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_DETECT, true));
+    EXPECT_EQ(0, hero.m_Focus);
+    EXPECT_EQ(CHero::NoSpell, hero.m_PendingSpell);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // under Xvfb, the hero stands on an empty location, and real keys and clicks from a second X
 // client reach the window while the test's thread is inside the window's nested loop. The keys
 // I and P, the HUD button and window 1025 opened by the dispatcher in the repair, identify and
-// uncurse modes; the keys of the hero's item uses stay without a command.
+// uncurse modes; the keys and buttons of the hero's eating, reading and dipping.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
 #include "engine/SEvent.h"
+#include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/EGUIEventTypes.h"
+#include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/CAutoMap.h"
@@ -40,6 +42,17 @@
 
 namespace {
 
+// The first message box in the tree below element, or null.
+eng::gui::CGUIMessageBox* FindBox(eng::gui::IGUIElement* element)
+{
+    if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(element))
+        return box;
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+        if (eng::gui::CGUIMessageBox* box = FindBox(node->element))
+            return box;
+    return nullptr;
+}
+
 // The game object of the test writes down the windows it is asked for and counts the frames it
 // has drawn with the last of them open, so that the player's steps wait for the drawn window.
 class CAskingGame : public CGame {
@@ -47,6 +60,15 @@ public:
     std::vector<std::pair<int, int>> m_Asked; // window id, argument
     std::atomic<int> m_Opened{0};             // windows asked for
     std::atomic<int> m_Frames{0};             // frames drawn with the last one open
+    std::vector<qvstring> m_Boxes;            // texts of the message boxes shown
+
+    void ImportantMsg(const qvstring& text, bool important) override
+    {
+        m_Boxes.push_back(text);
+        CGame::ImportantMsg(text, important);
+    }
+
+    std::atomic<int> m_OkX{0}, m_OkY{0};      // the OK button of an open message box
 
     void DrawAll(bool force) override
     {
@@ -54,6 +76,13 @@ public:
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         if (m_LastID >= 0 && root->getElementFromId(m_LastID, true))
             ++m_Frames;
+        if (eng::gui::CGUIMessageBox* box = FindBox(root))
+            for (auto* node = box->getChildren().getFirst(); node; node = node->next)
+                if (dynamic_cast<eng::gui::IGUIButton*>(node->element) && node->element->isVisible()) {
+                    const eng::core::rect<eng::s32> r = node->element->getAbsolutePosition();
+                    m_OkX = (r.upperLeft.x + r.lowerRight.x) / 2;
+                    m_OkY = (r.upperLeft.y + r.lowerRight.y) / 2;
+                }
     }
 
 protected:
@@ -163,6 +192,16 @@ protected:
         client.button(1, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
+    // A click on one of the window's buttons below the panes: 0 read, 1 eat, 2 dip.
+    void ClickButton(ktest::CXClient& client, int k)
+    {
+        client.movePointer(m_originX + 30 + 340 + 25 * k + 10, m_originY + 100 + 164 + 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
     std::wstring LastLine()
     {
         CLog* log = m_game->GetLog();
@@ -219,14 +258,89 @@ TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
     EXPECT_EQ(2u, m_loc->GetItemCount(3, 7));
     EXPECT_EQ(0u, hero.m_Inv[13].m_Count);
 
-    // The keys of reading, eating and dipping, and R off a sign, open nothing in this build.
+    // E, D and R off a sign open the inventory for eating, dipping and reading.
     for (KeySym key : {XK_e, XK_d, XK_r})
-        Key(key, false, nullptr);
-    EXPECT_EQ(2u, m_game->m_Asked.size());
+        Key(key, false, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    ASSERT_EQ(5u, m_game->m_Asked.size());
+    EXPECT_EQ(std::make_pair(1025, 2), m_game->m_Asked[2]);
+    EXPECT_EQ(std::make_pair(1025, 6), m_game->m_Asked[3]);
+    EXPECT_EQ(std::make_pair(1025, 1), m_game->m_Asked[4]);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
     // Control+U opens the crafting window.
     Key(XK_u, true, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
-    ASSERT_EQ(3u, m_game->m_Asked.size());
-    EXPECT_EQ(1050, m_game->m_Asked[2].first);
+    ASSERT_EQ(6u, m_game->m_Asked.size());
+    EXPECT_EQ(1050, m_game->m_Asked[5].first);
+}
+
+TEST_F(CInvShellTest, ButtonsKeysAndClicksEatDipAndRead)
+{
+    constexpr uint16_t Draught = 35, Flask = 8, HolyWater = 143, Insight = 141, Notice = 161;
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Skills[SKILL_READING].m_Level = 10;
+    hero.m_MaxHP = 40;
+    hero.m_HP = 20;
+    hero.m_Inv[0] = Make(Draught, 2);
+    hero.m_Inv[1] = Make(HolyWater, 1);
+    hero.m_Inv[1].m_Flags = FLG_BLESSED;
+    hero.m_Inv[2] = Make(m_helm, 1);
+    hero.m_Inv[3] = Make(Insight, 1);
+    hero.m_Inv[4] = Make(m_weapon, 1);
+    hero.m_Inv[5] = Make(Notice, 1);
+    const auto S = [this](const wchar_t* id) { return m_game->m_Strings.GetString(id); };
+
+    // I, the eat button and a click on the draught: one piece drunk, its flask given back, the
+    // window closed.
+    Key(XK_i, false, [this](ktest::CXClient& c) {
+        ClickButton(c, 1);
+        ClickCell(c, 17);
+    });
+    EXPECT_EQ(30, hero.m_HP);
+    EXPECT_EQ(1u, hero.m_Inv[0].m_Count);
+    EXPECT_EQ(Flask, hero.m_Inv[6].m_Type);
+    EXPECT_EQ(1u, hero.m_Inv[6].m_Count);
+    EXPECT_EQ(S(L"STR_GAME_MSG_HERO_HEALED"), LastLine());
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+
+    // D: the helm, then the blessed water it is dipped into.
+    Key(XK_d, false, [this](ktest::CXClient& c) {
+        ClickCell(c, 19);
+        ClickCell(c, 18);
+    });
+    EXPECT_EQ(FLG_BLESSED | FLG_BLESS_KNOWN, hero.m_Inv[2].m_Flags);
+    EXPECT_EQ(0u, hero.m_Inv[1].m_Count);
+    EXPECT_EQ(S(L"STR_GAME_MSG_SOME_EFFECT_ITEM"), LastLine());
+
+    // R off a sign and the scroll of insight: the window asks for the item to identify and stays
+    // open after it; Escape closes it.
+    ASSERT_EQ(0, hero.m_Inv[4].m_Flags & FLG_IDENTIFIED);
+    Key(XK_r, false, [this](ktest::CXClient& c) {
+        ClickCell(c, 20);
+        ClickCell(c, 21);
+        c.tapKey(XK_Escape);
+    });
+    EXPECT_EQ(0u, hero.m_Inv[3].m_Count);
+    EXPECT_NE(0, hero.m_Inv[4].m_Flags & FLG_IDENTIFIED);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+
+    // I, the read button and the notice: its item script shows the notice's text in a message box,
+    // closed by its button; the notice stays and reading is trained.
+    const uint32_t xp = hero.m_Skills[SKILL_READING].m_XP;
+    Key(XK_i, false, [this](ktest::CXClient& c) {
+        ClickButton(c, 0);
+        ClickCell(c, 22);
+        for (int i = 0; i < 300 && m_game->m_OkX == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        c.movePointer(m_originX + m_game->m_OkX, m_originY + m_game->m_OkY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, false);
+    });
+    ASSERT_EQ(1u, m_game->m_Boxes.size());
+    EXPECT_EQ(S(L"STR_Q_NOTICE"), m_game->m_Boxes[0]);
+    EXPECT_EQ(1u, hero.m_Inv[5].m_Count);
+    EXPECT_EQ(xp + 1, hero.m_Skills[SKILL_READING].m_XP);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
 }
 
 TEST_F(CInvShellTest, TheWindowDrawsWithTheGamesPictures)
