@@ -108,7 +108,7 @@ TEST(CDirSuckBloodTest, ABloodDrinkersBiteWithoutAVialFeedsHim)
         if (vampire)
             g.m_Hero.m_States.Add(ST_VAMPIRE, TStateInfo::Permanent, false, 0);
         g.Add(Beast, 2, 1)->AddEnemy(HERO_ID);
-        const eng::SEvent start = CBiteField::Key('V', false);
+        const eng::SEvent start = CBiteField::KeyPress('V', false);
         g.m_Loc.PointDirection(PD_SUCK_BLOOD, &start);
         ASSERT_TRUE(g.Logged(L"Bite beast10!"));
         ASSERT_FALSE(g.Logged(L"Snap.")) << "the seeded bite misses";

@@ -259,8 +259,9 @@ TEST(CHeroItemsTest, EatingAndDrinking)
             EXPECT_EQ(container == row.carried ? 1u : 0u, field.Carried(container)) << container;
             EXPECT_EQ(container == row.floor ? 1u : 0u, field.OnFloor(container)) << container;
         }
-        if (!row.eaten)
+        if (!row.eaten) {
             EXPECT_EQ(food, hero.m_Food);
+        }
         if (row.after)
             row.after(hero);
     }
