@@ -12,6 +12,7 @@
 #include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIWindow.h"
+#include "engine/gui-ext/InputBoxMaker.h"
 #include "game/base/CStringResource.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -58,6 +59,8 @@ bool IsCreature(uint16_t occupant)
 
 CEditor::CEditor(std::unique_ptr<IEditorHost> host) : m_Host(std::move(host))
 {
+    // Save As asks for the file name in the input box of the game's widgets.
+    eng::gui::registerInputBox();
     if (eng::gui::ICursorControl* cursor = m_Host->GetDevice()->getCursorControl())
         cursor->setVisible(true);
     if (CGameContext* game = GameContext())
