@@ -255,6 +255,72 @@ TEST_F(CEditorMenuTest, ClearTakesTheCreaturesOffWithTheirCells)
     WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(1, L"Important message", m_ok); });
 }
 
+TEST_F(CEditorMenuTest, FailingSavesAndScriptsShowTheirErrorAndKeepTheEditor)
+{
+    // A file that cannot be written: its name is taken by a folder.
+    ASSERT_EQ(0, mkdir("Data/Locations/taken.map", 0755));
+    Editor->m_FileTitle = L"taken.map";
+    std::wstring told;
+    WithPlayer([&] { Editor->SaveFile(false); }, [&] { Answer(1, L"Save Location", m_ok, &told); });
+    EXPECT_EQ(0u, told.find(L"File has NOT been saved.")) << qv::UnicodeToStr(told);
+    EXPECT_EQ(GS_EDITOR, m_game->m_State);
+
+    // An NPC whose script stops parsing: the reparse names it and the editor goes on.
+    uint16_t type = 0;
+    for (size_t i = 0; i < m_game->m_Info.monsters.size(); ++i)
+        if (m_game->m_Info.monsters[i].family == 255 && !(m_game->m_Info.monsters[i].flags & 2)) {
+            type = static_cast<uint16_t>(i);
+            break;
+        }
+    const std::string file = "Data/Scripts/broken-npc.k";
+    {
+        std::ofstream script(file, std::ios::binary);
+        script << "// an NPC of the test\n";
+    }
+    Loc().AddNPC(CNpc(L"Broken", L"broken-npc.k", type, 3, 3, AI_IDLE));
+    {
+        std::ofstream script(file, std::ios::binary | std::ios::trunc);
+        script << "if ( ( (\n";
+    }
+    told.clear();
+    WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(1, L"Reparse Scripts", m_ok, &told); });
+    EXPECT_NE(std::wstring::npos, told.find(L"broken-npc.k")) << qv::UnicodeToStr(told);
+    EXPECT_EQ(GS_EDITOR, m_game->m_State);
+}
+
+TEST_F(CEditorMenuTest, GeneratorsKeepTheSizeAndCtrlPicksTheOtherWallStyle)
+{
+    const auto walls = [&](uint16_t first) {
+        int count = 0;
+        for (uint16_t y = 0; y < Loc().m_Height; ++y)
+            for (uint16_t x = 0; x < Loc().m_Width; ++x) {
+                const uint16_t object = Loc().m_ObjectMap.At(x, y);
+                count += object >= first && object < first + 10;
+            }
+        return count;
+    };
+    Editor->OnMenuToolsDungeon();
+    EXPECT_EQ(40, Loc().m_Width);
+    EXPECT_EQ(30, Loc().m_Height);
+    EXPECT_GT(walls(20), 0);
+    EXPECT_EQ(0, walls(153));
+
+    m_client.key(XK_Control_L, true);
+    XFlush(m_client.display());
+    ASSERT_TRUE(FramesUntil([&] { return m_device->isCtrlDown(); }));
+    Editor->OnMenuToolsDungeon();
+    m_client.key(XK_Control_L, false);
+    XFlush(m_client.display());
+    Frames();
+    EXPECT_GT(walls(153), 0);
+    EXPECT_EQ(0, walls(20));
+
+    Editor->OnMenuToolsGenerate();
+    EXPECT_EQ(40, Loc().m_Width);
+    EXPECT_EQ(30, Loc().m_Height);
+    EXPECT_EQ(0, walls(153));
+}
+
 TEST_F(CEditorMenuTest, TheToolbarsCloseButtonHidesItAndViewShowsItAgain)
 {
     eng::gui::IGUIWindow* toolbar = Editor->GetToolbar();
