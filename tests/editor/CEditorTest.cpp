@@ -10,11 +10,16 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIWindow.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
 #include "world/CGameContext.h"
 #include "world/CWorld.h"
 
 #include "EditorTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -199,6 +204,60 @@ TEST_F(CEditorTest, WallsConvertTheirRectangleAndTheEraserRetilesAroundIt)
     EXPECT_EQ(NO_OBJECT, Loc().m_ObjectMap.At(3, 7));
     EXPECT_EQ(NO_OBJECT, Loc().m_ObjectMap.At(3, 8));
     EXPECT_EQ(4 + 29, Loc().m_ObjectMap.At(2, 8));
+}
+
+// The pixels of the marker cell of "editor.bmp" that are not magenta, found again in a screenshot
+// of view cell (column, row); the textures keep five bits a channel.
+int MarkerMismatches(eng::video::IImage* sheet, int marker, eng::video::IImage* shot, int column, int row)
+{
+    int bad = 0;
+    for (int dy = 0; dy < 32; ++dy)
+        for (int dx = 0; dx < 32; ++dx) {
+            const uint32_t want = sheet->getPixel(32 * marker + dx, dy).color & 0xFFFFFFu;
+            if (want == 0xFF00FFu)
+                continue;
+            const eng::video::SColor got = shot->getPixel(5 + 32 * column + dx, 20 + 32 * row + dy);
+            const auto near = [](uint32_t w, uint32_t g) { return std::abs(int(w >> 3) - int(g >> 3)) <= 1; };
+            if (!near((want >> 16) & 0xFF, got.getRed()) || !near((want >> 8) & 0xFF, got.getGreen()) ||
+                !near(want & 0xFF, got.getBlue()))
+                ++bad;
+        }
+    return bad;
+}
+
+TEST_F(CEditorTest, DraggedWallCellsShowTheirMarkersUntilTheRelease)
+{
+    eng::video::IVideoDriver* driver = m_device->getVideoDriver();
+    eng::video::IImage* sheet = driver->createImageFromFile("Graphics/editor.bmp");
+    ASSERT_NE(nullptr, sheet);
+    Key(XK_w);
+    struct TRow {
+        const char* name;
+        uint16_t entry;
+        int marker;
+    };
+    const TRow rows[] = {{"editor_drag_wall", 20, 0}, {"editor_drag_eraser", EDITOR_ERASER, 3}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ChooseEntry(row.entry);
+        MoveTo(CellCentre(3, 3));
+        Button(true);
+        MoveTo(CellCentre(4, 3));
+        ASSERT_EQ(2u, Editor->m_DragCells.size());
+        m_game->DrawAll(true);
+        eng::video::IImage* shot = driver->createScreenShot();
+        ASSERT_NE(nullptr, shot);
+        const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
+        mkdir(dir.c_str(), 0755);
+        driver->writeImageToFile(shot, (dir + "/" + row.name + ".bmp").c_str());
+        EXPECT_EQ(0, MarkerMismatches(sheet, row.marker, shot, 3, 3));
+        EXPECT_EQ(0, MarkerMismatches(sheet, row.marker, shot, 4, 3));
+        EXPECT_GT(MarkerMismatches(sheet, row.marker, shot, 5, 3), 0);
+        shot->drop();
+        Button(false);
+        EXPECT_TRUE(Editor->m_DragCells.empty());
+    }
+    sheet->drop();
 }
 
 // The tiling rule over every wall state of the four neighbours, and SE where it matters.
