@@ -9,6 +9,7 @@
 #include "QVLib/Files.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIWindow.h"
 #include "world/CGameContext.h"
@@ -94,6 +95,39 @@ protected:
         return stat(path.c_str(), &st) == 0;
     }
 
+    // Walks the pointer from `from` by step until the element highlights the index.
+    bool WalkTo(eng::gui::IGUIContextMenu* menu, int index, qv::CPoint from, qv::CPoint step, int steps)
+    {
+        for (int i = 0; i < steps; ++i, from = from + step) {
+            MoveTo(from);
+            if (menu->getSelectedItem() == index)
+                return true;
+        }
+        return false;
+    }
+
+    // Chooses the entry of the menu bar's menu with real clicks and moves: a click on the bar
+    // opens its first menu, the pointer walks along the bar to the menu and down its drop-down to
+    // the entry, where a click chooses it.
+    bool ChooseFromMenu(int menu, int entry)
+    {
+        eng::gui::IGUIContextMenu* bar = Editor->GetMenu();
+        const eng::core::rect<eng::s32> r = bar->getAbsolutePosition();
+        const int y = r.upperLeft.y + 8;
+        Click(qv::CPoint(r.upperLeft.x + 8, y));
+        if (!WalkTo(bar, menu, qv::CPoint(r.upperLeft.x + 4, y), qv::CPoint(3, 0), 100))
+            return false;
+        eng::gui::IGUIContextMenu* sub = bar->getSubMenu(menu);
+        if (!sub || !sub->isVisible())
+            return false;
+        const eng::core::rect<eng::s32> s = sub->getAbsolutePosition();
+        if (!WalkTo(sub, entry, qv::CPoint(s.upperLeft.x + 15, s.upperLeft.y + 2), qv::CPoint(0, 2), 150))
+            return false;
+        Button(true);
+        Button(false);
+        return true;
+    }
+
     std::wstring m_ok, m_yes, m_cancel;
 };
 
@@ -113,6 +147,35 @@ TEST_F(CEditorMenuTest, BareFileNames)
         SCOPED_TRACE(qv::UnicodeToStr(row.title));
         EXPECT_EQ(row.bare, CEditor::IsBareFileName(row.title));
     }
+}
+
+TEST_F(CEditorMenuTest, TheMenuBarRunsItsCommandsByClicks)
+{
+    eng::gui::IGUIWindow* toolbar = Editor->GetToolbar();
+    ASSERT_TRUE(ChooseFromMenu(2, 0)); // View, Toolbar
+    EXPECT_FALSE(toolbar->isVisible());
+    ASSERT_TRUE(ChooseFromMenu(2, 0));
+    EXPECT_TRUE(toolbar->isVisible());
+
+    // Undo does nothing.
+    Loc().m_TerrainMap.At(1, 1) = 7;
+    ASSERT_TRUE(ChooseFromMenu(1, 0));
+    EXPECT_EQ(7, Loc().m_TerrainMap.At(1, 1));
+
+    // File, Save As: the name prompt, then the file.
+    bool chosen = false;
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 3); },
+               [&] {
+                   if (!AwaitBox(2, L"Save Location")) {
+                       ADD_FAILURE() << "no name prompt";
+                       return;
+                   }
+                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                   TypeLine(L"bymenu");
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(Exists("Data/Locations/bymenu.map"));
+    EXPECT_EQ(L"bymenu.map", Editor->m_FileTitle);
 }
 
 TEST_F(CEditorMenuTest, SaveAsTakesABareNameAndSaveThenWritesWithoutAsking)
