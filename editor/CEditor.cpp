@@ -14,10 +14,12 @@
 #include "engine/gui/IGUIWindow.h"
 #include "engine/gui-ext/InputBoxMaker.h"
 #include "game/base/CStringResource.h"
+#include "items/CItem.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/GameStruct.h"
+#include "world/TSpecialObject.h"
 
 #include <algorithm>
 #include <iostream>

@@ -10,8 +10,6 @@
 #include "QVLib/CPoint.h"
 #include "QVLib/CRect.h"
 #include "editor/IEditorHost.h"
-#include "items/CItem.h"
-#include "world/TSpecialObject.h"
 
 #include <cstdint>
 #include <map>
@@ -20,7 +18,6 @@
 #include <vector>
 
 class CLoc;
-struct TObjectInfo;
 
 namespace eng {
 struct SEvent;

@@ -383,6 +383,34 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
     EXPECT_EQ(152, altar.m_Value);
 }
 
+TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpecialObjects)
+{
+    CLoc& loc = Loc();
+    // Water sets (none in this content), road sets and lodes place nothing; portals, special
+    // objects, road signs and doors wait for their property dialogs.
+    for (int group : {OG_WTR, OG_ROAD, OG_LODES, OG_GATE, OG_SPEC, OG_SIGN, OG_DOOR}) {
+        SCOPED_TRACE(group);
+        Editor->GetGroupCombo()->setSelected(group);
+        Editor->UpdateObjectPanel();
+        const int last = static_cast<int>(Editor->m_PanelMap.size()) - 1;
+        if (last > 0)
+            ChooseEntry(Editor->m_PanelMap.at(last));
+        Click(CellCentre(6, 6));
+        EXPECT_EQ(NO_OBJECT, loc.m_ObjectMap.At(6, 6));
+        EXPECT_FALSE(loc.m_SpecialMap.At(6, 6).m_Present);
+    }
+    // The eraser of any group but 12-15 takes the cell's special object and nothing else.
+    loc.AddSpecialObject(6, 6, 5, 152, L"", 0);
+    loc.m_ObjectMap.At(6, 6) = 20;
+    Editor->GetGroupCombo()->setSelected(OG_SIGN);
+    Editor->UpdateObjectPanel();
+    Click(CellCentre(6, 6));
+    EXPECT_FALSE(loc.m_SpecialMap.At(6, 6).m_Present);
+    EXPECT_EQ(20, loc.m_ObjectMap.At(6, 6));
+    Click(CellCentre(6, 6));
+    EXPECT_EQ(20, loc.m_ObjectMap.At(6, 6));
+}
+
 TEST_F(CEditorTest, RefusesPointsBesideTheMapAndCellsOutsideTheLocation)
 {
     Key(XK_t);
