@@ -14,7 +14,7 @@
 #include "engine/gui/IGUIWindow.h"
 #include "world/CGameContext.h"
 
-#include "EditorTestSupport.h"
+#include "common/EditorTestSupport.h"
 
 #include <sys/stat.h>
 

@@ -15,7 +15,7 @@
 #include "world/CGameContext.h"
 #include "world/CWorld.h"
 
-#include "EditorTestSupport.h"
+#include "common/EditorTestSupport.h"
 
 #include <sys/stat.h>
 
