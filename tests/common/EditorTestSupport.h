@@ -192,6 +192,8 @@ protected:
     // on a thread of its own.
     void WithPlayer(const std::function<void()>& command, const std::function<void()>& player)
     {
+        // The published box is that of a fresh frame, not one a former command left behind.
+        m_game->DrawAll(true);
         std::atomic<bool> done{false};
         std::thread answer([&] {
             player();

@@ -267,6 +267,26 @@ TEST_F(CEditorMenuTest, OpenKeepsTheLocationWhenTheFileDoesNotLoad)
     EXPECT_EQ(40, Loc().m_Width);
     EXPECT_TRUE(Editor->m_FileTitle.empty());
 
+    // A location whose NPC's script no longer parses is refused the same way.
+    {
+        uint16_t type = 0;
+        while (type < m_game->m_Info.monsters.size() && m_game->m_Info.monsters[type].family != 255)
+            ++type;
+        ASSERT_LT(type, m_game->m_Info.monsters.size());
+        std::ofstream("Data/Scripts/fragile.k", std::ios::binary) << "// an NPC of the test\n";
+        CLoc withNpc;
+        withNpc.CreateLoc(L"fragile", 12, 10, 0, 0);
+        withNpc.AddNPC(CNpc(L"Fragile", L"fragile.k", type, 3, 3, AI_IDLE));
+        withNpc.SaveToFile(L"Data/Locations/fragile.map", true);
+        std::ofstream("Data/Scripts/fragile.k", std::ios::binary | std::ios::trunc) << "if ( ( (\n";
+    }
+    told.clear();
+    WithPlayer([&] { EXPECT_FALSE(Editor->LoadMap(L"Data/Locations/fragile.map")); },
+               [&] { Answer(1, L"Open Location...", m_ok, &told); });
+    EXPECT_NE(std::wstring::npos, told.find(L"fragile.k")) << qv::UnicodeToStr(told);
+    EXPECT_EQ(7, Loc().m_TerrainMap.At(1, 1));
+    EXPECT_EQ(GS_EDITOR, m_game->m_State);
+
     WithPlayer([&] { EXPECT_TRUE(Editor->LoadMap(L"Data/Locations/barrow.map")); }, [&] { NoBox(); });
     EXPECT_EQ(L"barrow.map", Editor->m_FileTitle);
     CLoc reference;
