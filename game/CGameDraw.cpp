@@ -3,6 +3,8 @@
 #include "game/CGame.h"
 
 #include "QVLib/CException.h"
+#include "editor/CEditor.h"
+#include "editor/Editor.h"
 #include "QVLib/qvstring.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
@@ -65,6 +67,8 @@ void CGame::DrawField()
     for (uint16_t row = 0; row < ViewRows; ++row)
         for (uint16_t column = 0; column < ViewColumns; ++column)
             DrawCell(column, row);
+    if (m_State == GS_EDITOR && Editor)
+        Editor->Draw();
     PostDraw(MakeTVRect(ViewLeft, ViewTop, ViewColumns * CellSize, ViewRows * CellSize));
 }
 

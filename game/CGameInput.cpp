@@ -12,6 +12,8 @@
 #include "engine/gui-ext/CGUIXButton.h"
 #include "QVLib/CRnd.h"
 #include "creatures/CDirection.h"
+#include "editor/CEditor.h"
+#include "editor/Editor.h"
 #include "creatures/CHero.h"
 #include "creatures/CState.h"
 #include "game/CLog.h"
@@ -51,6 +53,10 @@ bool CGame::OnEvent(const eng::SEvent& event)
     case eng::EK_MOUSE_INPUT:
         return OnMouseEvent(event);
     case eng::EK_KEY_INPUT:
+        // The editor sees a pressed key first; a key it takes goes no further (and is reported
+        // as not absorbed).
+        if (event.Key.Pressed && m_State == GS_EDITOR && Editor && Editor->OnEvent(event))
+            return false;
         if (event.Key.Pressed)
             return KeyDown(event);
         if (static_cast<unsigned>(event.Key.KeyCode) == KeyL) {
@@ -63,11 +69,13 @@ bool CGame::OnEvent(const eng::SEvent& event)
     }
 }
 
-// Clicks of the HUD and the main menu; everything else would be the location editor's, and this
-// build has no editor.
+// Clicks of the HUD and the main menu; every other GUI event, and the clicks of other buttons, are
+// the location editor's while one exists.
 bool CGame::OnGuiEvent(const eng::SEvent& event)
 {
-    if (event.Gui.Code != eng::gui::EGET_BUTTON_CLICKED || !event.Gui.Caller)
+    if (event.Gui.Code != eng::gui::EGET_BUTTON_CLICKED)
+        return Editor ? Editor->OnEvent(event) : false;
+    if (!event.Gui.Caller)
         return false;
     eng::gui::IGUIElement* caller = event.Gui.Caller;
     for (int k = 0; k < 8; ++k) {
@@ -101,7 +109,7 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
         LaunchEditor(L"");
         return true;
     default:
-        return false;
+        return Editor ? Editor->OnEvent(event) : false;
     }
 }
 
@@ -110,6 +118,8 @@ bool CGame::OnMouseEvent(const eng::SEvent& event)
     const bool onMap = m_State == GS_EDITOR || m_State == GS_PLAYING;
     switch (event.Mouse.Event) {
     case eng::MK_LEFT_DOWN:
+        if (m_State == GS_EDITOR)
+            return Editor ? Editor->OnEvent(event) : false;
         // A click goes to a pending aimed command; the map uses it for nothing else.
         if (m_State == GS_PLAYING && m_pCurLoc)
             RouteDirectionMouse(*m_pCurLoc, event);
@@ -126,7 +136,11 @@ bool CGame::OnMouseEvent(const eng::SEvent& event)
             return false;
         HideLookWindow();
         return true;
+    case eng::MK_LEFT_UP:
+        return m_State == GS_EDITOR && Editor ? Editor->OnEvent(event) : false;
     case eng::MK_MOVED:
+        if (m_State == GS_EDITOR && Editor)
+            Editor->OnEvent(event);
         if (m_State != GS_EDITOR) {
             eng::gui::ICursorControl* cursor = m_pDevice->getCursorControl();
             if (cursor && cursor->isVisible())

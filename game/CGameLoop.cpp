@@ -9,11 +9,15 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui/IGUIStaticText.h"
+#include "editor/CEditor.h"
+#include "editor/Editor.h"
+#include "game/CEditorShell.h"
 #include "game/CLog.h"
 #include "game/base/KestruneDefs.h"
 #include "world/CLoc.h"
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -116,6 +120,11 @@ void CGame::ChangeState(EGameState state)
 {
     if (m_pCurLoc)
         m_pCurLoc->CancelPointDirection();
+    if (m_State == GS_EDITOR && state != GS_EXITING && Editor) {
+        delete Editor;
+        Editor = nullptr;
+        FreeResources(true);
+    }
     if (m_State == GS_PLAYING && state != GS_PLAYING)
         FreeResources(true);
     m_State = state;
@@ -183,6 +192,8 @@ void CGame::ChangeState(EGameState state)
 void CGame::ExitSequence()
 {
     ChangeState(GS_EXITING);
+    delete Editor;
+    Editor = nullptr;
     if (!m_bTest)
         qv::RemoveFile(File_AutoSave);
 }
@@ -192,8 +203,22 @@ void CGame::Exit()
     ExitSequence();
 }
 
-void CGame::LaunchEditor(const qvstring&)
+void CGame::LaunchEditor(const qvstring& fileName)
 {
-    std::wcout << L"-editor: the location editor is not part of this build." << qv::eendl;
-    ChangeState(GS_MAINMENU);
+    std::wcout << L"Launching the editor..." << qv::eendl;
+    ChangeState(GS_EDITOR);
+    m_OpenWindowID = WND_NONE;
+    m_BreakCounter = 0;
+    delete Editor;
+    Editor = new CEditor(std::make_unique<CEditorShell>(*this));
+    m_pDialog = nullptr;
+    if (m_pHero) {
+        m_pHero->m_HeroKind = 0;
+        m_pHero->DefaultAttr();
+        m_pHero->Reset(0);
+    }
+    m_bReady = true;
+    if (!qv::is_blank(fileName))
+        Editor->LoadMap(std::wstring(Dir_Maps) + fileName);
+    std::wcout << L"Editor started." << qv::eendl;
 }

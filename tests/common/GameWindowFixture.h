@@ -49,7 +49,7 @@ protected:
         mkdir("Save", 0755);
         m_game = new TGame;
         Game = m_game;
-        std::vector<qvstring> args = {L"kestrune"};
+        std::vector<qvstring> args = m_args;
         bool quit = false;
         int exitCode = 0;
         m_game->ParseCmdLine(args, quit, exitCode);
@@ -96,6 +96,8 @@ protected:
         CGameTestAccess::AutoMap(*m_game)->SetUp(loc.m_Width, loc.m_Height);
     }
 
+    // The command line SetUp parses; a test may set it before SetUp runs.
+    std::vector<qvstring> m_args = {L"kestrune"};
     ScratchDir m_dir;
     CXClient m_client;
     TGame* m_game = nullptr;

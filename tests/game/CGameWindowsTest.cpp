@@ -750,13 +750,13 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         EGameState after;
     };
     const TRow rows[] = {
-        {"editor", m_root->getElementFromId(78, true), 3, true, L"location editor is not part", GS_MAINMENU},
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
         {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
         {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
         {"another element", m_root->getElementFromId(16006, true), 3, false, nullptr, GS_MAINMENU},
         {"credits: not absorbed", m_root->getElementFromId(76, true), 3, false, nullptr, GS_CREDITS},
+        {"editor", m_root->getElementFromId(78, true), 3, true, L"Editor started.", GS_EDITOR},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,0 +1,170 @@
+#pragma once
+
+// The location editor: edits the game's current location in place while the game is in the editor
+// state. It adds a tool-bar window (element id 64) with the object groups and the object panel, a
+// menu bar with the file and tool commands, the markers of a wall being dragged, and turns left
+// presses, moves and releases on the map view into placements, paintings and erasures. The game
+// shell makes the one editor when the editor state begins (keeping it in the global Editor) and
+// deletes it when that state ends; the editor owns its host, its menu bar and its tool-bar window.
+
+#include "QVLib/CPoint.h"
+#include "QVLib/CRect.h"
+#include "editor/IEditorHost.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLoc;
+
+namespace eng {
+struct SEvent;
+namespace gui {
+class IGUIComboBox;
+class IGUIContextMenu;
+class IGUIEnvironment;
+class IGUIWindow;
+} // namespace gui
+} // namespace eng
+
+// The entries of the group combo box, in their order.
+enum EObjectGroup : int {
+    OG_MISC = 0,
+    OG_VLG,
+    OG_WLD,
+    OG_DESR,
+    OG_DUNG,
+    OG_BURN,
+    OG_TOWN,
+    OG_FORT,
+    OG_BIG,
+    OG_WTR,
+    OG_WALL,
+    OG_ROAD,
+    OG_ITEM,
+    OG_NPC,
+    OG_MON,
+    OG_TERR,
+    OG_GATE,
+    OG_SPEC,
+    OG_SIGN,
+    OG_DOOR,
+    OG_ALTARS,
+    OG_LODES,
+    OG_COUNT
+};
+
+// Panel values that are no table index.
+constexpr uint16_t EDITOR_PROPERTIES = 0xFFFE;
+constexpr uint16_t EDITOR_ERASER = 0xFFFF;
+
+// The tool-bar window's element id.
+constexpr int EDITOR_TOOLBAR_ID = 64;
+
+class CEditor {
+public:
+    // Builds the tool bar and the menu bar on the host's GUI and starts on a new location.
+    explicit CEditor(std::unique_ptr<IEditorHost> host);
+    ~CEditor();
+    CEditor(const CEditor&) = delete;
+    CEditor& operator=(const CEditor&) = delete;
+
+    // A new world of one generated 40 x 30 location in the game's place, and the editor's
+    // selection and drag state reset; the file title is emptied, so the next Save asks for a name.
+    void New();
+
+    bool OnEvent(const eng::SEvent& event);
+    bool OnGUIEvent(const eng::SEvent& event);
+    bool OnMouseEvent(const eng::SEvent& event);
+    bool OnKeyEvent(const eng::SEvent& event);
+    bool OnMenuEvent(const eng::SEvent& event);
+
+    // A placement of the selected panel entry at a cell inside the location; released is true for
+    // the release of the button.
+    void PlaceObject(uint16_t x, uint16_t y, bool released);
+    void UpdateObjectPanel();
+    static int GetNormalObjectGroup(int value);
+    static bool IsObjInSpecialGroup(int group, int value);
+
+    void OnPlaceItem(uint16_t x, uint16_t y, int value);
+    void OnPlaceNPC(uint16_t x, uint16_t y, int value);
+    void OnPlaceMonster(uint16_t x, uint16_t y, int value);
+    void OnPlaceAltar(uint16_t x, uint16_t y, int value);
+
+    // The drag markers over the map view; the shell calls it after drawing the view.
+    void Draw();
+
+    // 2x2 objects and walls (CEditorWalls.cpp).
+    void SetUp_Big(uint16_t x, uint16_t y);
+    void SetUp_Wall(const qv::CRect& rect);
+    // The water and road sets have no layout: both change nothing.
+    void SetUp_Water(const qv::CRect&) {}
+    void SetUp_Road(const qv::CRect&) {}
+
+    // The menu bar and its commands (CEditorMenu.cpp).
+    void CreateEditorMenu();
+    // Reads the location file at path into a new location first; only a file that loads replaces
+    // the current location. A file that does not load shows its error in a message box and
+    // changes nothing; true when the location was replaced.
+    bool LoadMap(const std::wstring& path);
+    void OnMenuFileNew();
+    void OnMenuFileOpen();
+    void SaveFile(bool saveAs);
+    void OnMenuFileSave(bool saveAs) { SaveFile(saveAs); }
+    // Asks for the file name; true when a usable bare name was entered (then m_FileTitle holds it
+    // with ".map").
+    bool GetSavedFileName();
+    // Asks as New does and returns to the main menu on Yes.
+    void OnMenuFileExit();
+    void OnMenuViewToolbar();
+    // Every NPC of the loaded locations reads, parses and runs its script again; a script that
+    // fails is named in a message box and leaves the editor running.
+    void OnMenuToolsReparseScripts();
+    void OnMenuToolsClearMap();
+    void OnMenuToolsGenerate();
+    void OnMenuToolsDungeon();
+
+    // Whether a typed file title is a bare file name: not empty, no '/' or '\', not "..", not only
+    // dots, not only dots followed by ".map".
+    static bool IsBareFileName(const std::wstring& title);
+
+    // The selected group of the combo box.
+    int SelectedGroup() const;
+    eng::gui::IGUIWindow* GetToolbar() const { return m_ToolbarWnd; }
+    eng::gui::IGUIComboBox* GetGroupCombo() const { return m_GroupCombo; }
+    IEditorPanel* GetObjectPanel() const { return m_ObjectPanel; }
+    eng::gui::IGUIContextMenu* GetMenu() const { return m_Menu; }
+
+    std::wstring m_FileTitle;
+    uint16_t m_SelectedObject = EDITOR_ERASER;
+    uint16_t m_SelectedPage = 0xFFFF;
+    // Panel entry index to the entry's value.
+    std::map<int, uint16_t> m_PanelMap;
+    // The cells entered while a wall is dragged, in order.
+    std::vector<qv::CPoint> m_DragCells;
+    qv::CPoint m_CurrentCell;
+    bool m_ButtonDown = false;
+    // While the file-open dialog of Open runs: whether it reported a chosen file.
+    bool m_OpenPending = false;
+    bool m_FileChosen = false;
+
+private:
+    void CreateEditorToolbar();
+    void SelectGroup(int group);
+    eng::gui::IGUIEnvironment* Env() const;
+    CLoc* Loc() const;
+    std::wstring Text(const wchar_t* id) const;
+    // The result of a modal Yes / Cancel box: true unless Cancel.
+    bool Confirm(const wchar_t* caption, const wchar_t* text);
+    void MessageBox(const wchar_t* caption, const std::wstring& text);
+    // Takes every creature off the location: the NPCs leave the game's NPC list.
+    void RemoveAllCreatures(CLoc& loc);
+
+    std::unique_ptr<IEditorHost> m_Host;
+    eng::gui::IGUIWindow* m_ToolbarWnd = nullptr;
+    eng::gui::IGUIContextMenu* m_Menu = nullptr;
+    eng::gui::IGUIComboBox* m_GroupCombo = nullptr;
+    IEditorPanel* m_ObjectPanel = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "editor/Editor.h"
+
+CEditor* Editor = nullptr;

@@ -1,0 +1,262 @@
+#pragma once
+
+// The location editor in the real game window under Xvfb: a game whose frames publish the modal
+// box on screen (caption, texts, buttons), and a fixture that starts the game with a command line
+// of the test and drives the editor with real presses, moves, releases and keys through XTest.
+// Modal boxes run nested loops inside the command under test; a player thread then answers them
+// with real keys and clicks while the game's thread runs the frames.
+// Include it after gtest: it pulls in Xlib.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/qvstring.h"
+#include "creatures/CHero.h"
+#include "editor/CEditor.h"
+#include "editor/Editor.h"
+#include "engine/gui-ext/CGUIInputBox.h"
+#include "engine/gui/CGUIMessageBox.h"
+#include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIStaticText.h"
+#include "engine/list.h"
+#include "world/CLoc.h"
+
+#include "common/GameWindowFixture.h"
+
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ktest {
+
+// The modal box of the latest frame.
+struct TEditorBox {
+    int kind = 0; // 0 none, 1 message box, 2 input box
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::pair<std::wstring, qv::CPoint>> buttons; // caption, centre in window pixels
+};
+
+class CEditorGame : public CGame {
+public:
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        TEditorBox box;
+        Find(GetDevice()->getGUIEnvironment()->getRootGUIElement(), box);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Box = box;
+    }
+
+    TEditorBox Box()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Box;
+    }
+
+private:
+    static void Find(eng::gui::IGUIElement* element, TEditorBox& box)
+    {
+        for (auto* node = element->getChildren().getFirst(); node && !box.kind; node = node->next) {
+            eng::gui::IGUIElement* child = node->element;
+            if (auto* message = dynamic_cast<eng::gui::CGUIMessageBox*>(child)) {
+                box.kind = 1;
+                box.text = message->getMessageText() ? message->getMessageText()->getText() : L"";
+            } else if (dynamic_cast<eng::gui::CGUIInputBox*>(child)) {
+                box.kind = 2;
+            } else {
+                Find(child, box);
+                continue;
+            }
+            box.caption = child->getText();
+            for (auto* b = child->getChildren().getFirst(); b; b = b->next)
+                if (b->element->getType() == eng::gui::EGUIET_BUTTON && b->element->isVisible()) {
+                    const eng::core::rect<eng::s32> r = b->element->getAbsolutePosition();
+                    box.buttons.emplace_back(b->element->getText(),
+                                             qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2,
+                                                        (r.upperLeft.y + r.lowerRight.y) / 2));
+                }
+        }
+    }
+
+    std::mutex m_Mutex;
+    TEditorBox m_Box;
+};
+
+class CEditorFixture : public CGameWindowFixture<CEditorGame> {
+protected:
+    void SetUp() override
+    {
+        m_args = Arguments();
+        CGameWindowFixture<CEditorGame>::SetUp();
+    }
+
+    virtual std::vector<qvstring> Arguments() const { return {L"kestrune", L"-editor"}; }
+
+    void Frames(int count = 25)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Runs frames until ready holds (at most a generous while); false when it never did.
+    bool FramesUntil(const std::function<bool()>& ready)
+    {
+        for (int i = 0; i < 1500 && !ready(); ++i) {
+            m_device->run();
+            m_game->DrawAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ready();
+    }
+
+    CLoc& Loc() { return *m_game->m_pCurLoc; }
+
+    // The centre of a map cell in window pixels, from the hero's view origin.
+    qv::CPoint CellCentre(int x, int y) const
+    {
+        return qv::CPoint(5 + (x - m_game->m_pHero->m_ViewX) * 32 + 16, 20 + (y - m_game->m_pHero->m_ViewY) * 32 + 16);
+    }
+
+    void MoveTo(const qv::CPoint& p)
+    {
+        m_client.movePointer(m_originX + p.x, m_originY + p.y);
+        Frames(8);
+    }
+
+    void Button(bool press)
+    {
+        m_client.button(1, press);
+        XFlush(m_client.display());
+        Frames(12);
+    }
+
+    void Click(const qv::CPoint& p)
+    {
+        MoveTo(p);
+        Button(true);
+        Button(false);
+    }
+
+    // Presses on the first point, moves through the others and lets go on the last.
+    void Drag(const std::vector<qv::CPoint>& points)
+    {
+        MoveTo(points.front());
+        Button(true);
+        for (size_t i = 1; i < points.size(); ++i)
+            MoveTo(points[i]);
+        Button(false);
+    }
+
+    void DragCells(const std::vector<qv::CPoint>& cells)
+    {
+        std::vector<qv::CPoint> points;
+        for (const qv::CPoint& c : cells)
+            points.push_back(CellCentre(c.x, c.y));
+        Drag(points);
+    }
+
+    void Key(KeySym key)
+    {
+        m_client.tapKey(key);
+        XFlush(m_client.display());
+        Frames(12);
+    }
+
+    // Clicks the panel entry whose value is given (on the panel's first page).
+    void ChooseEntry(uint16_t value)
+    {
+        int entry = -1;
+        for (const auto& [index, v] : Editor->m_PanelMap)
+            if (v == value) {
+                entry = index;
+                break;
+            }
+        ASSERT_GE(entry, 0) << "no panel entry of value " << value;
+        ASSERT_LT(entry, 27);
+        const eng::core::rect<eng::s32> r = Editor->GetObjectPanel()->GetElement()->getAbsolutePosition();
+        Click(qv::CPoint(r.upperLeft.x + (entry % 3) * 37 + 16, r.upperLeft.y + (entry / 3) * 37 + 16));
+        ASSERT_EQ(entry, Editor->GetObjectPanel()->GetSelected());
+    }
+
+    // Runs command on this thread (its modal boxes run nested loops) while the player answers them
+    // on a thread of its own.
+    void WithPlayer(const std::function<void()>& command, const std::function<void()>& player)
+    {
+        // The published box is that of a fresh frame, not one a former command left behind.
+        m_game->DrawAll(true);
+        std::atomic<bool> done{false};
+        std::thread answer([&] {
+            player();
+            done = true;
+        });
+        command();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < end)
+            Frames(1);
+        answer.join();
+    }
+
+    // On the player's thread: waits for a box of the kind and caption, false after a generous while.
+    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            const TEditorBox box = m_game->Box();
+            if (box.kind == kind && box.caption == caption) {
+                if (shown)
+                    *shown = box;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // On the player's thread: clicks the button of the shown box with the caption.
+    void ClickBoxButton(const TEditorBox& box, const std::wstring& caption)
+    {
+        for (const auto& [text, centre] : box.buttons)
+            if (text == caption) {
+                m_client.movePointer(m_originX + centre.x, m_originY + centre.y);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                m_client.button(1, true);
+                m_client.button(1, false);
+                XFlush(m_client.display());
+                return;
+            }
+        ADD_FAILURE() << "the box has no button " << qv::UnicodeToStr(caption);
+    }
+
+    // On the player's thread: types the text (letters, digits, '.', '/') and presses Return.
+    void TypeLine(const std::wstring& text)
+    {
+        for (wchar_t c : text) {
+            KeySym key = XK_space;
+            if (c >= L'a' && c <= L'z')
+                key = XK_a + (c - L'a');
+            else if (c >= L'0' && c <= L'9')
+                key = XK_0 + (c - L'0');
+            else if (c == L'.')
+                key = XK_period;
+            else if (c == L'/')
+                key = XK_slash;
+            m_client.tapKey(key);
+            XFlush(m_client.display());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_client.tapKey(XK_Return);
+        XFlush(m_client.display());
+    }
+};
+
+} // namespace ktest
