@@ -173,6 +173,7 @@ public:
     // The "-qc" run: the world of "world" as the game's world, the global declarations reloaded,
     // the batch location tools, and the world deleted again.
     void RunQCTools();
+    CQCTools& GetQCTools() { return m_QCTools; }
 
     // One main loop; quit is null for a nested run. Returns on a stopped device, a pending
     // break, or the end of the game (the outermost loop then deletes this object).

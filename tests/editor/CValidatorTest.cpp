@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ScratchDir.h"
+#include "editor/EditorWorldFiles.h"
 #include "common/GameWindowFixture.h"
 #include "common/ProgramRun.h"
 #include "creatures/CNpc.h"
@@ -29,50 +30,16 @@
 
 namespace {
 
+using ktest::SPortal;
+using ktest::WriteMap;
+using ktest::WriteWorld;
+
 // The game with its message boxes written down instead of shown.
 class CRecordingGame : public CGame {
 public:
     void ImportantMsg(const qvstring& text, bool) override { m_Messages.push_back(text); }
     std::vector<qvstring> m_Messages;
 };
-
-struct SPortal {
-    uint16_t x, y, value;
-    qvstring text;
-    uint32_t param;
-};
-
-// A location file of Data/Locations/ with the portals.
-void WriteMap(const qvstring& name, uint16_t width, uint16_t height, const std::vector<SPortal>& portals)
-{
-    CLoc loc;
-    loc.CreateLoc(name, width, height, 0, 0);
-    for (const SPortal& p : portals)
-        loc.AddPortal(p.value, p.x, p.y, p.text, p.param);
-    loc.SaveToFile(qvstring(Dir_Maps) + name, true);
-}
-
-struct SCell {
-    const wchar_t* uid;
-    const wchar_t* file;
-    uint8_t randomKind;
-};
-
-// Data/big.world with one row of cells.
-void WriteWorld(const std::vector<SCell>& cells)
-{
-    CWorld world;
-    world.Resize(static_cast<uint16_t>(cells.size()), 1);
-    for (size_t i = 0; i < cells.size(); ++i) {
-        TWorldLocInfo& cell = world.m_Cells.At(static_cast<uint16_t>(i), 0);
-        cell.m_UID = cells[i].uid;
-        cell.m_FileName = cells[i].file;
-        cell.m_RandomKind = cells[i].randomKind;
-        cell.m_X = static_cast<uint16_t>(i);
-        cell.m_Y = 0;
-    }
-    world.Save(qvstring(Dir_Data) + L"big.world", false);
-}
 
 std::vector<std::wstring> Texts(const TValidateResults& results)
 {
