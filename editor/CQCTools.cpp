@@ -12,6 +12,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -39,12 +40,21 @@ qvstring CQCTools::CopyPath(const qvstring& fileName)
 void CQCTools::Launch()
 {
     std::wcout << qv::cyan << L"QuickChange Tools working..." << qv::eendl;
-    EnumWorldLocationsAsLL();
-    SaveAllLocations();
+    // The same copies as EnumWorldLocationsAsLL followed by SaveAllLocations, written as each
+    // location is read, so that only one location is held at a time.
+    ForEachWorldLocation([this](CLoc* loc) {
+        AddLocPtr(loc, true);
+        SaveAllLocations();
+    });
     std::wcout << qv::cyan << L"QuickChange Tools finished." << qv::eendl;
 }
 
 void CQCTools::EnumWorldLocationsAsLL()
+{
+    ForEachWorldLocation([this](CLoc* loc) { AddLocPtr(loc, true); });
+}
+
+void CQCTools::ForEachWorldLocation(const std::function<void(CLoc*)>& take)
 {
     CWorld* world = GameWorld();
     if (!world)
@@ -78,9 +88,9 @@ void CQCTools::EnumWorldLocationsAsLL()
                 DeleteTemporaryLoc(loc);
                 continue;
             }
-            AddLocPtr(loc, true);
             loaded.insert(cell.m_UID);
             loc->m_FileName = cell.m_FileName;
+            take(loc);
         }
 }
 

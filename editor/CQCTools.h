@@ -10,6 +10,7 @@
 
 #include "QVLib/qvstring.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ public:
     CQCTools(const CQCTools&) = delete;
     CQCTools& operator=(const CQCTools&) = delete;
 
-    // The "-qc" run on the game's world: its start and end lines, the loading and the copies.
+    // The "-qc" run on the game's world: its start and end lines and the copies of
+    // EnumWorldLocationsAsLL and SaveAllLocations, each location written as soon as it is read.
     void Launch();
     // Loads the fixed locations of the game's world (no random cells, no dungeon-site cells, no
     // cells without a file name), each UID once. A cell whose file name is no bare name, or whose
@@ -52,6 +54,10 @@ public:
     static qvstring CopyPath(const qvstring& fileName);
 
 private:
+    // Loads the fixed locations as EnumWorldLocationsAsLL describes and hands each, with its file
+    // name set, to take, which owns it from then on.
+    void ForEachWorldLocation(const std::function<void(CLoc*)>& take);
+
     std::vector<CLoc*> m_Locs;
     std::map<CLoc*, bool> m_Owned;
     unsigned m_Skipped = 0;
