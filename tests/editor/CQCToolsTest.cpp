@@ -15,6 +15,7 @@
 #include "editor/EditorWorldFiles.h"
 #include "game/CGame.h"
 #include "game/base/KestruneDefs.h"
+#include "creatures/CMonster.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
@@ -159,6 +160,62 @@ TEST_F(CQCToolsTest, RunsAddNoNpcEntriesAndKeepNoLocations)
         // Each run writes the same copy again.
         EXPECT_TRUE(copy == ktest::ReadBytes("Data/Locations/odrenholm.map.qcf"));
     }
+}
+
+TEST_F(CQCToolsTest, MaintenanceOperationsChangeTheListedLocationsBeforeTheyAreWritten)
+{
+    m_game->m_pWorld = new CWorld;
+    m_game->m_pWorld->Load(L"big.world", false);
+    CQCTools tools;
+    tools.EnumWorldLocationsAsLL();
+    ASSERT_EQ(2u, tools.GetLocs().size());
+    CLoc* town = tools.GetLocs()[0];
+    ASSERT_EQ(L"odrenholm.map", town->m_FileName);
+    CLoc extra;
+    extra.CreateLoc(L"Extra", 20, 15, 0, 0);
+    extra.m_FileName = L"extra.map";
+    extra.m_LastExitTime = 77;
+    tools.AddLocPtr(&extra, false);
+    town->m_ExploredMap.Resize(1, 1);
+    m_game->m_pWorld->m_Cells.At(1, 0).m_Spare1 = 0;
+    m_game->m_pWorld->m_Cells.At(2, 0).m_Spare1 = 0;
+    m_game->m_pWorld->m_Cells.At(4, 0).m_Spare1 = 0;
+
+    const std::wstring out = Console([&] {
+        tools.SetInsideOutsideFlag();
+        tools.SetNormalAccess({L"ODRENHOLM", L"nosuch"}, true);
+        tools.DumpInfo();
+        tools.MakeMonstersAttackHero();
+        tools.SetupIds();
+        tools.ResetLastVisit();
+        tools.ResizeRevMap();
+    });
+    EXPECT_TRUE(Has(out, L"Altering location " + town->m_Name + L"\n")) << out;
+    EXPECT_TRUE(Has(out, L"Loc nosuch not found!\n")) << out;
+    EXPECT_TRUE(Has(out, L"Loc UID 1,0: odrenholm, def terr: ")) << out;
+    EXPECT_TRUE(Has(out, L"Need to resize location odrenholm, prev size 1x1, tgt 40x15\n")) << out;
+    EXPECT_TRUE(Has(out, L"loc 0, mon 0 of " + std::to_wstring(town->m_Monsters.size()) + L", m_ID 65536\n")) << out;
+    for (CLoc* loc : tools.GetLocs()) {
+        EXPECT_TRUE(loc->m_Flags & LF_OUTSIDE);
+        EXPECT_EQ(0u, loc->m_LastExitTime);
+        EXPECT_EQ(loc->m_Width, loc->m_ExploredMap.m_Width);
+        EXPECT_EQ(loc->m_Height, loc->m_ExploredMap.m_Height);
+        for (CMonster* creature : loc->m_Monsters)
+            EXPECT_EQ(creature->Class() == 1 && creature->m_HP != 0 && (creature->m_Present & 1),
+                      creature->IsEnemyOf(HERO_ID));
+    }
+    EXPECT_EQ(1, m_game->m_pWorld->m_Cells.At(1, 0).m_Spare1);
+    EXPECT_EQ(1, m_game->m_pWorld->m_Cells.At(2, 0).m_Spare1);
+    EXPECT_EQ(0, m_game->m_pWorld->m_Cells.At(4, 0).m_Spare1);
+
+    Console([&] { tools.SaveAllLocations(); });
+    EXPECT_TRUE(tools.GetLocs().empty());
+    // The location that was only lent is written and kept.
+    EXPECT_TRUE(fs::exists("Data/Locations/extra.map.qcf"));
+    EXPECT_EQ(L"Extra", extra.m_Name);
+    CLoc copy;
+    copy.LoadFromFile(Dir_Maps, L"odrenholm.map.qcf", true, true, false, false);
+    EXPECT_TRUE(copy.m_Flags & LF_OUTSIDE);
 }
 
 class CQCProgramTest : public ::testing::Test {
