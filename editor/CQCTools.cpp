@@ -98,6 +98,9 @@ void CQCTools::SaveAllLocations()
 {
     for (CLoc* loc : m_Locs) {
         try {
+            if (!IsBareName(loc->m_FileName))
+                throw qv::CException(L"\"" + loc->m_FileName + L"\" is not a bare file name", __LINE__,
+                                     L"CQCTools.cpp", L"CQCTools::SaveAllLocations", true);
             loc->SaveToFile(CopyPath(loc->m_FileName), true);
         } catch (const qv::CException& e) {
             ++m_Skipped;

@@ -8,12 +8,9 @@
 
 #include "QVLib/CRnd.h"
 #include "QVLib/FileNames.h"
-#include "common/GameWindowFixture.h"
+#include "common/EditorToolsTestSupport.h"
 #include "common/ProgramRun.h"
-#include "common/ScratchDir.h"
 #include "editor/CQCTools.h"
-#include "editor/EditorWorldFiles.h"
-#include "game/CGame.h"
 #include "game/base/KestruneDefs.h"
 #include "creatures/CMonster.h"
 #include "world/CLoc.h"
@@ -62,7 +59,7 @@ bool Has(const std::wstring& text, const std::wstring& part)
     return text.find(part) != std::wstring::npos;
 }
 
-using CQCToolsTest = ktest::CGameWindowFixture<CGame>;
+using CQCToolsTest = ktest::CToolGameFixture;
 
 TEST_F(CQCToolsTest, ShippedWorldGetsOneCopyPerFixedLocationAndKeepsItsFiles)
 {
@@ -176,6 +173,11 @@ TEST_F(CQCToolsTest, MaintenanceOperationsChangeTheListedLocationsBeforeTheyAreW
     extra.m_FileName = L"extra.map";
     extra.m_LastExitTime = 77;
     tools.AddLocPtr(&extra, false);
+    // A listed location whose file name would leave the folder gets no copy.
+    CLoc stray;
+    stray.CreateLoc(L"Stray", 20, 15, 0, 0);
+    stray.m_FileName = L"../stray.map";
+    tools.AddLocPtr(&stray, false);
     town->m_ExploredMap.Resize(1, 1);
     m_game->m_pWorld->m_Cells.At(1, 0).m_Spare1 = 0;
     m_game->m_pWorld->m_Cells.At(2, 0).m_Spare1 = 0;
@@ -208,7 +210,10 @@ TEST_F(CQCToolsTest, MaintenanceOperationsChangeTheListedLocationsBeforeTheyAreW
     EXPECT_EQ(1, m_game->m_pWorld->m_Cells.At(2, 0).m_Spare1);
     EXPECT_EQ(0, m_game->m_pWorld->m_Cells.At(4, 0).m_Spare1);
 
-    Console([&] { tools.SaveAllLocations(); });
+    const std::wstring saved = Console([&] { tools.SaveAllLocations(); });
+    EXPECT_TRUE(Has(saved, L"the copy of '../stray.map' could not be written. Details: \"../stray.map\" is not a bare file name"))
+        << saved;
+    EXPECT_FALSE(fs::exists("Data/stray.map.qcf"));
     EXPECT_TRUE(tools.GetLocs().empty());
     // The location that was only lent is written and kept.
     EXPECT_TRUE(fs::exists("Data/Locations/extra.map.qcf"));
@@ -218,23 +223,7 @@ TEST_F(CQCToolsTest, MaintenanceOperationsChangeTheListedLocationsBeforeTheyAreW
     EXPECT_TRUE(copy.m_Flags & LF_OUTSIDE);
 }
 
-class CQCProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-    }
-
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
-};
+using CQCProgramTest = ktest::CToolProgramFixture;
 
 TEST_F(CQCProgramTest, QcWritesTheCopiesThenTheMenuFollows)
 {

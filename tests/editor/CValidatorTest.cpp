@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ScratchDir.h"
-#include "editor/EditorWorldFiles.h"
-#include "common/GameWindowFixture.h"
+#include "common/EditorToolsTestSupport.h"
 #include "common/ProgramRun.h"
 #include "creatures/CNpc.h"
 #include "editor/CValidator.h"
@@ -17,7 +15,6 @@
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIWindow.h"
 #include "QVLib/FileNames.h"
-#include "game/CGame.h"
 #include "game/base/KestruneDefs.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -34,13 +31,6 @@ using ktest::SPortal;
 using ktest::WriteMap;
 using ktest::WriteWorld;
 
-// The game with its message boxes written down instead of shown.
-class CRecordingGame : public CGame {
-public:
-    void ImportantMsg(const qvstring& text, bool) override { m_Messages.push_back(text); }
-    std::vector<qvstring> m_Messages;
-};
-
 std::vector<std::wstring> Texts(const TValidateResults& results)
 {
     std::vector<std::wstring> out;
@@ -49,12 +39,12 @@ std::vector<std::wstring> Texts(const TValidateResults& results)
     return out;
 }
 
-class CValidatorTest : public ktest::CGameWindowFixture<CRecordingGame> {
+class CValidatorTest : public ktest::CToolGameFixture {
 protected:
     void TearDown() override
     {
         CValidator::ClearMap();
-        ktest::CGameWindowFixture<CRecordingGame>::TearDown();
+        ktest::CToolGameFixture::TearDown();
     }
 };
 
@@ -263,20 +253,8 @@ TEST_F(CValidatorTest, DialogListsTheProblemsInRedAndOkClosesIt)
 }
 
 // The program itself under Xvfb.
-class CValidateProgramTest : public ::testing::Test {
+class CValidateProgramTest : public ktest::CToolProgramFixture {
 protected:
-    void SetUp() override
-    {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
-    }
-
     // Waits for the text in the program's output; false when the program ended first.
     bool WaitFor(const ktest::SProgramRun& run, const std::string& text)
     {
@@ -299,9 +277,6 @@ protected:
         }
         return 0;
     }
-
-    ktest::ScratchDir m_dir;
-    ktest::CXClient m_client;
 };
 
 TEST_F(CValidateProgramTest, ShippedWorldPrintsItsLinesAndGoesOn)
