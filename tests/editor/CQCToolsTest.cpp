@@ -13,6 +13,7 @@
 #include "editor/CQCTools.h"
 #include "game/base/KestruneDefs.h"
 #include "creatures/CMonster.h"
+#include "creatures/CNpc.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
@@ -153,6 +154,9 @@ TEST_F(CQCToolsTest, RunsAddNoNpcEntriesAndKeepNoLocations)
         qv::CRnd::Reset(4321);
         m_game->RunQCTools();
         EXPECT_EQ(npcs, m_game->m_NPCs.size());
+        for (CNpc* npc : m_game->m_NPCs)
+            if (npc)
+                EXPECT_FALSE(npc->m_ScriptFile.empty());
         EXPECT_EQ(0u, m_game->GetQCTools().GetLocs().size());
         // Each run writes the same copy again.
         EXPECT_TRUE(copy == ktest::ReadBytes("Data/Locations/odrenholm.map.qcf"));

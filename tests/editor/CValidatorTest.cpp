@@ -184,8 +184,12 @@ TEST_F(CValidatorTest, ScriptErrorOfATargetIsReportedAndItsNpcsLeaveTheList)
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(0u, got[0].find(L"E \u2022 Script error in location 'odrenholm' (1,0). Details: ")) << got[0];
     EXPECT_NE(std::wstring::npos, got[0].find(L"tull.k"));
-    // The NPCs read before the failing one went with the discarded location.
+    // The NPCs read before the failing one went with the discarded location: the list holds only
+    // live NPCs (a reparse walks it).
     EXPECT_EQ(npcs, m_game->m_NPCs.size());
+    for (CNpc* npc : m_game->m_NPCs)
+        if (npc)
+            EXPECT_FALSE(npc->m_ScriptFile.empty());
 
     // A second run starts afresh and reports it once more.
     validator.ValidateAll();
