@@ -87,7 +87,9 @@ public:
 
 private:
     void CheckPortal(const TSpecialObject& special, uint16_t x, uint16_t y, const qvstring& prefix, bool inWorld);
-    // Rules that need the target file: the target object and the file; false ends the check.
+    // The rules that need the target's file: a file name that is not blank, the target loaded
+    // (once; its load error reported once), and a matching portal on the target cell, which must
+    // lie inside the target map unless it is the random free cell 0x0000FFFF.
     void CheckTargetFile(const TSpecialObject& special, const TWorldLocInfo& record, const qvstring& where);
 
     const CKestruneConfig& m_Config;
