@@ -1,5 +1,6 @@
 #include "game/CGame.h"
 #include "game/CInvShell.h"
+#include "editor/CValidator.h"
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"
@@ -310,7 +311,7 @@ void CGame::Init()
         m_UniqueBonus[row.level].push_back(row.bonus);
 
     if (m_bQC)
-        std::wcout << L"-qc: the batch location tools are not part of this build." << qv::eendl;
+        RunQCTools();
 
     if (m_bTest) {
         s_ExitCode = RunTests() ? 0 : 1;
@@ -340,7 +341,7 @@ void CGame::Init()
         LaunchEditor(m_MapFile);
         return;
     } else if (m_bValidate) {
-        std::wcout << L"-validate: the world validator is not part of this build." << qv::eendl;
+        ValidateWorld(true);
     }
     ChangeState(GS_MAINMENU);
     if (qv::FileExists(File_AutoSave)) {
@@ -395,6 +396,7 @@ void CGame::FreeResources(bool keepShell)
     if (keepShell)
         return;
 
+    CValidator::ClearMap();
     delete CMonster::CompanionScript;
     CMonster::CompanionScript = nullptr;
     delete m_pBankScript;

@@ -26,6 +26,7 @@
 #include "game/TCreationInfo.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "editor/CQCTools.h"
 #include "windows/TBestiaryEntry.h"
 #include "windows/TStatEntry.h"
 #include "world/CEntityError.h"
@@ -172,6 +173,14 @@ public:
     void Init();
     // With keepShell only the world and the groups; otherwise also the shell's resources.
     void FreeResources(bool keepShell);
+    // The world validator over the world of "world" (CGameTools.cpp): its start and end lines,
+    // then "Validator: no problems found." in a message box, or with showDialog the result
+    // dialog. A world file that does not load throws its error before anything is checked.
+    void ValidateWorld(bool showDialog);
+    // The "-qc" run: the world of "world" as the game's world, the global declarations reloaded,
+    // the batch location tools, and the world deleted again.
+    void RunQCTools();
+    CQCTools& GetQCTools() { return m_QCTools; }
 
     // One main loop; quit is null for a nested run. Returns on a stopped device, a pending
     // break, or the end of the game (the outermost loop then deletes this object).
@@ -359,6 +368,7 @@ private:
     bool m_bNoCreate = false;
     bool m_bScriptMode = false;
     bool m_bQC = false;
+    CQCTools m_QCTools;
     bool m_bValidate = false;
     bool m_bTest = false;
 
