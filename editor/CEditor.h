@@ -122,6 +122,7 @@ public:
     // Every NPC of the loaded locations reads, parses and runs its script again; a script that
     // fails is named in a message box and leaves the editor running.
     void OnMenuToolsReparseScripts();
+    void OnMenuToolsValidate();
     void OnMenuToolsClearMap();
     void OnMenuToolsGenerate();
     void OnMenuToolsDungeon();

@@ -1,6 +1,7 @@
 // The editor's menu bar and its file and tool commands.
 
 #include "editor/CEditor.h"
+#include "editor/CValidator.h"
 
 #include "QVLib/FileNames.h"
 #include "QVLib/CRandomGenerator.h"
@@ -143,7 +144,7 @@ bool CEditor::OnMenuEvent(const eng::SEvent& event)
         OnMenuToolsReparseScripts();
         return true;
     case MC_VALIDATE:
-        std::wcout << L"The world validator is not part of this build." << std::endl;
+        OnMenuToolsValidate();
         return true;
     case MC_CLEAR:
         OnMenuToolsClearMap();
@@ -326,6 +327,21 @@ void CEditor::OnMenuToolsReparseScripts()
         game->ImportantMsg(L"All scripts for this location have been reparsed.", false);
     else
         MessageBox(L"Reparse Scripts", L"These scripts could not be reparsed:\n" + failures);
+}
+
+void CEditor::OnMenuToolsValidate()
+{
+    CGameContext* game = GameContext();
+    if (!game || !game->m_pConfig || !game->m_pCurLoc)
+        return;
+    CValidator validator(*game->m_pConfig);
+    try {
+        validator.ValidateLoc(game->m_pCurLoc, false, false);
+    } catch (const qv::CException& error) {
+        MessageBox(L"Validate", L"The location could not be checked:\n" + error.GetShortMessage());
+        return;
+    }
+    validator.ShowDialog(Env());
 }
 
 void CEditor::RemoveAllCreatures(CLoc& loc)

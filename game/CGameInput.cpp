@@ -38,11 +38,6 @@ const qv::CRect MapView(5, 20, 640, 480);
 
 constexpr unsigned KeyL = 76;
 
-void Lacks(const wchar_t* text)
-{
-    std::wcout << text << qv::eendl;
-}
-
 } // namespace
 
 bool CGame::OnEvent(const eng::SEvent& event)
@@ -182,7 +177,7 @@ bool CGame::KeyDown(const eng::SEvent& event)
             return true;
         case 0x7A: // F11
             if (event.Key.Shift)
-                Lacks(L"Shift+F11: the world validator is not part of this build.");
+                ValidateWorld(true);
             else if (event.Key.Control)
                 RunTests();
             return true;
