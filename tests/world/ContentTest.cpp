@@ -215,6 +215,7 @@ TEST_F(ShippedTables, NamedRecords)
     EXPECT_EQ(it[84].flags, 0x20);
     EXPECT_EQ(it[85].flags, 0x40);
     EXPECT_EQ(it[143].flags & 0x80, 0x80);
+    EXPECT_EQ(it[96].flags & 0x80, 0x80); // the poison weapons are dipped into
     EXPECT_EQ(m_Tables.heroes[0].gender, 0);
     EXPECT_NE(m_Tables.heroes[1].gender, 0);
     std::vector<uint16_t> families;
