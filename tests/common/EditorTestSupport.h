@@ -37,7 +37,7 @@ namespace ktest {
 
 // The modal box of the latest frame.
 struct TEditorBox {
-    int kind = 0; // 0 none, 1 message box, 2 input box
+    int kind = 0; // 0 none, 1 message box, 2 input box, 3 the validator's result dialog
     std::wstring caption;
     std::wstring text;
     std::vector<std::pair<std::wstring, qv::CPoint>> buttons; // caption, centre in window pixels
@@ -45,6 +45,9 @@ struct TEditorBox {
 
 class CEditorGame : public CGame {
 public:
+    // The element ids of the validator's result dialog and of its text.
+    static constexpr int ValidatorDialogId = 61, ValidatorTextId = 62;
+
     void DrawAll(bool force) override
     {
         CGame::DrawAll(force);
@@ -70,6 +73,10 @@ private:
                 box.text = message->getMessageText() ? message->getMessageText()->getText() : L"";
             } else if (dynamic_cast<eng::gui::CGUIInputBox*>(child)) {
                 box.kind = 2;
+            } else if (child->getType() == eng::gui::EGUIET_WINDOW && child->getID() == ValidatorDialogId) {
+                box.kind = 3;
+                if (eng::gui::IGUIElement* text = child->getElementFromId(ValidatorTextId, true))
+                    box.text = text->getText();
             } else {
                 Find(child, box);
                 continue;

@@ -178,6 +178,26 @@ TEST_F(CEditorMenuTest, TheMenuBarRunsItsCommandsByClicks)
     EXPECT_EQ(L"bymenu.map", Editor->m_FileTitle);
 }
 
+TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)
+{
+    Loc().AddPortal(18, 2, 2, L"../outside.map", 0);
+    bool chosen = false;
+    std::wstring listed;
+    WithPlayer([&] { chosen = ChooseFromMenu(3, 2); }, // Tools, Validate
+               [&] {
+                   ktest::TEditorBox box;
+                   if (!AwaitBox(3, L"World Validation", &box)) {
+                       ADD_FAILURE() << "no result dialog";
+                       return;
+                   }
+                   listed = box.text;
+                   ClickBoxButton(box, L"OK");
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_NE(std::wstring::npos, listed.find(L"targets a non-existing location")) << qv::UnicodeToStr(listed);
+    EXPECT_EQ(nullptr, m_device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(61, true));
+}
+
 TEST_F(CEditorMenuTest, SaveAsTakesABareNameAndSaveThenWritesWithoutAsking)
 {
     // The hero's mark and what was explored do not reach the file.

@@ -155,8 +155,9 @@ TEST_F(CQCToolsTest, RunsAddNoNpcEntriesAndKeepNoLocations)
         m_game->RunQCTools();
         EXPECT_EQ(npcs, m_game->m_NPCs.size());
         for (CNpc* npc : m_game->m_NPCs)
-            if (npc)
+            if (npc) {
                 EXPECT_FALSE(npc->m_ScriptFile.empty());
+            }
         EXPECT_EQ(0u, m_game->GetQCTools().GetLocs().size());
         // Each run writes the same copy again.
         EXPECT_TRUE(copy == ktest::ReadBytes("Data/Locations/odrenholm.map.qcf"));

@@ -174,6 +174,18 @@ TEST_F(CValidatorTest, ShippedWorldHasNoProblems)
     EXPECT_EQ(2u, CValidator::GetLoadedCount());
 }
 
+TEST_F(CValidatorTest, ShiftF11OnTheMainMenuRunsIt)
+{
+    m_game->ChangeState(GS_MAINMENU);
+    eng::SEvent key{};
+    key.Kind = eng::EK_KEY_INPUT;
+    key.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(0x7A); // F11
+    key.Key.Pressed = true;
+    key.Key.Shift = true;
+    EXPECT_TRUE(m_game->KeyDown(key));
+    EXPECT_EQ(std::vector<qvstring>{L"Validator: no problems found."}, m_game->m_Messages);
+}
+
 TEST_F(CValidatorTest, ScriptErrorOfATargetIsReportedAndItsNpcsLeaveTheList)
 {
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/tull.k", "this is ( no script"));
@@ -188,8 +200,9 @@ TEST_F(CValidatorTest, ScriptErrorOfATargetIsReportedAndItsNpcsLeaveTheList)
     // live NPCs (a reparse walks it).
     EXPECT_EQ(npcs, m_game->m_NPCs.size());
     for (CNpc* npc : m_game->m_NPCs)
-        if (npc)
+        if (npc) {
             EXPECT_FALSE(npc->m_ScriptFile.empty());
+        }
 
     // A second run starts afresh and reports it once more.
     validator.ValidateAll();
