@@ -321,8 +321,13 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
     Key(XK_i);
     const uint16_t item = Editor->m_PanelMap.at(3);
     ChooseEntry(item);
-    Click(CellCentre(6, 8));
-    Click(CellCentre(6, 8));
+    // Each placement opens the cell's item dialog, which OK closes.
+    for (int i = 0; i < 2; ++i)
+        WithPlayer([&] { Click(CellCentre(6, 8)); },
+                   [&] {
+                       ClickElement(31);
+                       EXPECT_TRUE(AwaitGone(21));
+                   });
     ASSERT_GE(Loc().GetItemCount(6, 8), 1);
     EXPECT_EQ(item, Loc().GetItem(6, 8, 0)->m_Type);
     ChooseEntry(EDITOR_ERASER);
@@ -343,6 +348,9 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
                        return;
                    told = box.text;
                    ClickBoxButton(box, box.buttons.front().first);
+                   // Then the NPC dialog, which Cancel closes.
+                   ClickElement(16);
+                   EXPECT_TRUE(AwaitGone(10));
                });
     EXPECT_NE(std::wstring::npos, told.find(L"A default script has been generated.")) << qv::UnicodeToStr(told);
     ASSERT_EQ(before + 1, CreatureCount());
