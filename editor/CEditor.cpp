@@ -317,6 +317,14 @@ bool CEditor::OnGUIEvent(const eng::SEvent& event)
     }
 }
 
+// The temporary picture a placement put on the cell while its dialog was open.
+void CEditor::EmptyCurrentCell()
+{
+    CLoc* loc = Loc();
+    if (loc && m_CurrentCell.x < loc->m_Width && m_CurrentCell.y < loc->m_Height)
+        loc->m_ObjectMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y)) = NO_OBJECT;
+}
+
 bool CEditor::OnButtonEvent(const eng::SEvent& event)
 {
     if (!event.Gui.Caller)
@@ -339,6 +347,13 @@ bool CEditor::OnButtonEvent(const eng::SEvent& event)
     case 16:
         CancelWindow(10);
         return true;
+    case 19:
+        if (OnBtnTriggerOK())
+            CancelWindow(17);
+        return true;
+    case 20:
+        CancelWindow(17);
+        return true;
     case 23:
         OnBtnItemsAdd();
         return true;
@@ -354,6 +369,30 @@ bool CEditor::OnButtonEvent(const eng::SEvent& event)
         return true;
     case 32:
         CancelWindow(21);
+        return true;
+    case 35:
+        OnBtnPortalBrowse();
+        return true;
+    case 37:
+        OnBtnPortalOK();
+        [[fallthrough]];
+    case 38:
+        EmptyCurrentCell();
+        CancelWindow(33);
+        return true;
+    case 44:
+        OnBtnGeneratorOK();
+        [[fallthrough]];
+    case 45:
+        EmptyCurrentCell();
+        CancelWindow(39);
+        return true;
+    case 56:
+        OnBtnDoorOK();
+        [[fallthrough]];
+    case 57:
+        CancelWindow(54);
+        EmptyCurrentCell();
         return true;
     case 63:
         CancelWindow(61);
@@ -555,6 +594,15 @@ void CEditor::PlaceObject(uint16_t x, uint16_t y, bool released)
         break;
     case OG_MON:
         OnPlaceMonster(x, y, value);
+        break;
+    case OG_GATE:
+        OnPlacePortal(x, y, value);
+        break;
+    case OG_SPEC:
+        OnPlaceSpecial(x, y, value);
+        break;
+    case OG_DOOR:
+        OnPlaceDoor(x, y, value);
         break;
     case OG_ALTARS:
         OnPlaceAltar(x, y, value);

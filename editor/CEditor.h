@@ -97,7 +97,6 @@ public:
     void OnPlaceAltar(uint16_t x, uint16_t y, int value);
     void OnPlacePortal(uint16_t x, uint16_t y, int value);
     void OnPlaceSpecial(uint16_t x, uint16_t y, int value);
-    void OnPlaceSign(uint16_t x, uint16_t y, int value);
     void OnPlaceDoor(uint16_t x, uint16_t y, int value);
 
     // The buttons of the property dialogs, by the caller's element id.
@@ -125,6 +124,24 @@ public:
     void ShowNpcPropsDialog();
     // False when the script name is refused or the NPC could not be added (a message tells why).
     bool OnBtnNpcOK();
+    // The special objects' dialogs (CEditorSpecials.cpp): portals, generators, triggers, road
+    // signs and doors. The trigger dialog is not modal.
+    void ShowPortalPropsDialog();
+    void OnBtnPortalBrowse();
+    void FillPortalCombo();
+    // Reads the location file for its portals; a file that does not load throws, and the
+    // location read leaves nothing behind in the game (its NPCs leave the NPC list).
+    void EnumLocationPortals(const std::wstring& path, std::vector<TSpecialObject>& portals,
+                             std::vector<qv::CPoint>& cells);
+    void OnBtnPortalOK();
+    void ShowGeneratorPropsDialog();
+    void FillMonsterList(int elementId);
+    void OnBtnGeneratorOK();
+    void ShowTriggerPropsDialog();
+    // False when the script name is refused (a message tells why; nothing changes).
+    bool OnBtnTriggerOK();
+    void ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int trapType);
+    void OnBtnDoorOK();
     // Closes the window of that id found anywhere in the element tree.
     void CancelWindow(int id);
 
@@ -211,6 +228,7 @@ private:
     void RunModal(eng::gui::IGUIWindow* window);
     // Windows closed from inside their own buttons' events: released at the next frame.
     void ReleaseClosedWindows();
+    void EmptyCurrentCell();
     std::vector<eng::gui::IGUIElement*> m_ClosedWindows;
 
     std::unique_ptr<IEditorHost> m_Host;

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace {
@@ -394,8 +395,10 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
 TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpecialObjects)
 {
     CLoc& loc = Loc();
-    // Water sets (none in this content), road sets and lodes place nothing; portals, special
-    // objects, road signs and doors wait for their property dialogs.
+    // Water sets (none in this content), road sets, lodes and road signs place nothing; the
+    // properties entry of the special objects finds nothing to open; a portal or a door whose
+    // dialog is cancelled leaves nothing either, its picture for the time of the dialog included.
+    const std::map<int, int> cancel = {{OG_GATE, 38}, {OG_DOOR, 57}};
     for (int group : {OG_WTR, OG_ROAD, OG_LODES, OG_GATE, OG_SPEC, OG_SIGN, OG_DOOR}) {
         SCOPED_TRACE(group);
         Editor->GetGroupCombo()->setSelected(group);
@@ -403,7 +406,14 @@ TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpeci
         const int last = static_cast<int>(Editor->m_PanelMap.size()) - 1;
         if (last > 0)
             ChooseEntry(Editor->m_PanelMap.at(last));
-        Click(CellCentre(6, 6));
+        if (cancel.count(group))
+            WithPlayer([&] { Click(CellCentre(6, 6)); },
+                       [&] {
+                           ClickElement(cancel.at(group));
+                           EXPECT_TRUE(AwaitGone(cancel.at(group) == 38 ? 33 : 54));
+                       });
+        else
+            Click(CellCentre(6, 6));
         EXPECT_EQ(NO_OBJECT, loc.m_ObjectMap.At(6, 6));
         EXPECT_FALSE(loc.m_SpecialMap.At(6, 6).m_Present);
     }
