@@ -311,6 +311,18 @@ bool CEditor::OnGUIEvent(const eng::SEvent& event)
             ItemListChanged();
             return true;
         }
+        if (event.Gui.Caller && event.Gui.Caller->getID() == 47) {
+            OnListRoadsignTagChanged();
+            return true;
+        }
+        return false;
+    case eng::gui::EGET_CHECKBOX_CHANGED:
+    case eng::gui::EGET_EDITBOX_ENTER:
+        if (event.Gui.Caller &&
+            event.Gui.Caller->getID() == (event.Gui.Code == eng::gui::EGET_CHECKBOX_CHANGED ? 51 : 50)) {
+            UpdateRoadsignTagList();
+            return true;
+        }
         return false;
     default:
         return false;
@@ -386,6 +398,13 @@ bool CEditor::OnButtonEvent(const eng::SEvent& event)
     case 45:
         EmptyCurrentCell();
         CancelWindow(39);
+        return true;
+    case 52:
+        OnBtnRoadsignOK();
+        [[fallthrough]];
+    case 53:
+        CancelWindow(46);
+        EmptyCurrentCell();
         return true;
     case 56:
         OnBtnDoorOK();
@@ -600,6 +619,9 @@ void CEditor::PlaceObject(uint16_t x, uint16_t y, bool released)
         break;
     case OG_SPEC:
         OnPlaceSpecial(x, y, value);
+        break;
+    case OG_SIGN:
+        OnPlaceSign(x, y, value);
         break;
     case OG_DOOR:
         OnPlaceDoor(x, y, value);

@@ -97,6 +97,7 @@ public:
     void OnPlaceAltar(uint16_t x, uint16_t y, int value);
     void OnPlacePortal(uint16_t x, uint16_t y, int value);
     void OnPlaceSpecial(uint16_t x, uint16_t y, int value);
+    void OnPlaceSign(uint16_t x, uint16_t y, int value);
     void OnPlaceDoor(uint16_t x, uint16_t y, int value);
 
     // The buttons of the property dialogs, by the caller's element id.
@@ -140,6 +141,13 @@ public:
     void ShowTriggerPropsDialog();
     // False when the script name is refused (a message tells why; nothing changes).
     bool OnBtnTriggerOK();
+    // The tag is the sign's text when the properties entry was used on a road sign, else empty.
+    void ShowRoadsignPropsDialog(const std::wstring& tag);
+    void UpdateRoadsignTagList();
+    // Empties the list and lists "(none)" and every string id holding each filter (case ignored).
+    void FillTagList(int elementId, const std::vector<std::wstring>& filters);
+    void OnListRoadsignTagChanged();
+    void OnBtnRoadsignOK();
     void ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int trapType);
     void OnBtnDoorOK();
     // Closes the window of that id found anywhere in the element tree.

@@ -1,6 +1,7 @@
 // The editor's dialogs of a cell's special object: portals (with the portals of their target
 // location to choose from), monster generators, scripted triggers (whose missing script gets a
-// default one) and doors.
+// default one), road signs (a string id of the game's strings, chosen from a filtered list) and
+// doors.
 
 #include "editor/CEditor.h"
 #include "editor/TemporaryLocs.h"
@@ -14,6 +15,9 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFileOpenDialog.h"
+#include "engine/gui/IGUIListBox.h"
+#include "engine/gui/IGUISkin.h"
+#include "engine/gui-ext/CGUITextBox.h"
 #include "engine/gui/IGUIWindow.h"
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
@@ -390,6 +394,120 @@ bool CEditor::OnBtnTriggerOK()
         MessageBox(L"Trigger Properties", L"The trigger's script could not be created:\n" + error.GetShortMessage());
     }
     return true;
+}
+
+// Road signs
+
+void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
+{
+    const bool filtered = qv::is_string_empty(tag.c_str()) || qv::contains(tag, L"STR_SIGN", false);
+    eng::gui::IGUIEnvironment* env = Env();
+    eng::gui::IGUIWindow* window =
+        env->addWindow(Rect(170, 105, 400, 355), false, L"Roadsign Properties", env->getRootGUIElement(), 46);
+    env->addStaticText(L"String Tag:", Rect(5, 25, 100, 20), false, false, window, -1, false);
+    eng::gui::IGUIListBox* list = env->addListBox(Rect(5, 45, 265, 165), window, 47, false);
+    env->addCheckBox(filtered, Rect(5, 245, 110, 20), window, 51, L"Filter \"STR_SIGN\"");
+    env->addEditBox(L"", Rect(5, 290, 265, 20), true, window, 50);
+    env->addStaticText(L"Additional Filter:", Rect(5, 270, 80, 20), false, false, window, -1, false);
+    env->addStaticText(L"Preview:", Rect(275, 25, 100, 20), false, false, window, -1, false);
+    env->addStaticText(L"", Rect(5, 215, 265, 20), true, false, window, 49, true);
+    eng::gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
+    auto* preview = new eng::gui::CGUITextBox(font, L"", env, Rect(275, 45, 115, 165), window, 48, true, 10);
+    preview->drop();
+    env->addButton(Rect(175, 325, 100, 20), window, 52, L"OK");
+    env->addButton(Rect(285, 325, 100, 20), window, 53, L"Cancel");
+
+    UpdateRoadsignTagList();
+    if (!qv::is_string_empty(tag.c_str()))
+        for (eng::u32 i = 0; i < list->getItemCount(); ++i)
+            if (qv::equals(list->getListItem(static_cast<int>(i)), tag, false)) {
+                list->setSelected(static_cast<int>(i));
+                break;
+            }
+    OnListRoadsignTagChanged();
+    RunModal(window);
+}
+
+void CEditor::UpdateRoadsignTagList()
+{
+    std::vector<std::wstring> filters;
+    auto* check = Widget<eng::gui::IGUICheckBox>(51);
+    if (check && check->isChecked())
+        filters.push_back(L"STR_SIGN");
+    const std::wstring extra = ElementText(50);
+    if (!qv::is_string_empty(extra.c_str()))
+        filters.push_back(extra);
+    FillTagList(47, filters);
+}
+
+void CEditor::FillTagList(int elementId, const std::vector<std::wstring>& filters)
+{
+    auto* list = Widget<eng::gui::IGUIListBox>(elementId);
+    CGameContext* game = GameContext();
+    if (!list)
+        return;
+    list->clear();
+    list->addItem(L"(none)");
+    if (!game || !game->m_pStrings)
+        return;
+    for (const auto& entry : game->m_pStrings->GetIds()) {
+        bool match = true;
+        for (const std::wstring& filter : filters)
+            match = match && qv::contains(entry.first, filter, false);
+        if (match)
+            list->addItem(entry.first.c_str());
+    }
+}
+
+void CEditor::OnListRoadsignTagChanged()
+{
+    auto* list = Widget<eng::gui::IGUIListBox>(47);
+    CGameContext* game = GameContext();
+    const int selected = list ? list->getSelected() : -1;
+    std::wstring id;
+    if (selected >= 0 && list->getListItem(selected))
+        id = list->getListItem(selected);
+    if (id.empty() || qv::equals(id, L"(none)", false)) {
+        SetElementText(49, L"");
+        SetElementText(48, L"");
+        return;
+    }
+    SetElementText(49, id);
+    SetElementText(48, game && game->m_pStrings ? game->m_pStrings->GetString(id) : std::wstring());
+}
+
+void CEditor::OnBtnRoadsignOK()
+{
+    CLoc* loc = Loc();
+    if (!loc)
+        return;
+    const std::wstring tag = ElementText(49);
+    const uint16_t x = static_cast<uint16_t>(m_CurrentCell.x), y = static_cast<uint16_t>(m_CurrentCell.y);
+    TSpecialObject& special = loc->m_SpecialMap.At(x, y);
+    if (!special.m_Present) {
+        loc->AddRoadSign(x, y, m_SelectedObject, tag);
+    } else if (special.m_Type == 3) {
+        if (m_SelectedObject <= 0xFFFD)
+            special.m_Value = m_SelectedObject;
+        special.m_Bytes.clear();
+        special.m_Position = 0;
+        RewriteText(special, tag);
+    }
+}
+
+void CEditor::OnPlaceSign(uint16_t x, uint16_t y, int value)
+{
+    CLoc* loc = Loc();
+    if (!loc)
+        return;
+    const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
+    if (value == EDITOR_PROPERTIES) {
+        if (special.m_Present && special.m_Type == 3)
+            ShowRoadsignPropsDialog(special.GetText());
+        return;
+    }
+    loc->m_ObjectMap.At(x, y) = 114;
+    ShowRoadsignPropsDialog(L"");
 }
 
 // Doors

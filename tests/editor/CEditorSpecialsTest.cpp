@@ -7,6 +7,7 @@
 #include "QVLib/FileNames.h"
 #include "creatures/CNpc.h"
 #include "engine/gui/IGUIComboBox.h"
+#include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
 #include "editor/TemporaryLocs.h"
 #include "game/base/KestruneDefs.h"
@@ -15,6 +16,7 @@
 
 #include "common/EditorTestSupport.h"
 
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -309,6 +311,74 @@ TEST_F(CEditorSpecialsTest, DoorsTakeTheirLockPictureAndTrap)
     EXPECT_EQ(0x50000u | 5u, trapped.m_Param);
     const std::vector<unsigned char> armed = {1, 0, 0, 0, 1};
     EXPECT_EQ(armed, trapped.m_Bytes);
+}
+
+TEST_F(CEditorSpecialsTest, RoadSignsTakeAStringIdFromTheFilteredList)
+{
+    const int row = m_device->getGUIEnvironment()->getSkin()->getFont()->getDimension(L"A").height + 4;
+    SelectGroup(OG_SIGN);
+    const uint16_t sign = Editor->m_PanelMap.at(2);
+    ChooseEntry(sign);
+    // A new sign: the list filtered by "STR_SIGN"; its first id chosen.
+    std::wstring chosen;
+    uint16_t shown = 0;
+    WithPlayer([&] { Click(CellCentre(3, 3)); },
+               [&] {
+                   ktest::TDialogElement list;
+                   if (!AwaitElement(47, &list))
+                       return;
+                   shown = Loc().m_ObjectMap.At(3, 3);
+                   ClickPoint(qv::CPoint(list.rect.upperLeft.x + 30, list.rect.upperLeft.y + 2 + row + row / 2));
+                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                   ktest::TDialogElement label;
+                   AwaitElement(49, &label);
+                   chosen = label.text;
+                   ClickElement(52);
+                   EXPECT_TRUE(AwaitGone(46));
+               });
+    EXPECT_EQ(114, shown);
+    EXPECT_EQ(NO_OBJECT, Loc().m_ObjectMap.At(3, 3));
+    EXPECT_NE(std::wstring::npos, chosen.find(L"STR_SIGN")) << qv::UnicodeToStr(chosen);
+    const TSpecialObject& made = Loc().m_SpecialMap.At(3, 3);
+    ASSERT_TRUE(made.m_Present);
+    EXPECT_EQ(3, made.m_Type);
+    EXPECT_EQ(sign, made.m_Value);
+    EXPECT_EQ(chosen, made.GetText());
+
+    // Reopened with the tag in small letters or without "STR_SIGN": its entry is selected either way.
+    ChooseEntry(EDITOR_PROPERTIES);
+    std::wstring lower = chosen;
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(std::towlower(c));
+    for (const std::wstring& tag : {lower, std::wstring(L"STR_MENU_EXIT")}) {
+        SCOPED_TRACE(qv::UnicodeToStr(tag));
+        Loc().RemoveSpecialObject(3, 3);
+        Loc().AddRoadSign(3, 3, sign, tag);
+        std::wstring label;
+        WithPlayer([&] { Click(CellCentre(3, 3)); },
+                   [&] {
+                       ktest::TDialogElement element;
+                       if (!AwaitElement(49, &element))
+                           return;
+                       label = element.text;
+                       ClickElement(53);
+                       EXPECT_TRUE(AwaitGone(46));
+                   });
+        EXPECT_TRUE(qv::equals(label, tag, false)) << qv::UnicodeToStr(label);
+        EXPECT_EQ(tag, Loc().m_SpecialMap.At(3, 3).GetText());
+    }
+    // "(none)" stores an empty tag.
+    WithPlayer([&] { Click(CellCentre(3, 3)); },
+               [&] {
+                   ktest::TDialogElement list;
+                   if (!AwaitElement(47, &list))
+                       return;
+                   ClickPoint(qv::CPoint(list.rect.upperLeft.x + 30, list.rect.upperLeft.y + 2 + row / 2));
+                   ClickElement(52);
+                   EXPECT_TRUE(AwaitGone(46));
+               });
+    EXPECT_TRUE(Loc().m_SpecialMap.At(3, 3).m_Present);
+    EXPECT_EQ(L"", Loc().m_SpecialMap.At(3, 3).GetText());
 }
 
 } // namespace

@@ -395,10 +395,10 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
 TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpecialObjects)
 {
     CLoc& loc = Loc();
-    // Water sets (none in this content), road sets, lodes and road signs place nothing; the
-    // properties entry of the special objects finds nothing to open; a portal or a door whose
+    // Water sets (none in this content), road sets and lodes place nothing; the
+    // properties entry of the special objects finds nothing to open; a portal, a sign or a door whose
     // dialog is cancelled leaves nothing either, its picture for the time of the dialog included.
-    const std::map<int, int> cancel = {{OG_GATE, 38}, {OG_DOOR, 57}};
+    const std::map<int, std::pair<int, int>> cancel = {{OG_GATE, {38, 33}}, {OG_SIGN, {53, 46}}, {OG_DOOR, {57, 54}}};
     for (int group : {OG_WTR, OG_ROAD, OG_LODES, OG_GATE, OG_SPEC, OG_SIGN, OG_DOOR}) {
         SCOPED_TRACE(group);
         Editor->GetGroupCombo()->setSelected(group);
@@ -409,8 +409,8 @@ TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpeci
         if (cancel.count(group))
             WithPlayer([&] { Click(CellCentre(6, 6)); },
                        [&] {
-                           ClickElement(cancel.at(group));
-                           EXPECT_TRUE(AwaitGone(cancel.at(group) == 38 ? 33 : 54));
+                           ClickElement(cancel.at(group).first);
+                           EXPECT_TRUE(AwaitGone(cancel.at(group).second));
                        });
         else
             Click(CellCentre(6, 6));
