@@ -132,7 +132,7 @@ public:
     void FillPortalCombo();
     // Reads the location file for its portals; a file that does not load throws, and the
     // location read leaves nothing behind in the game (its NPCs leave the NPC list).
-    void EnumLocationPortals(const std::wstring& path, std::vector<TSpecialObject>& portals,
+    static void EnumLocationPortals(const std::wstring& path, std::vector<TSpecialObject>& portals,
                              std::vector<qv::CPoint>& cells);
     void OnBtnPortalOK();
     void ShowGeneratorPropsDialog();

@@ -194,8 +194,8 @@ void CEditor::EnumLocationPortals(const std::wstring& path, std::vector<TSpecial
     cells.clear();
     CLoc* probe = new CLoc;
     try {
-        if (CLoc* loc = Loc())
-            probe->m_pWorldLoc = loc->m_pWorldLoc;
+        if (CGameContext* game = GameContext(); game && game->m_pCurLoc)
+            probe->m_pWorldLoc = game->m_pCurLoc->m_pWorldLoc;
         probe->LoadFromFile(L"", path, true, false, true, false);
     } catch (...) {
         DeleteTemporaryLoc(probe);
