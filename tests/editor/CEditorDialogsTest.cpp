@@ -198,6 +198,20 @@ TEST_F(CEditorDialogsTest, NpcPropertiesTakeOnlyBareScriptNames)
     const std::string script = FileBytes("Data/Scripts/guardx.k");
     ASSERT_FALSE(script.empty());
     EXPECT_NE(0, script.compare(0, 3, "\xEF\xBB\xBF"));
+
+    // An empty script entry makes no file: the one of the type's name keeps its content.
+    const std::string named = "Data/Scripts/" + qv::UnicodeToStr(m_game->m_Info.monsters[npcType].name) + ".k";
+    const std::string own = "// the designer's own\r\n" + script;
+    { std::ofstream(named, std::ios::binary) << own; }
+    WithPlayer([&] { Click(CellCentre(11, 9)); },
+               [&] {
+                   TypeInto(14, L"");
+                   ClickElement(15);
+                   EXPECT_TRUE(AwaitGone(10));
+               });
+    EXPECT_EQ(own, FileBytes(named));
+    ASSERT_NE(nullptr, Loc().GetNPC(11, 9));
+    EXPECT_EQ(L"", Loc().GetNPC(11, 9)->m_ScriptFile);
 }
 
 } // namespace

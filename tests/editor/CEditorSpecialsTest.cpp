@@ -272,6 +272,22 @@ TEST_F(CEditorSpecialsTest, TriggersWriteTheirDefaultScriptOnceWithoutAByteOrder
                });
     EXPECT_TRUE(Loc().m_SpecialMap.At(8, 7).m_Present);
     EXPECT_EQ(before, FileBytes(path));
+
+    // A script that cannot be made (its name too long for the file system) is named in a message
+    // box; the editor goes on.
+    Click(CellCentre(10, 7));
+    const std::wstring longName = std::wstring(300, L'a') + L".k";
+    m_root->getElementFromId(18, true)->setText(longName.c_str());
+    std::wstring failed;
+    WithPlayer([&] {},
+               [&] {
+                   ClickElement(19);
+                   Answer(L"Trigger Properties", &failed);
+                   EXPECT_TRUE(AwaitGone(17));
+               });
+    EXPECT_NE(std::wstring::npos, failed.find(L"could not be created")) << qv::UnicodeToStr(failed);
+    EXPECT_NE(nullptr, Editor);
+    EXPECT_TRUE(Loc().m_SpecialMap.At(10, 7).m_Present);
 }
 
 TEST_F(CEditorSpecialsTest, DoorsTakeTheirLockPictureAndTrap)
