@@ -393,7 +393,8 @@ bool CEditor::OnButtonEvent(const eng::SEvent& event)
         CancelWindow(33);
         return true;
     case 44:
-        OnBtnGeneratorOK();
+        if (!OnBtnGeneratorOK())
+            return true;
         [[fallthrough]];
     case 45:
         EmptyCurrentCell();

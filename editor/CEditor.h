@@ -137,7 +137,8 @@ public:
     void OnBtnPortalOK();
     void ShowGeneratorPropsDialog();
     void FillMonsterList(int elementId);
-    void OnBtnGeneratorOK();
+    // False when an amount is refused (a message tells why; nothing changes).
+    bool OnBtnGeneratorOK();
     void ShowTriggerPropsDialog();
     // False when the script name is refused (a message tells why; nothing changes).
     bool OnBtnTriggerOK();

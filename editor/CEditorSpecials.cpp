@@ -309,11 +309,11 @@ void CEditor::ShowGeneratorPropsDialog()
     RunModal(window);
 }
 
-void CEditor::OnBtnGeneratorOK()
+bool CEditor::OnBtnGeneratorOK()
 {
     CLoc* loc = Loc();
     if (!loc)
-        return;
+        return true;
     auto* kinds = Widget<eng::gui::IGUIComboBox>(40);
     auto* subjects = Widget<eng::gui::IGUIComboBox>(41);
     const uint32_t kind = kinds && kinds->getSelected() >= 0 ? static_cast<uint32_t>(kinds->getSelected() + 1) : 0;
@@ -322,7 +322,7 @@ void CEditor::OnBtnGeneratorOK()
     uint16_t minimum = 0, maximum = 0;
     if (!ReadU16(ElementText(42), minimum) || !ReadU16(ElementText(43), maximum)) {
         MessageBox(L"Generator Properties", L"The amounts must be whole numbers from 0 to 65535.");
-        return;
+        return false;
     }
     const uint16_t x = static_cast<uint16_t>(m_CurrentCell.x), y = static_cast<uint16_t>(m_CurrentCell.y);
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
@@ -338,6 +338,7 @@ void CEditor::OnBtnGeneratorOK()
         PutU16(special.m_Bytes, maximum);
         special.m_Position = 0;
     }
+    return true;
 }
 
 // Triggers

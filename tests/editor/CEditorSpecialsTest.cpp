@@ -219,6 +219,19 @@ TEST_F(CEditorSpecialsTest, GeneratorsShowTheirAmountsAndOkMakesAFirecamp)
     const std::vector<unsigned char> rewritten = {1, 0, 0, 0, 0, 0, 2, 0, 6, 0};
     EXPECT_EQ(rewritten, Loc().m_SpecialMap.At(7, 5).m_Bytes);
     EXPECT_EQ(99, Loc().m_SpecialMap.At(7, 5).m_Value);
+
+    // An amount beyond 16 bits is refused, not wrapped; the dialog stays until Cancel.
+    std::wstring refused;
+    WithPlayer([&] { Click(CellCentre(7, 5)); },
+               [&] {
+                   TypeInto(43, L"65536");
+                   ClickElement(44);
+                   Answer(L"Generator Properties", &refused);
+                   ClickElement(45);
+                   EXPECT_TRUE(AwaitGone(39));
+               });
+    EXPECT_NE(std::wstring::npos, refused.find(L"65535"));
+    EXPECT_EQ(rewritten, Loc().m_SpecialMap.At(7, 5).m_Bytes);
 }
 
 TEST_F(CEditorSpecialsTest, TriggersWriteTheirDefaultScriptOnceWithoutAByteOrderMark)
