@@ -15,6 +15,7 @@
 #include "engine/gui-ext/InputBoxMaker.h"
 #include "game/base/CStringResource.h"
 #include "items/CItem.h"
+#include "script/CScriptException.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -74,6 +75,7 @@ CEditor::CEditor(std::unique_ptr<IEditorHost> host) : m_Host(std::move(host))
 
 CEditor::~CEditor()
 {
+    ReleaseClosedWindows();
     if (m_Menu)
         m_Menu->remove();
     m_Menu = nullptr;
@@ -292,10 +294,128 @@ bool CEditor::OnGUIEvent(const eng::SEvent& event)
             return false;
         m_FileChosen = true;
         return true;
+    case eng::gui::EGET_BUTTON_CLICKED:
+        return OnButtonEvent(event);
     case eng::gui::EGET_COMBO_BOX_CHANGED:
-        if (event.Gui.Caller != m_GroupCombo || !m_GroupCombo)
-            return false;
-        UpdateObjectPanel();
+        if (m_GroupCombo && event.Gui.Caller == m_GroupCombo) {
+            UpdateObjectPanel();
+            return true;
+        }
+        if (event.Gui.Caller && event.Gui.Caller->getID() == 26) {
+            ItemTypeChanged();
+            return true;
+        }
+        return false;
+    case eng::gui::EGET_LISTBOX_CHANGED:
+        if (event.Gui.Caller && event.Gui.Caller->getID() == 22) {
+            ItemListChanged();
+            return true;
+        }
+        if (event.Gui.Caller && event.Gui.Caller->getID() == 47) {
+            OnListRoadsignTagChanged();
+            return true;
+        }
+        return false;
+    case eng::gui::EGET_CHECKBOX_CHANGED:
+    case eng::gui::EGET_EDITBOX_ENTER:
+        if (event.Gui.Caller &&
+            event.Gui.Caller->getID() == (event.Gui.Code == eng::gui::EGET_CHECKBOX_CHANGED ? 51 : 50)) {
+            UpdateRoadsignTagList();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The temporary picture a placement put on the cell while its dialog was open.
+void CEditor::EmptyCurrentCell()
+{
+    CLoc* loc = Loc();
+    if (loc && m_CurrentCell.x < loc->m_Width && m_CurrentCell.y < loc->m_Height)
+        loc->m_ObjectMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y)) = NO_OBJECT;
+}
+
+bool CEditor::OnButtonEvent(const eng::SEvent& event)
+{
+    if (!event.Gui.Caller)
+        return false;
+    switch (event.Gui.Caller->getID()) {
+    case 4:
+        OnBtnLocColor();
+        return true;
+    case 5:
+        if (OnBtnLocPropOK())
+            CancelWindow(0);
+        return true;
+    case 6:
+        CancelWindow(0);
+        return true;
+    case 15:
+        if (OnBtnNpcOK())
+            CancelWindow(10);
+        return true;
+    case 16:
+        CancelWindow(10);
+        return true;
+    case 19:
+        if (OnBtnTriggerOK())
+            CancelWindow(17);
+        return true;
+    case 20:
+        CancelWindow(17);
+        return true;
+    case 23:
+        OnBtnItemsAdd();
+        return true;
+    case 24:
+        OnBtnItemsRemove();
+        return true;
+    case 25:
+        OnBtnItemsChange();
+        return true;
+    case 31:
+        OnBtnItemsOK();
+        CancelWindow(21);
+        return true;
+    case 32:
+        CancelWindow(21);
+        return true;
+    case 35:
+        OnBtnPortalBrowse();
+        return true;
+    case 37:
+        OnBtnPortalOK();
+        [[fallthrough]];
+    case 38:
+        EmptyCurrentCell();
+        CancelWindow(33);
+        return true;
+    case 44:
+        if (!OnBtnGeneratorOK())
+            return true;
+        [[fallthrough]];
+    case 45:
+        EmptyCurrentCell();
+        CancelWindow(39);
+        return true;
+    case 52:
+        OnBtnRoadsignOK();
+        [[fallthrough]];
+    case 53:
+        CancelWindow(46);
+        EmptyCurrentCell();
+        return true;
+    case 56:
+        OnBtnDoorOK();
+        [[fallthrough]];
+    case 57:
+        CancelWindow(54);
+        EmptyCurrentCell();
+        return true;
+    case 63:
+        CancelWindow(61);
         return true;
     default:
         return false;
@@ -495,6 +615,18 @@ void CEditor::PlaceObject(uint16_t x, uint16_t y, bool released)
     case OG_MON:
         OnPlaceMonster(x, y, value);
         break;
+    case OG_GATE:
+        OnPlacePortal(x, y, value);
+        break;
+    case OG_SPEC:
+        OnPlaceSpecial(x, y, value);
+        break;
+    case OG_SIGN:
+        OnPlaceSign(x, y, value);
+        break;
+    case OG_DOOR:
+        OnPlaceDoor(x, y, value);
+        break;
     case OG_ALTARS:
         OnPlaceAltar(x, y, value);
         break;
@@ -506,23 +638,42 @@ void CEditor::PlaceObject(uint16_t x, uint16_t y, bool released)
 void CEditor::OnPlaceItem(uint16_t x, uint16_t y, int value)
 {
     CLoc* loc = Loc();
-    if (!loc || value == EDITOR_PROPERTIES)
+    if (!loc)
         return;
-    loc->AddItem(x, y, CItem(m_SelectedObject, 1, 0, 0, 0, 0, 0, 0, 0));
+    if (value != EDITOR_PROPERTIES)
+        loc->AddItem(x, y, CItem(m_SelectedObject, 1, 0, 0, 0, 0, 0, 0, 0));
+    ShowItemPropsDialog();
 }
 
 void CEditor::OnPlaceNPC(uint16_t x, uint16_t y, int value)
 {
     CLoc* loc = Loc();
     CGameContext* game = GameContext();
-    if (!loc || !game || value == EDITOR_PROPERTIES || m_SelectedObject >= game->m_Info.monsters.size())
+    if (!loc || !game)
+        return;
+    if (value == EDITOR_PROPERTIES) {
+        const uint16_t occupant = loc->m_MonsterMap.At(x, y);
+        const CMonster* creature = IsCreature(occupant) ? loc->GetMonster(x, y) : nullptr;
+        if (creature && creature->Class() == CLASS_NPC)
+            ShowNpcPropsDialog();
+        return;
+    }
+    if (m_SelectedObject >= game->m_Info.monsters.size())
         return;
     // An occupied cell (the hero's or another creature's) keeps its occupant.
     if (loc->m_MonsterMap.At(x, y) != NO_MONSTER)
         return;
     const std::wstring name = game->m_Info.monsters[m_SelectedObject].name;
-    CNpc npc(name, name + L".k", m_SelectedObject, x, y, AI_IDLE);
-    loc->AddNPC(npc);
+    try {
+        CNpc npc(name, name + L".k", m_SelectedObject, x, y, AI_IDLE);
+        loc->AddNPC(npc);
+    } catch (const qv::CException& error) {
+        MessageBox(L"NPC Properties", L"The NPC could not be added:\n" + error.GetShortMessage());
+        return;
+    } catch (const CScriptException& error) {
+        MessageBox(L"NPC Properties", L"The NPC's script does not parse:\n" + error.GetShortMessage());
+    }
+    ShowNpcPropsDialog();
 }
 
 void CEditor::OnPlaceMonster(uint16_t x, uint16_t y, int)
@@ -541,6 +692,7 @@ void CEditor::OnPlaceAltar(uint16_t x, uint16_t y, int)
 
 void CEditor::Draw()
 {
+    ReleaseClosedWindows();
     CGameContext* game = GameContext();
     if (!game || !game->m_pHero)
         return;

@@ -10,6 +10,8 @@
 #include "QVLib/CPoint.h"
 #include "QVLib/CRect.h"
 #include "editor/IEditorHost.h"
+#include "items/CItem.h"
+#include "world/TSpecialObject.h"
 
 #include <cstdint>
 #include <map>
@@ -24,6 +26,7 @@ struct SEvent;
 namespace gui {
 class IGUIComboBox;
 class IGUIContextMenu;
+class IGUIElement;
 class IGUIEnvironment;
 class IGUIWindow;
 } // namespace gui
@@ -92,6 +95,64 @@ public:
     void OnPlaceNPC(uint16_t x, uint16_t y, int value);
     void OnPlaceMonster(uint16_t x, uint16_t y, int value);
     void OnPlaceAltar(uint16_t x, uint16_t y, int value);
+    void OnPlacePortal(uint16_t x, uint16_t y, int value);
+    void OnPlaceSpecial(uint16_t x, uint16_t y, int value);
+    void OnPlaceSign(uint16_t x, uint16_t y, int value);
+    void OnPlaceDoor(uint16_t x, uint16_t y, int value);
+
+    // The buttons of the property dialogs, by the caller's element id.
+    bool OnButtonEvent(const eng::SEvent& event);
+
+    // The property dialogs of the location, of a cell's items and of its NPC
+    // (CEditorDialogs.cpp). Each works on m_CurrentCell and, but where noted, runs modal:
+    // the call returns when the dialog has closed.
+    void ShowLocPropsDialog();
+    void OnMenuFileProperties() { ShowLocPropsDialog(); }
+    // Appends the names of the terrain ids to the combo box; null: the terrain families.
+    void FillTerrainList(int elementId, std::vector<unsigned short>* list);
+    // False when the size typed is refused (a message tells why; nothing changes).
+    bool OnBtnLocPropOK();
+    void OnBtnLocColor();
+    void ShowItemPropsDialog();
+    void FillItemList();
+    void ItemTypeChanged();
+    void ItemListChanged();
+    void OnBtnItemsAdd();
+    void OnBtnItemsRemove();
+    void OnBtnItemsChange();
+    void OnBtnItemsOK();
+    // Not modal when the cell holds no creature.
+    void ShowNpcPropsDialog();
+    // False when the script name is refused or the NPC could not be added (a message tells why).
+    bool OnBtnNpcOK();
+    // The special objects' dialogs (CEditorSpecials.cpp): portals, generators, triggers, road
+    // signs and doors. The trigger dialog is not modal.
+    void ShowPortalPropsDialog();
+    void OnBtnPortalBrowse();
+    void FillPortalCombo();
+    // Reads the location file for its portals; a file that does not load throws, and the
+    // location read leaves nothing behind in the game (its NPCs leave the NPC list).
+    static void EnumLocationPortals(const std::wstring& path, std::vector<TSpecialObject>& portals,
+                             std::vector<qv::CPoint>& cells);
+    void OnBtnPortalOK();
+    void ShowGeneratorPropsDialog();
+    void FillMonsterList(int elementId);
+    // False when an amount is refused (a message tells why; nothing changes).
+    bool OnBtnGeneratorOK();
+    void ShowTriggerPropsDialog();
+    // False when the script name is refused (a message tells why; nothing changes).
+    bool OnBtnTriggerOK();
+    // The tag is the sign's text when the properties entry was used on a road sign, else empty.
+    void ShowRoadsignPropsDialog(const std::wstring& tag);
+    void UpdateRoadsignTagList();
+    // Empties the list and lists "(none)" and every string id holding each filter (case ignored).
+    void FillTagList(int elementId, const std::vector<std::wstring>& filters);
+    void OnListRoadsignTagChanged();
+    void OnBtnRoadsignOK();
+    void ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int trapType);
+    void OnBtnDoorOK();
+    // Closes the window of that id found anywhere in the element tree.
+    void CancelWindow(int id);
 
     // The drag markers over the map view; the shell calls it after drawing the view.
     void Draw();
@@ -150,6 +211,11 @@ public:
     // While the file-open dialog of Open runs: whether it reported a chosen file.
     bool m_OpenPending = false;
     bool m_FileChosen = false;
+    // The working list of the item dialog, in the order of its list box.
+    std::vector<CItem> m_DlgItems;
+    // The portals of the portal dialog's target location and their cells.
+    std::vector<TSpecialObject> m_PortalObjects;
+    std::vector<qv::CPoint> m_PortalCells;
 
 private:
     void CreateEditorToolbar();
@@ -162,6 +228,17 @@ private:
     void MessageBox(const wchar_t* caption, const std::wstring& text);
     // Takes every creature off the location: the NPCs leave the game's NPC list.
     void RemoveAllCreatures(CLoc& loc);
+    // Dialog helpers (CEditorDialogs.cpp).
+    eng::gui::IGUIElement* Element(int id) const;
+    template <class T> T* Widget(int id) const { return dynamic_cast<T*>(Element(id)); }
+    std::wstring ElementText(int id) const;
+    void SetElementText(int id, const std::wstring& text);
+    // Runs the window modal; the window stays alive until the nested loop has ended.
+    void RunModal(eng::gui::IGUIWindow* window);
+    // Windows closed from inside their own buttons' events: released at the next frame.
+    void ReleaseClosedWindows();
+    void EmptyCurrentCell();
+    std::vector<eng::gui::IGUIElement*> m_ClosedWindows;
 
     std::unique_ptr<IEditorHost> m_Host;
     eng::gui::IGUIWindow* m_ToolbarWnd = nullptr;

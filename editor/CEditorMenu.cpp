@@ -132,7 +132,7 @@ bool CEditor::OnMenuEvent(const eng::SEvent& event)
         SaveFile(true);
         return true;
     case MC_PROPERTIES:
-        std::wcout << L"The location properties dialog is not part of this build." << std::endl;
+        ShowLocPropsDialog();
         return true;
     case MC_EXIT:
         OnMenuFileExit();

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +44,16 @@ struct TEditorBox {
     std::vector<std::pair<std::wstring, qv::CPoint>> buttons; // caption, centre in window pixels
 };
 
+// An element of a property dialog on screen: its absolute rectangle and its text.
+struct TDialogElement {
+    eng::core::rect<eng::s32> rect;
+    std::wstring text;
+    qv::CPoint Centre() const
+    {
+        return qv::CPoint((rect.upperLeft.x + rect.lowerRight.x) / 2, (rect.upperLeft.y + rect.lowerRight.y) / 2);
+    }
+};
+
 class CEditorGame : public CGame {
 public:
     // The element ids of the validator's result dialog and of its text.
@@ -53,8 +64,18 @@ public:
         CGame::DrawAll(force);
         TEditorBox box;
         Find(GetDevice()->getGUIEnvironment()->getRootGUIElement(), box);
+        std::map<int, TDialogElement> elements;
+        Collect(GetDevice()->getGUIEnvironment()->getRootGUIElement(), elements);
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Box = box;
+        m_Elements = elements;
+    }
+
+    // The elements of the property dialogs on screen in the latest frame, the first of each id.
+    std::map<int, TDialogElement> Elements()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Elements;
     }
 
     TEditorBox Box()
@@ -92,8 +113,26 @@ private:
         }
     }
 
+    // Walks the tree; inside a window of a property dialog's id every element with an id counts.
+    static void Collect(eng::gui::IGUIElement* element, std::map<int, TDialogElement>& found, bool inDialog = false)
+    {
+        static const int DialogWindows[] = {0, 10, 17, 21, 33, 39, 46, 54};
+        for (auto* node = element->getChildren().getFirst(); node; node = node->next) {
+            eng::gui::IGUIElement* child = node->element;
+            const int id = child->getID();
+            bool dialog = inDialog;
+            if (!dialog && child->getType() == eng::gui::EGUIET_WINDOW)
+                for (int w : DialogWindows)
+                    dialog = dialog || w == id;
+            if (dialog && id >= 0 && !found.count(id))
+                found[id] = TDialogElement{child->getAbsolutePosition(), child->getText() ? child->getText() : L""};
+            Collect(child, found, dialog);
+        }
+    }
+
     std::mutex m_Mutex;
     TEditorBox m_Box;
+    std::map<int, TDialogElement> m_Elements;
 };
 
 class CEditorFixture : public CGameWindowFixture<CEditorGame> {
@@ -224,6 +263,85 @@ protected:
                     *shown = box;
                 return true;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // On the player's thread: waits for the dialog element of that id; false after a generous while.
+    bool AwaitElement(int id, TDialogElement* shown = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            const auto elements = m_game->Elements();
+            const auto found = elements.find(id);
+            if (found != elements.end()) {
+                if (shown)
+                    *shown = found->second;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // On the player's thread: a real click on a point of the window.
+    void ClickPoint(const qv::CPoint& p)
+    {
+        m_client.movePointer(m_originX + p.x, m_originY + p.y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        m_client.button(1, true);
+        m_client.button(1, false);
+        XFlush(m_client.display());
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
+
+    // On the player's thread: clicks the centre of the dialog element (waiting for it first).
+    bool ClickElement(int id)
+    {
+        TDialogElement element;
+        if (!AwaitElement(id, &element)) {
+            ADD_FAILURE() << "no dialog element " << id;
+            return false;
+        }
+        ClickPoint(element.Centre());
+        return true;
+    }
+
+    // On the player's thread: replaces the text of the dialog's edit box with real keys.
+    void TypeInto(int id, const std::wstring& text)
+    {
+        if (!ClickElement(id))
+            return;
+        m_client.tapKey(XK_End);
+        for (int i = 0; i < 40; ++i)
+            m_client.tapKey(XK_BackSpace);
+        XFlush(m_client.display());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        for (wchar_t c : text) {
+            KeySym key = XK_space;
+            if (c >= L'a' && c <= L'z')
+                key = XK_a + (c - L'a');
+            else if (c >= L'0' && c <= L'9')
+                key = XK_0 + (c - L'0');
+            else if (c == L'.')
+                key = XK_period;
+            else if (c == L'/')
+                key = XK_slash;
+            m_client.tapKey(key);
+            XFlush(m_client.display());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+
+    // On the player's thread: waits until no element of that id is shown; false after a while.
+    bool AwaitGone(int id)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!m_game->Elements().count(id))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;

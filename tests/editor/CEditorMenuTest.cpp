@@ -176,6 +176,18 @@ TEST_F(CEditorMenuTest, TheMenuBarRunsItsCommandsByClicks)
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(Exists("Data/Locations/bymenu.map"));
     EXPECT_EQ(L"bymenu.map", Editor->m_FileTitle);
+
+    // File, Properties: the location dialog, which Cancel closes.
+    chosen = false;
+    bool shown = false;
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 5); },
+               [&] {
+                   shown = AwaitElement(0);
+                   ClickElement(6);
+                   EXPECT_TRUE(AwaitGone(0));
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace {
@@ -321,8 +322,13 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
     Key(XK_i);
     const uint16_t item = Editor->m_PanelMap.at(3);
     ChooseEntry(item);
-    Click(CellCentre(6, 8));
-    Click(CellCentre(6, 8));
+    // Each placement opens the cell's item dialog, which OK closes.
+    for (int i = 0; i < 2; ++i)
+        WithPlayer([&] { Click(CellCentre(6, 8)); },
+                   [&] {
+                       ClickElement(31);
+                       EXPECT_TRUE(AwaitGone(21));
+                   });
     ASSERT_GE(Loc().GetItemCount(6, 8), 1);
     EXPECT_EQ(item, Loc().GetItem(6, 8, 0)->m_Type);
     ChooseEntry(EDITOR_ERASER);
@@ -343,6 +349,9 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
                        return;
                    told = box.text;
                    ClickBoxButton(box, box.buttons.front().first);
+                   // Then the NPC dialog, which Cancel closes.
+                   ClickElement(16);
+                   EXPECT_TRUE(AwaitGone(10));
                });
     EXPECT_NE(std::wstring::npos, told.find(L"A default script has been generated.")) << qv::UnicodeToStr(told);
     ASSERT_EQ(before + 1, CreatureCount());
@@ -386,8 +395,10 @@ TEST_F(CEditorTest, PlacesBigObjectsItemsCreaturesAndAltars)
 TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpecialObjects)
 {
     CLoc& loc = Loc();
-    // Water sets (none in this content), road sets and lodes place nothing; portals, special
-    // objects, road signs and doors wait for their property dialogs.
+    // Water sets (none in this content), road sets and lodes place nothing; the
+    // properties entry of the special objects finds nothing to open; a portal, a sign or a door whose
+    // dialog is cancelled leaves nothing either, its picture for the time of the dialog included.
+    const std::map<int, std::pair<int, int>> cancel = {{OG_GATE, {38, 33}}, {OG_SIGN, {53, 46}}, {OG_DOOR, {57, 54}}};
     for (int group : {OG_WTR, OG_ROAD, OG_LODES, OG_GATE, OG_SPEC, OG_SIGN, OG_DOOR}) {
         SCOPED_TRACE(group);
         Editor->GetGroupCombo()->setSelected(group);
@@ -395,7 +406,14 @@ TEST_F(CEditorTest, GroupsWithoutAPlacementChangeNothingAndTheirEraserTakesSpeci
         const int last = static_cast<int>(Editor->m_PanelMap.size()) - 1;
         if (last > 0)
             ChooseEntry(Editor->m_PanelMap.at(last));
-        Click(CellCentre(6, 6));
+        if (cancel.count(group))
+            WithPlayer([&] { Click(CellCentre(6, 6)); },
+                       [&] {
+                           ClickElement(cancel.at(group).first);
+                           EXPECT_TRUE(AwaitGone(cancel.at(group).second));
+                       });
+        else
+            Click(CellCentre(6, 6));
         EXPECT_EQ(NO_OBJECT, loc.m_ObjectMap.At(6, 6));
         EXPECT_FALSE(loc.m_SpecialMap.At(6, 6).m_Present);
     }

@@ -1,0 +1,217 @@
+// The editor's location, item and NPC property dialogs in the real game under Xvfb: a player
+// thread types into their edit boxes and clicks their buttons with real keys and clicks while the
+// dialog runs modal inside the command or the placement.
+
+#include <gtest/gtest.h>
+
+#include "QVLib/FileNames.h"
+#include "creatures/CNpc.h"
+#include "engine/gui/IGUISkin.h"
+#include "world/CGameContext.h"
+
+#include "common/EditorTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CEditorDialogsTest : public ktest::CEditorFixture {
+protected:
+    void SetUp() override
+    {
+        CEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(nullptr, Editor);
+        eng::gui::IGUISkin* skin = m_device->getGUIEnvironment()->getSkin();
+        m_ok = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
+        m_yes = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_YES);
+        m_no = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_NO);
+    }
+
+    // On the player's thread: answers the message box of the caption; false when none came.
+    bool Answer(const std::wstring& caption, const std::wstring& button, std::wstring* text = nullptr)
+    {
+        ktest::TEditorBox box;
+        if (!AwaitBox(1, caption, &box)) {
+            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
+            return false;
+        }
+        if (text)
+            *text = box.text;
+        ClickBoxButton(box, button);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return true;
+    }
+
+    static std::string FileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::wstring m_ok, m_yes, m_no;
+};
+
+TEST_F(CEditorDialogsTest, LocationPropertiesResizeAsksAndRefusesSizesThatDoNotFit)
+{
+    struct TRow {
+        const wchar_t* width;
+        const wchar_t* height;
+        std::vector<std::pair<std::wstring, bool>> boxes; // caption, answered Yes (else OK / No)
+        bool refused;
+        uint16_t expectWidth, expectHeight;
+    };
+    const std::vector<TRow> rows = {
+        {L"40", L"30", {}, false, 40, 30},
+        {L"0", L"30", {{L"Location Properties", false}}, true, 40, 30},
+        {L"40", L"70000", {{L"Location Properties", false}}, true, 40, 30},
+        {L"19", L"30", {{L"Bad Size...", false}, {L"Resize Location...", true}}, false, 19, 30},
+        {L"50", L"20", {{L"Resize Location...", false}}, false, 40, 30},
+        {L"60", L"35", {}, false, 60, 35},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(qv::UnicodeToStr(std::wstring(row.width) + L" x " + row.height));
+        Editor->New();
+        Loc().m_Name = L"Somewhere";
+        std::wstring shownWidth, shownHeight;
+        WithPlayer([&] { Editor->ShowLocPropsDialog(); },
+                   [&] {
+                       ktest::TDialogElement element;
+                       if (!AwaitElement(1, &element))
+                           return;
+                       shownWidth = element.text;
+                       AwaitElement(2, &element);
+                       shownHeight = element.text;
+                       TypeInto(1, row.width);
+                       TypeInto(2, row.height);
+                       ClickElement(5);
+                       for (const auto& [caption, yes] : row.boxes)
+                           Answer(caption, caption == L"Resize Location..." ? (yes ? m_yes : m_no) : m_ok);
+                       if (row.refused)
+                           ClickElement(6);
+                       EXPECT_TRUE(AwaitGone(0));
+                   });
+        EXPECT_EQ(L"40", shownWidth);
+        EXPECT_EQ(L"30", shownHeight);
+        EXPECT_EQ(row.expectWidth, Loc().m_Width);
+        EXPECT_EQ(row.expectHeight, Loc().m_Height);
+        EXPECT_EQ(row.expectWidth, Loc().m_TerrainMap.m_Width);
+        // A refused size changes nothing, the name included.
+        EXPECT_EQ(row.refused ? L"Somewhere" : L"", Loc().m_Name);
+    }
+}
+
+TEST_F(CEditorDialogsTest, ItemPropertiesEditTheStacksOfTheCell)
+{
+    Key(XK_i);
+    const uint16_t type = Editor->m_PanelMap.at(3);
+    ChooseEntry(type);
+
+    // The placement puts one piece there and opens the dialog: Blessed and Change, then OK.
+    std::wstring listed;
+    WithPlayer([&] { Click(CellCentre(6, 8)); },
+               [&] {
+                   ktest::TDialogElement status;
+                   if (!AwaitElement(30, &status))
+                       return;
+                   ktest::TDialogElement quantity;
+                   AwaitElement(27, &quantity);
+                   listed = quantity.text;
+                   ClickPoint(qv::CPoint(status.rect.upperLeft.x + 6, status.rect.upperLeft.y + 66));
+                   ClickElement(25);
+                   ClickElement(31);
+                   EXPECT_TRUE(AwaitGone(21));
+               });
+    EXPECT_EQ(L"1", listed);
+    ASSERT_EQ(1, Loc().GetItemCount(6, 8));
+    EXPECT_EQ(type, Loc().GetItem(6, 8, 0)->m_Type);
+    EXPECT_EQ(1u, Loc().GetItem(6, 8, 0)->m_Count);
+    EXPECT_EQ(FLG_BLESSED, Loc().GetItem(6, 8, 0)->m_Flags & (FLG_BLESSED | FLG_CURSED));
+
+    // A second piece makes a second stack. A durability beyond 16 bits is refused; Remove takes
+    // the selected (first) stack away, and Add with quantity 0 leaves nothing on OK.
+    std::wstring refused;
+    WithPlayer([&] { Click(CellCentre(6, 8)); },
+               [&] {
+                   if (!AwaitElement(22))
+                       return;
+                   TypeInto(28, L"70000");
+                   ClickElement(25);
+                   Answer(L"Item Properties", m_ok, &refused);
+                   ClickElement(24);
+                   TypeInto(27, L"0");
+                   TypeInto(28, L"5");
+                   ClickElement(23);
+                   ClickElement(31);
+                   EXPECT_TRUE(AwaitGone(21));
+               });
+    EXPECT_NE(std::wstring::npos, refused.find(L"65535")) << qv::UnicodeToStr(refused);
+    ASSERT_EQ(1, Loc().GetItemCount(6, 8));
+    EXPECT_EQ(0, Loc().GetItem(6, 8, 0)->m_Flags & (FLG_BLESSED | FLG_CURSED));
+
+    // Cancel keeps the cell as it is.
+    ChooseEntry(EDITOR_PROPERTIES);
+    WithPlayer([&] { Click(CellCentre(6, 8)); },
+               [&] {
+                   ClickElement(24);
+                   ClickElement(32);
+                   EXPECT_TRUE(AwaitGone(21));
+               });
+    EXPECT_EQ(1, Loc().GetItemCount(6, 8));
+}
+
+TEST_F(CEditorDialogsTest, NpcPropertiesTakeOnlyBareScriptNames)
+{
+    Key(XK_n);
+    const uint16_t npcType = Editor->m_PanelMap.at(2);
+    ChooseEntry(npcType);
+    std::wstring refused;
+    WithPlayer([&] { Click(CellCentre(9, 9)); },
+               [&] {
+                   Answer(L"Important message", m_ok);
+                   if (!AwaitElement(14))
+                       return;
+                   TypeInto(14, L"../evil.k");
+                   ClickElement(15);
+                   Answer(L"NPC Properties", m_ok, &refused);
+                   // The dialog stays for a better name; the NPC goes off the map.
+                   TypeInto(14, L"guardx.k");
+                   ClickElement(13);
+                   ClickElement(15);
+                   Answer(L"Important message", m_ok);
+                   EXPECT_TRUE(AwaitGone(10));
+               });
+    EXPECT_NE(std::wstring::npos, refused.find(L"../evil.k")) << qv::UnicodeToStr(refused);
+    EXPECT_FALSE(qv::FileExists(L"Data/evil.k"));
+    EXPECT_EQ(NO_MONSTER, Loc().m_MonsterMap.At(9, 9));
+    CNpc* placed = nullptr;
+    for (CMonster* creature : Loc().m_Monsters)
+        if (auto* npc = dynamic_cast<CNpc*>(creature); npc && npc->m_ScriptFile == L"guardx.k")
+            placed = npc;
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(0, placed->m_Present & 1);
+    // The default script is plain UTF-8 without a byte-order mark.
+    const std::string script = FileBytes("Data/Scripts/guardx.k");
+    ASSERT_FALSE(script.empty());
+    EXPECT_NE(0, script.compare(0, 3, "\xEF\xBB\xBF"));
+
+    // An empty script entry makes no file: the one of the type's name keeps its content.
+    const std::string named = "Data/Scripts/" + qv::UnicodeToStr(m_game->m_Info.monsters[npcType].name) + ".k";
+    const std::string own = "// the designer's own\r\n" + script;
+    { std::ofstream(named, std::ios::binary) << own; }
+    WithPlayer([&] { Click(CellCentre(11, 9)); },
+               [&] {
+                   TypeInto(14, L"");
+                   ClickElement(15);
+                   EXPECT_TRUE(AwaitGone(10));
+               });
+    EXPECT_EQ(own, FileBytes(named));
+    ASSERT_NE(nullptr, Loc().GetNPC(11, 9));
+    EXPECT_EQ(L"", Loc().GetNPC(11, 9)->m_ScriptFile);
+}
+
+} // namespace
