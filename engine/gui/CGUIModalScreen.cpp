@@ -41,6 +41,9 @@ bool CGUIModalScreen::takeKey(const SEvent& event)
     for (auto* node = m_children.getFirst(); node; node = node->next)
         if (node->element->isVisible())
             dialog = node->element;
+    // A disabled dialog takes no input.
+    if (dialog && !dialog->isEnabled())
+        dialog = nullptr;
     if (dialog) {
         // Closing the dialog may remove this screen and the dialog with it.
         grab();

@@ -20,7 +20,8 @@ public:
     // Absorbs everything; a left press starts the blinking.
     bool OnEvent(const SEvent& event) override;
     // A key that found no focused element above this screen: the topmost visible child (the
-    // dialog) gets it; absorbed in any case, so that it never reaches what lies beneath.
+    // dialog) gets it unless it is disabled; absorbed in any case, so that it never reaches what
+    // lies beneath.
     bool takeKey(const SEvent& event);
     // Covers the parent again, then the usual computation.
     void updateAbsolutePosition() override;

@@ -177,8 +177,9 @@ TEST_F(CGUIEnvironmentTest, KeysWithoutAFocusedElementAboveAModalScreenGoToItsDi
         const char* what;
         IGUIElement* focus;
         bool innerOpen;
-        CProbe* gets;
+        CProbe* gets; // null: no element
         bool absorbed;
+        bool dialogDisabled = false;
     };
     const SCase cases[] = {
         {"no focus", nullptr, false, dialog, true},
@@ -187,13 +188,19 @@ TEST_F(CGUIEnvironmentTest, KeysWithoutAFocusedElementAboveAModalScreenGoToItsDi
         {"the dialog's widget focused, refusing the key", widget, false, widget, false},
         {"no focus, a dialog opened from the dialog", nullptr, true, nested, true},
         {"the outer dialog's widget focused under the inner screen", widget, true, nested, true},
+        {"no focus, the dialog disabled", nullptr, false, nullptr, true, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         inner->setVisible(c.innerOpen);
+        dialog->setEnabled(!c.dialogDisabled);
         m_env->setFocus(c.focus);
         m_order.clear();
         EXPECT_EQ(c.absorbed, m_env->postEventFromUser(Key(49, true, L'1')));
+        if (!c.gets) {
+            EXPECT_TRUE(m_order.empty());
+            continue;
+        }
         ASSERT_FALSE(m_order.empty());
         EXPECT_EQ(c.gets, m_order[0].first);
         EXPECT_EQ(EK_KEY_INPUT, m_order[0].second.kind);
