@@ -473,10 +473,15 @@ TEST_F(CInvShellTest, AfterAButtonClickTheKeysStayTheWindows)
     constexpr uint16_t Draught = 35;
     CHero& hero = *m_game->m_pHero;
     hero.m_Inv[0] = Make(Draught, 2);
+    // Quick slot 1 holds a spell the hero has no focus for: a cast would say so in the log.
+    hero.m_Spells[0] = {1, 0, 0};
+    hero.SetQuickSpell(0, 0);
+    hero.m_Focus = 0;
+    const std::wstring noFocus = m_game->m_Strings.GetString(L"STR_GAME_MSG_NO_MAGIC_FOCUS");
     bool closedByEscape = false;
     Key(XK_i, false, [&](ktest::CXClient& c) {
         ClickButton(c, 1); // eating: the window waits for the item
-        for (KeySym key : {XK_b, XK_z, XK_1})
+        for (KeySym key : {XK_1, XK_b, XK_z})
             c.tapKey(key);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         c.tapKey(XK_Escape);
@@ -491,8 +496,10 @@ TEST_F(CInvShellTest, AfterAButtonClickTheKeysStayTheWindows)
         }
     });
     EXPECT_TRUE(closedByEscape);
-    ASSERT_EQ(1u, m_game->m_Asked.size()) << "no window opened from behind the inventory";
+    EXPECT_EQ(1u, m_game->m_Asked.size()) << "no window opened from behind the inventory";
     EXPECT_EQ(2u, hero.m_Inv[0].m_Count) << "nothing eaten";
+    for (const auto& line : m_game->GetLog()->GetMessages())
+        EXPECT_NE(noFocus, line.m_Text) << "no quick spell cast from behind the window";
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
 }
 
