@@ -135,10 +135,6 @@ bool CGUICheat::OnEvent(const SEvent& event)
 
 void CGUICheat::draw()
 {
-    // A widget that let go of the keyboard (the tree and the list do after a click) leaves it with
-    // the modal window, so that Escape still closes it and no key reaches the game behind it.
-    if (isModal() && m_pEnvironment->hasFocus(nullptr))
-        m_pEnvironment->setFocus(this);
     CGUIKestruneWindow::draw();
     drawChildren();
 }

@@ -317,10 +317,6 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
     switch (event.Kind) {
     case EK_GUI_EVENT: {
         const IGUIElement* caller = event.Gui.Caller;
-        // The list lets go of the focus when a row is clicked: the window takes it back.
-        if (caller == m_VarList &&
-            (event.Gui.Code == EGET_LISTBOX_CHANGED || event.Gui.Code == EGET_LISTBOX_SELECTED_AGAIN))
-            m_pEnvironment->setFocus(this);
         switch (event.Gui.Code) {
         case EGET_BUTTON_CLICKED:
             if (caller == m_OkButton || (caller && caller == getCloseButton()))
@@ -364,10 +360,6 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
 
 void CGUIEditVars::draw()
 {
-    // A widget that let go of the keyboard (the tree and the list do after a click) leaves it with
-    // the modal window, so that Escape still closes it and no key reaches the game behind it.
-    if (isModal() && m_pEnvironment->hasFocus(nullptr))
-        m_pEnvironment->setFocus(this);
     CGUIKestruneWindow::draw();
     drawChildren();
 }

@@ -123,10 +123,6 @@ bool CGUISpy::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_GUI_EVENT:
-        // The tree lets go of the focus when a row is clicked: the window takes it back.
-        if (event.Gui.Caller == m_Tree && event.Gui.Code >= EGET_TREEVIEW_NODE_EXPAND &&
-            event.Gui.Code <= EGET_TREEVIEW_NODE_SELECT)
-            m_pEnvironment->setFocus(this);
         if (event.Gui.Code == EGET_BUTTON_CLICKED) {
             if (event.Gui.Caller == m_CloseButton || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
                 Hide();
@@ -160,10 +156,6 @@ void CGUISpy::remove()
 
 void CGUISpy::draw()
 {
-    // A widget that let go of the keyboard (the tree and the list do after a click) leaves it with
-    // the modal window, so that Escape still closes it and no key reaches the game behind it.
-    if (isModal() && m_pEnvironment->hasFocus(nullptr))
-        m_pEnvironment->setFocus(this);
     CGUIKestruneWindow::draw();
     drawChildren();
 }

@@ -190,14 +190,8 @@ void CBestiary::Update()
 
 bool CBestiary::OnEvent(const SEvent& event)
 {
-    const bool dragging = m_dragging;
-    if (CGUIKestruneWindow::OnEvent(event)) {
-        // The end of a drag gives up the focus; the keys stay the window's, so that they do not
-        // reach the game's commands while it is open.
-        if (dragging && !m_dragging && m_pEnvironment)
-            m_pEnvironment->setFocus(this);
+    if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    }
     switch (event.Kind) {
     case EK_GUI_EVENT:
         if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
@@ -224,10 +218,6 @@ bool CBestiary::OnEvent(const SEvent& event)
 void CBestiary::draw()
 {
     CGUIKestruneWindow::draw();
-    // A click on a button or a scroll bar leaves no element with the focus when it ends; the
-    // keys stay the open window's, so that they do not reach the game's commands.
-    if (m_visible && m_pEnvironment && m_pEnvironment->hasFocus(nullptr))
-        m_pEnvironment->setFocus(this);
     drawChildren();
 }
 

@@ -57,6 +57,32 @@ SEvent GuiEvent(IGUIElement* caller, EGUI_EVENT_CODE code)
 
 SInputBoxMaker InputBoxMaker = {};
 
+// The last visible modal screen below element in drawing order (each element before its
+// children), or null.
+CGUIModalScreen* LastModalScreen(IGUIElement* element)
+{
+    CGUIModalScreen* last = nullptr;
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next) {
+        IGUIElement* child = node->element;
+        if (!child->isVisible())
+            continue;
+        if (child->getType() == EGUIET_MODAL_SCREEN)
+            if (auto* screen = dynamic_cast<CGUIModalScreen*>(child))
+                last = screen;
+        if (CGUIModalScreen* below = LastModalScreen(child))
+            last = below;
+    }
+    return last;
+}
+
+bool IsWithin(const IGUIElement* element, const IGUIElement* ancestor)
+{
+    for (; element; element = element->getParent())
+        if (element == ancestor)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void registerInputBoxMaker(const SInputBoxMaker* maker)
@@ -276,6 +302,11 @@ void CGUIEnvironment::updateHoveredElement(core::vector2d<s32> mousePos)
         previous->drop();
 }
 
+CGUIModalScreen* CGUIEnvironment::topModalScreen()
+{
+    return LastModalScreen(this);
+}
+
 bool CGUIEnvironment::postEventFromUser(const SEvent& event)
 {
     switch (event.Kind) {
@@ -290,6 +321,13 @@ bool CGUIEnvironment::postEventFromUser(const SEvent& event)
             return deliver(m_pHovered, event);
         return false;
     case EK_KEY_INPUT:
+        // Buttons, scroll bars, lists and windows let go of the focus when the mouse is released,
+        // which may leave no element focused, or one beneath an open dialog. Such a key goes to
+        // the innermost dialog, never to the game behind it.
+        if (CGUIModalScreen* screen = topModalScreen()) {
+            if (!m_pFocus || !IsWithin(m_pFocus, screen))
+                return screen->takeKey(event);
+        }
         if (m_pFocus && m_pFocus != this)
             return deliver(m_pFocus, event);
         return false;

@@ -10,6 +10,8 @@
 namespace eng {
 namespace gui {
 
+class CGUIModalScreen;
+
 class CGUIEnvironment : public IGUIEnvironment, public IGUIElement {
 public:
     CGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op);
@@ -103,6 +105,8 @@ private:
     void updateHoveredElement(core::vector2d<s32> mousePos);
     // Gives the event to element with a reference held for the call.
     static bool deliver(IGUIElement* element, const SEvent& event);
+    // The visible modal screen drawn last (the one of the innermost open dialog), or null.
+    CGUIModalScreen* topModalScreen();
     IGUIElement* parentOrRoot(IGUIElement* parent);
 
     core::array<SFont> m_fonts;

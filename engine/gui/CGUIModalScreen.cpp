@@ -35,6 +35,26 @@ bool CGUIModalScreen::OnEvent(const SEvent& event)
     return true;
 }
 
+bool CGUIModalScreen::takeKey(const SEvent& event)
+{
+    IGUIElement* dialog = nullptr;
+    for (auto* node = m_children.getFirst(); node; node = node->next)
+        if (node->element->isVisible())
+            dialog = node->element;
+    // A disabled dialog takes no input.
+    if (dialog && !dialog->isEnabled())
+        dialog = nullptr;
+    if (dialog) {
+        // Closing the dialog may remove this screen and the dialog with it.
+        grab();
+        dialog->grab();
+        dialog->OnEvent(event);
+        dialog->drop();
+        drop();
+    }
+    return true;
+}
+
 void CGUIModalScreen::updateAbsolutePosition()
 {
     if (m_pParent)

@@ -69,7 +69,9 @@ public:
     virtual void removeFocus(IGUIElement* element) = 0;
     virtual bool hasFocus(IGUIElement* element) const = 0;
     virtual video::IVideoDriver* getVideoDriver() const = 0;
-    // Routes one mouse or key event; true when an element absorbed it.
+    // Routes one mouse or key event; true when an element absorbed it. A key that finds no
+    // focused element inside the topmost open modal screen goes to that screen's dialog and is
+    // absorbed.
     virtual bool postEventFromUser(const SEvent& event) = 0;
     // Receiver (not owned) of the GUI events that reach the root: the game.
     virtual void setUserEventReceiver(IEventReceiver* receiver) = 0;

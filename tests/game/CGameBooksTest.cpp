@@ -41,6 +41,15 @@ qv::CPoint Centre(eng::gui::IGUIElement* element)
     return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
 }
 
+// The bestiaries in the tree below element.
+int Bestiaries(eng::gui::IGUIElement* element)
+{
+    int n = 0;
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+        n += (dynamic_cast<eng::gui::CBestiary*>(node->element) ? 1 : 0) + Bestiaries(node->element);
+    return n;
+}
+
 // What the game showed at its latest frame.
 struct TShown {
     int frames = 0;
@@ -53,6 +62,8 @@ struct TShown {
     std::wstring entry, name;
     bool nameFocus = false;
     qv::CPoint nameBox;
+    int bestiaries = 0;      // in the tree
+    qv::CPoint titleMiddle; // of the open window's title bar
 };
 
 class CBooksGame : public CGame {
@@ -64,6 +75,7 @@ public:
         eng::gui::IGUIElement* root = env->getRootGUIElement();
         TShown shot;
         shot.open = m_OpenWindowID;
+        shot.bestiaries = Bestiaries(root);
         if (m_pHero)
             for (unsigned q = 0; q < CHero::QuickSpellCount; ++q)
                 shot.slots[q] = m_pHero->m_QuickSpells[q];
@@ -79,6 +91,9 @@ public:
             shot.name = bestiary->getNameBox()->getText();
             shot.nameFocus = env->hasFocus(bestiary->getNameBox());
             shot.nameBox = Centre(bestiary->getNameBox());
+            const eng::core::rect<eng::s32> title = bestiary->GetTitleBarRect();
+            shot.titleMiddle = qv::CPoint((title.upperLeft.x + title.lowerRight.x) / 2,
+                                          (title.upperLeft.y + title.lowerRight.y) / 2);
         }
         if (window) {
             shot.caption = window->getText();
@@ -164,6 +179,21 @@ public:
     {
         m_Client.movePointer(m_X + at.x, m_Y + at.y);
         m_Client.button(1, true);
+        m_Client.button(1, false);
+        XFlush(m_Client.display());
+    }
+    // A left-button drag from one point of the game window to another.
+    void Drag(qv::CPoint from, qv::CPoint to)
+    {
+        m_Client.movePointer(m_X + from.x, m_Y + from.y);
+        XFlush(m_Client.display());
+        Settle();
+        m_Client.button(1, true);
+        XFlush(m_Client.display());
+        Settle();
+        m_Client.movePointer(m_X + to.x, m_Y + to.y);
+        XFlush(m_Client.display());
+        Settle();
         m_Client.button(1, false);
         XFlush(m_Client.display());
     }
@@ -514,6 +544,61 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
                 << qv::UnicodeToStr(s.entry);
         }, XK_b);
     });
+}
+
+// A click on the text's scroll bar or a drag of the title bar leaves no element with the focus;
+// B and Escape still close the bestiary, and B does not open a second one from the game behind it.
+TEST_F(CGameBooksTest, TheBestiaryKeepsItsKeysAfterItsScrollBarAndATitleBarDrag)
+{
+    eng::video::IImage* before = Frame();
+    ASSERT_NE(nullptr, before);
+    struct SCase {
+        const char* what;
+        bool nameBoxFirst;
+        bool drag;
+        KeySym closing;
+    };
+    const SCase cases[] = {
+        {"the scroll bar, B", false, false, XK_b},
+        {"the name box, then the scroll bar, Escape", true, false, XK_Escape},
+        {"a title-bar drag, B", false, true, XK_b},
+        {"a title-bar drag, Escape", false, true, XK_Escape},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play([&](CPlayer& p) {
+            if (!p.Open(XK_b, WND_BESTIARY))
+                return;
+            const TShown s0 = m_game->Shown();
+            if (c.nameBoxFirst) {
+                p.Click(s0.nameBox);
+                p.WaitFor("the name box's focus", [](const TShown& s) { return s.nameFocus; });
+            }
+            qv::CPoint origin = s0.origin;
+            if (c.drag) {
+                p.WaitFor("the title bar", [](const TShown& s) { return s.titleMiddle.y > 0; });
+                const qv::CPoint title = m_game->Shown().titleMiddle;
+                p.Drag(title, title + qv::CPoint(-40, 30));
+                origin = origin + qv::CPoint(-40, 30);
+                p.WaitFor("the window moved", [&](const TShown& s) { return s.origin == origin; });
+            } else {
+                p.Click(origin + qv::CPoint(410, 170)); // the text box's scroll bar
+            }
+            p.Rest();
+            p.Settle();
+            EXPECT_FALSE(m_game->Shown().nameFocus);
+            p.Tap(c.closing);
+            if (!p.WaitFor("no bestiary left", [](const TShown& s) { return s.bestiaries == 0; })) {
+                // Closes what the key left open, so that the game's nested loops end.
+                for (int i = 0; i < 3 && m_game->Shown().bestiaries > 0; ++i) {
+                    p.Click(origin + qv::CPoint(413, 10));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            }
+        });
+        EXPECT_EQ(0, m_game->Shown().bestiaries);
+    }
+    EXPECT_EQ(0, Differences(before, Frame()));
 }
 
 } // namespace

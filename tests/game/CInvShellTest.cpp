@@ -69,6 +69,9 @@ public:
     }
 
     std::atomic<int> m_OkX{0}, m_OkY{0};      // the OK button of an open message box
+    std::atomic<int> m_TextX{0}, m_TextY{0};  // its text
+    std::atomic<bool> m_BoxUp{false};         // a message box is open
+    std::atomic<bool> m_InvUp{false};         // an inventory window is in the tree
 
     void DrawAll(bool force) override
     {
@@ -76,13 +79,20 @@ public:
         eng::gui::IGUIElement* root = GetDevice()->getGUIEnvironment()->getRootGUIElement();
         if (m_LastID >= 0 && root->getElementFromId(m_LastID, true))
             ++m_Frames;
-        if (eng::gui::CGUIMessageBox* box = FindBox(root))
-            for (auto* node = box->getChildren().getFirst(); node; node = node->next)
+        eng::gui::CGUIMessageBox* box = FindBox(root);
+        m_BoxUp = box != nullptr;
+        m_InvUp = root->getElementFromId(1025, true) != nullptr;
+        if (box)
+            for (auto* node = box->getChildren().getFirst(); node; node = node->next) {
+                const eng::core::rect<eng::s32> r = node->element->getAbsolutePosition();
                 if (dynamic_cast<eng::gui::IGUIButton*>(node->element) && node->element->isVisible()) {
-                    const eng::core::rect<eng::s32> r = node->element->getAbsolutePosition();
                     m_OkX = (r.upperLeft.x + r.lowerRight.x) / 2;
                     m_OkY = (r.upperLeft.y + r.lowerRight.y) / 2;
+                } else if (node->element->getType() == eng::gui::EGUIET_STATIC_TEXT) {
+                    m_TextX = (r.upperLeft.x + r.lowerRight.x) / 2;
+                    m_TextY = (r.upperLeft.y + r.lowerRight.y) / 2;
                 }
+            }
     }
 
 protected:
@@ -201,6 +211,26 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         client.button(1, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    // A click at a point of the game window.
+    void ClickAt(ktest::CXClient& client, int x, int y)
+    {
+        client.movePointer(m_originX + x, m_originY + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        client.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    // Waits a little for cond; false when it never held.
+    static bool Within(int ms, const std::function<bool()>& cond)
+    {
+        for (int i = 0; i < ms / 10; ++i) {
+            if (cond())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return cond();
     }
     std::wstring LastLine()
     {
@@ -433,6 +463,72 @@ TEST_F(CInvShellTest, TheDispatcherOpensRepairIdentifyAndUncurse)
     m_game->ShowKestruneWindow(WND_INVENTORY, INV_UNCURSE, true, nullptr);
     click.join();
     EXPECT_EQ(FLG_BLESS_KNOWN | FLG_IDENTIFIED, hero.m_Inv[2].m_Flags);
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+}
+
+// The window's buttons give up the focus when they are released: the keys stay the inventory's.
+// Escape closes it, and B, 1 and Z do not reach the game's commands behind it.
+TEST_F(CInvShellTest, AfterAButtonClickTheKeysStayTheWindows)
+{
+    constexpr uint16_t Draught = 35;
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Inv[0] = Make(Draught, 2);
+    // Quick slot 1 holds a spell the hero has no focus for: a cast would say so in the log.
+    hero.m_Spells[0] = {1, 0, 0};
+    hero.SetQuickSpell(0, 0);
+    hero.m_Focus = 0;
+    const std::wstring noFocus = m_game->m_Strings.GetString(L"STR_GAME_MSG_NO_MAGIC_FOCUS");
+    bool closedByEscape = false;
+    Key(XK_i, false, [&](ktest::CXClient& c) {
+        ClickButton(c, 1); // eating: the window waits for the item
+        for (KeySym key : {XK_1, XK_b, XK_z})
+            c.tapKey(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.tapKey(XK_Escape);
+        XFlush(c.display());
+        closedByEscape = Within(2000, [this] { return !m_game->m_InvUp; });
+        // Closes what the keys left open, so that the game's nested loops end.
+        for (int i = 0; i < 4 && !Within(300, [this] { return !m_game->m_InvUp && m_game->m_OpenWindowID == 1024; }); ++i) {
+            ClickAt(c, 220 + 413, 10 + 10);      // a bestiary's close button
+            ClickAt(c, 200 + 280 - 11, 50 + 10); // a spell book's
+            ClickAt(c, 30 + 565 - 11, 100 + 10); // the inventory's
+            XFlush(c.display());
+        }
+    });
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(1u, m_game->m_Asked.size()) << "no window opened from behind the inventory";
+    EXPECT_EQ(2u, hero.m_Inv[0].m_Count) << "nothing eaten";
+    for (const auto& line : m_game->GetLog()->GetMessages())
+        EXPECT_NE(noFocus, line.m_Text) << "no quick spell cast from behind the window";
+    EXPECT_EQ(1024, m_game->m_OpenWindowID);
+}
+
+// An item script's message box: a click on its text takes the focus from it, and Return still
+// closes it.
+TEST_F(CInvShellTest, ReturnClosesTheScriptsMessageBoxAfterAClickOnItsText)
+{
+    constexpr uint16_t Notice = 161;
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Skills[SKILL_READING].m_Level = 10;
+    hero.m_Inv[0] = Make(Notice, 1);
+    bool closedByReturn = false;
+    Key(XK_i, false, [&](ktest::CXClient& c) {
+        ClickButton(c, 0);
+        ClickCell(c, 17);
+        if (!Within(3000, [this] { return m_game->m_BoxUp && m_game->m_TextX != 0; }))
+            return;
+        ClickAt(c, m_game->m_TextX, m_game->m_TextY);
+        c.tapKey(XK_Return);
+        XFlush(c.display());
+        closedByReturn = Within(2000, [this] { return !m_game->m_BoxUp; });
+        if (!closedByReturn) {
+            ClickAt(c, m_game->m_OkX, m_game->m_OkY);
+            XFlush(c.display());
+        }
+    });
+    ASSERT_EQ(1u, m_game->m_Boxes.size());
+    EXPECT_TRUE(closedByReturn);
+    EXPECT_EQ(1u, hero.m_Inv[0].m_Count);
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
 }
 

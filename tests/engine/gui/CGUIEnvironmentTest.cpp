@@ -159,6 +159,70 @@ TEST_F(CGUIEnvironmentTest, KeysGoToTheFocusOnly)
     EXPECT_EQ(65u, m_order[0].second.code);
 }
 
+// Widgets let go of the focus on a mouse release: a key that then finds no focused element
+// inside the topmost modal screen goes to that screen's dialog and never to the game.
+TEST_F(CGUIEnvironmentTest, KeysWithoutAFocusedElementAboveAModalScreenGoToItsDialog)
+{
+    CProbe* behind = probe(1, rect<s32>(0, 0, 50, 50));
+    CGUIModalScreen* outer = m_env->addModalScreen(nullptr);
+    CProbe* dialog = probe(2, rect<s32>(100, 100, 300, 300), outer);
+    CProbe* widget = probe(3, rect<s32>(10, 10, 50, 30), dialog);
+    widget->refuse = true;
+    CGUIModalScreen* inner = m_env->addModalScreen(nullptr);
+    CProbe* hidden = probe(4, rect<s32>(0, 0, 10, 10), inner);
+    hidden->setVisible(false);
+    CProbe* nested = probe(5, rect<s32>(150, 150, 250, 250), inner);
+
+    struct SCase {
+        const char* what;
+        IGUIElement* focus;
+        bool innerOpen;
+        CProbe* gets; // null: no element
+        bool absorbed;
+        bool dialogDisabled = false;
+    };
+    const SCase cases[] = {
+        {"no focus", nullptr, false, dialog, true},
+        {"the root focused", m_env->getRootGUIElement(), false, dialog, true},
+        {"an element beneath the screen focused", behind, false, dialog, true},
+        {"the dialog's widget focused, refusing the key", widget, false, widget, false},
+        {"no focus, a dialog opened from the dialog", nullptr, true, nested, true},
+        {"the outer dialog's widget focused under the inner screen", widget, true, nested, true},
+        {"no focus, the dialog disabled", nullptr, false, nullptr, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        inner->setVisible(c.innerOpen);
+        dialog->setEnabled(!c.dialogDisabled);
+        m_env->setFocus(c.focus);
+        m_order.clear();
+        EXPECT_EQ(c.absorbed, m_env->postEventFromUser(Key(49, true, L'1')));
+        if (!c.gets) {
+            EXPECT_TRUE(m_order.empty());
+            continue;
+        }
+        ASSERT_FALSE(m_order.empty());
+        EXPECT_EQ(c.gets, m_order[0].first);
+        EXPECT_EQ(EK_KEY_INPUT, m_order[0].second.kind);
+        for (const auto& seen : m_order)
+            EXPECT_TRUE(seen.first == c.gets || seen.first == dialog) << "only the dialog's own chain";
+    }
+    const auto keysSeen = [](const CProbe* p) {
+        int n = 0;
+        for (const ktest::SSeen& seen : p->seen)
+            n += seen.kind == EK_KEY_INPUT ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(0, keysSeen(hidden));
+    EXPECT_EQ(0, keysSeen(behind));
+    m_env->setFocus(nullptr);
+    // Once the screens are gone, a key without a focused element reaches the game again.
+    outer->remove();
+    inner->remove();
+    EXPECT_FALSE(m_env->postEventFromUser(Key(49, true, L'1')));
+    EXPECT_EQ(0, keysSeen(behind));
+}
+
 TEST_F(CGUIEnvironmentTest, FocusChangesAndFocusLost)
 {
     CProbe* a = probe(1, rect<s32>(10, 10, 100, 100));

@@ -10,6 +10,7 @@
 
 #include "common/GuiTestSupport.h"
 #include "common/ModalTestLoop.h"
+#include "common/WidgetTestDevice.h"
 
 #include <string>
 
@@ -250,6 +251,49 @@ TEST_F(CGUIMessageBoxTest, RemovingTheOnlyChildRemovesTheScreen)
     EXPECT_TRUE(screen->OnEvent(Key(65, true)));
     button->remove();
     EXPECT_TRUE(m_env->getRootGUIElement()->getChildren().empty());
+}
+
+// Real input: the box's window gives up the focus when the left button is released over it, as
+// when the box opens under a press (an item script's message) or its text is clicked. Return
+// still closes it with OK, and no key reaches the game.
+TEST(CGUIMessageBoxInputTest, ReturnClosesTheBoxAfterAReleaseOverIt)
+{
+    ktest::CWidgetDevice dev;
+    KESTRUNE_OPEN_WIDGET_DEVICE(dev);
+    struct SCase {
+        const char* what;
+        bool openedUnderPress;
+    };
+    const SCase cases[] = {{"opened under a held button", true}, {"its text clicked", false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool focusLost = false;
+        ktest::CModalLoop::script() = [&] {
+            CGUIEnvironment* env = static_cast<CGUIEnvironment*>(dev.env);
+            IGUIElement* text = ktest::FindKind(env->getRootGUIElement(), EGUIET_STATIC_TEXT);
+            ASSERT_NE(nullptr, text);
+            const rect<s32>& r = text->getAbsolutePosition();
+            const int x = (r.upperLeft.x + r.lowerRight.x) / 2, y = (r.upperLeft.y + r.lowerRight.y) / 2;
+            if (c.openedUnderPress) {
+                dev.release(x, y);
+            } else {
+                dev.click(x, y);
+            }
+            focusLost = env->getFocus() == nullptr;
+            dev.tap(XK_Return);
+        };
+        if (c.openedUnderPress)
+            dev.press(400, 300);
+        IGUIWindow* box = dev.env->addMessageBox(L"Note", L"A notice on the wall.", true, EMBF_OK);
+        ASSERT_NE(nullptr, box);
+        EXPECT_TRUE(focusLost) << "the release gave up the focus";
+        EXPECT_EQ(EGET_MESSAGEBOX_OK, box->getReturnValue());
+        EXPECT_EQ(nullptr, box->getParent()) << "closed by Return";
+        EXPECT_TRUE(dev.env->getRootGUIElement()->getChildren().empty());
+        dev.env->setFocus(nullptr);
+        box->drop();
+        dev.pump();
+    }
 }
 
 } // namespace
