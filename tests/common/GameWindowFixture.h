@@ -96,6 +96,29 @@ protected:
         CGameTestAccess::AutoMap(*m_game)->SetUp(loc.m_Width, loc.m_Height);
     }
 
+    // m_loc made a location of width x height cells of terrain 0 without objects, every cell
+    // explored unless explored is false.
+    void MakeOpenLoc(const wchar_t* name, uint16_t width, uint16_t height, bool explored = true)
+    {
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(name, width, height, 0, 0);
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x) {
+                if (explored)
+                    m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
+                m_loc->m_TerrainMap.At(x, y) = 0;
+            }
+    }
+
+    // The hero made afresh: default attributes, then reset.
+    void ResetHero()
+    {
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
+    }
+
     // The command line SetUp parses; a test may set it before SetUp runs.
     std::vector<qvstring> m_args = {L"kestrune"};
     ScratchDir m_dir;

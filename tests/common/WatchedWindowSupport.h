@@ -162,18 +162,9 @@ protected:
         if (HasFatalFailure())
             return;
         m_client.setNumLock(false);
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
+        MakeOpenLoc(L"Hollin", 20, 15);
+        ResetHero();
+        m_game->m_pHero->m_Name = L"Aldric";
         PlayIn(*m_loc, 3, 7);
     }
 

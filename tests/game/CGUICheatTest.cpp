@@ -106,9 +106,7 @@ protected:
         if (HasFatalFailure())
             return;
         TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        ResetHero();
         m_game->m_Take = Take;
     }
 

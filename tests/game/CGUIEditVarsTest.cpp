@@ -198,22 +198,14 @@ protected:
         if (HasFatalFailure())
             return;
         TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        ResetHero();
         m_game->m_Take = Take;
     }
 
     // A location of 20 x 15 open cells without creatures.
     void PlayInAnEmptyLocation()
     {
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
+        MakeOpenLoc(L"Hollin", 20, 15, false);
         PlayIn(*m_loc, 3, 7);
     }
 

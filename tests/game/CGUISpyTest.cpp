@@ -83,17 +83,8 @@ protected:
         ktest::CGameWindowFixture<TSpyGame>::SetUp();
         if (HasFatalFailure())
             return;
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        MakeOpenLoc(L"Hollin", 20, 15);
+        ResetHero();
         PlayIn(*m_loc, 3, 7);
         m_game->m_Take = [](CGame& game) {
             TSpyShot shot;
