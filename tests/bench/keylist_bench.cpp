@@ -37,58 +37,17 @@ namespace {
 constexpr int kFrames = 1000;
 constexpr int kBlock = 100;
 
-struct SKeyListBench {
-    CGame* game = nullptr;
-    std::unique_ptr<CLoc> loc;
-    bool ok = false;
-    bench::CScratchContent m_copy;
-
-    SKeyListBench()
-    {
-        try {
-            Start();
-        } catch (const qv::CException& e) {
-            const std::wstring text = e.GetMesage();
-            std::fprintf(stderr, "set-up failed: %ls\n", text.c_str());
-        }
-    }
+struct SKeyListBench : bench::SBenchPlay {
+    SKeyListBench() { SetUp([this] { Start(); }); }
 
     void Start()
     {
-        if (!bench::HaveXServer() || !m_copy.Make("keylist_bench", KESTRUNE_CONTENT_DIR))
+        if (!StartGame("keylist_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = bench::StartGame();
-        loc = std::make_unique<CLoc>();
-        loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
-        for (uint16_t y = 0; y < 30; ++y)
-            for (uint16_t x = 0; x < 40; ++x) {
-                loc->m_TerrainMap.At(x, y) = 0;
-                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-            }
-        loc->Reveal();
-        CHero& hero = *game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        hero.m_PosX = 20;
-        hero.m_PosY = 15;
-        loc->m_MonsterMap.At(20, 15) = HERO_MARKER;
-        game->m_pCurLoc = loc.get();
-        game->CenterView();
-        game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*game, true);
-        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
-        game->LogMsg(L"Welcome to Hollin.", LMT_INFO, false);
+        loc = bench::MakeField(L"Hollin", 40, 30);
+        PlaceHero(20, 15);
+        Play(L"Welcome to Hollin.");
         ok = true;
-    }
-
-    ~SKeyListBench()
-    {
-        if (game) {
-            game->m_pCurLoc = nullptr;
-            loc.reset();
-            bench::EndGame(game);
-        }
     }
 };
 
