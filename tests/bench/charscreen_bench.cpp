@@ -64,14 +64,6 @@ struct SSheetBench : bench::SBenchPlay {
     }
 };
 
-double Frames(CGame& game)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRound; ++i)
-        game.DrawAll(true);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_CharacterScreenFrames(benchmark::State& state)
 {
     SSheetBench bench;
@@ -85,10 +77,10 @@ void BM_CharacterScreenFrames(benchmark::State& state)
     double bare = 0, sheet = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            bare += Frames(game);
+            bare += bench::FrameTime(game, kFramesPerRound);
             auto* window = new eng::gui::CCharacterScreen(env, env->getRootGUIElement(), L"Character", 1026,
                                                           &game.GetBitmap(BMP_HERO));
-            sheet += Frames(game);
+            sheet += bench::FrameTime(game, kFramesPerRound);
             window->remove();
         }
     }

@@ -51,14 +51,6 @@ struct SKeyListBench : bench::SBenchPlay {
     }
 };
 
-double Frames(CGame& game, int count)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        game.DrawAll(true);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_KeyList(benchmark::State& state)
 {
     SKeyListBench bench;
@@ -69,19 +61,19 @@ void BM_KeyList(benchmark::State& state)
     CGame& game = *bench.game;
     eng::gui::IGUIEnvironment* env = game.GetDevice()->getGUIEnvironment();
     const std::wstring caption = game.m_Strings.GetString(L"STR_DLG_TITLE_KEYS");
-    Frames(game, 20);
+    bench::FrameTime(game, 20);
     double bare = 0, keys = 0, window = 0;
     for (auto _ : state) {
         bare = keys = window = 0;
         for (int done = 0; done < kFrames; done += kBlock) {
-            bare += Frames(game, kBlock);
+            bare += bench::FrameTime(game, kBlock);
             auto* list = new eng::gui::CKeyList(env, env->getRootGUIElement(), caption.c_str(), WND_KEYS);
-            keys += Frames(game, kBlock);
+            keys += bench::FrameTime(game, kBlock);
             list->remove();
             // The base window draws its children itself when it is not modal; the key list has one.
             auto* empty = new eng::gui::CGUIKestruneWindow(env, env->getRootGUIElement(), caption.c_str(),
                                                            eng::core::rect<int>(100, 10, 430, 550), WND_KEYS, false);
-            window += Frames(game, kBlock);
+            window += bench::FrameTime(game, kBlock);
             empty->remove();
         }
     }

@@ -15,6 +15,7 @@
 #include "common/GameTestAccess.h"
 #include "common/ScratchContent.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +44,15 @@ inline void EndGame(CGame* game)
     for (int i = 0; i < 100 && !quit; ++i)
         game->TheLoop(&quit);
     Game = nullptr;
+}
+
+// The time of count whole frames of the game screen, in milliseconds.
+inline double FrameTime(CGame& game, int count)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        game.DrawAll(true);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // An open field of plain ground, every cell seen.
