@@ -9,6 +9,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "common/ConsoleCapture.h"
 #include "common/Bytes.h"
 #include "common/ProgramRun.h"
 #include "creatures/CHero.h"
@@ -121,16 +122,7 @@ struct CWait {
     }
 };
 
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 // The shipped declarations with three counters of the test's own.
 const char* const TestGlobals = "var CharacterCreated = 1\n"

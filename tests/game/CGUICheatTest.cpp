@@ -18,6 +18,7 @@
 #include "world/LocCellTests.h"
 #include "world/TWorldLocInfo.h"
 
+#include "common/ConsoleCapture.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -87,16 +88,7 @@ TCheatShot Take(CGame& game)
 using TCheatGame = ktest::CSnapshotGame<TCheatShot>;
 using TPlayer = ktest::CPlayer<TCheatShot>;
 
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 class CGUICheatTest : public ktest::CGameWindowFixture<TCheatGame> {
 protected:

@@ -17,6 +17,7 @@
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "engine/gui-ext/CGUIToolTip.h"
+#include "common/ConsoleCapture.h"
 #include "common/ScratchDir.h"
 #include "common/Bytes.h"
 #include "game/CGame.h"
@@ -155,17 +156,7 @@ std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
     });
 }
 
-// Collects what the game writes on the console.
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 bool Has(const std::wstring& text, const std::wstring& part)
 {
