@@ -34,6 +34,18 @@
 
 namespace ktest {
 
+// The working directory made a copy of the shipped content, with the Tahoma font where the system
+// has it and an empty "Save/".
+inline void CopyContentHere()
+{
+    const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+    ASSERT_EQ(0, std::system(copy.c_str()));
+    if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+        ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+    }
+    mkdir("Save", 0755);
+}
+
 template <class TGame = CGame>
 class CGameWindowFixture : public ::testing::Test {
 protected:
@@ -41,12 +53,7 @@ protected:
     {
         std::string reason;
         ASSERT_TRUE(EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
+        ASSERT_NO_FATAL_FAILURE(CopyContentHere());
         m_game = new TGame;
         Game = m_game;
         std::vector<qvstring> args = m_args;
