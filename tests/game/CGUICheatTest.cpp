@@ -18,6 +18,7 @@
 #include "world/LocCellTests.h"
 #include "world/TWorldLocInfo.h"
 
+#include "common/FindElement.h"
 #include "common/ConsoleCapture.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
@@ -48,12 +49,7 @@ struct TCheatShot {
 
 CGUICheat* FindCheat(IGUIElement* element)
 {
-    if (auto* cheat = dynamic_cast<CGUICheat*>(element))
-        return cheat;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUICheat* cheat = FindCheat(node->element))
-            return cheat;
-    return nullptr;
+    return ktest::FindBelow<CGUICheat>(element);
 }
 
 TCheatShot Take(CGame& game)

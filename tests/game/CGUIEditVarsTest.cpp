@@ -21,6 +21,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
+#include "common/FindElement.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -61,22 +62,12 @@ struct TVarsShot {
 
 eng::gui::CGUIMessageBox* FindBox(IGUIElement* element)
 {
-    if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(element))
-        return box;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (eng::gui::CGUIMessageBox* box = FindBox(node->element))
-            return box;
-    return nullptr;
+    return ktest::FindBelow<eng::gui::CGUIMessageBox>(element);
 }
 
 CGUIEditVars* FindEditor(IGUIElement* element)
 {
-    if (auto* editor = dynamic_cast<CGUIEditVars*>(element))
-        return editor;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUIEditVars* editor = FindEditor(node->element))
-            return editor;
-    return nullptr;
+    return ktest::FindBelow<CGUIEditVars>(element);
 }
 
 std::vector<TVar> VarsOf(CScriptBase& script)

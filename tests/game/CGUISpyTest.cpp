@@ -16,6 +16,7 @@
 #include "game/EWindowID.h"
 #include "world/CLoc.h"
 
+#include "common/FindElement.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -42,12 +43,7 @@ struct TSpyShot {
 // The first inspector in the tree below element, or null.
 CGUISpy* FindSpy(IGUIElement* element)
 {
-    if (auto* spy = dynamic_cast<CGUISpy*>(element))
-        return spy;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUISpy* spy = FindSpy(node->element))
-            return spy;
-    return nullptr;
+    return ktest::FindBelow<CGUISpy>(element);
 }
 
 void Labels(IGUITreeViewNode* node, int level, std::vector<std::wstring>& out)
