@@ -263,6 +263,28 @@ protected:
         eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
         return m_game->m_bSeen && !forced && !root->getElementFromId(id, true);
     }
+
+    // The game's string of the id.
+    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
+
+    // A Session of the window, checked: open made the window id and no other, with the caption of
+    // the string captionId, as the one open window and closable; the hero is still on x 3 (the
+    // window kept the keys from the map); after close, the screen is baseline again.
+    void CheckSession(EWindowID id, const std::string& shotName, const wchar_t* captionId,
+                      const std::vector<unsigned>& baseline, const std::function<void(CXClient&)>& open,
+                      const std::function<void(CXClient&)>& close)
+    {
+        m_game->m_Asked.clear();
+        ASSERT_TRUE(Session(id, shotName, open, close));
+        EXPECT_EQ(std::vector<EWindowID>{id}, m_game->m_Asked);
+        EXPECT_EQ(S(captionId), m_game->m_Caption);
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+        EXPECT_TRUE(m_game->IsCloseAble());
+        EXPECT_EQ(3, m_game->m_pHero->m_PosX) << "the window swallowed the keys";
+        RestPointer(m_client);
+        Pump(200);
+        EXPECT_EQ(0, Differences(baseline, Shot()));
+    }
 };
 
 } // namespace ktest
