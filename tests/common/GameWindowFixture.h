@@ -46,6 +46,17 @@ inline void CopyContentHere()
     mkdir("Save", 0755);
 }
 
+// Frames of the game for ms milliseconds: the device's events, a frame, a short rest.
+inline void PumpFrames(eng::IEngineDevice& device, CGame& game, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        device.run();
+        game.DrawAll(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 template <class TGame = CGame>
 class CGameWindowFixture : public ::testing::Test {
 protected:
@@ -102,6 +113,9 @@ protected:
         CGameTestAccess::SetReady(*m_game, true);
         CGameTestAccess::AutoMap(*m_game)->SetUp(loc.m_Width, loc.m_Height);
     }
+
+    // Frames for ms milliseconds.
+    void Pump(int ms) { PumpFrames(*m_device, *m_game, ms); }
 
     // m_loc made a location of width x height cells of terrain 0 without objects, every cell
     // explored unless explored is false.

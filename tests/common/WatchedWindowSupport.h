@@ -168,17 +168,6 @@ protected:
         PlayIn(*m_loc, 3, 7);
     }
 
-    // Frames for ms milliseconds.
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
     // The game screen as a frame draws it now (pixels of the 800 x 600 screen, row by row).
     std::vector<unsigned> Shot()
     {

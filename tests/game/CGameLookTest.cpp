@@ -103,16 +103,6 @@ protected:
         return m_loc->GetItem(x, y, n)->GetStatName(CASE_NA, false, false, false);
     }
 
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
     void SaveShot(const char* name)
     {
         m_device->run();

@@ -137,16 +137,6 @@ protected:
         CTime::Reset(0);
     }
 
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
     // The game screen as drawn now, with the pointer resting where the fixture put it.
     eng::video::IImage* Screen(const std::string& name)
     {

@@ -212,15 +212,7 @@ protected:
         Pump(150);
     }
 
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    void Pump(int ms) { ktest::PumpFrames(*m_device, *m_game, ms); }
 
     void Click(ktest::CXClient& client, int x, int y)
     {
