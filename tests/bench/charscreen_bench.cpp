@@ -36,42 +36,16 @@ namespace {
 constexpr int kRounds = 10;
 constexpr int kFramesPerRound = 100;
 
-struct SSheetBench {
-    CGame* game = nullptr;
-    std::unique_ptr<CLoc> loc;
-    bool ok = false;
-    bench::CScratchContent m_copy;
-
-    SSheetBench()
-    {
-        try {
-            Start();
-        } catch (const qv::CException& e) {
-            const std::wstring text = e.GetMesage();
-            std::fprintf(stderr, "set-up failed: %ls\n", text.c_str());
-        }
-    }
+struct SSheetBench : bench::SBenchPlay {
+    SSheetBench() { SetUp([this] { Start(); }); }
 
     void Start()
     {
-        if (!bench::HaveXServer() || !m_copy.Make("charscreen_bench", KESTRUNE_CONTENT_DIR))
+        if (!StartGame("charscreen_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = bench::StartGame();
-        loc = std::make_unique<CLoc>();
-        loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
-        for (uint16_t y = 0; y < 30; ++y)
-            for (uint16_t x = 0; x < 40; ++x) {
-                loc->m_TerrainMap.At(x, y) = 0;
-                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-            }
-        loc->Reveal();
+        loc = bench::MakeField(L"Hollin", 40, 30);
+        PlaceHero(20, 15);
         CHero& hero = *game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        hero.m_PosX = 20;
-        hero.m_PosY = 15;
-        loc->m_MonsterMap.At(20, 15) = HERO_MARKER;
         // A weapon, a helmet, a mail and a shield: every line of the combat summary has work.
         const std::vector<TItemInfo>& items = game->m_Info.items;
         auto wear = [&](uint16_t slot, uint8_t category) {
@@ -85,32 +59,10 @@ struct SSheetBench {
         wear(CHero::SlotHead, 10);
         wear(CHero::SlotBody, 11);
         wear(CHero::SlotLeftHand, 9);
-        game->m_pCurLoc = loc.get();
-        game->CenterView();
-        game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*game, true);
-        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
-        game->LogMsg(L"Welcome to Hollin.", LMT_INFO, false);
+        Play(L"Welcome to Hollin.");
         ok = true;
     }
-
-    ~SSheetBench()
-    {
-        if (game) {
-            game->m_pCurLoc = nullptr;
-            loc.reset();
-            bench::EndGame(game);
-        }
-    }
 };
-
-double Frames(CGame& game)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRound; ++i)
-        game.DrawAll(true);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_CharacterScreenFrames(benchmark::State& state)
 {
@@ -125,10 +77,10 @@ void BM_CharacterScreenFrames(benchmark::State& state)
     double bare = 0, sheet = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            bare += Frames(game);
+            bare += bench::FrameTime(game, kFramesPerRound);
             auto* window = new eng::gui::CCharacterScreen(env, env->getRootGUIElement(), L"Character", 1026,
                                                           &game.GetBitmap(BMP_HERO));
-            sheet += Frames(game);
+            sheet += bench::FrameTime(game, kFramesPerRound);
             window->remove();
         }
     }

@@ -11,20 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/QuietBenchContext.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 namespace {
 
-class CBenchContext : public CNoGameContext {
-public:
-    CBenchContext() { SetGameContext(this); }
-    ~CBenchContext() override { SetGameContext(nullptr); }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
-};
+using CBenchContext = bench::CQuietContext;
 
 constexpr int kSeeds = 100;
 

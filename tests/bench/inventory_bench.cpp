@@ -39,44 +39,17 @@ namespace {
 constexpr int kSackEntries = 400;
 constexpr int kFloorStacks = 200;
 
-struct SInvBench {
-    CGame* game = nullptr;
-    std::unique_ptr<CLoc> loc;
+struct SInvBench : bench::SBenchPlay {
     std::unique_ptr<CInvShell> shell;
-    bool ok = false;
-    bench::CScratchContent m_copy;
 
-    SInvBench()
-    {
-        try {
-            Start();
-        } catch (const qv::CException& e) {
-            const std::wstring text = e.GetMesage();
-            std::fprintf(stderr, "set-up failed: %ls\n", text.c_str());
-        }
-    }
+    SInvBench() { SetUp([this] { Start(); }); }
 
     void Start()
     {
-        if (!bench::HaveXServer() || !m_copy.Make("inventory_bench", KESTRUNE_CONTENT_DIR))
+        if (!StartGame("inventory_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = bench::StartGame();
-
-        loc = std::make_unique<CLoc>();
-        loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
-        for (uint16_t y = 0; y < 30; ++y)
-            for (uint16_t x = 0; x < 40; ++x) {
-                loc->m_TerrainMap.At(x, y) = 0;
-                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-            }
-        loc->Reveal();
-        CHero& hero = *game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        hero.m_PosX = 20;
-        hero.m_PosY = 15;
-        loc->m_MonsterMap.At(20, 15) = HERO_MARKER;
+        loc = bench::MakeField(L"Hollin", 40, 30);
+        PlaceHero(20, 15);
         const uint16_t types = static_cast<uint16_t>(game->m_Info.items.size());
         // Stacks that differ from one another, so none merge.
         auto item = [&](int n) {
@@ -84,32 +57,21 @@ struct SInvBench {
             made.m_Durability = static_cast<uint16_t>(1000 + n);
             return made;
         };
+        CHero& hero = *game->m_pHero;
         for (unsigned k = 0; k < CHero::InvSlots; ++k)
             hero.m_Inv[k] = item(static_cast<int>(k));
         for (int n = 0; n < kSackEntries; ++n)
             hero.m_Sack.push_back(item(n));
         for (int n = 0; n < kFloorStacks; ++n)
             loc->AddItem(20, 15, item(n));
-        game->m_pCurLoc = loc.get();
-        game->CenterView();
-        game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*game, true);
-        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
-        game->LogMsg(L"Welcome to Hollin.", LMT_INFO, false);
+        Play(L"Welcome to Hollin.");
         shell = std::make_unique<CInvShell>(*game);
         eng::gui::CInv::SetHost(shell.get());
         ok = true;
     }
 
-    ~SInvBench()
-    {
-        if (game) {
-            shell.reset();
-            game->m_pCurLoc = nullptr;
-            loc.reset();
-            bench::EndGame(game);
-        }
-    }
+    // The shell goes before the game.
+    ~SInvBench() { shell.reset(); }
 
     eng::gui::CInv* Open()
     {

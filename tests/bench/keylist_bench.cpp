@@ -37,68 +37,19 @@ namespace {
 constexpr int kFrames = 1000;
 constexpr int kBlock = 100;
 
-struct SKeyListBench {
-    CGame* game = nullptr;
-    std::unique_ptr<CLoc> loc;
-    bool ok = false;
-    bench::CScratchContent m_copy;
-
-    SKeyListBench()
-    {
-        try {
-            Start();
-        } catch (const qv::CException& e) {
-            const std::wstring text = e.GetMesage();
-            std::fprintf(stderr, "set-up failed: %ls\n", text.c_str());
-        }
-    }
+struct SKeyListBench : bench::SBenchPlay {
+    SKeyListBench() { SetUp([this] { Start(); }); }
 
     void Start()
     {
-        if (!bench::HaveXServer() || !m_copy.Make("keylist_bench", KESTRUNE_CONTENT_DIR))
+        if (!StartGame("keylist_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = bench::StartGame();
-        loc = std::make_unique<CLoc>();
-        loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
-        for (uint16_t y = 0; y < 30; ++y)
-            for (uint16_t x = 0; x < 40; ++x) {
-                loc->m_TerrainMap.At(x, y) = 0;
-                loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-            }
-        loc->Reveal();
-        CHero& hero = *game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        hero.m_PosX = 20;
-        hero.m_PosY = 15;
-        loc->m_MonsterMap.At(20, 15) = HERO_MARKER;
-        game->m_pCurLoc = loc.get();
-        game->CenterView();
-        game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*game, true);
-        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
-        game->LogMsg(L"Welcome to Hollin.", LMT_INFO, false);
+        loc = bench::MakeField(L"Hollin", 40, 30);
+        PlaceHero(20, 15);
+        Play(L"Welcome to Hollin.");
         ok = true;
     }
-
-    ~SKeyListBench()
-    {
-        if (game) {
-            game->m_pCurLoc = nullptr;
-            loc.reset();
-            bench::EndGame(game);
-        }
-    }
 };
-
-double Frames(CGame& game, int count)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        game.DrawAll(true);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_KeyList(benchmark::State& state)
 {
@@ -110,19 +61,19 @@ void BM_KeyList(benchmark::State& state)
     CGame& game = *bench.game;
     eng::gui::IGUIEnvironment* env = game.GetDevice()->getGUIEnvironment();
     const std::wstring caption = game.m_Strings.GetString(L"STR_DLG_TITLE_KEYS");
-    Frames(game, 20);
+    bench::FrameTime(game, 20);
     double bare = 0, keys = 0, window = 0;
     for (auto _ : state) {
         bare = keys = window = 0;
         for (int done = 0; done < kFrames; done += kBlock) {
-            bare += Frames(game, kBlock);
+            bare += bench::FrameTime(game, kBlock);
             auto* list = new eng::gui::CKeyList(env, env->getRootGUIElement(), caption.c_str(), WND_KEYS);
-            keys += Frames(game, kBlock);
+            keys += bench::FrameTime(game, kBlock);
             list->remove();
             // The base window draws its children itself when it is not modal; the key list has one.
             auto* empty = new eng::gui::CGUIKestruneWindow(env, env->getRootGUIElement(), caption.c_str(),
                                                            eng::core::rect<int>(100, 10, 430, 550), WND_KEYS, false);
-            window += Frames(game, kBlock);
+            window += bench::FrameTime(game, kBlock);
             empty->remove();
         }
     }

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/QuietBenchContext.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +34,7 @@ namespace {
 constexpr int Locations = 200;
 constexpr uint16_t Size = 100;
 
-class CBenchContext : public CNoGameContext {
+class CBenchContext : public bench::CQuietContext {
 public:
     CBenchContext()
     {
@@ -40,12 +42,7 @@ public:
         m_Info.objects.resize(10);
         m_Info.items.resize(100);
         m_Info.materials.resize(10);
-        SetGameContext(this);
     }
-    ~CBenchContext() override { SetGameContext(nullptr); }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
 };
 
 std::wstring MapName(int i)

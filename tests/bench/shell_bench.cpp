@@ -38,13 +38,6 @@
 #include <string>
 #include <vector>
 
-// What starting a game sets up, which this build cannot do yet from the menu.
-struct CGameTestAccess {
-    static void SetReady(CGame& game, bool ready) { game.m_bReady = ready; }
-    static CAutoMap* AutoMap(CGame& game) { return game.m_pAutoMap; }
-    static void DrawGameScreen(CGame& game) { game.DrawGameScreen(); }
-};
-
 namespace {
 
 // One textured quad of the map view: a sheet, its cell and the screen point.
@@ -54,47 +47,20 @@ struct TQuad {
     int x, y;
 };
 
-struct SShell {
-    CGame* game = nullptr;
-    std::unique_ptr<CLoc> loc;
+struct SShell : bench::SBenchPlay {
     std::vector<TQuad> quads;
-    bool ok = false;
-    // Removed once the destructor has ended the game.
-    bench::CScratchContent m_copy;
 
     SShell()
     {
-        if (!bench::HaveXServer() || !m_copy.Make("shell_bench", KESTRUNE_CONTENT_DIR))
+        if (!StartGame("shell_bench", KESTRUNE_CONTENT_DIR))
             return;
-        game = bench::StartGame();
-
         loc = std::make_unique<CLoc>();
         loc->LoadFromFile(L"Data/Locations/", L"odrenholm.map", true, false, false, true);
         loc->Reveal();
-        CHero& hero = *game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
-        hero.m_PosX = 20;
-        hero.m_PosY = 9;
-        loc->m_MonsterMap.At(20, 9) = HERO_MARKER;
-        game->m_pCurLoc = loc.get();
-        game->CenterView();
-        game->ChangeState(GS_PLAYING);
-        CGameTestAccess::SetReady(*game, true);
-        CGameTestAccess::AutoMap(*game)->SetUp(loc->m_Width, loc->m_Height);
-        game->LogMsg(L"Welcome to Odrenholm.", LMT_INFO, false);
+        PlaceHero(20, 9);
+        Play(L"Welcome to Odrenholm.");
         CollectQuads();
         ok = true;
-    }
-
-    ~SShell()
-    {
-        if (game) {
-            game->m_pCurLoc = nullptr;
-            loc.reset();
-            bench::EndGame(game);
-        }
     }
 
     // The sheet cells the map view draws for the current view, in drawing order.

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/QuietBenchContext.h"
+
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -25,7 +27,7 @@ namespace {
 constexpr uint16_t Width = 200;
 constexpr uint16_t Height = 150;
 
-class CBenchContext : public CNoGameContext {
+class CBenchContext : public bench::CQuietContext {
 public:
     CBenchContext()
     {
@@ -37,12 +39,7 @@ public:
         for (auto& m : m_Info.monsters)
             m.hp = 20;
         m_Info.materials.resize(10);
-        SetGameContext(this);
     }
-    ~CBenchContext() override { SetGameContext(nullptr); }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
 };
 
 void BuildLocation(CLoc& loc)

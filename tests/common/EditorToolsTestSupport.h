@@ -40,12 +40,7 @@ protected:
     {
         std::string reason;
         ASSERT_TRUE(EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
+        ASSERT_NO_FATAL_FAILURE(CopyContentHere());
     }
 
     ScratchDir m_dir;

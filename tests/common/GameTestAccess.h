@@ -22,4 +22,5 @@ struct CGameTestAccess {
     static bool KeepCursor(const CGame& game) { return game.m_bKeepCursor; }
     static void SetNoCreate(CGame& game, bool noCreate) { game.m_bNoCreate = noCreate; }
     static eng::gui::CGUIToolTip* ToolTip(const CGame& game, int id) { return game.FindToolTip(id); }
+    static void DrawGameScreen(CGame& game) { game.DrawGameScreen(); }
 };

@@ -34,6 +34,29 @@
 
 namespace ktest {
 
+// The working directory made a copy of the shipped content, with the Tahoma font where the system
+// has it and an empty "Save/".
+inline void CopyContentHere()
+{
+    const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
+    ASSERT_EQ(0, std::system(copy.c_str()));
+    if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
+        ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
+    }
+    mkdir("Save", 0755);
+}
+
+// Frames of the game for ms milliseconds: the device's events, a frame, a short rest.
+inline void PumpFrames(eng::IEngineDevice& device, CGame& game, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        device.run();
+        game.DrawAll(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 template <class TGame = CGame>
 class CGameWindowFixture : public ::testing::Test {
 protected:
@@ -41,12 +64,7 @@ protected:
     {
         std::string reason;
         ASSERT_TRUE(EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
+        ASSERT_NO_FATAL_FAILURE(CopyContentHere());
         m_game = new TGame;
         Game = m_game;
         std::vector<qvstring> args = m_args;
@@ -94,6 +112,32 @@ protected:
         m_game->ChangeState(GS_PLAYING);
         CGameTestAccess::SetReady(*m_game, true);
         CGameTestAccess::AutoMap(*m_game)->SetUp(loc.m_Width, loc.m_Height);
+    }
+
+    // Frames for ms milliseconds.
+    void Pump(int ms) { PumpFrames(*m_device, *m_game, ms); }
+
+    // m_loc made a location of width x height cells of terrain 0 without objects, every cell
+    // explored unless explored is false.
+    void MakeOpenLoc(const wchar_t* name, uint16_t width, uint16_t height, bool explored = true)
+    {
+        m_loc = std::make_unique<CLoc>();
+        m_loc->CreateLoc(name, width, height, 0, 0);
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x) {
+                if (explored)
+                    m_loc->m_ExploredMap.At(x, y) = 1;
+                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
+                m_loc->m_TerrainMap.At(x, y) = 0;
+            }
+    }
+
+    // The hero made afresh: default attributes, then reset.
+    void ResetHero()
+    {
+        CHero& hero = *m_game->m_pHero;
+        hero.DefaultAttr();
+        hero.Reset(0);
     }
 
     // The command line SetUp parses; a test may set it before SetUp runs.

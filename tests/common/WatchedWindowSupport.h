@@ -162,30 +162,10 @@ protected:
         if (HasFatalFailure())
             return;
         m_client.setNumLock(false);
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
-        hero.m_Name = L"Aldric";
+        MakeOpenLoc(L"Hollin", 20, 15);
+        ResetHero();
+        m_game->m_pHero->m_Name = L"Aldric";
         PlayIn(*m_loc, 3, 7);
-    }
-
-    // Frames for ms milliseconds.
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
 
     // The game screen as a frame draws it now (pixels of the 800 x 600 screen, row by row).
@@ -271,6 +251,28 @@ protected:
         m_game->m_Watched = WND_NONE;
         eng::gui::IGUIElement* root = m_device->getGUIEnvironment()->getRootGUIElement();
         return m_game->m_bSeen && !forced && !root->getElementFromId(id, true);
+    }
+
+    // The game's string of the id.
+    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
+
+    // A Session of the window, checked: open made the window id and no other, with the caption of
+    // the string captionId, as the one open window and closable; the hero is still on x 3 (the
+    // window kept the keys from the map); after close, the screen is baseline again.
+    void CheckSession(EWindowID id, const std::string& shotName, const wchar_t* captionId,
+                      const std::vector<unsigned>& baseline, const std::function<void(CXClient&)>& open,
+                      const std::function<void(CXClient&)>& close)
+    {
+        m_game->m_Asked.clear();
+        ASSERT_TRUE(Session(id, shotName, open, close));
+        EXPECT_EQ(std::vector<EWindowID>{id}, m_game->m_Asked);
+        EXPECT_EQ(S(captionId), m_game->m_Caption);
+        EXPECT_EQ(1024, m_game->m_OpenWindowID);
+        EXPECT_TRUE(m_game->IsCloseAble());
+        EXPECT_EQ(3, m_game->m_pHero->m_PosX) << "the window swallowed the keys";
+        RestPointer(m_client);
+        Pump(200);
+        EXPECT_EQ(0, Differences(baseline, Shot()));
     }
 };
 

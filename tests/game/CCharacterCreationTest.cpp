@@ -9,6 +9,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
+#include "common/ConsoleCapture.h"
 #include "common/Bytes.h"
 #include "common/ProgramRun.h"
 #include "creatures/CHero.h"
@@ -121,16 +122,7 @@ struct CWait {
     }
 };
 
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 // The shipped declarations with three counters of the test's own.
 const char* const TestGlobals = "var CharacterCreated = 1\n"
@@ -644,12 +636,7 @@ protected:
     {
         std::string reason;
         ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
+        ASSERT_NO_FATAL_FAILURE(ktest::CopyContentHere());
         ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", TestGlobals));
         ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_onload.k",
                                       "print \"created \"\nprintln CharacterCreated\n"

@@ -93,8 +93,6 @@ protected:
         }
         return out.str();
     }
-
-    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 };
 
 TEST_F(CCharacterScreenTest, TheSheetOfTheFixtureHeroAsItIsDrawn)
@@ -163,16 +161,9 @@ TEST_F(CCharacterScreenTest, OpensByKeyAndButtonClosesByCEscapeAndCloseAndLeaves
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        m_game->m_Asked.clear();
-        ASSERT_TRUE(Session(WND_CHARACTER, "character_screen_open", row.open, row.close));
-        EXPECT_EQ(std::vector<EWindowID>{WND_CHARACTER}, m_game->m_Asked);
-        EXPECT_EQ(S(L"STR_DLG_TITLE_CHAR"), m_game->m_Caption);
-        EXPECT_EQ(1024, m_game->m_OpenWindowID);
-        EXPECT_TRUE(m_game->IsCloseAble());
-        EXPECT_EQ(3, m_game->m_pHero->m_PosX) << "the window swallowed the keys";
-        RestPointer(m_client);
-        Pump(200);
-        EXPECT_EQ(0, Differences(baseline, Shot()));
+        CheckSession(WND_CHARACTER, "character_screen_open", L"STR_DLG_TITLE_CHAR", baseline, row.open, row.close);
+        if (HasFatalFailure())
+            return;
     }
 }
 

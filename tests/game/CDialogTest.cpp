@@ -154,17 +154,9 @@ protected:
         ktest::CGameWindowFixture<CTalkGame>::SetUp();
         if (HasFatalFailure())
             return;
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Odrenholm", 12, 10, 0, 0);
-        for (uint16_t y = 0; y < 10; ++y)
-            for (uint16_t x = 0; x < 12; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
+        MakeOpenLoc(L"Odrenholm", 12, 10);
+        ResetHero();
         CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
         hero.m_PosX = 5;
         hero.m_PosY = 5;
         m_loc->m_MonsterMap.At(5, 5) = HERO_MARKER;

@@ -18,6 +18,8 @@
 #include "world/LocCellTests.h"
 #include "world/TWorldLocInfo.h"
 
+#include "common/FindElement.h"
+#include "common/ConsoleCapture.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -47,12 +49,7 @@ struct TCheatShot {
 
 CGUICheat* FindCheat(IGUIElement* element)
 {
-    if (auto* cheat = dynamic_cast<CGUICheat*>(element))
-        return cheat;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUICheat* cheat = FindCheat(node->element))
-            return cheat;
-    return nullptr;
+    return ktest::FindBelow<CGUICheat>(element);
 }
 
 TCheatShot Take(CGame& game)
@@ -87,16 +84,7 @@ TCheatShot Take(CGame& game)
 using TCheatGame = ktest::CSnapshotGame<TCheatShot>;
 using TPlayer = ktest::CPlayer<TCheatShot>;
 
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 class CGUICheatTest : public ktest::CGameWindowFixture<TCheatGame> {
 protected:
@@ -106,9 +94,7 @@ protected:
         if (HasFatalFailure())
             return;
         TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        ResetHero();
         m_game->m_Take = Take;
     }
 

@@ -21,6 +21,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
+#include "common/FindElement.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -61,22 +62,12 @@ struct TVarsShot {
 
 eng::gui::CGUIMessageBox* FindBox(IGUIElement* element)
 {
-    if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(element))
-        return box;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (eng::gui::CGUIMessageBox* box = FindBox(node->element))
-            return box;
-    return nullptr;
+    return ktest::FindBelow<eng::gui::CGUIMessageBox>(element);
 }
 
 CGUIEditVars* FindEditor(IGUIElement* element)
 {
-    if (auto* editor = dynamic_cast<CGUIEditVars*>(element))
-        return editor;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUIEditVars* editor = FindEditor(node->element))
-            return editor;
-    return nullptr;
+    return ktest::FindBelow<CGUIEditVars>(element);
 }
 
 std::vector<TVar> VarsOf(CScriptBase& script)
@@ -198,22 +189,14 @@ protected:
         if (HasFatalFailure())
             return;
         TheGlobals.Reload(L"Data/Scripts/_global.k", false);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        ResetHero();
         m_game->m_Take = Take;
     }
 
     // A location of 20 x 15 open cells without creatures.
     void PlayInAnEmptyLocation()
     {
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
+        MakeOpenLoc(L"Hollin", 20, 15, false);
         PlayIn(*m_loc, 3, 7);
     }
 

@@ -93,8 +93,6 @@ protected:
         return messages.empty() ? std::wstring() : messages.back().m_Text;
     }
 
-    std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
-
     int m_h = 0;
 };
 
@@ -197,16 +195,9 @@ TEST_F(CGUISkillWindowTest, OpensByKeyAndButtonClosesByAAndCloseAndLeavesTheScre
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        m_game->m_Asked.clear();
-        ASSERT_TRUE(Session(WND_SKILLS, "skill_window_open", row.open, row.close));
-        EXPECT_EQ(std::vector<EWindowID>{WND_SKILLS}, m_game->m_Asked);
-        EXPECT_EQ(S(L"STR_DLG_TITLE_SKILLS"), m_game->m_Caption);
-        EXPECT_EQ(1024, m_game->m_OpenWindowID);
-        EXPECT_TRUE(m_game->IsCloseAble());
-        EXPECT_EQ(3, m_game->m_pHero->m_PosX);
-        RestPointer(m_client);
-        Pump(200);
-        EXPECT_EQ(0, Differences(baseline, Shot()));
+        CheckSession(WND_SKILLS, "skill_window_open", L"STR_DLG_TITLE_SKILLS", baseline, row.open, row.close);
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/EWindowID.h"
 #include "world/CLoc.h"
 
+#include "common/FindElement.h"
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
@@ -42,12 +43,7 @@ struct TSpyShot {
 // The first inspector in the tree below element, or null.
 CGUISpy* FindSpy(IGUIElement* element)
 {
-    if (auto* spy = dynamic_cast<CGUISpy*>(element))
-        return spy;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (CGUISpy* spy = FindSpy(node->element))
-            return spy;
-    return nullptr;
+    return ktest::FindBelow<CGUISpy>(element);
 }
 
 void Labels(IGUITreeViewNode* node, int level, std::vector<std::wstring>& out)
@@ -83,17 +79,8 @@ protected:
         ktest::CGameWindowFixture<TSpyGame>::SetUp();
         if (HasFatalFailure())
             return;
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 20, 15, 0, 0);
-        for (uint16_t y = 0; y < 15; ++y)
-            for (uint16_t x = 0; x < 20; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        MakeOpenLoc(L"Hollin", 20, 15);
+        ResetHero();
         PlayIn(*m_loc, 3, 7);
         m_game->m_Take = [](CGame& game) {
             TSpyShot shot;

@@ -49,14 +49,7 @@ protected:
     void BuildLocation()
     {
         m_game->m_Info.monsters[0].hp = 100;
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Fenwick", 12, 10, 0, 0);
-        for (uint16_t y = 0; y < 10; ++y)
-            for (uint16_t x = 0; x < 12; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
+        MakeOpenLoc(L"Fenwick", 12, 10);
         m_loc->m_Name = L"Fenwick";
         m_loc->m_ObjectMap.At(1, 0) = 1;
         m_loc->AddPortal(2, 2, 0, L"", 0xFFFFFFFFu);
@@ -108,16 +101,6 @@ protected:
     std::wstring ItemName(uint16_t x, uint16_t y, uint16_t n)
     {
         return m_loc->GetItem(x, y, n)->GetStatName(CASE_NA, false, false, false);
-    }
-
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
 
     void SaveShot(const char* name)

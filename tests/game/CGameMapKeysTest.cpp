@@ -126,34 +126,15 @@ protected:
         m_game->m_pWorld = new CWorld;
         CWorld& world = *m_game->m_pWorld;
         world.Resize(4, 4);
-        m_loc = std::make_unique<CLoc>();
-        m_loc->CreateLoc(L"Hollin", 40, 30, 0, 0);
-        for (uint16_t y = 0; y < 30; ++y)
-            for (uint16_t x = 0; x < 40; ++x) {
-                m_loc->m_ExploredMap.At(x, y) = 1;
-                m_loc->m_ObjectMap.At(x, y) = NO_OBJECT;
-                m_loc->m_TerrainMap.At(x, y) = 0;
-            }
+        MakeOpenLoc(L"Hollin", 40, 30);
         m_loc->m_Name = L"Hollin";
         for (uint16_t y = 1; y <= 2; ++y)
             for (uint16_t x = 1; x <= 2; ++x)
                 world.m_Cells.At(x, y).m_UID = L"hollin";
         m_loc->m_pWorldLoc = &world.m_Cells.At(1, 1);
-        CHero& hero = *m_game->m_pHero;
-        hero.DefaultAttr();
-        hero.Reset(0);
+        ResetHero();
         PlayIn(*m_loc, 30, 20);
         CTime::Reset(0);
-    }
-
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
 
     // The game screen as drawn now, with the pointer resting where the fixture put it.

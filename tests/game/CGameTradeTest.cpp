@@ -22,6 +22,7 @@
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
 
+#include "common/FindElement.h"
 #include "common/TownPlayFixture.h"
 
 #include <functional>
@@ -54,12 +55,7 @@ struct TSnapshot : ktest::TTownShot {
 // The first message box in the tree below element, or null.
 eng::gui::CGUIMessageBox* FindBox(eng::gui::IGUIElement* element)
 {
-    if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(element))
-        return box;
-    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
-        if (eng::gui::CGUIMessageBox* box = FindBox(node->element))
-            return box;
-    return nullptr;
+    return ktest::FindBelow<eng::gui::CGUIMessageBox>(element);
 }
 
 class CTradeGame : public CGame {

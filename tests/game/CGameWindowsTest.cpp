@@ -17,6 +17,7 @@
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "engine/gui-ext/CGUIToolTip.h"
+#include "common/ConsoleCapture.h"
 #include "common/ScratchDir.h"
 #include "common/Bytes.h"
 #include "game/CGame.h"
@@ -28,6 +29,7 @@
 #include "items/CItem.h"
 #include "windows/TNumParams.h"
 
+#include "common/GameWindowFixture.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
@@ -155,17 +157,7 @@ std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
     });
 }
 
-// Collects what the game writes on the console.
-class CConsole {
-public:
-    CConsole() : m_pOld(std::wcout.rdbuf(m_Out.rdbuf())) {}
-    ~CConsole() { std::wcout.rdbuf(m_pOld); }
-    std::wstring Text() const { return m_Out.str(); }
-
-private:
-    std::wostringstream m_Out;
-    std::wstreambuf* m_pOld;
-};
+using CConsole = ktest::CConsoleCapture;
 
 bool Has(const std::wstring& text, const std::wstring& part)
 {
@@ -178,12 +170,7 @@ protected:
     {
         std::string reason;
         ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
-        mkdir("Save", 0755);
+        ASSERT_NO_FATAL_FAILURE(ktest::CopyContentHere());
         mkdir("Data/Scripts", 0755);
     }
 
@@ -225,15 +212,7 @@ protected:
         Pump(150);
     }
 
-    void Pump(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_device->run();
-            m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    void Pump(int ms) { ktest::PumpFrames(*m_device, *m_game, ms); }
 
     void Click(ktest::CXClient& client, int x, int y)
     {

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/GuiTestDevice.h"
-#include "common/ScratchDir.h"
+#include "common/StringWindowTest.h"
 
 #include <string>
 #include <vector>
@@ -68,22 +67,20 @@ TMonsterInfo Type(const wchar_t* name, uint8_t cold, uint8_t fire, uint8_t magic
     return m;
 }
 
-class CBestiaryTest : public ::testing::Test {
+class CBestiaryTest : public ktest::CStringWindowTest {
 protected:
+    CBestiaryTest() : CStringWindowTest(StringFile) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(ktest::WriteBytes("strings.txt", StringFile));
+        ktest::CStringWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(ktest::WriteBytes("bestiary.xx.txt", BestiaryFile));
-        strings.LoadFile(L"strings.txt", nullptr);
-        CStringResource::SetGame(&strings);
-        std::string reason;
-        ASSERT_TRUE(gui.open(reason)) << reason;
         monsters = {Type(L"Wolf", 30, 0, 0, 5), Type(L"bog bat", 0, 0, 0, 0), Type(L"hermit", 0, 0, 0, 0)};
         stats.assign(3, TStatEntry());
         knowledge.assign(3, TBestiaryEntry());
     }
-    void TearDown() override { CStringResource::SetGame(nullptr); }
-
     // What the window shows for the name typed into its box and Enter.
     std::wstring Lookup(const wchar_t* name, const wchar_t* file = L"bestiary.xx.txt")
     {
@@ -97,9 +94,6 @@ protected:
         return text;
     }
 
-    ktest::ScratchDir dir;
-    CStringResource strings;
-    CGuiTestDevice gui;
     std::vector<TMonsterInfo> monsters;
     std::vector<TStatEntry> stats;
     std::vector<TBestiaryEntry> knowledge;

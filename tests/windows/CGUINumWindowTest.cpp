@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/GuiTestDevice.h"
-#include "common/ScratchDir.h"
+#include "common/StringWindowTest.h"
 
 #include <string>
 
@@ -34,17 +33,9 @@ constexpr int ButtonY = 330;
 constexpr int OkX = 247, MaxX = 297, CancelX = 347;
 constexpr int TitleCloseX = 215 + 200 - 11, TitleCloseY = 250;
 
-class CGUINumWindowTest : public ::testing::Test {
+class CGUINumWindowTest : public ktest::CStringWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ktest::WriteBytes("strings.txt", StringFile));
-        strings.LoadFile(L"strings.txt", nullptr);
-        CStringResource::SetGame(&strings);
-        std::string reason;
-        ASSERT_TRUE(gui.open(reason)) << reason;
-    }
-    void TearDown() override { CStringResource::SetGame(nullptr); }
+    CGUINumWindowTest() : CStringWindowTest(StringFile) {}
 
     // Plays the script of input: a digit types it, 'M' 'O' 'C' click MAX, OK and Cancel, 'E'
     // Enter, 'X' Escape, 'T' the title close button, ' ' space, 'D' Delete, 'B' Backspace, 'a' the letter
@@ -68,9 +59,6 @@ protected:
         }
     }
 
-    ktest::ScratchDir dir;
-    CStringResource strings;
-    CGuiTestDevice gui;
 };
 
 TEST_F(CGUINumWindowTest, TheNumberPromptsAnswersToTypedAndClickedInput)

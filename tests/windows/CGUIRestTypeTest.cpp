@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/GuiTestDevice.h"
-#include "common/ScratchDir.h"
+#include "common/StringWindowTest.h"
 
 #include <string>
 
@@ -27,21 +26,9 @@ const char* const StringFile = "STR_DLG_BTN_CLOSE Close\n"
                                "STR_DLG_BTN_REST_EVENING Evening\n"
                                "STR_DLG_BTN_REST_RECOVERED Healed\n";
 
-class CGUIRestTypeTest : public ::testing::Test {
+class CGUIRestTypeTest : public ktest::CStringWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ktest::WriteBytes("strings.txt", StringFile));
-        strings.LoadFile(L"strings.txt", nullptr);
-        CStringResource::SetGame(&strings);
-        std::string reason;
-        ASSERT_TRUE(gui.open(reason)) << reason;
-    }
-    void TearDown() override { CStringResource::SetGame(nullptr); }
-
-    ktest::ScratchDir dir;
-    CStringResource strings;
-    CGuiTestDevice gui;
+    CGUIRestTypeTest() : CStringWindowTest(StringFile) {}
 };
 
 TEST_F(CGUIRestTypeTest, ARestButtonWritesItsKindTheOtherWaysOutWriteNothing)

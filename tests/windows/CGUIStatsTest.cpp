@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/GuiTestDevice.h"
-#include "common/ScratchDir.h"
+#include "common/StringWindowTest.h"
 
 #include <string>
 #include <vector>
@@ -53,15 +52,15 @@ TMonsterInfo Type(const wchar_t* name, const wchar_t* nameb, const wchar_t* name
     return m;
 }
 
-class CGUIStatsTest : public ::testing::Test {
+class CGUIStatsTest : public ktest::CStringWindowTest {
 protected:
+    CGUIStatsTest() : CStringWindowTest(StringFile) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(ktest::WriteBytes("strings.txt", StringFile));
-        strings.LoadFile(L"strings.txt", nullptr);
-        CStringResource::SetGame(&strings);
-        std::string reason;
-        ASSERT_TRUE(gui.open(reason)) << reason;
+        ktest::CStringWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         monsters = {Type(L"wolf", L"a wolf", L"wolves"), Type(L"Hedda", L"Hedda", L"Heddas"),
                     Type(L"rat", L"a rat", L"rats"), Type(L"olaf", L"Olaf", L"Olafs")};
         stats.assign(4, TStatEntry());
@@ -76,7 +75,7 @@ protected:
     void TearDown() override
     {
         CTime::Reset(0);
-        CStringResource::SetGame(nullptr);
+        ktest::CStringWindowTest::TearDown();
     }
 
     std::wstring Report()
@@ -98,9 +97,6 @@ protected:
         return text;
     }
 
-    ktest::ScratchDir dir;
-    CStringResource strings;
-    CGuiTestDevice gui;
     std::vector<TMonsterInfo> monsters;
     std::vector<TStatEntry> stats;
     TStatDetails details;

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/GuiTestDevice.h"
-#include "common/ScratchDir.h"
+#include "common/StringWindowTest.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,15 +72,15 @@ void EndModal()
     DialogEnded = true;
 }
 
-class CLoadGameTest : public ::testing::Test {
+class CLoadGameTest : public ktest::CStringWindowTest {
 protected:
+    CLoadGameTest() : CStringWindowTest(StringFile) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(ktest::WriteBytes("strings.txt", StringFile));
-        strings.LoadFile(L"strings.txt", nullptr);
-        CStringResource::SetGame(&strings);
-        std::string reason;
-        ASSERT_TRUE(gui.open(reason)) << reason;
+        ktest::CStringWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         gui.env->setModalMaintainers(RunModal, EndModal);
         mkdir("Save", 0755);
     }
@@ -94,7 +93,7 @@ protected:
         }
         gui.env->setModalMaintainers(nullptr, nullptr);
         Answer = nullptr;
-        CStringResource::SetGame(nullptr);
+        ktest::CStringWindowTest::TearDown();
     }
 
     void Open()
@@ -124,9 +123,6 @@ protected:
         gui.env->setFocus(window);
     }
 
-    ktest::ScratchDir dir;
-    CStringResource strings;
-    CGuiTestDevice gui;
     CTestHost host;
     CLoadGame* window = nullptr;
 };
