@@ -227,9 +227,8 @@ public:
     // FindBattle, then GetBattleResults with an empty winner.
     std::wstring GetBattleWinner(const std::wstring& battle) const override;
     // Orders 22 wait, 23 goodbye and 24 follow exchange the order states and log the order's text;
-    // 21 attack adds its state only (the target choice of the attack order is not part of this
-    // build); other values do nothing.
-    void IssueOrder(CMonster* companion, EStateType order);
+    // 21 attack adds its state and lets the player point at the victim; other values do nothing.
+    void IssueOrder(CMonster* companion, EStateType order) override;
     // 0 runs the bank conversation, 1 deposits and 2 withdraws through the number prompt; others
     // do nothing. A banker without the bank variables throws qv::CException.
     void InvokeBankAction(EBankAction action, CNpc* banker);

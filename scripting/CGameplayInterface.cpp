@@ -298,6 +298,7 @@ void CGameplayInterface::FollowHero(const CScriptBase* script)
         return;
     Hero().AddFriend(npc->m_ID);
     npc->AddFriend(HERO_ID);
+    Game().IssueOrder(npc, ST_ORDER_FOLLOW);
 }
 
 void CGameplayInterface::UnfollowHero(const CScriptBase* script)
@@ -307,6 +308,7 @@ void CGameplayInterface::UnfollowHero(const CScriptBase* script)
         return;
     Hero().RemoveFriend(npc->m_ID);
     npc->RemoveFriend(HERO_ID);
+    Game().IssueOrder(npc, ST_ORDER_GOODBYE);
 }
 
 void CGameplayInterface::AddCompanion(const std::wstring& monster, const std::wstring& description)

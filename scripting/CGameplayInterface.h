@@ -60,8 +60,8 @@ public:
     // a world cell without a location object throws "Location not loaded: " + UID.
     void AddDragon(const std::wstring& uid, const std::wstring& name, int x, int y);
     // The first NPC of the current location whose script is the given one and the hero become
-    // friends (FollowHero) or stop being friends (UnfollowHero); nothing when no NPC owns it. The
-    // follow and goodbye orders that go with them belong to the companion orders of the shell.
+    // friends and it is given the follow order (FollowHero), or they stop being friends and it is
+    // given the goodbye order (UnfollowHero); nothing when no NPC owns it.
     void FollowHero(const CScriptBase* script);
     void UnfollowHero(const CScriptBase* script);
     // A monster of the type following the hero on the first open, free cell around him; nothing

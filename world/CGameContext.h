@@ -26,6 +26,7 @@ class CKestruneConfig;
 class CStringResource;
 class CGameplayInterface;
 class IAnimationView;
+enum EStateType : uint16_t;
 
 enum EGameState {
     GS_MAINMENU = 0,
@@ -133,6 +134,9 @@ public:
     // The creature the open conversation talks to; null when no conversation is open (or its
     // partner is gone).
     virtual CMonster* GetTalker() const { return nullptr; }
+    // Gives a companion an order (21 attack, 22 wait, 23 goodbye, 24 follow): swaps its order states
+    // and logs the order with the creature's name.
+    virtual void IssueOrder(CMonster* companion, EStateType order) = 0;
     // The drawing of blast and spell animations; null while there is no screen (the animations
     // then draw and pause nothing).
     virtual IAnimationView* GetAnimationView() { return nullptr; }

@@ -32,4 +32,5 @@ public:
     CItemRef GetInvSelection() const override { return CItemRef(); }
     void ClearInvSelection() override {}
     void DestroyInvSelection() override {}
+    void IssueOrder(CMonster*, EStateType) override {}
 };

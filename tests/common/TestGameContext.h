@@ -76,6 +76,7 @@ public:
         return m_OnWindow ? m_OnWindow(id, argument, data) : -1;
     }
     void HideGameWindow(int id) override { m_HiddenWindows.push_back(id); }
+    void IssueOrder(CMonster* companion, EStateType order) override { m_Orders.emplace_back(companion, order); }
     bool RunScriptFunction(const qvstring& path, const std::wstring& name) override
     {
         m_ScriptRuns.emplace_back(path, name);
@@ -124,6 +125,7 @@ public:
     std::vector<std::pair<int, int>> m_Windows; // every game window asked for: id and argument
     std::function<int(int, int, void*)> m_OnWindow;
     std::vector<int> m_HiddenWindows;                                // every window hidden, in order
+    std::vector<std::pair<CMonster*, EStateType>> m_Orders;          // every order given, in order
     std::vector<std::pair<qvstring, std::wstring>> m_ScriptRuns;     // path and function of every run
     std::function<bool(const qvstring&, const std::wstring&)> m_OnScript;
     CItemRef m_InvSelection;

@@ -379,6 +379,38 @@ TEST_F(CGameQuestTest, FennaGoesForTheCreatureTheHeroPointsAt)
     EXPECT_EQ(HERO_MARKER, town.m_MonsterMap.At(18, 10));
 }
 
+// Asked to come along, Fenna joins with the follow order; told "This is where we part" she leaves
+// the hero's company and stops following.
+TEST_F(CGameQuestTest, FennaJoinsWithTheFollowOrderAndParts)
+{
+    CNpc* fenna = Person(L"fenna.k");
+    ASSERT_NE(nullptr, fenna);
+    Stand(18, 10);
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Down);
+        p.Answer(L"Fenna Quell sits on a crate by the quay, whetting her knife. I am looking for a road south, but I "
+                 L"will not cross the fens alone.",
+                 L"Come with me.");
+        p.Answer(L"Good. I will follow you while the road runs south.", L"Let us go.");
+        p.WaitClosed();
+    });
+    EXPECT_TRUE(fenna->IsFriendOf(HERO_ID));
+    EXPECT_TRUE(fenna->m_States.IsState(ST_ORDER_FOLLOW));
+    const auto& messages = m_game->GetLog()->GetMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(std::wstring::npos, messages.back().m_Text.find(fenna->GetStatName(CASE_M, true)));
+
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Down);
+        p.Answer(L"Fenna tightens her knife belt. What now?", L"This is where we part.");
+        p.Answer(L"As you wish. I will be by the quay if you change your mind.", L"Farewell.");
+        p.WaitClosed();
+    });
+    EXPECT_FALSE(fenna->IsFriendOf(HERO_ID));
+    EXPECT_FALSE(m_game->m_pHero->IsFriendOf(fenna->m_ID));
+    EXPECT_FALSE(fenna->m_States.IsState(ST_ORDER_FOLLOW));
+}
+
 // The rune stone before the barrow: its trigger script tells of the runes and switches itself off.
 TEST_F(CGameQuestTest, TheRuneStoneSpeaksOnce)
 {

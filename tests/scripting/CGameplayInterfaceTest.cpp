@@ -176,12 +176,17 @@ TEST_F(CGameplayInterfaceTest, FollowAndUnfollowByTheNpcsScript)
     CScriptBase other(L"");
     m_Ops.FollowHero(&other);
     EXPECT_FALSE(npc->IsFriendOf(HERO_ID));
+    EXPECT_TRUE(m_Game.m_Orders.empty());
     m_Ops.FollowHero(&npc->GetScript());
     EXPECT_TRUE(npc->IsFriendOf(HERO_ID));
     EXPECT_TRUE(m_Game.m_Hero.IsFriendOf(npc->m_ID));
     m_Ops.UnfollowHero(&npc->GetScript());
     EXPECT_FALSE(npc->IsFriendOf(HERO_ID));
     EXPECT_FALSE(m_Game.m_Hero.IsFriendOf(npc->m_ID));
+    // Each gives its order to the NPC, follow then goodbye.
+    ASSERT_EQ(m_Game.m_Orders.size(), 2u);
+    EXPECT_EQ(m_Game.m_Orders[0], std::make_pair(static_cast<CMonster*>(npc), ST_ORDER_FOLLOW));
+    EXPECT_EQ(m_Game.m_Orders[1], std::make_pair(static_cast<CMonster*>(npc), ST_ORDER_GOODBYE));
 }
 
 TEST_F(CGameplayInterfaceTest, GroupsByName)
