@@ -178,8 +178,7 @@ public:
     // REST_ASK asks with the rest window (the game window 1038, given the address of the kind as
     // its data) and rests for the kind chosen; nothing when none was chosen or the game is ending.
     void Rest(ERestType type);
-    // Without the traps skill: "nothing found". With it the search command would start; that
-    // directed command is not part of this build, so then nothing happens.
+    // Without the traps skill: "nothing found". With it the directed search command starts.
     void Search();
     // One step of the hero towards the neighbour of heading (CHeroMove.cpp): walking, swimming,
     // a blow at a hostile creature, trading places with a friend, the attack and water questions,
@@ -202,7 +201,7 @@ public:
     // reaches NeededXP.
     void UseSkill(uint16_t id, uint32_t xp);
     // The active use of a skill from the skills window: first aid and the crafts smithing (16),
-    // mining (19) and founding (24). The traps skill's set-trap command is not part of this build.
+    // mining (19) and founding (24). The traps skill starts the directed set-trap command.
     void TrySkill(uint16_t id);
 
     // Casting and the quick-spell slots (CHeroSpells.cpp). Spell numbers index the spell table.

@@ -27,9 +27,10 @@
 
 namespace {
 
-// The HUD buttons in their order: the window each opens, WND_NONE for save, help and options.
+// The HUD buttons in their order: the window each opens (help: the key list), WND_NONE for save
+// and options.
 constexpr EWindowID HudWindows[8] = {WND_CHARACTER, WND_INVENTORY, WND_SPELLS, WND_SKILLS,
-                                     WND_WORLDMAP,  WND_NONE,      WND_NONE,   WND_NONE};
+                                     WND_WORLDMAP,  WND_NONE,      WND_KEYS,   WND_NONE};
 constexpr int HudSave = 5;
 constexpr int HudOptions = 7;
 

@@ -300,11 +300,15 @@ TEST_F(CGameMapKeysTest, EachWindowOpensByItsKeyWithItsCaptionClosesAndLeavesThe
     EXPECT_TRUE(grid(420, lines[1] + 3)) << "the 250-pixel column's right edge";
     keys->drop();
 
-    // The help button opens nothing; a second '/' leaves the key list open.
+    // The help button opens the key list too; a second '/' leaves it open.
     m_game->m_ShotOf = 0;
     int openAfterHelp = -1;
-    Run(0, 0, &HudHelp, [&](ktest::CXClient&) { openAfterHelp = m_game->m_OpenWindowID; });
-    EXPECT_EQ(WND_NONE, openAfterHelp);
+    Run(0, 0, &HudHelp, [&](ktest::CXClient& client) {
+        openAfterHelp = m_game->m_OpenWindowID;
+        client.tapKey(XK_Escape);
+    });
+    EXPECT_EQ(WND_KEYS, openAfterHelp);
+    EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
     bool stillOpen = false;
     Run(XK_slash, 0, nullptr, [&](ktest::CXClient& client) {
         client.tapKey(XK_slash);

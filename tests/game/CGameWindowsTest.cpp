@@ -719,7 +719,8 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     ASSERT_EQ(8u, hud.size());
     // The inventory button opens the inventory window (CInvShellTest), the new-game button
     // character creation (CCharacterCreationTest), the character and skills buttons their windows
-    // (CCharacterScreenTest, CGUISkillWindowTest), the spells button the spell book (CGameBooksTest).
+    // (CCharacterScreenTest, CGUISkillWindowTest), the spells button the spell book (CGameBooksTest),
+    // the help button the key list (CGameMapKeysTest).
     struct TRow {
         const char* name;
         eng::gui::IGUIElement* caller;
@@ -732,7 +733,6 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
         {"a button's focus change", m_root->getElementFromId(73, true), 0, false, nullptr, GS_MAINMENU},
         // Without a game there is nothing to save (CGameSaveTest saves one).
         {"save", hud[5], 3, true, nullptr, GS_MAINMENU},
-        {"help", hud[6], 3, true, nullptr, GS_MAINMENU},
         {"another element", m_root->getElementFromId(16006, true), 3, false, nullptr, GS_MAINMENU},
         {"credits: not absorbed", m_root->getElementFromId(76, true), 3, false, nullptr, GS_CREDITS},
         {"editor", m_root->getElementFromId(78, true), 3, true, L"Editor started.", GS_EDITOR},
