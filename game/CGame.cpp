@@ -341,7 +341,11 @@ void CGame::Init()
         LaunchEditor(m_MapFile);
         return;
     } else if (m_bValidate) {
+        // The validation runs over the main menu, so its box or result window is drawn.
+        ChangeState(GS_MAINMENU);
         ValidateWorld(true);
+        m_bReady = true;
+        return;
     }
     ChangeState(GS_MAINMENU);
     if (qv::FileExists(File_AutoSave)) {
