@@ -247,39 +247,47 @@ void CSpell::SpellFlyEffect(const qv::CPoint& from, qv::CPoint& to, uint16_t pic
     }
 }
 
-void CSpell::AddState(EStateType state, uint16_t turns)
+bool CSpell::SparkleTarget(CHero*& hero, CMonster*& creature)
 {
+    hero = nullptr;
+    creature = nullptr;
     const uint16_t occupant = Occupant(m_Target);
     if (occupant == NO_MONSTER)
-        return;
+        return false;
     if (occupant == HERO_MARKER) {
         Sparkle(m_Target);
-        if (CHero* hero = Game().m_pHero)
-            hero->AddState(state, true, turns, turns);
-        return;
+        hero = Game().m_pHero;
+        return true;
     }
-    CMonster* creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
+    creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
     if (!creature)
-        return;
+        return false;
     Sparkle(m_Target);
-    creature->AddState(state, true, turns, 0);
-    creature->DefendMagic(m_Attack, static_cast<uint16_t>(m_SpellID));
+    return true;
+}
+
+void CSpell::AddState(EStateType state, uint16_t turns)
+{
+    CHero* hero = nullptr;
+    CMonster* creature = nullptr;
+    if (!SparkleTarget(hero, creature))
+        return;
+    if (creature) {
+        creature->AddState(state, true, turns, 0);
+        creature->DefendMagic(m_Attack, static_cast<uint16_t>(m_SpellID));
+    } else if (hero) {
+        hero->AddState(state, true, turns, turns);
+    }
 }
 
 void CSpell::RemState(EStateType state, uint16_t amount)
 {
-    const uint16_t occupant = Occupant(m_Target);
-    if (occupant == NO_MONSTER)
+    CHero* hero = nullptr;
+    CMonster* creature = nullptr;
+    if (!SparkleTarget(hero, creature))
         return;
-    if (occupant == HERO_MARKER) {
-        Sparkle(m_Target);
-        if (CHero* hero = Game().m_pHero)
-            hero->RemoveState(state, amount);
-        return;
-    }
-    CMonster* creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
-    if (!creature)
-        return;
-    Sparkle(m_Target);
-    creature->RemoveState(state, amount);
+    if (creature)
+        creature->RemoveState(state, amount);
+    else if (hero)
+        hero->RemoveState(state, amount);
 }
