@@ -8,6 +8,7 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -19,12 +20,9 @@
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 constexpr s32 WindowHeight = 350;
 constexpr uint16_t ReadingSkill = 12;

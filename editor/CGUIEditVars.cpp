@@ -16,6 +16,7 @@
 #include "script/CVariable.h"
 #include "scripting/CGlobals.h"
 #include "scripting/CScript.h"
+#include "windows/WindowHelpers.h"
 #include "world/CLoc.h"
 
 #include <algorithm>
@@ -24,12 +25,9 @@
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 const wchar_t* const GlobalScriptName = L"_global.k";
 

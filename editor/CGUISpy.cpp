@@ -9,16 +9,14 @@
 #include "engine/gui/IGUITreeView.h"
 #include "engine/gui-ext/CGUITextBox.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 constexpr s32 WindowWidth = 600;
 constexpr s32 WindowHeight = 580;

@@ -11,9 +11,12 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
 
 namespace {
 
@@ -24,11 +27,6 @@ constexpr unsigned BattleBarWidth = 100;
 constexpr unsigned OtherBarWidth = 92;
 // Bars may run past their nominal width; this bound keeps the pixel lengths within range.
 constexpr double PercentLimit = 100000.0;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 unsigned Percent(double part, double whole)
 {

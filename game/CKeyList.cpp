@@ -7,18 +7,12 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-} // namespace
+using windowhelpers::Box;
 
 const wchar_t* const CKeyList::RowIDs[RowCount] = {
     L"STR_KEYB_NUM5", L"STR_KEYB_DOT", L"STR_KEYB_COMMA", L"STR_KEYB_NUMBERS", L"STR_KEYB_A", L"STR_KEYB_B",

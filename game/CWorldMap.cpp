@@ -7,6 +7,7 @@
 #include "game/CBitmap.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,17 +15,14 @@
 namespace eng {
 namespace gui {
 
+using windowhelpers::Box;
+
 namespace {
 
 constexpr u32 KeyM = 77;
 constexpr s32 Width = 552;
 constexpr s32 Height = 425;
 constexpr s32 ButtonWidth = 120;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 } // namespace
 

@@ -10,20 +10,18 @@
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUITextBox.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
 
 namespace {
 
 constexpr u32 KeyB = 66;
 constexpr u32 KeyEscape = 27;
 constexpr size_t EntryReserve = 100000;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 // The name box: an edit box that keeps every key while it has the focus. Escape, which a plain
 // edit box hands to its window (closing it), does nothing here, and keys the box has no use for

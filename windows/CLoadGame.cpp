@@ -13,23 +13,17 @@
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
 #include "windows/ILoadGameHost.h"
+#include "windows/WindowHelpers.h"
 
 #include <sys/stat.h>
 
 namespace eng {
 namespace gui {
 
+using windowhelpers::Box;
+using windowhelpers::Text;
+
 namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
 
 constexpr s32 MessageBoxYes = 10;
 
