@@ -317,7 +317,7 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
         const IGUIElement* caller = event.Gui.Caller;
         switch (event.Gui.Code) {
         case EGET_BUTTON_CLICKED:
-            if (caller == m_OkButton || (caller && caller == getCloseButton()))
+            if (caller == m_OkButton)
                 Hide();
             else if (caller == m_MinusButton)
                 StepValue(-1);
@@ -348,11 +348,8 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
             return false;
         }
     }
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

@@ -119,30 +119,13 @@ bool CGUISpy::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED) {
-            if (event.Gui.Caller == m_CloseButton || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
-                Hide();
-                return true;
-            }
-            return false;
-        }
-        if (event.Gui.Code == EGET_TREEVIEW_NODE_SELECT) {
-            IGUITreeViewNode* node = m_Tree->getSelected();
-            if (!node)
-                return true;
+    if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_TREEVIEW_NODE_SELECT) {
+        if (IGUITreeViewNode* node = m_Tree->getSelected())
             if (auto* element = dynamic_cast<IGUIElement*>(node->getData2()))
                 UpdateInfo(element);
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
         return true;
-    default:
-        return false;
     }
+    return CloseOrAbsorb(event, m_CloseButton);
 }
 
 void CGUISpy::remove()

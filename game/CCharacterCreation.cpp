@@ -322,11 +322,8 @@ bool CCharacterCreation::OnEvent(const SEvent& event)
         default:
             return false;
         }
-    case EK_KEY_INPUT:
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

@@ -89,24 +89,7 @@ std::vector<CCharacterScreen::TRow> CCharacterScreen::SheetRows(const CHero& her
 
 bool CCharacterScreen::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyC)
-            Hide();
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_pClose, KeyC);
 }
 
 void CCharacterScreen::draw()

@@ -113,36 +113,21 @@ bool CGUISkillWindow::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT: {
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        if (event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        if (!event.Gui.Caller || event.Gui.Caller->getID() < FirstButtonId)
-            return false;
-        CHero* hero = m_pHero;
-        uint16_t skill = 0;
-        for (size_t n = 0; n < m_SkillButtons.size(); ++n)
-            if (m_SkillButtons[n] == event.Gui.Caller)
-                skill = m_ButtonSkills[n];
-        // The skill's own windows and turns run on top of this one, which closes afterwards.
-        if (skill != 0 && hero)
-            hero->TrySkill(skill);
-        Hide();
+    if (CloseOrAbsorb(event, m_pClose, KeyA))
         return true;
-    }
-    case EK_MOUSE_INPUT:
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyA)
-            Hide();
-        return true;
-    default:
+    if (event.Kind != EK_GUI_EVENT || event.Gui.Code != EGET_BUTTON_CLICKED || !event.Gui.Caller ||
+        event.Gui.Caller->getID() < FirstButtonId)
         return false;
-    }
+    CHero* hero = m_pHero;
+    uint16_t skill = 0;
+    for (size_t n = 0; n < m_SkillButtons.size(); ++n)
+        if (m_SkillButtons[n] == event.Gui.Caller)
+            skill = m_ButtonSkills[n];
+    // The skill's own windows and turns run on top of this one, which closes afterwards.
+    if (skill != 0 && hero)
+        hero->TrySkill(skill);
+    Hide();
+    return true;
 }
 
 void CGUISkillWindow::draw()

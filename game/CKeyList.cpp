@@ -45,22 +45,7 @@ std::vector<std::wstring> CKeyList::Rows()
 
 bool CKeyList::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller &&
-            (event.Gui.Caller == m_CloseButton || event.Gui.Caller == getCloseButton())) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_CloseButton);
 }
 
 void CKeyList::draw()

@@ -48,10 +48,8 @@ bool CGUIPromptWindow::OnEvent(const SEvent& event)
         return false;
     case EK_KEY_INPUT:
         return onKey(event);
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

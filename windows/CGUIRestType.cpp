@@ -59,11 +59,8 @@ bool CGUIRestType::OnEvent(const SEvent& event)
         Hide();
         return true;
     }
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

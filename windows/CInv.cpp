@@ -188,10 +188,8 @@ bool CInv::OnEvent(const SEvent& event)
         default:
             return false;
         }
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

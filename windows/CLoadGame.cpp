@@ -126,21 +126,15 @@ bool CLoadGame::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_GUI_EVENT:
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        if (event.Gui.Caller == m_pCancel || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
-            Hide();
-            return true;
-        }
-        if (event.Gui.Caller == m_pOK) {
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pOK) {
             LoadSelected();
             return true;
         }
-        if (event.Gui.Caller == m_pDelete) {
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pDelete) {
             DeleteSelected();
             return true;
         }
-        return false;
+        return CloseOrAbsorb(event, m_pCancel);
     case EK_KEY_INPUT: {
         if (!event.Key.Pressed)
             return true;
@@ -165,10 +159,8 @@ bool CLoadGame::OnEvent(const SEvent& event)
         }
         return true;
     }
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, m_pCancel);
     }
 }
 
