@@ -44,17 +44,6 @@ std::wstring Format(const wchar_t* format, unsigned long value)
     return buffer;
 }
 
-// A number typed into a dialog for a 16-bit field; false when it does not fit (the value is not
-// wrapped). Text that is no number reads as 0.
-bool ReadU16(const std::wstring& text, uint16_t& value)
-{
-    const uint32_t read = qv::val(text.c_str());
-    if (read > 0xFFFF)
-        return false;
-    value = static_cast<uint16_t>(read);
-    return true;
-}
-
 constexpr uint16_t NpcFamily = 255;
 constexpr uint8_t StatusFlags = FLG_BLESSED | FLG_CURSED;
 
@@ -90,6 +79,15 @@ void CEditor::SetElementText(int id, const std::wstring& text)
 {
     if (eng::gui::IGUIElement* element = Element(id))
         element->setText(text.c_str());
+}
+
+bool CEditor::ReadElementU16(int id, uint16_t& value) const
+{
+    const uint32_t read = qv::val(ElementText(id).c_str());
+    if (read > 0xFFFF)
+        return false;
+    value = static_cast<uint16_t>(read);
+    return true;
 }
 
 void CEditor::RunModal(eng::gui::IGUIWindow* window)
@@ -178,7 +176,7 @@ bool CEditor::OnBtnLocPropOK()
         return true;
     // A size of 0 or one beyond 16 bits is refused before anything changes.
     uint16_t width = 0, height = 0;
-    if (!ReadU16(ElementText(1), width) || !ReadU16(ElementText(2), height) || width == 0 || height == 0) {
+    if (!ReadElementU16(1, width) || !ReadElementU16(2, height) || width == 0 || height == 0) {
         MessageBox(L"Location Properties", L"Width and height must be whole numbers from 1 to 65535.");
         return false;
     }
@@ -334,7 +332,7 @@ void CEditor::OnBtnItemsAdd()
     if (!types || !list || types->getSelected() < 0)
         return;
     CItem item;
-    if (!ReadU16(ElementText(28), item.m_Durability)) {
+    if (!ReadElementU16(28, item.m_Durability)) {
         MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
         return;
     }
@@ -370,7 +368,7 @@ void CEditor::OnBtnItemsChange()
     if (selected < 0 || static_cast<size_t>(selected) >= m_DlgItems.size())
         return;
     CItem item = m_DlgItems[selected];
-    if (!ReadU16(ElementText(28), item.m_Durability)) {
+    if (!ReadElementU16(28, item.m_Durability)) {
         MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
         return;
     }

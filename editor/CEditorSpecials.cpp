@@ -75,16 +75,6 @@ void RewriteText(TSpecialObject& object, const std::wstring& text)
     }
 }
 
-// Reads a number for a 16-bit field; false when it does not fit.
-bool ReadU16(const std::wstring& text, uint16_t& value)
-{
-    const uint32_t read = qv::val(text.c_str());
-    if (read > 0xFFFF)
-        return false;
-    value = static_cast<uint16_t>(read);
-    return true;
-}
-
 // Writes a new file with the bytes; false when a file of that name exists already (it is kept).
 // Throws qv::CFileException when the file cannot be made or written (nothing is left behind).
 bool WriteNewFile(const std::wstring& path, const std::string& bytes)
@@ -318,7 +308,7 @@ bool CEditor::OnBtnGeneratorOK()
     const uint16_t subject =
         subjects && subjects->getSelected() >= 0 ? static_cast<uint16_t>(subjects->getSelected()) : 0;
     uint16_t minimum = 0, maximum = 0;
-    if (!ReadU16(ElementText(42), minimum) || !ReadU16(ElementText(43), maximum)) {
+    if (!ReadElementU16(42, minimum) || !ReadElementU16(43, maximum)) {
         MessageBox(L"Generator Properties", L"The amounts must be whole numbers from 0 to 65535.");
         return false;
     }
