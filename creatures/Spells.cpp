@@ -17,6 +17,7 @@
 #include "world/MapView.h"
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -245,6 +246,19 @@ void CSpell::SpellFlyEffect(const qv::CPoint& from, qv::CPoint& to, uint16_t pic
             view->EndOverlay();
         }
     }
+}
+
+void CSpell::Blast(uint16_t picture, uint16_t centre, uint16_t ring, EStateType state)
+{
+    std::vector<char> area(9, 0);
+    qv::CPoint at = m_Origin;
+    if (!m_bCursed) {
+        at = m_Target;
+        SpellFlyEffect(m_Origin, at, PicStart(), nullptr);
+    }
+    m_pLoc->CalcExplosionArea(at, area, true);
+    m_pLoc->ExplodeEffect(at, area, picture, PicCount(), nullptr);
+    m_pLoc->HurtEffect(at, area, static_cast<uint16_t>(m_SpellID), m_Attack, centre, ring, state);
 }
 
 bool CSpell::SparkleTarget(CHero*& hero, CMonster*& creature)
