@@ -122,6 +122,12 @@ CScript* CGUIEditVars::SelectedScript() const
     return row < 0 ? nullptr : GetScript(row);
 }
 
+CVariable* CGUIEditVars::SelectedVar() const
+{
+    const s32 row = m_VarList->getSelected();
+    return row < 0 || !SelectedScript() ? nullptr : GetVar(row);
+}
+
 std::wstring CGUIEditVars::ValueText(unsigned long long value)
 {
     return qv::strf(L"%lld", static_cast<long long>(value));
@@ -187,10 +193,7 @@ void CGUIEditVars::UpdateSelectedVar()
 {
     m_NameEdit->setText(L"");
     m_ValueEdit->setText(L"");
-    const s32 row = m_VarList->getSelected();
-    if (row < 0 || !SelectedScript())
-        return;
-    CVariable* variable = GetVar(row);
+    CVariable* variable = SelectedVar();
     if (!variable)
         return;
     m_NameEdit->setText(variable->GetNameCstr());
@@ -201,10 +204,7 @@ void CGUIEditVars::ModifySelectedVar()
 {
     const std::wstring name = m_NameEdit->getText();
     const unsigned long long value = qv::val64(m_ValueEdit->getText());
-    const s32 row = m_VarList->getSelected();
-    if (row < 0 || !SelectedScript())
-        return;
-    CVariable* variable = GetVar(row);
+    CVariable* variable = SelectedVar();
     if (!variable)
         return;
     if (name == variable->GetName()) {
