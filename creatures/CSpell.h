@@ -16,6 +16,7 @@ class CBitmap;
 class CHero;
 class CItem;
 class CLoc;
+class CMonster;
 
 // The spells; the number is also the row of the spell table and the index of the hero's spell
 // table.
@@ -97,6 +98,16 @@ protected:
     uint32_t HeroLevel(uint32_t lo, uint32_t hi) const;
     // The occupant of the cell (0xFFFE none, 0xFFFF the hero); a cell off the map throws.
     uint16_t Occupant(const qv::CPoint& cell) const;
+    // A blast: the projectile flies from m_Origin towards m_Target (a cursed spell bursts at
+    // m_Origin instead), the explosion shows with picture on the 3 x 3 area, and whoever stands
+    // in it takes m_Attack at centre and ring strength, with state.
+    void Blast(uint16_t picture, uint16_t centre, uint16_t ring, EStateType state);
+
+private:
+    // Whoever stands on m_Target, sparkled: the hero (creature null; hero null too when the game
+    // has none) or a creature of the location. False, with nothing sparkled, when the cell holds
+    // neither.
+    bool SparkleTarget(CHero*& hero, CMonster*& creature);
 };
 
 class CSpellFireball : public CSpell {

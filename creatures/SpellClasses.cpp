@@ -88,15 +88,7 @@ void CSpellFireball::Cast()
 {
     const uint16_t centre = m_bBlessed ? 60 : 30;
     const uint16_t ring = m_bBlessed ? 10 : 0;
-    std::vector<char> area(9, 0);
-    qv::CPoint at = m_Origin;
-    if (!m_bCursed) {
-        at = m_Target;
-        SpellFlyEffect(m_Origin, at, PicStart(), nullptr);
-    }
-    m_pLoc->CalcExplosionArea(at, area, true);
-    m_pLoc->ExplodeEffect(at, area, PicStart(), PicCount(), nullptr);
-    m_pLoc->HurtEffect(at, area, static_cast<uint16_t>(m_SpellID), m_Attack, centre, ring, ST_BURNING);
+    Blast(PicStart(), centre, ring, ST_BURNING);
 }
 
 void CSpellSnowball::Cast()
@@ -107,15 +99,7 @@ void CSpellSnowball::Cast()
         ring = static_cast<uint16_t>(qv::CRnd::Rand(2, 5));
         centre = 15;
     }
-    std::vector<char> area(9, 0);
-    qv::CPoint at = m_Origin;
-    if (!m_bCursed) {
-        at = m_Target;
-        SpellFlyEffect(m_Origin, at, PicStart(), nullptr);
-    }
-    m_pLoc->CalcExplosionArea(at, area, true);
-    m_pLoc->ExplodeEffect(at, area, static_cast<uint16_t>(PicStart() + 1), PicCount(), nullptr);
-    m_pLoc->HurtEffect(at, area, static_cast<uint16_t>(m_SpellID), m_Attack, centre, ring, static_cast<EStateType>(0));
+    Blast(static_cast<uint16_t>(PicStart() + 1), centre, ring, static_cast<EStateType>(0));
 }
 
 void CSpellHolyBolt::Cast()

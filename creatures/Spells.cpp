@@ -17,6 +17,7 @@
 #include "world/MapView.h"
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -247,39 +248,60 @@ void CSpell::SpellFlyEffect(const qv::CPoint& from, qv::CPoint& to, uint16_t pic
     }
 }
 
-void CSpell::AddState(EStateType state, uint16_t turns)
+void CSpell::Blast(uint16_t picture, uint16_t centre, uint16_t ring, EStateType state)
 {
+    std::vector<char> area(9, 0);
+    qv::CPoint at = m_Origin;
+    if (!m_bCursed) {
+        at = m_Target;
+        SpellFlyEffect(m_Origin, at, PicStart(), nullptr);
+    }
+    m_pLoc->CalcExplosionArea(at, area, true);
+    m_pLoc->ExplodeEffect(at, area, picture, PicCount(), nullptr);
+    m_pLoc->HurtEffect(at, area, static_cast<uint16_t>(m_SpellID), m_Attack, centre, ring, state);
+}
+
+bool CSpell::SparkleTarget(CHero*& hero, CMonster*& creature)
+{
+    hero = nullptr;
+    creature = nullptr;
     const uint16_t occupant = Occupant(m_Target);
     if (occupant == NO_MONSTER)
-        return;
+        return false;
     if (occupant == HERO_MARKER) {
         Sparkle(m_Target);
-        if (CHero* hero = Game().m_pHero)
-            hero->AddState(state, true, turns, turns);
-        return;
+        hero = Game().m_pHero;
+        return true;
     }
-    CMonster* creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
+    creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
     if (!creature)
-        return;
+        return false;
     Sparkle(m_Target);
-    creature->AddState(state, true, turns, 0);
-    creature->DefendMagic(m_Attack, static_cast<uint16_t>(m_SpellID));
+    return true;
+}
+
+void CSpell::AddState(EStateType state, uint16_t turns)
+{
+    CHero* hero = nullptr;
+    CMonster* creature = nullptr;
+    if (!SparkleTarget(hero, creature))
+        return;
+    if (creature) {
+        creature->AddState(state, true, turns, 0);
+        creature->DefendMagic(m_Attack, static_cast<uint16_t>(m_SpellID));
+    } else if (hero) {
+        hero->AddState(state, true, turns, turns);
+    }
 }
 
 void CSpell::RemState(EStateType state, uint16_t amount)
 {
-    const uint16_t occupant = Occupant(m_Target);
-    if (occupant == NO_MONSTER)
+    CHero* hero = nullptr;
+    CMonster* creature = nullptr;
+    if (!SparkleTarget(hero, creature))
         return;
-    if (occupant == HERO_MARKER) {
-        Sparkle(m_Target);
-        if (CHero* hero = Game().m_pHero)
-            hero->RemoveState(state, amount);
-        return;
-    }
-    CMonster* creature = m_pLoc->GetMonster(static_cast<uint16_t>(m_Target.x), static_cast<uint16_t>(m_Target.y));
-    if (!creature)
-        return;
-    Sparkle(m_Target);
-    creature->RemoveState(state, amount);
+    if (creature)
+        creature->RemoveState(state, amount);
+    else if (hero)
+        hero->RemoveState(state, amount);
 }

@@ -20,6 +20,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/GameStruct.h"
+#include "world/MapView.h"
 #include "world/TSpecialObject.h"
 
 #include <algorithm>
@@ -27,11 +28,7 @@
 
 namespace {
 
-// The map view: 20 x 15 cells of 32 pixels from screen (5, 20), half-open.
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int ViewRight = 645;
-constexpr int ViewBottom = 500;
+// The side of an object panel cell, in pixels.
 constexpr int Cell = 32;
 
 // The combo box captions in group order.
@@ -50,7 +47,8 @@ constexpr uint16_t NpcFamily = 255;
 
 bool InsideView(int x, int y)
 {
-    return x >= ViewLeft && x < ViewRight && y >= ViewTop && y < ViewBottom;
+    return x >= mapview::Left && x < mapview::ScreenX(mapview::Columns) && y >= mapview::Top &&
+           y < mapview::ScreenY(mapview::Rows);
 }
 
 bool IsCreature(uint16_t occupant)
@@ -431,8 +429,8 @@ bool CEditor::OnMouseEvent(const eng::SEvent& event)
     const int x = event.Mouse.X;
     const int y = event.Mouse.Y;
     const auto cellOf = [&](uint16_t& cx, uint16_t& cy) {
-        const int column = game->m_pHero->m_ViewX + (x - ViewLeft) / Cell;
-        const int row = game->m_pHero->m_ViewY + (y - ViewTop) / Cell;
+        const int column = game->m_pHero->m_ViewX + (x - mapview::Left) / mapview::CellSize;
+        const int row = game->m_pHero->m_ViewY + (y - mapview::Top) / mapview::CellSize;
         if (!InsideView(x, y) || column >= loc->m_Width || row >= loc->m_Height)
             return false;
         cx = static_cast<uint16_t>(column);
@@ -698,6 +696,6 @@ void CEditor::Draw()
         return;
     const int cell = m_SelectedObject == EDITOR_ERASER ? 3 : 0;
     for (const qv::CPoint& c : m_DragCells)
-        m_Host->DrawSheetCell(ESH_EDITOR, cell, (c.x - game->m_pHero->m_ViewX) * Cell + ViewLeft,
-                              (c.y - game->m_pHero->m_ViewY) * Cell + ViewTop);
+        m_Host->DrawSheetCell(ESH_EDITOR, cell, mapview::ScreenX(c.x - game->m_pHero->m_ViewX),
+                              mapview::ScreenY(c.y - game->m_pHero->m_ViewY));
 }

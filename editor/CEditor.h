@@ -233,6 +233,9 @@ private:
     template <class T> T* Widget(int id) const { return dynamic_cast<T*>(Element(id)); }
     std::wstring ElementText(int id) const;
     void SetElementText(int id, const std::wstring& text);
+    // The number typed into element id for a 16-bit field; false when it does not fit (value is
+    // then unchanged, not wrapped). Text that is no number reads as 0.
+    bool ReadElementU16(int id, uint16_t& value) const;
     // Runs the window modal; the window stays alive until the nested loop has ended.
     void RunModal(eng::gui::IGUIWindow* window);
     // Windows closed from inside their own buttons' events: released at the next frame.

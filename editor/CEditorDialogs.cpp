@@ -22,6 +22,7 @@
 #include "engine/gui/IGUIWindow.h"
 #include "engine/gui-ext/CGUIOptionGroup.h"
 #include "script/CScriptException.h"
+#include "windows/WindowHelpers.h"
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -32,29 +33,15 @@
 #include <cstdio>
 #include <map>
 
-namespace {
+using eng::gui::windowhelpers::Box;
 
-eng::core::rect<eng::s32> Rect(int x, int y, int width, int height)
-{
-    return eng::core::rect<eng::s32>(x, y, x + width, y + height);
-}
+namespace {
 
 std::wstring Format(const wchar_t* format, unsigned long value)
 {
     wchar_t buffer[64];
     std::swprintf(buffer, 64, format, value);
     return buffer;
-}
-
-// A number typed into a dialog for a 16-bit field; false when it does not fit (the value is not
-// wrapped). Text that is no number reads as 0.
-bool ReadU16(const std::wstring& text, uint16_t& value)
-{
-    const uint32_t read = qv::val(text.c_str());
-    if (read > 0xFFFF)
-        return false;
-    value = static_cast<uint16_t>(read);
-    return true;
 }
 
 constexpr uint16_t NpcFamily = 255;
@@ -92,6 +79,15 @@ void CEditor::SetElementText(int id, const std::wstring& text)
 {
     if (eng::gui::IGUIElement* element = Element(id))
         element->setText(text.c_str());
+}
+
+bool CEditor::ReadElementU16(int id, uint16_t& value) const
+{
+    const uint32_t read = qv::val(ElementText(id).c_str());
+    if (read > 0xFFFF)
+        return false;
+    value = static_cast<uint16_t>(read);
+    return true;
 }
 
 void CEditor::RunModal(eng::gui::IGUIWindow* window)
@@ -146,15 +142,15 @@ void CEditor::ShowLocPropsDialog()
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(100, 100, 350, 220), false, L"Location Properties", env->getRootGUIElement(), 0);
-    env->addStaticText(L"Default Terrain:", Rect(10, 55, 130, 20), false, false, window, -1, false);
-    env->addComboBox(Rect(120, 55, 130, 20), window, 3);
-    env->addStaticText(L"Width:", Rect(120, 90, 50, 20), false, false, window, -1, false);
-    env->addStaticText(L"Height:", Rect(190, 90, 50, 20), false, false, window, -1, false);
-    env->addEditBox(L"40", Rect(120, 115, 50, 20), true, window, 1);
-    env->addEditBox(L"30", Rect(190, 115, 50, 20), true, window, 2);
-    env->addButton(Rect(70, 175, 80, 25), window, 5, L"OK");
-    env->addButton(Rect(210, 175, 80, 25), window, 6, L"Cancel");
+        env->addWindow(Box(100, 100, 350, 220), false, L"Location Properties", env->getRootGUIElement(), 0);
+    env->addStaticText(L"Default Terrain:", Box(10, 55, 130, 20), false, false, window, -1, false);
+    env->addComboBox(Box(120, 55, 130, 20), window, 3);
+    env->addStaticText(L"Width:", Box(120, 90, 50, 20), false, false, window, -1, false);
+    env->addStaticText(L"Height:", Box(190, 90, 50, 20), false, false, window, -1, false);
+    env->addEditBox(L"40", Box(120, 115, 50, 20), true, window, 1);
+    env->addEditBox(L"30", Box(190, 115, 50, 20), true, window, 2);
+    env->addButton(Box(70, 175, 80, 25), window, 5, L"OK");
+    env->addButton(Box(210, 175, 80, 25), window, 6, L"Cancel");
 
     std::vector<unsigned short> families;
     GetTerrainList(families, game->m_Info.terrains);
@@ -180,7 +176,7 @@ bool CEditor::OnBtnLocPropOK()
         return true;
     // A size of 0 or one beyond 16 bits is refused before anything changes.
     uint16_t width = 0, height = 0;
-    if (!ReadU16(ElementText(1), width) || !ReadU16(ElementText(2), height) || width == 0 || height == 0) {
+    if (!ReadElementU16(1, width) || !ReadElementU16(2, height) || width == 0 || height == 0) {
         MessageBox(L"Location Properties", L"Width and height must be whole numbers from 1 to 65535.");
         return false;
     }
@@ -259,26 +255,26 @@ void CEditor::ShowItemPropsDialog()
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(40, 50, 450, 320), false, L"Item Properties", env->getRootGUIElement(), 21);
-    env->addListBox(Rect(10, 30, 130, 270), window, 22, true);
-    env->addButton(Rect(150, 30, 80, 25), window, 23, L"Add");
-    env->addButton(Rect(150, 65, 80, 25), window, 24, L"Remove");
-    env->addButton(Rect(150, 100, 80, 25), window, 25, L"Change");
-    env->addStaticText(L"Type:", Rect(250, 30, 130, 20), false, false, window, -1, false);
-    eng::gui::IGUIComboBox* types = env->addComboBox(Rect(300, 30, 130, 20), window, 26);
-    env->addStaticText(L"Quantity:", Rect(250, 60, 130, 20), false, false, window, -1, false);
-    env->addEditBox(L"", Rect(300, 60, 40, 20), true, window, 27);
-    env->addStaticText(L"Durability:", Rect(250, 90, 130, 20), false, false, window, -1, false);
-    env->addEditBox(L"", Rect(300, 90, 60, 20), true, window, 28);
-    env->addStaticText(L"", Rect(365, 90, 40, 20), false, false, window, 29, false);
-    env->addStaticText(L"Status:", Rect(300, 120, 130, 20), false, false, window, -1, false);
-    auto* status = new eng::gui::CGUIOptionGroup(true, env, window, 30, Rect(300, 150, 100, 100));
+        env->addWindow(Box(40, 50, 450, 320), false, L"Item Properties", env->getRootGUIElement(), 21);
+    env->addListBox(Box(10, 30, 130, 270), window, 22, true);
+    env->addButton(Box(150, 30, 80, 25), window, 23, L"Add");
+    env->addButton(Box(150, 65, 80, 25), window, 24, L"Remove");
+    env->addButton(Box(150, 100, 80, 25), window, 25, L"Change");
+    env->addStaticText(L"Type:", Box(250, 30, 130, 20), false, false, window, -1, false);
+    eng::gui::IGUIComboBox* types = env->addComboBox(Box(300, 30, 130, 20), window, 26);
+    env->addStaticText(L"Quantity:", Box(250, 60, 130, 20), false, false, window, -1, false);
+    env->addEditBox(L"", Box(300, 60, 40, 20), true, window, 27);
+    env->addStaticText(L"Durability:", Box(250, 90, 130, 20), false, false, window, -1, false);
+    env->addEditBox(L"", Box(300, 90, 60, 20), true, window, 28);
+    env->addStaticText(L"", Box(365, 90, 40, 20), false, false, window, 29, false);
+    env->addStaticText(L"Status:", Box(300, 120, 130, 20), false, false, window, -1, false);
+    auto* status = new eng::gui::CGUIOptionGroup(true, env, window, 30, Box(300, 150, 100, 100));
     status->addButton(L"Normal", true, eng::core::vector2d<eng::s32>(0, 0));
     status->addButton(L"Cursed", false, eng::core::vector2d<eng::s32>(0, 30));
     status->addButton(L"Blessed", false, eng::core::vector2d<eng::s32>(0, 60));
     status->drop();
-    env->addButton(Rect(180, 275, 80, 25), window, 31, L"OK");
-    env->addButton(Rect(300, 275, 80, 25), window, 32, L"Cancel");
+    env->addButton(Box(180, 275, 80, 25), window, 31, L"OK");
+    env->addButton(Box(300, 275, 80, 25), window, 32, L"Cancel");
 
     for (const TItemInfo& type : game->m_Info.items)
         types->addItem(qv::up_first(type.name).c_str());
@@ -336,7 +332,7 @@ void CEditor::OnBtnItemsAdd()
     if (!types || !list || types->getSelected() < 0)
         return;
     CItem item;
-    if (!ReadU16(ElementText(28), item.m_Durability)) {
+    if (!ReadElementU16(28, item.m_Durability)) {
         MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
         return;
     }
@@ -372,7 +368,7 @@ void CEditor::OnBtnItemsChange()
     if (selected < 0 || static_cast<size_t>(selected) >= m_DlgItems.size())
         return;
     CItem item = m_DlgItems[selected];
-    if (!ReadU16(ElementText(28), item.m_Durability)) {
+    if (!ReadElementU16(28, item.m_Durability)) {
         MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
         return;
     }
@@ -419,14 +415,14 @@ void CEditor::ShowNpcPropsDialog()
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(100, 100, 300, 140), false, L"NPC Properties", env->getRootGUIElement(), 10);
-    env->addStaticText(L"Identity:", Rect(10, 30, 40, 20), false, false, window, -1, false);
-    eng::gui::IGUIComboBox* identity = env->addComboBox(Rect(50, 30, 130, 20), window, 11);
-    env->addStaticText(L"Script:", Rect(10, 55, 40, 20), false, false, window, -1, false);
-    env->addEditBox(L"", Rect(50, 55, 130, 20), true, window, 14);
-    eng::gui::IGUICheckBox* active = env->addCheckBox(true, Rect(10, 80, 130, 20), window, 13, L"Active");
-    env->addButton(Rect(100, 105, 80, 25), window, 15, L"OK");
-    env->addButton(Rect(200, 105, 80, 25), window, 16, L"Cancel");
+        env->addWindow(Box(100, 100, 300, 140), false, L"NPC Properties", env->getRootGUIElement(), 10);
+    env->addStaticText(L"Identity:", Box(10, 30, 40, 20), false, false, window, -1, false);
+    eng::gui::IGUIComboBox* identity = env->addComboBox(Box(50, 30, 130, 20), window, 11);
+    env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);
+    env->addEditBox(L"", Box(50, 55, 130, 20), true, window, 14);
+    eng::gui::IGUICheckBox* active = env->addCheckBox(true, Box(10, 80, 130, 20), window, 13, L"Active");
+    env->addButton(Box(100, 105, 80, 25), window, 15, L"OK");
+    env->addButton(Box(200, 105, 80, 25), window, 16, L"Cancel");
 
     std::map<uint16_t, int> entries;
     for (uint16_t type : NpcTypes(*game)) {

@@ -22,6 +22,7 @@
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
 #include "script/CScriptException.h"
+#include "windows/WindowHelpers.h"
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -35,12 +36,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+using eng::gui::windowhelpers::Box;
 
-eng::core::rect<eng::s32> Rect(int x, int y, int width, int height)
-{
-    return eng::core::rect<eng::s32>(x, y, x + width, y + height);
-}
+namespace {
 
 uint16_t ReadU16At(const std::vector<unsigned char>& bytes, size_t at)
 {
@@ -75,16 +73,6 @@ void RewriteText(TSpecialObject& object, const std::wstring& text)
         object.m_Bytes[2 * i] = static_cast<unsigned char>(unit & 0xFF);
         object.m_Bytes[2 * i + 1] = static_cast<unsigned char>(unit >> 8);
     }
-}
-
-// Reads a number for a 16-bit field; false when it does not fit.
-bool ReadU16(const std::wstring& text, uint16_t& value)
-{
-    const uint32_t read = qv::val(text.c_str());
-    if (read > 0xFFFF)
-        return false;
-    value = static_cast<uint16_t>(read);
-    return true;
 }
 
 // Writes a new file with the bytes; false when a file of that name exists already (it is kept).
@@ -129,14 +117,14 @@ void CEditor::ShowPortalPropsDialog()
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(100, 100, 350, 200), false, L"Portal Properties", env->getRootGUIElement(), 33);
-    env->addStaticText(L"Target location:", Rect(10, 40, 130, 20), false, false, window, -1, false);
-    env->addEditBox(L"", Rect(10, 60, 250, 20), true, window, 34);
-    env->addButton(Rect(270, 60, 20, 20), window, 35, L"...");
-    env->addStaticText(L"Target Object:", Rect(10, 90, 130, 20), false, false, window, -1, false);
-    env->addComboBox(Rect(10, 110, 250, 20), window, 36);
-    env->addButton(Rect(70, 155, 80, 25), window, 37, L"OK");
-    env->addButton(Rect(210, 155, 80, 25), window, 38, L"Cancel");
+        env->addWindow(Box(100, 100, 350, 200), false, L"Portal Properties", env->getRootGUIElement(), 33);
+    env->addStaticText(L"Target location:", Box(10, 40, 130, 20), false, false, window, -1, false);
+    env->addEditBox(L"", Box(10, 60, 250, 20), true, window, 34);
+    env->addButton(Box(270, 60, 20, 20), window, 35, L"...");
+    env->addStaticText(L"Target Object:", Box(10, 90, 130, 20), false, false, window, -1, false);
+    env->addComboBox(Box(10, 110, 250, 20), window, 36);
+    env->addButton(Box(70, 155, 80, 25), window, 37, L"OK");
+    env->addButton(Box(210, 155, 80, 25), window, 38, L"Cancel");
 
     const TSpecialObject& special =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
@@ -275,17 +263,17 @@ void CEditor::ShowGeneratorPropsDialog()
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(20, 20, 370, 220), false, L"Generator Properties", env->getRootGUIElement(), 39);
-    eng::gui::IGUIComboBox* kinds = env->addComboBox(Rect(20, 60, 200, 20), window, 40);
-    eng::gui::IGUIComboBox* subjects = env->addComboBox(Rect(20, 110, 200, 20), window, 41);
-    env->addEditBox(L"", Rect(250, 60, 100, 20), true, window, 42);
-    env->addEditBox(L"", Rect(250, 110, 100, 20), true, window, 43);
-    env->addStaticText(L"Generator Type:", Rect(20, 40, 100, 20), false, false, window, -1, false);
-    env->addStaticText(L"Subject Type:", Rect(20, 90, 100, 20), false, false, window, -1, false);
-    env->addStaticText(L"Min Amount:", Rect(250, 40, 100, 20), false, false, window, -1, false);
-    env->addStaticText(L"Max Amount:", Rect(250, 90, 100, 20), false, false, window, -1, false);
-    env->addButton(Rect(70, 170, 100, 25), window, 44, L"OK");
-    env->addButton(Rect(200, 170, 100, 25), window, 45, L"Cancel");
+        env->addWindow(Box(20, 20, 370, 220), false, L"Generator Properties", env->getRootGUIElement(), 39);
+    eng::gui::IGUIComboBox* kinds = env->addComboBox(Box(20, 60, 200, 20), window, 40);
+    eng::gui::IGUIComboBox* subjects = env->addComboBox(Box(20, 110, 200, 20), window, 41);
+    env->addEditBox(L"", Box(250, 60, 100, 20), true, window, 42);
+    env->addEditBox(L"", Box(250, 110, 100, 20), true, window, 43);
+    env->addStaticText(L"Generator Type:", Box(20, 40, 100, 20), false, false, window, -1, false);
+    env->addStaticText(L"Subject Type:", Box(20, 90, 100, 20), false, false, window, -1, false);
+    env->addStaticText(L"Min Amount:", Box(250, 40, 100, 20), false, false, window, -1, false);
+    env->addStaticText(L"Max Amount:", Box(250, 90, 100, 20), false, false, window, -1, false);
+    env->addButton(Box(70, 170, 100, 25), window, 44, L"OK");
+    env->addButton(Box(200, 170, 100, 25), window, 45, L"Cancel");
 
     TSpecialObject& special =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
@@ -320,7 +308,7 @@ bool CEditor::OnBtnGeneratorOK()
     const uint16_t subject =
         subjects && subjects->getSelected() >= 0 ? static_cast<uint16_t>(subjects->getSelected()) : 0;
     uint16_t minimum = 0, maximum = 0;
-    if (!ReadU16(ElementText(42), minimum) || !ReadU16(ElementText(43), maximum)) {
+    if (!ReadElementU16(42, minimum) || !ReadElementU16(43, maximum)) {
         MessageBox(L"Generator Properties", L"The amounts must be whole numbers from 0 to 65535.");
         return false;
     }
@@ -347,11 +335,11 @@ void CEditor::ShowTriggerPropsDialog()
 {
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(100, 100, 300, 140), false, L"Trigger Properties", env->getRootGUIElement(), 17);
-    env->addStaticText(L"Script:", Rect(10, 55, 40, 20), false, false, window, -1, false);
-    env->addEditBox(L"trigger.k", Rect(50, 55, 130, 20), true, window, 18);
-    env->addButton(Rect(100, 105, 80, 25), window, 19, L"OK");
-    env->addButton(Rect(200, 105, 80, 25), window, 20, L"Cancel");
+        env->addWindow(Box(100, 100, 300, 140), false, L"Trigger Properties", env->getRootGUIElement(), 17);
+    env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);
+    env->addEditBox(L"trigger.k", Box(50, 55, 130, 20), true, window, 18);
+    env->addButton(Box(100, 105, 80, 25), window, 19, L"OK");
+    env->addButton(Box(200, 105, 80, 25), window, 20, L"Cancel");
 }
 
 bool CEditor::OnBtnTriggerOK()
@@ -404,19 +392,19 @@ void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
     const bool filtered = qv::is_string_empty(tag.c_str()) || qv::contains(tag, L"STR_SIGN", false);
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(170, 105, 400, 355), false, L"Roadsign Properties", env->getRootGUIElement(), 46);
-    env->addStaticText(L"String Tag:", Rect(5, 25, 100, 20), false, false, window, -1, false);
-    eng::gui::IGUIListBox* list = env->addListBox(Rect(5, 45, 265, 165), window, 47, false);
-    env->addCheckBox(filtered, Rect(5, 245, 110, 20), window, 51, L"Filter \"STR_SIGN\"");
-    env->addEditBox(L"", Rect(5, 290, 265, 20), true, window, 50);
-    env->addStaticText(L"Additional Filter:", Rect(5, 270, 80, 20), false, false, window, -1, false);
-    env->addStaticText(L"Preview:", Rect(275, 25, 100, 20), false, false, window, -1, false);
-    env->addStaticText(L"", Rect(5, 215, 265, 20), true, false, window, 49, true);
+        env->addWindow(Box(170, 105, 400, 355), false, L"Roadsign Properties", env->getRootGUIElement(), 46);
+    env->addStaticText(L"String Tag:", Box(5, 25, 100, 20), false, false, window, -1, false);
+    eng::gui::IGUIListBox* list = env->addListBox(Box(5, 45, 265, 165), window, 47, false);
+    env->addCheckBox(filtered, Box(5, 245, 110, 20), window, 51, L"Filter \"STR_SIGN\"");
+    env->addEditBox(L"", Box(5, 290, 265, 20), true, window, 50);
+    env->addStaticText(L"Additional Filter:", Box(5, 270, 80, 20), false, false, window, -1, false);
+    env->addStaticText(L"Preview:", Box(275, 25, 100, 20), false, false, window, -1, false);
+    env->addStaticText(L"", Box(5, 215, 265, 20), true, false, window, 49, true);
     eng::gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
-    auto* preview = new eng::gui::CGUITextBox(font, L"", env, Rect(275, 45, 115, 165), window, 48, true, 10);
+    auto* preview = new eng::gui::CGUITextBox(font, L"", env, Box(275, 45, 115, 165), window, 48, true, 10);
     preview->drop();
-    env->addButton(Rect(175, 325, 100, 20), window, 52, L"OK");
-    env->addButton(Rect(285, 325, 100, 20), window, 53, L"Cancel");
+    env->addButton(Box(175, 325, 100, 20), window, 52, L"OK");
+    env->addButton(Box(285, 325, 100, 20), window, 53, L"Cancel");
 
     UpdateRoadsignTagList();
     if (!qv::is_string_empty(tag.c_str()))
@@ -520,15 +508,15 @@ void CEditor::ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int tr
         return;
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
-        env->addWindow(Rect(40, 50, 450, 240), false, L"Door Properties", env->getRootGUIElement(), 54);
-    env->addStaticText(L"Matching Key:", Rect(10, 40, 130, 20), false, false, window, -1, false);
-    eng::gui::IGUIComboBox* keys = env->addComboBox(Rect(10, 65, 430, 20), window, 55);
-    env->addCheckBox(locked, Rect(10, 90, 130, 20), window, 58, L"Locked");
-    env->addCheckBox(closed, Rect(10, 115, 130, 20), window, 59, L"Closed");
-    env->addStaticText(L"Trap Type:", Rect(10, 140, 130, 20), false, false, window, -1, false);
-    eng::gui::IGUIComboBox* traps = env->addComboBox(Rect(10, 165, 200, 20), window, 60);
-    env->addButton(Rect(180, 205, 80, 25), window, 56, L"OK");
-    env->addButton(Rect(300, 205, 80, 25), window, 57, L"Cancel");
+        env->addWindow(Box(40, 50, 450, 240), false, L"Door Properties", env->getRootGUIElement(), 54);
+    env->addStaticText(L"Matching Key:", Box(10, 40, 130, 20), false, false, window, -1, false);
+    eng::gui::IGUIComboBox* keys = env->addComboBox(Box(10, 65, 430, 20), window, 55);
+    env->addCheckBox(locked, Box(10, 90, 130, 20), window, 58, L"Locked");
+    env->addCheckBox(closed, Box(10, 115, 130, 20), window, 59, L"Closed");
+    env->addStaticText(L"Trap Type:", Box(10, 140, 130, 20), false, false, window, -1, false);
+    eng::gui::IGUIComboBox* traps = env->addComboBox(Box(10, 165, 200, 20), window, 60);
+    env->addButton(Box(180, 205, 80, 25), window, 56, L"OK");
+    env->addButton(Box(300, 205, 80, 25), window, 57, L"Cancel");
 
     keys->addItem(L"(none)");
     for (const TItemInfo& type : game->m_Info.items)

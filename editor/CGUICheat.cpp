@@ -8,6 +8,7 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -19,12 +20,9 @@
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 constexpr s32 WindowHeight = 350;
 constexpr uint16_t ReadingSkill = 12;
@@ -110,27 +108,17 @@ bool CGUICheat::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT: {
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        const IGUIElement* caller = event.Gui.Caller;
-        if (caller == m_CloseButton || (caller && caller == getCloseButton()))
-            Hide();
-        else if (caller == m_TeleportButton)
+    if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_BUTTON_CLICKED) {
+        if (event.Gui.Caller == m_TeleportButton) {
             OnBtnTeleport(event);
-        else if (caller == m_WizzardButton)
+            return true;
+        }
+        if (event.Gui.Caller == m_WizzardButton) {
             Wizzard();
-        else
-            return false;
-        return true;
+            return true;
+        }
     }
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    return CloseOrAbsorb(event, m_CloseButton);
 }
 
 void CGUICheat::draw()

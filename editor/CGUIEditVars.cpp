@@ -16,6 +16,7 @@
 #include "script/CVariable.h"
 #include "scripting/CGlobals.h"
 #include "scripting/CScript.h"
+#include "windows/WindowHelpers.h"
 #include "world/CLoc.h"
 
 #include <algorithm>
@@ -24,12 +25,9 @@
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 const wchar_t* const GlobalScriptName = L"_global.k";
 
@@ -124,6 +122,12 @@ CScript* CGUIEditVars::SelectedScript() const
     return row < 0 ? nullptr : GetScript(row);
 }
 
+CVariable* CGUIEditVars::SelectedVar() const
+{
+    const s32 row = m_VarList->getSelected();
+    return row < 0 || !SelectedScript() ? nullptr : GetVar(row);
+}
+
 std::wstring CGUIEditVars::ValueText(unsigned long long value)
 {
     return qv::strf(L"%lld", static_cast<long long>(value));
@@ -189,10 +193,7 @@ void CGUIEditVars::UpdateSelectedVar()
 {
     m_NameEdit->setText(L"");
     m_ValueEdit->setText(L"");
-    const s32 row = m_VarList->getSelected();
-    if (row < 0 || !SelectedScript())
-        return;
-    CVariable* variable = GetVar(row);
+    CVariable* variable = SelectedVar();
     if (!variable)
         return;
     m_NameEdit->setText(variable->GetNameCstr());
@@ -203,10 +204,7 @@ void CGUIEditVars::ModifySelectedVar()
 {
     const std::wstring name = m_NameEdit->getText();
     const unsigned long long value = qv::val64(m_ValueEdit->getText());
-    const s32 row = m_VarList->getSelected();
-    if (row < 0 || !SelectedScript())
-        return;
-    CVariable* variable = GetVar(row);
+    CVariable* variable = SelectedVar();
     if (!variable)
         return;
     if (name == variable->GetName()) {
@@ -319,7 +317,7 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
         const IGUIElement* caller = event.Gui.Caller;
         switch (event.Gui.Code) {
         case EGET_BUTTON_CLICKED:
-            if (caller == m_OkButton || (caller && caller == getCloseButton()))
+            if (caller == m_OkButton)
                 Hide();
             else if (caller == m_MinusButton)
                 StepValue(-1);
@@ -350,11 +348,8 @@ bool CGUIEditVars::OnEvent(const SEvent& event)
             return false;
         }
     }
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

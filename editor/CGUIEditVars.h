@@ -97,6 +97,8 @@ private:
     void ShowMessage(const std::wstring& text);
     // The script of the combo's selection, or null.
     CScript* SelectedScript() const;
+    // The variable of the list's selection, or null (also while no script is selected).
+    CVariable* SelectedVar() const;
     // The value box's number plus delta, modulo 2^64, written back.
     void StepValue(long long delta);
 

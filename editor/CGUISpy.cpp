@@ -9,16 +9,14 @@
 #include "engine/gui/IGUITreeView.h"
 #include "engine/gui-ext/CGUITextBox.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 constexpr s32 WindowWidth = 600;
 constexpr s32 WindowHeight = 580;
@@ -121,30 +119,13 @@ bool CGUISpy::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED) {
-            if (event.Gui.Caller == m_CloseButton || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
-                Hide();
-                return true;
-            }
-            return false;
-        }
-        if (event.Gui.Code == EGET_TREEVIEW_NODE_SELECT) {
-            IGUITreeViewNode* node = m_Tree->getSelected();
-            if (!node)
-                return true;
+    if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_TREEVIEW_NODE_SELECT) {
+        if (IGUITreeViewNode* node = m_Tree->getSelected())
             if (auto* element = dynamic_cast<IGUIElement*>(node->getData2()))
                 UpdateInfo(element);
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
         return true;
-    default:
-        return false;
     }
+    return CloseOrAbsorb(event, m_CloseButton);
 }
 
 void CGUISpy::remove()

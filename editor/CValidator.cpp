@@ -15,6 +15,7 @@
 #include "game/base/CKestruneConfig.h"
 #include "game/base/KestruneDefs.h"
 #include "script/CScriptException.h"
+#include "windows/WindowHelpers.h"
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -25,6 +26,8 @@
 std::map<qvstring, uint32_t> CValidator::s_EnumMap;
 std::vector<CLoc*> CValidator::s_LocPtrs;
 std::vector<std::unique_ptr<TWorldLocInfo>> CValidator::s_Records;
+
+using eng::gui::windowhelpers::Box;
 
 namespace {
 
@@ -86,11 +89,6 @@ public:
         return CGUIWindow::OnEvent(event);
     }
 };
-
-eng::core::rect<eng::s32> Rect(int x, int y, int width, int height)
-{
-    return eng::core::rect<eng::s32>(x, y, x + width, y + height);
-}
 
 } // namespace
 
@@ -293,17 +291,17 @@ eng::gui::IGUIWindow* CValidator::CreateDialog(eng::gui::IGUIEnvironment* env) c
 {
     using namespace eng::gui;
     IGUIElement* root = env->getRootGUIElement();
-    CValidatorDialog* window = new CValidatorDialog(env, root, Rect(300, 25, 320, 365));
+    CValidatorDialog* window = new CValidatorDialog(env, root, Box(300, 25, 320, 365));
     window->setText(L"World Validation");
     env->setFocus(window);
     window->drop();
 
-    env->addStaticText(L"Problems found:", Rect(15, 45, 100, 20), false, false, window, -1, false);
-    env->addButton(Rect(115, 325, 100, 25), window, VALIDATOR_OK_ID, L"OK");
-    CGUIPanel* panel = new CGUIPanel(env, window, -1, Rect(15, 65, 290, 250), true, ES_SBM_ALWAYS_VISIBLE,
+    env->addStaticText(L"Problems found:", Box(15, 45, 100, 20), false, false, window, -1, false);
+    env->addButton(Box(115, 325, 100, 25), window, VALIDATOR_OK_ID, L"OK");
+    CGUIPanel* panel = new CGUIPanel(env, window, -1, Box(15, 65, 290, 250), true, ES_SBM_ALWAYS_VISIBLE,
                                      ES_SBM_ALWAYS_INVISIBLE);
     panel->setChildMargin(eng::core::dimension2d<eng::s32>(2, 2));
-    CGUIExtendedText* text = new CGUIExtendedText(env, panel, VALIDATOR_TEXT_ID, Rect(0, 0, 270, 250));
+    CGUIExtendedText* text = new CGUIExtendedText(env, panel, VALIDATOR_TEXT_ID, Box(0, 0, 270, 250));
     CColorTextTag* colours = new CColorTextTag;
     colours->addDefaultColors();
     text->addTextTag(colours);

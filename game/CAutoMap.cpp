@@ -10,6 +10,7 @@
 #include "game/Gfx.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
+#include "world/MapView.h"
 
 #include <cstring>
 
@@ -19,8 +20,6 @@ constexpr int BoxLeft = 660;
 constexpr int BoxTop = 515;
 constexpr int BoxWidth = 129;
 constexpr int BoxHeight = 75;
-constexpr int ViewColumns = 20;
-constexpr int ViewRows = 15;
 constexpr uint32_t FixedOne = 65536; // 16.16 fixed point
 
 constexpr uint32_t NpcColour = 0xFFFF00FFu;
@@ -189,7 +188,7 @@ void CAutoMap::Draw()
     if (const CHero* hero = context->m_pHero) {
         driver->draw2DRectangleOutlineFast(MakeTVRect(m_Origin.x + Scaled(hero->m_ViewX, w, MapWidth),
                                                       m_Origin.y + Scaled(hero->m_ViewY, h, MapHeight),
-                                                      Scaled(ViewColumns, w, MapWidth), Scaled(ViewRows, h, MapHeight)),
+                                                      Scaled(mapview::Columns, w, MapWidth), Scaled(mapview::Rows, h, MapHeight)),
                                            eng::video::SColor(ViewColour));
         driver->draw2DRectangle(eng::video::SColor(HeroColour),
                                 MakeTVRect(m_Origin.x + Scaled(hero->m_PosX, w, MapWidth),

@@ -18,11 +18,14 @@
 #include "game/Game.h"
 #include "game/Gfx.h"
 #include "scripting/CGlobals.h"
+#include "windows/WindowHelpers.h"
 
 #include <utility>
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
 
 namespace {
 
@@ -37,11 +40,6 @@ constexpr uint16_t MaxAge = 120;
 
 // The skills the two skill lists offer, in list order.
 constexpr int OfferedSkills[] = {12, 14, 16, 19, 24, 25, 26, 27};
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 std::wstring Text(const wchar_t* id)
 {
@@ -324,11 +322,8 @@ bool CCharacterCreation::OnEvent(const SEvent& event)
         default:
             return false;
         }
-    case EK_KEY_INPUT:
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

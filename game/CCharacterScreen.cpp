@@ -9,11 +9,15 @@
 #include "game/CBitmap.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/GameStruct.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
+using windowhelpers::Text;
 
 namespace {
 
@@ -24,16 +28,6 @@ constexpr u32 KeyC = 67;
 constexpr u32 NameColour = 0xFFFFFFFFu;
 constexpr u32 LabelColour = 0xFFFFFF00u;
 constexpr u32 ValueColour = 0xFF00FFFFu;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
 
 } // namespace
 
@@ -95,24 +89,7 @@ std::vector<CCharacterScreen::TRow> CCharacterScreen::SheetRows(const CHero& her
 
 bool CCharacterScreen::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyC)
-            Hide();
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_pClose, KeyC);
 }
 
 void CCharacterScreen::draw()

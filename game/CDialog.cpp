@@ -16,16 +16,14 @@
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "scripting/CScript.h"
+#include "windows/WindowHelpers.h"
 #include "world/CLoc.h"
 
 #include <iostream>
 
-namespace {
+using eng::gui::windowhelpers::Box;
 
-eng::core::rect<eng::s32> Box(eng::s32 x, eng::s32 y, eng::s32 width, eng::s32 height)
-{
-    return eng::core::rect<eng::s32>(x, y, x + width, y + height);
-}
+namespace {
 
 // Points the game's creature in turn at the talker while its script runs.
 class CCurrentCreature {

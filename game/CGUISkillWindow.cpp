@@ -11,9 +11,12 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
 
 namespace {
 
@@ -24,11 +27,6 @@ constexpr unsigned BattleBarWidth = 100;
 constexpr unsigned OtherBarWidth = 92;
 // Bars may run past their nominal width; this bound keeps the pixel lengths within range.
 constexpr double PercentLimit = 100000.0;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 unsigned Percent(double part, double whole)
 {
@@ -115,36 +113,21 @@ bool CGUISkillWindow::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT: {
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        if (event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        if (!event.Gui.Caller || event.Gui.Caller->getID() < FirstButtonId)
-            return false;
-        CHero* hero = m_pHero;
-        uint16_t skill = 0;
-        for (size_t n = 0; n < m_SkillButtons.size(); ++n)
-            if (m_SkillButtons[n] == event.Gui.Caller)
-                skill = m_ButtonSkills[n];
-        // The skill's own windows and turns run on top of this one, which closes afterwards.
-        if (skill != 0 && hero)
-            hero->TrySkill(skill);
-        Hide();
+    if (CloseOrAbsorb(event, m_pClose, KeyA))
         return true;
-    }
-    case EK_MOUSE_INPUT:
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyA)
-            Hide();
-        return true;
-    default:
+    if (event.Kind != EK_GUI_EVENT || event.Gui.Code != EGET_BUTTON_CLICKED || !event.Gui.Caller ||
+        event.Gui.Caller->getID() < FirstButtonId)
         return false;
-    }
+    CHero* hero = m_pHero;
+    uint16_t skill = 0;
+    for (size_t n = 0; n < m_SkillButtons.size(); ++n)
+        if (m_SkillButtons[n] == event.Gui.Caller)
+            skill = m_ButtonSkills[n];
+    // The skill's own windows and turns run on top of this one, which closes afterwards.
+    if (skill != 0 && hero)
+        hero->TrySkill(skill);
+    Hide();
+    return true;
 }
 
 void CGUISkillWindow::draw()

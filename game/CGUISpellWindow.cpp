@@ -143,12 +143,6 @@ bool CGUISpellWindow::OnEvent(const SEvent& event)
         return true;
     }
     switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && m_pClose && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
     case EK_MOUSE_INPUT: {
         if (event.Mouse.Event != MK_LEFT_DOWN || !m_pHero || m_RowHeight == 0)
             return true;
@@ -165,17 +159,14 @@ bool CGUISpellWindow::OnEvent(const SEvent& event)
         return true;
     }
     case EK_KEY_INPUT:
-        if (!event.Key.Pressed)
-            return true;
-        if (event.Key.Char >= L'1' && event.Key.Char <= L'4') {
+        if (event.Key.Pressed && event.Key.Char >= L'1' && event.Key.Char <= L'4') {
             if (m_Selected != NoSelection && m_pHero)
                 m_pHero->SetQuickSpell(m_Selected, static_cast<uint16_t>(event.Key.Char - L'1'));
-        } else if (static_cast<u32>(event.Key.KeyCode) == KeyZ) {
-            Hide();
+            return true;
         }
-        return true;
+        return CloseOrAbsorb(event, m_pClose, KeyZ);
     default:
-        return false;
+        return CloseOrAbsorb(event, m_pClose);
     }
 }
 

@@ -14,14 +14,9 @@
 #include "game/Gfx.h"
 #include "items/CItem.h"
 #include "world/CLoc.h"
+#include "world/MapView.h"
 
 namespace {
-
-constexpr int ViewLeft = 5;
-constexpr int ViewTop = 20;
-constexpr int CellSize = 32;
-constexpr uint16_t ViewColumns = 20;
-constexpr uint16_t ViewRows = 15;
 
 // Cells of the sheets with a fixed meaning.
 constexpr int ItemHeapCell = 11;
@@ -64,12 +59,13 @@ void CGame::DrawField()
 {
     if (!m_pCurLoc)
         return;
-    for (uint16_t row = 0; row < ViewRows; ++row)
-        for (uint16_t column = 0; column < ViewColumns; ++column)
+    for (uint16_t row = 0; row < mapview::Rows; ++row)
+        for (uint16_t column = 0; column < mapview::Columns; ++column)
             DrawCell(column, row);
     if (m_State == GS_EDITOR && Editor)
         Editor->Draw();
-    PostDraw(MakeTVRect(ViewLeft, ViewTop, ViewColumns * CellSize, ViewRows * CellSize));
+    PostDraw(MakeTVRect(mapview::Left, mapview::Top, mapview::Columns * mapview::CellSize,
+                        mapview::Rows * mapview::CellSize));
 }
 
 void CGame::PostDraw(const eng::core::rect<int>& area)
@@ -88,8 +84,8 @@ void CGame::DrawCell(unsigned short column, unsigned short row)
     CLoc* loc = m_pCurLoc;
     if (!loc || !m_pHero)
         return;
-    const int x = static_cast<uint16_t>(ViewLeft + CellSize * column);
-    const int y = static_cast<uint16_t>(ViewTop + CellSize * row);
+    const int x = static_cast<uint16_t>(mapview::ScreenX(column));
+    const int y = static_cast<uint16_t>(mapview::ScreenY(row));
     const uint16_t mx = static_cast<uint16_t>(m_pHero->m_ViewX + column);
     const uint16_t my = static_cast<uint16_t>(m_pHero->m_ViewY + row);
     // A location smaller than the view leaves the cells past its edge empty.
@@ -252,8 +248,8 @@ void CGame::CenterView()
             at = 0;
         return static_cast<uint16_t>(at);
     };
-    m_pHero->m_ViewX = origin(m_pHero->m_PosX, 10, m_pCurLoc->m_Width, ViewColumns);
-    m_pHero->m_ViewY = origin(m_pHero->m_PosY, 7, m_pCurLoc->m_Height, ViewRows);
+    m_pHero->m_ViewX = origin(m_pHero->m_PosX, 10, m_pCurLoc->m_Width, mapview::Columns);
+    m_pHero->m_ViewY = origin(m_pHero->m_PosY, 7, m_pCurLoc->m_Height, mapview::Rows);
 }
 
 void CGame::ChangeCursor(ECursorState state, CBitmap* sheet, int cell)

@@ -15,14 +15,12 @@
 #include "game/EngineWrap.h"
 #include "items/CItem.h"
 #include "world/CLoc.h"
+#include "world/MapView.h"
 #include "world/TSpecialObject.h"
 #include "windows/CLookWnd.h"
 
 namespace {
 
-constexpr int MapLeft = 5;
-constexpr int MapTop = 20;
-constexpr int CellSize = 32;
 constexpr uint16_t ListedStacks = 7;
 constexpr uint32_t NoPortalTarget = 0xFFFFFFFFu;
 constexpr const wchar_t* Bullet = L"\n\u2022 ";
@@ -132,8 +130,8 @@ void CGame::ShowLookWindow(const qv::CPoint& screenPoint)
 {
     if (!m_pCurLoc || !m_pHero || !m_pDevice)
         return;
-    const uint16_t x = static_cast<uint16_t>(m_pHero->m_ViewX + (screenPoint.x - MapLeft) / CellSize);
-    const uint16_t y = static_cast<uint16_t>(m_pHero->m_ViewY + (screenPoint.y - MapTop) / CellSize);
+    const uint16_t x = static_cast<uint16_t>(m_pHero->m_ViewX + (screenPoint.x - mapview::Left) / mapview::CellSize);
+    const uint16_t y = static_cast<uint16_t>(m_pHero->m_ViewY + (screenPoint.y - mapview::Top) / mapview::CellSize);
     // View cells past the edge of a location smaller than the view show nothing.
     if (x >= m_pCurLoc->m_Width || y >= m_pCurLoc->m_Height)
         return;

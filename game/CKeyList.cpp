@@ -7,18 +7,12 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-} // namespace
+using windowhelpers::Box;
 
 const wchar_t* const CKeyList::RowIDs[RowCount] = {
     L"STR_KEYB_NUM5", L"STR_KEYB_DOT", L"STR_KEYB_COMMA", L"STR_KEYB_NUMBERS", L"STR_KEYB_A", L"STR_KEYB_B",
@@ -51,22 +45,7 @@ std::vector<std::wstring> CKeyList::Rows()
 
 bool CKeyList::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller &&
-            (event.Gui.Caller == m_CloseButton || event.Gui.Caller == getCloseButton())) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_CloseButton);
 }
 
 void CKeyList::draw()

@@ -7,6 +7,7 @@
 #include "game/CBitmap.h"
 #include "game/Gfx.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,17 +15,14 @@
 namespace eng {
 namespace gui {
 
+using windowhelpers::Box;
+
 namespace {
 
 constexpr u32 KeyM = 77;
 constexpr s32 Width = 552;
 constexpr s32 Height = 425;
 constexpr s32 ButtonWidth = 120;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 } // namespace
 
@@ -68,24 +66,7 @@ core::vector2d<s32> CWorldMap::MarkerAt(s32 x0, s32 y0) const
 
 bool CWorldMap::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyM)
-            Hide();
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_pClose, KeyM);
 }
 
 void CWorldMap::draw()

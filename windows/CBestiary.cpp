@@ -10,20 +10,18 @@
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui-ext/CGUITextBox.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
 
 namespace {
 
 constexpr u32 KeyB = 66;
 constexpr u32 KeyEscape = 27;
 constexpr size_t EntryReserve = 100000;
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
 
 // The name box: an edit box that keeps every key while it has the focus. Escape, which a plain
 // edit box hands to its window (closing it), does nothing here, and keys the box has no use for
@@ -192,27 +190,15 @@ bool CBestiary::OnEvent(const SEvent& event)
 {
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        if (event.Gui.Code == EGET_EDITBOX_ENTER && event.Gui.Caller == m_pNameBox)
-            Update();
-        return false;
-    case EK_MOUSE_INPUT:
-        // A press beside the name box takes the keys back to the window.
-        if (event.Mouse.Event == MK_LEFT_DOWN && m_pEnvironment && !m_pEnvironment->hasFocus(this))
-            m_pEnvironment->setFocus(this);
-        return true;
-    case EK_KEY_INPUT:
-        if (event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == KeyB)
-            Hide();
-        return true;
-    default:
+    if (event.Kind == EK_GUI_EVENT && event.Gui.Code == EGET_EDITBOX_ENTER && event.Gui.Caller == m_pNameBox) {
+        Update();
         return false;
     }
+    // A press beside the name box takes the keys back to the window.
+    if (event.Kind == EK_MOUSE_INPUT && event.Mouse.Event == MK_LEFT_DOWN && m_pEnvironment &&
+        !m_pEnvironment->hasFocus(this))
+        m_pEnvironment->setFocus(this);
+    return CloseOrAbsorb(event, m_pClose, KeyB);
 }
 
 void CBestiary::draw()

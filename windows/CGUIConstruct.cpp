@@ -320,15 +320,11 @@ bool CGUIConstruct::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_GUI_EVENT:
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        if (event.Gui.Caller == m_CloseButton || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
-            Hide();
-            return true;
-        }
-        if (event.Gui.Caller == m_ConstructButton)
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_ConstructButton) {
             Construct();
-        return false;
+            return false;
+        }
+        return CloseOrAbsorb(event, m_CloseButton);
     case EK_MOUSE_INPUT: {
         const qv::CPoint point = qv::CPoint(event.Mouse.X, event.Mouse.Y) - Corner(*this);
         const uint16_t id = DetectID(point);
@@ -354,10 +350,8 @@ bool CGUIConstruct::OnEvent(const SEvent& event)
         }
         return true;
     }
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, m_CloseButton);
     }
 }
 

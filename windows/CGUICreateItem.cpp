@@ -7,17 +7,15 @@
 #include "engine/gui/IGUIListBox.h"
 #include "game/base/CStringResource.h"
 #include "items/CItem.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
+using windowhelpers::Box;
 
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
+namespace {
 
 // Whether value names a row of the item-type table (corpse types and values from damaged maps,
 // saves or scripts do not).

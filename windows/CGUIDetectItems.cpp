@@ -3,18 +3,12 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIListBox.h"
 #include "items/CItem.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-} // namespace
+using windowhelpers::Box;
 
 CGUIDetectItems::CGUIDetectItems(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id)
     : CGUIReadOnlyWindow(environment, parent, caption, Box(200, 150, 300, 400), id)

@@ -6,18 +6,12 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-} // namespace
+using windowhelpers::Box;
 
 CGUIPromptWindow::CGUIPromptWindow(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id)
     : CGUIKestruneWindow(environment, parent, caption, Box(215, 240, 200, 105), id, true)
@@ -54,10 +48,8 @@ bool CGUIPromptWindow::OnEvent(const SEvent& event)
         return false;
     case EK_KEY_INPUT:
         return onKey(event);
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

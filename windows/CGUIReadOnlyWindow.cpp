@@ -25,21 +25,7 @@ void CGUIReadOnlyWindow::addBodyCloseButton(const core::rect<s32>& rectangle)
 
 bool CGUIReadOnlyWindow::OnEvent(const SEvent& event)
 {
-    if (CGUIKestruneWindow::OnEvent(event))
-        return true;
-    switch (event.Kind) {
-    case EK_GUI_EVENT:
-        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pClose) {
-            Hide();
-            return true;
-        }
-        return false;
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    return CGUIKestruneWindow::OnEvent(event) || CloseOrAbsorb(event, m_pClose);
 }
 
 void CGUIReadOnlyWindow::draw()

@@ -5,18 +5,12 @@
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/base/CStringResource.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
 
-namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-} // namespace
+using windowhelpers::Box;
 
 CGUIRestType::CGUIRestType(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption, s32 id)
     : CGUIKestruneWindow(environment, parent, caption, Box(200, 150, 200, 310), id, true)
@@ -65,11 +59,8 @@ bool CGUIRestType::OnEvent(const SEvent& event)
         Hide();
         return true;
     }
-    case EK_MOUSE_INPUT:
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 

@@ -7,9 +7,12 @@
 #include "game/base/CStringResource.h"
 #include "game/base/CTime.h"
 #include "game/base/CheckedFormat.h"
+#include "windows/WindowHelpers.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Text;
 
 namespace {
 
@@ -22,11 +25,6 @@ constexpr const wchar_t* CauseSuffix[LastDeathReason + 1] = {
     L"_UNKNOWN", L"", L"_ENERGY", L"_FATALMISS", L"_FATALKICK", L"_HUNGER", L"_DROWN",
     L"_BURN",    L"_EXPL", L"_FROZEN", L"_BLEED", L"_POISON", L"_FATALARTIFACT", L"_FATALSPELL",
 };
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
 
 } // namespace
 

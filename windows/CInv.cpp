@@ -19,11 +19,15 @@
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "windows/IInvHost.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Box;
+using windowhelpers::Text;
 
 const qv::CRect CInv::InvMainRect(101, 190, 320, 96);
 const qv::CRect CInv::InvSackRect(340, 30, 64, 128);
@@ -54,21 +58,6 @@ CItem& EmptySlot()
     return empty;
 }
 
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
-
-bool Inside(const qv::CRect& r, const qv::CPoint& p)
-{
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
-core::rect<s32> Rect(int x, int y, int w, int h)
-{
-    return core::rect<s32>(x, y, x + w, y + h);
-}
-
 } // namespace
 
 void CInv::SetHost(IInvHost* host)
@@ -82,16 +71,16 @@ IInvHost* CInv::Host()
 }
 
 CInv::CInv(EInvMode mode, IGUIEnvironment* env, IGUIElement* parent, const wchar_t* caption, int id)
-    : CGUIKestruneWindow(env, parent, caption, Rect(30, 100, 565, 350), id, true)
+    : CGUIKestruneWindow(env, parent, caption, Box(30, 100, 565, 350), id, true)
 {
     CInvEntry::Inv = this;
     m_MousePos = qv::CPoint(0, 0);
-    m_pFloorBar = env->addScrollBar(false, Rect(75, 30, 16, 256), this, -1);
-    m_pSackBar = env->addScrollBar(false, Rect(405, 30, 16, 128), this, -1);
-    m_pCloseBtn = env->addButton(Rect(430, 296, 125, 40), this, -1, Text(L"STR_DLG_BTN_CLOSE").c_str());
-    m_pStatusLine = env->addStaticText(L"", Rect(101, 291, 320, 20), false, false, this, -1, false);
-    m_pHelpLine = env->addStaticText(L"", Rect(10, 316, 411, 20), false, true, this, -1, false);
-    m_pInfoBox = new CGUITextBox(s_pHost ? s_pHost->TextFont() : nullptr, L"", env, Rect(431, 190, 124, 96), this,
+    m_pFloorBar = env->addScrollBar(false, Box(75, 30, 16, 256), this, -1);
+    m_pSackBar = env->addScrollBar(false, Box(405, 30, 16, 128), this, -1);
+    m_pCloseBtn = env->addButton(Box(430, 296, 125, 40), this, -1, Text(L"STR_DLG_BTN_CLOSE").c_str());
+    m_pStatusLine = env->addStaticText(L"", Box(101, 291, 320, 20), false, false, this, -1, false);
+    m_pHelpLine = env->addStaticText(L"", Box(10, 316, 411, 20), false, true, this, -1, false);
+    m_pInfoBox = new CGUITextBox(s_pHost ? s_pHost->TextFont() : nullptr, L"", env, Box(431, 190, 124, 96), this,
                                  -1, false, 10);
     m_pInfoBox->setOverrideColor(video::SColor(0xFFFFFF00));
     m_pInfoBox->setBackgroundColor(video::SColor(0x80000000));
@@ -110,9 +99,9 @@ CInv::CInv(EInvMode mode, IGUIEnvironment* env, IGUIElement* parent, const wchar
     video::ITexture* picture = s_pHost ? s_pHost->ButtonTexture() : nullptr;
     for (int k = 0; k < ButtonCount; ++k) {
         CGUIXButton* button =
-            new CGUIXButton(env, this, -1, Rect(buttons[k].x, 164, 20, 20), false, video::SColor(0xFFFF0000));
+            new CGUIXButton(env, this, -1, Box(buttons[k].x, 164, 20, 20), false, video::SColor(0xFFFF0000));
         if (picture)
-            button->setImage(picture, Rect(buttons[k].picX, 0, 18, 18));
+            button->setImage(picture, Box(buttons[k].picX, 0, 18, 18));
         button->setUseAlphaChannel(true);
         *buttons[k].member = button;
         if (s_pHost)
@@ -199,10 +188,8 @@ bool CInv::OnEvent(const SEvent& event)
         default:
             return false;
         }
-    case EK_KEY_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, nullptr);
     }
 }
 
@@ -313,11 +300,11 @@ bool CInv::IsEquip(uint16_t id)
 
 uint16_t CInv::DetectID(const qv::CPoint& p)
 {
-    if (Inside(InvMainRect, p))
+    if (InvMainRect.Inside(p))
         return static_cast<uint16_t>(17 + (p.x - 101) / 32 + 10 * ((p.y - 190) / 32));
-    if (Inside(InvFloorRect, p))
+    if (InvFloorRect.Inside(p))
         return static_cast<uint16_t>(55 + (p.x - 10) / 32 + 2 * ((p.y - 30) / 32));
-    if (Inside(InvSackRect, p))
+    if (InvSackRect.Inside(p))
         return static_cast<uint16_t>(47 + (p.x - 340) / 32 + 2 * ((p.y - 30) / 32));
     const struct {
         const qv::CRect* rect;
@@ -325,7 +312,7 @@ uint16_t CInv::DetectID(const qv::CPoint& p)
     } equip[] = {{&InvRHandRect, 5}, {&InvLHandRect, 6}, {&InvChestRect, 4}, {&InvHeadRect, 1},
                  {&InvNeckRect, 2},  {&InvRRingRect, 7}, {&InvLRingRect, 12}};
     for (const auto& e : equip)
-        if (Inside(*e.rect, p))
+        if (e.rect->Inside(p))
             return e.id;
     return 0;
 }
@@ -483,9 +470,9 @@ void CInv::RefreshItem(uint16_t id)
     s_pHost->DrawPicture(INVPIC_CELL, x, y);
     if (id == m_HoverID && m_DragItem.m_Count != 0 && m_pDriver) {
         if (m_bDropRefused)
-            m_pDriver->draw2DRectangle(video::SColor(0x64FF0000), Rect(x, y, 32, 32));
+            m_pDriver->draw2DRectangle(video::SColor(0x64FF0000), Box(x, y, 32, 32));
         else if (m_bDropMark)
-            m_pDriver->draw2DRectangle(video::SColor(0x644040FF), Rect(x, y, 32, 32));
+            m_pDriver->draw2DRectangle(video::SColor(0x644040FF), Box(x, y, 32, 32));
     }
     const CItem* item = IDToRef(id);
     s_pHost->DrawItem(*item, qv::CPoint(x, y), item->m_Count > 1);

@@ -17,6 +17,7 @@
 #include "game/base/CheckedFormat.h"
 #include "script/TQuestItem.h"
 #include "windows/IInvHost.h"
+#include "windows/WindowHelpers.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -24,6 +25,9 @@
 
 namespace eng {
 namespace gui {
+
+using windowhelpers::Hero;
+using windowhelpers::Text;
 
 namespace {
 
@@ -35,12 +39,6 @@ constexpr uint8_t FlagPairB = 0x40;
 constexpr uint16_t AmmoTypeA = 84;
 constexpr uint16_t AmmoTypeB = 85;
 constexpr uint8_t CorpseCategory = 19;
-
-CHero* Hero()
-{
-    CGameContext* game = GameContext();
-    return game ? game->m_pHero : nullptr;
-}
 
 const TItemInfo* TypeOf(const CItem& item)
 {
@@ -73,11 +71,6 @@ bool Held(const CItem& item)
 bool Joins(const CItem& stack, const CItem& item)
 {
     return Held(stack) && stack == item && stack.m_Count <= WholeStack - item.m_Count;
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
 }
 
 // Puts an item onto a cell: onto the first stack of its kind that can take the count, else as a

@@ -13,23 +13,17 @@
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
 #include "windows/ILoadGameHost.h"
+#include "windows/WindowHelpers.h"
 
 #include <sys/stat.h>
 
 namespace eng {
 namespace gui {
 
+using windowhelpers::Box;
+using windowhelpers::Text;
+
 namespace {
-
-core::rect<s32> Box(s32 x, s32 y, s32 width, s32 height)
-{
-    return core::rect<s32>(x, y, x + width, y + height);
-}
-
-std::wstring Text(const wchar_t* id)
-{
-    return CStringResource::Game().GetString(id);
-}
 
 constexpr s32 MessageBoxYes = 10;
 
@@ -132,21 +126,15 @@ bool CLoadGame::OnEvent(const SEvent& event)
         return true;
     switch (event.Kind) {
     case EK_GUI_EVENT:
-        if (event.Gui.Code != EGET_BUTTON_CLICKED)
-            return false;
-        if (event.Gui.Caller == m_pCancel || (event.Gui.Caller && event.Gui.Caller == getCloseButton())) {
-            Hide();
-            return true;
-        }
-        if (event.Gui.Caller == m_pOK) {
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pOK) {
             LoadSelected();
             return true;
         }
-        if (event.Gui.Caller == m_pDelete) {
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && event.Gui.Caller == m_pDelete) {
             DeleteSelected();
             return true;
         }
-        return false;
+        return CloseOrAbsorb(event, m_pCancel);
     case EK_KEY_INPUT: {
         if (!event.Key.Pressed)
             return true;
@@ -171,10 +159,8 @@ bool CLoadGame::OnEvent(const SEvent& event)
         }
         return true;
     }
-    case EK_MOUSE_INPUT:
-        return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, m_pCancel);
     }
 }
 

@@ -28,16 +28,9 @@ bool CLookWnd::OnEvent(const SEvent& event)
         return false;
     if (CGUIKestruneWindow::OnEvent(event))
         return true;
-    switch (event.Kind) {
-    case EK_MOUSE_INPUT:
-        if (event.Mouse.Event == MK_RIGHT_UP)
-            setVisible(false);
-        return true;
-    case EK_KEY_INPUT:
-        return true;
-    default:
-        return false;
-    }
+    if (event.Kind == EK_MOUSE_INPUT && event.Mouse.Event == MK_RIGHT_UP)
+        setVisible(false);
+    return CloseOrAbsorb(event, nullptr);
 }
 
 void CLookWnd::draw()

@@ -595,15 +595,11 @@ bool CTrade::OnEvent(const SEvent& event)
             DoExchange();
         else if (event.Gui.Caller == m_pSell)
             DoSell();
-        else if (event.Gui.Caller == m_pClose)
-            Hide(); // the window may be gone now
         else
-            return false;
-        return true;
-    case EK_KEY_INPUT:
+            return CloseOrAbsorb(event, m_pClose); // the window may be gone now
         return true;
     default:
-        return false;
+        return CloseOrAbsorb(event, m_pClose);
     }
 }
 

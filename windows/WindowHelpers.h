@@ -1,9 +1,10 @@
 #pragma once
 
-// Small pieces that the item windows of the game (the crafting window, the trade window) share:
-// widget rectangles, the game's texts, the game context's hero, and the rules of a move between
-// item cells. Stacks join only while their count stays within MaxCount pieces; sack-type items
-// (flag 2 of their item type) go to the hero's sack; with Shift held a move asks how many.
+// Small pieces that the game's windows and dialogs share: widget rectangles, the game's texts and
+// the game context's hero; and for the item windows (the crafting window, the trade window) the
+// rules of a move between item cells. Stacks join only while their count stays within MaxCount
+// pieces; sack-type items (flag 2 of their item type) go to the hero's sack; with Shift held a move
+// asks how many.
 
 #include "QVLib/CPoint.h"
 #include "QVLib/CRect.h"

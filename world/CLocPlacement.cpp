@@ -13,6 +13,7 @@
 #include "items/CItemList.h"
 #include "world/CGameContext.h"
 #include "world/LocCellTests.h"
+#include "world/MapView.h"
 #include "world/TWorldLocInfo.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr uint64_t AttemptsPerCell = 64;
 constexpr uint16_t HeroAreaFirst = 1;
 constexpr uint16_t HeroAreaLastX = 18;
 constexpr uint16_t HeroAreaLastY = 13;
-constexpr int32_t ViewWidth = 20;
-constexpr int32_t ViewHeight = 15;
 
 constexpr uint32_t GeneratorDataSize = 10;
 constexpr uint16_t PersonFamily = 255;
@@ -197,7 +196,8 @@ void CLoc::FillMonsters(const qv::CPoint& centre, uint16_t type, unsigned& count
             if (!visited.insert({n.x, n.y}).second)
                 continue;
             stack.push_back(n);
-            const bool inView = n.x >= left && n.x <= left + ViewWidth - 1 && n.y >= top && n.y <= top + ViewHeight - 1;
+            const bool inView = n.x >= left && n.x <= left + mapview::Columns - 1 && n.y >= top &&
+                                n.y <= top + mapview::Rows - 1;
             if (!inView || !Inside(*this, n))
                 continue;
             const uint16_t nx = static_cast<uint16_t>(n.x), ny = static_cast<uint16_t>(n.y);

@@ -85,28 +85,27 @@ void CGUIKestruneSkin::fill(const core::rect<s32>& r, video::SColor color, const
     m_pDriver->draw2DRectangle(color, r, clip);
 }
 
-void CGUIKestruneSkin::draw3DButtonPaneStandard(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip)
+void CGUIKestruneSkin::drawButtonPane(const core::rect<s32>& r, EGUI_DEFAULT_COLOR outer, EGUI_DEFAULT_COLOR inner,
+                                      s32 shift, const core::rect<s32>* clip)
 {
     if (!m_pDriver)
         return;
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(r, m_table.colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
+    fill(r, m_table.colors[outer], clip);
+    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[inner], clip);
     fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
-    m_pDriver->draw2DRectangle(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), OliveDark, OliveDark, OliveLight,
-                               OliveLight, clip);
+    m_pDriver->draw2DRectangle(core::rect<s32>(x1 + 1 + shift, y1 + 1 + shift, x2 - 2 + shift, y2 - 2 + shift),
+                               OliveDark, OliveDark, OliveLight, OliveLight, clip);
+}
+
+void CGUIKestruneSkin::draw3DButtonPaneStandard(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip)
+{
+    drawButtonPane(r, EGDC_3D_DARK_SHADOW, EGDC_3D_HIGH_LIGHT, 0, clip);
 }
 
 void CGUIKestruneSkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip)
 {
-    if (!m_pDriver)
-        return;
-    const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    fill(r, m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
-    m_pDriver->draw2DRectangle(core::rect<s32>(x1 + 2, y1 + 2, x2 - 1, y2 - 1), OliveDark, OliveDark, OliveLight,
-                               OliveLight, clip);
+    drawButtonPane(r, EGDC_3D_HIGH_LIGHT, EGDC_3D_DARK_SHADOW, 1, clip);
 }
 
 void CGUIKestruneSkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, bool fillBackGround,

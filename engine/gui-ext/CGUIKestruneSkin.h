@@ -62,6 +62,10 @@ private:
     core::rect<s32> drawWindow(const core::rect<s32>& rect, u8 alpha, bool drawTitleBar, video::SColor titleBarColor,
                                const core::rect<s32>* clip);
     void fill(const core::rect<s32>& r, video::SColor color, const core::rect<s32>* clip);
+    // A button pane: outer on the right and bottom edge, inner on the left and top one, the olive
+    // gradient inside, moved right and down by shift pixels (1 for a pressed button).
+    void drawButtonPane(const core::rect<s32>& r, EGUI_DEFAULT_COLOR outer, EGUI_DEFAULT_COLOR inner, s32 shift,
+                        const core::rect<s32>* clip);
     void texturize(const core::rect<s32>& r, u8 alpha, const core::rect<s32>* clip);
     void drawFrame(const core::rect<s32>& r);
 

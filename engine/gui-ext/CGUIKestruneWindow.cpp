@@ -86,6 +86,26 @@ bool CGUIKestruneWindow::OnEvent(const SEvent& event)
     }
 }
 
+bool CGUIKestruneWindow::CloseOrAbsorb(const SEvent& event, const IGUIElement* closeButton, u32 closeKey)
+{
+    switch (event.Kind) {
+    case EK_GUI_EVENT:
+        if (event.Gui.Code == EGET_BUTTON_CLICKED && closeButton && event.Gui.Caller == closeButton) {
+            Hide();
+            return true;
+        }
+        return false;
+    case EK_KEY_INPUT:
+        if (closeKey != 0 && event.Key.Pressed && static_cast<u32>(event.Key.KeyCode) == closeKey)
+            Hide();
+        return true;
+    case EK_MOUSE_INPUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CGUIKestruneWindow::onMouse(const SEvent& event)
 {
     const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);

@@ -61,6 +61,12 @@ public:
     void removeCloseButton();
 
 protected:
+    // The ending that game windows share for what their own handling left: a click on closeButton
+    // (null: none) hides the window, a press of closeKey (0: none) too; all other mouse and key
+    // input is absorbed, so that it does not reach the game's commands while the window is open.
+    // Other events are not absorbed. After a hide the window may be gone: touch nothing of it then.
+    bool CloseOrAbsorb(const SEvent& event, const IGUIElement* closeButton, u32 closeKey = 0);
+
     s32 m_returnValue = 0;
     core::vector2d<s32> m_dragAnchor = core::vector2d<s32>(0, 0); // screen coordinates
     bool m_dragging = false;

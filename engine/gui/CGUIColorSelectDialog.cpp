@@ -238,30 +238,7 @@ bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
             return passToParent(event);
         }
     }
-    if (event.Kind == EK_MOUSE_INPUT) {
-        const core::vector2d<s32> p(event.Mouse.X, event.Mouse.Y);
-        switch (event.Mouse.Event) {
-        case MK_LEFT_DOWN:
-            m_dragStart = p;
-            m_dragging = true;
-            m_pEnvironment->setFocus(this);
-            return true;
-        case MK_MOVED:
-            if (m_dragging) {
-                move(core::vector2d<s32>(p.x - m_dragStart.x, p.y - m_dragStart.y));
-                m_dragStart = p;
-                return true;
-            }
-            break;
-        case MK_LEFT_UP:
-            m_dragging = false;
-            m_pEnvironment->removeFocus(this);
-            return true;
-        default:
-            break;
-        }
-    }
-    return passToParent(event);
+    return dragDialog(this, event, m_dragStart, m_dragging) || passToParent(event);
 }
 
 void CGUIColorSelectDialog::draw()
