@@ -626,13 +626,8 @@ std::ostream& operator<<(std::ostream& out, const THeroState& s)
 
 class CGamePlayThroughRun : public CGamePlayThroughTest {
 protected:
-    // The play-through; with walkableWood the trees of the game's object table are made passable
-    // first, so that the generated Wyrlace Wood has a way through to the barrow.
-    void PlayThrough(bool walkableWood)
+    void PlayThrough()
     {
-        if (walkableWood)
-            for (uint16_t id = FirstTree; id <= LastTree && id < m_game->m_Info.objects.size(); ++id)
-                m_game->m_Info.objects[id].flags |= 1;
     const std::vector<TNamedPixel> menuPixels = {
         {"background top left", 20, 20}, {"background below the buttons", 300, 500},
         {"logo", 701, 561},              {"logo corner", 787, 590},
@@ -783,25 +778,8 @@ protected:
     ASSERT_TRUE(CrossEdge(1));
     EXPECT_EQ(L"Wyrlace Wood", Here().m_Name);
     Shot("09_wyrlace_wood");
-    if (!EdgeReachable(1)) {
-        // The wood as generated has no way from its west edge to its east edge: its trees stand
-        // on every other cell. The hero turns back, and the reeve hears that he has no seal yet.
-        ASSERT_FALSE(walkableWood) << "the wood made walkable has a way through";
-        std::cout << "[   NOTE   ] Wyrlace Wood has no way to its east edge; the barrow is out of reach." << std::endl;
-        RecordProperty("barrow", "out of reach: Wyrlace Wood has no way through");
-        ASSERT_TRUE(CrossEdge(-1));
-        ASSERT_EQ(&town, &Here());
-        maudra = Person(L"maudra.k");
-        ASSERT_NE(nullptr, maudra);
-        side = WalkBeside(*maudra);
-        Play([&](CPlayer& p) {
-            Talk(p, side);
-            Answer(p, L"Not yet.");
-            WaitClosed(p);
-        });
-        ASSERT_FALSE(m_failed);
-        EXPECT_EQ(1u, Global(L"SealQuest"));
-    } else {
+    // The wood's trees stand on their trunks alone: there is a way under their crowns to the barrow.
+    ASSERT_TRUE(EdgeReachable(1)) << "Wyrlace Wood has no way to its east edge";
     ASSERT_TRUE(CrossEdge(1));
     ASSERT_EQ(L"Barrow of Ninefold Reeds", Here().m_Name);
     CLoc& barrow = Here();
@@ -879,7 +857,6 @@ protected:
     for (CMonster* m : Here().m_Monsters)
         hound = hound || (m && m->m_HP && m->m_MonType == houndType && m->IsFriendOf(HERO_ID));
     EXPECT_TRUE(hound) << "the reeve's hound travels with the hero";
-    }
 
     // Saved from the HUD.
     const auto state = [&] {
@@ -944,21 +921,12 @@ protected:
                 {"the view's bottom left", 10, 474},
                 {"the view's bottom right", 634, 474}});
     }
-
-    // The trees of the forest generator.
-    static constexpr uint16_t FirstTree = 170, LastTree = 191;
 };
 
 // The shipped content as it stands.
-TEST_F(CGamePlayThroughRun, FromTheMainMenuThroughOdrenholmAndBackFromTheSaveGame)
+TEST_F(CGamePlayThroughRun, FromTheMainMenuToTheReevesRewardAndBackFromTheSaveGame)
 {
-    PlayThrough(false);
-}
-
-// The same game with a wood the hero can walk through: on to the barrow, the seal and the reward.
-TEST_F(CGamePlayThroughRun, ThroughTheWoodToTheBarrowAndTheReevesReward)
-{
-    PlayThrough(true);
+    PlayThrough();
 }
 
 } // namespace
