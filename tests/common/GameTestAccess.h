@@ -23,4 +23,6 @@ struct CGameTestAccess {
     static void SetNoCreate(CGame& game, bool noCreate) { game.m_bNoCreate = noCreate; }
     static eng::gui::CGUIToolTip* ToolTip(const CGame& game, int id) { return game.FindToolTip(id); }
     static void DrawGameScreen(CGame& game) { game.DrawGameScreen(); }
+    // The HUD button of the index (5 the save button).
+    static eng::gui::CGUIXButton* HudButton(CGame& game, int k) { return game.m_pHudButtons[k]; }
 };
