@@ -1,5 +1,5 @@
 #!/bin/sh
-# The long random-input soak of the program: scripts/soak.sh [seed [events [frame-timeout-ms]]]
+# The long random-input soak of the program: scripts/soak.sh [seed [events [frame-timeout-ms [batch]]]]
 # (default seed 1, 1000000 events). Builds kestrune and the soak driver in build-soak (with the
 # sanitizers; KESTRUNE_SOAK_BUILD names another build folder, KESTRUNE_SOAK_TYPE another build
 # type), then runs the soak on a private Xvfb server in a scratch copy of content/. On failure it
@@ -14,7 +14,5 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$type" -DKESTRUNE_SANITIZE=ON -DKESTR
 cmake --build "$build" -j "$jobs" --target kestrune kestrune_soak
 seed=${1:-1}
 events=${2:-1000000}
-if [ $# -ge 3 ]; then
-  exec "$build/tests/soak/kestrune_soak" "$seed" "$events" "$3"
-fi
-exec "$build/tests/soak/kestrune_soak" "$seed" "$events"
+shift $(( $# < 2 ? $# : 2 ))
+exec "$build/tests/soak/kestrune_soak" "$seed" "$events" "$@"

@@ -122,7 +122,9 @@ private:
 };
 
 // What the watchdog saw at one look at the program.
-enum class EState { Running, Quit, Failed };
+// ErrorExit: the program showed an error, wrote it to "error.log" and ended with exit code 2, as it
+// does for an error it cannot go on after.
+enum class EState { Running, Quit, ErrorExit, Failed };
 
 const char* const ReportMarkers[] = {
     "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -210,11 +212,34 @@ public:
             why = std::string("the program ended by signal ") + strsignal(WTERMSIG(status));
             return EState::Failed;
         }
+        if (WEXITSTATUS(status) == 2 && TakeErrorLog(why))
+            return EState::ErrorExit;
         if (WEXITSTATUS(status) != 0) {
             why = "the program ended with exit code " + std::to_string(WEXITSTATUS(status));
             return EState::Failed;
         }
         return EState::Quit;
+    }
+
+    // The entries of the game's error log (UTF-16 text; the entries are plain ASCII), joined; the
+    // log is removed. False when the log has none.
+    bool TakeErrorLog(std::string& details)
+    {
+        const std::string path = m_dir + "/game/error.log";
+        const std::string bytes = ReadFile(path);
+        std::string text;
+        for (char c : bytes)
+            if (c >= ' ' && c < 127)
+                text += c;
+            else if (c == '\n')
+                text += '\n';
+        std::remove(path.c_str());
+        details.clear();
+        for (size_t at = text.find("Details: "); at != std::string::npos; at = text.find("Details: ", at + 1)) {
+            const size_t end = text.find('\n', at);
+            details += (details.empty() ? "" : "; ") + text.substr(at + 9, end == std::string::npos ? end : end - at - 9);
+        }
+        return !details.empty();
     }
 
     // Ends a hung program with SIGABRT (its sanitizer prints where it stood), then for good.
@@ -324,7 +349,7 @@ public:
         while (m_result.sent < m_options.events) {
             if (!m_window && !StartProgram(why))
                 break;
-            if (!Batch(why))
+            if (!Batch(why) || !why.empty())
                 break;
         }
         m_result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -399,8 +424,8 @@ private:
             const EState state = m_program->Look(why);
             if (state == EState::Failed)
                 return false;
-            if (state == EState::Quit) {
-                why = "the program ended before its window appeared";
+            if (state == EState::Quit || state == EState::ErrorExit) {
+                why = "the program ended before its window appeared" + (why.empty() ? "" : ": " + why);
                 return false;
             }
             m_window = FindWindow();
@@ -414,6 +439,22 @@ private:
         XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &m_originX, &m_originY, &child);
         m_ext.fakeMotion(m_display, DefaultScreen(m_display), m_originX + 400, m_originY + 300, CurrentTime);
         return WaitFrame(m_options.startTimeoutMs, why);
+    }
+
+    // An error exit is counted and its message kept; the game's data is copied anew, since what
+    // the soak did in the editor (a location saved without its entrance, say) may be the cause.
+    void NoteErrorExit(std::string& why)
+    {
+        ++m_result.errorExits;
+        m_result.errors.insert(why);
+        if (m_options.progressEvery)
+            std::fprintf(stderr, "soak: error exit after %s: %s\n", m_last.empty() ? "-" : m_last.back().c_str(),
+                         why.c_str());
+        why.clear();
+        const std::string copy = "rm -rf '" + m_dir + "/game/Data' && cp -r '" + m_options.content + "/Data' '" + m_dir +
+                                 "/game/Data'";
+        if (std::system(copy.c_str()) != 0)
+            why = "the content's data cannot be copied again";
     }
 
     Window FindWindow()
@@ -458,6 +499,11 @@ private:
             const EState state = m_program->Look(why);
             if (state == EState::Failed)
                 return false;
+            if (state == EState::ErrorExit) {
+                NoteErrorExit(why);
+                m_window = 0;
+                return true;
+            }
             if (state == EState::Quit) {
                 m_window = 0;
                 if (m_options.progressEvery && !m_last.empty())
@@ -677,11 +723,15 @@ std::string Report(const SSoakOptions& options, const SSoakResult& result)
 {
     std::ostringstream out;
     out << "soak: seed " << options.seed << ", " << result.sent << " of " << options.events << " events sent, "
-        << result.frames << " frames, " << result.starts << " program starts, " << result.seconds << " s: "
+        << result.frames << " frames, " << result.starts << " program starts (" << result.errorExits
+        << " after an error exit), " << result.seconds << " s: "
         << (result.passed ? "passed" : "FAILED") << "\n";
+    for (const std::string& error : result.errors)
+        out << "error exit: " << error << "\n";
     if (!result.passed) {
         out << "failure: " << result.failure << "\n";
-        out << "replay: scripts/soak.sh " << options.seed << " " << result.sent << "\n";
+        out << "replay: scripts/soak.sh " << options.seed << " " << result.sent << " " << options.frameTimeoutMs << " "
+            << options.batch << "\n";
         out << "the last events:\n";
         for (const std::string& line : result.lastEvents)
             out << "  " << line << "\n";

@@ -6,13 +6,16 @@
 // (anywhere, on the main-menu and HUD buttons, on the corners where game windows keep their close
 // buttons), right and double clicks, drags, wheel turns, pointer moves and the window manager's
 // close, all through the XTest extension. A watchdog fails the run when the program dies by a
-// signal or with an error exit code, when a sanitizer report or an uncaught error shows on its
+// signal or with an unexpected exit code, when a sanitizer report or an uncaught error shows on its
 // output, or when no frame reaches the window within the frame time (the DAMAGE extension reports
 // every frame the program puts on its window). A program ended by the soak itself (the menu's
-// Exit, the quit command, the window manager's close) is started again.
+// Exit, the quit command, the window manager's close) is started again, and so is one that ended
+// through its error box (exit code 2 with an entry in "error.log"): those are counted and their
+// messages reported, and the game's data is copied anew after them.
 // The events are a function of the seed alone, so a failed run is replayed with the same seed.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ struct SSoakResult {
     uint64_t sent = 0;
     int starts = 0;       // program starts, the first one included
     uint64_t frames = 0;  // frames waited for and seen
+    int errorExits = 0;   // ends with the game's error box, its error log and exit code 2
+    std::set<std::string> errors; // their messages from the error log
     double seconds = 0;
     std::string failure;                 // what failed, empty when passed
     std::vector<std::string> lastEvents; // the last events sent, oldest first
