@@ -359,7 +359,13 @@ TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
     ASSERT_TRUE(m_game->Save(false));
     EXPECT_NE(0, access("Save/Aldric.sav.Ab12cD", F_OK));
     EXPECT_EQ(0, access("Save/notes.txt", F_OK));
-    EXPECT_NE(old, ReadBytes("Save/Aldric.sav"));
+    const std::string fresh = ReadBytes("Save/Aldric.sav");
+    EXPECT_NE(old, fresh);
+
+    // A fresh installation without a save folder: the save makes it.
+    ASSERT_EQ(0, std::system("rm -rf Save"));
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(fresh, ReadBytes("Save/Aldric.sav"));
 
     // "Save" replaced by a plain file: nothing can be written there.
     ASSERT_EQ(0, std::system("rm -rf Save && echo x > Save"));
