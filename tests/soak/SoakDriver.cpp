@@ -267,7 +267,19 @@ public:
         m_pid = -1;
     }
 
-    std::string Output() const { return Tail(ReadFile(m_log), 60); }
+    // The end of the output; a sanitizer report from its first line.
+    std::string Output() const
+    {
+        const std::string output = ReadFile(m_log);
+        for (const char* marker : ReportMarkers) {
+            const size_t at = output.find(marker);
+            if (at != std::string::npos) {
+                const size_t line = output.rfind('\n', at);
+                return output.substr(line == std::string::npos ? 0 : line, 12000);
+            }
+        }
+        return Tail(output, 60);
+    }
 
 private:
     const SSoakOptions& m_options;
