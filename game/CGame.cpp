@@ -1,4 +1,6 @@
 #include "game/CGame.h"
+
+#include "editor/CEditor.h"
 #include "game/CInvShell.h"
 #include "editor/CValidator.h"
 
@@ -158,6 +160,8 @@ CGame::CGame() : m_Config(L"config")
 
 CGame::~CGame()
 {
+    delete m_pClosedEditor;
+    m_pClosedEditor = nullptr;
     delete m_pGameplayInterface;
     m_pGameplayInterface = nullptr;
     qv::CRnd::Release();

@@ -40,6 +40,7 @@
 #include <vector>
 
 class CAutoMap;
+class CEditor;
 class CGameAnimation;
 class CDialog;
 class CGame;
@@ -342,6 +343,10 @@ private:
     int m_BreakCounter = 0;
     // Loops running now; the outermost is depth 1.
     int m_LoopDepth = 0;
+    // The editor the exit took away (Editor is null from then on). Its code may still be on the
+    // stack below the loop that saw the exit (a box of the editor's, and the quit command given in
+    // it), so it is deleted only when the game ends.
+    CEditor* m_pClosedEditor = nullptr;
     CMet* m_pMet = nullptr;
     CQuickSpells* m_pQuickSpells = nullptr;
     CAutoMap* m_pAutoMap = nullptr;

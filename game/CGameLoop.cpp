@@ -84,6 +84,8 @@ void CGame::TheLoop(bool* quit)
 void CGame::EndOfGame(bool* quit)
 {
     eng::IEngineDevice* device = m_pDevice;
+    delete m_pClosedEditor;
+    m_pClosedEditor = nullptr;
     FreeResources(false);
     *quit = true;
     delete this;
@@ -192,8 +194,11 @@ void CGame::ChangeState(EGameState state)
 void CGame::ExitSequence()
 {
     ChangeState(GS_EXITING);
-    delete Editor;
-    Editor = nullptr;
+    if (Editor) {
+        delete m_pClosedEditor;
+        m_pClosedEditor = Editor;
+        Editor = nullptr;
+    }
     if (!m_bTest)
         qv::RemoveFile(File_AutoSave);
 }

@@ -4,7 +4,7 @@
 // the monster strengths, the groups and the battles.
 //
 // Saving builds the whole file in memory and then replaces the old file through a temporary file in
-// "Save/" ("<name>.sav.XXXXXX", which no listing of "*.sav" sees), so the old save survives any
+// "Save/" (made when it is missing; "<name>.sav.XXXXXX", which no listing of "*.sav" sees), so the old save survives any
 // failure. Loading reads the whole file, checks the header and the version before anything changes,
 // and reads every record into new objects; on any inconsistency what was read is freed, the game
 // goes back to the main menu and the error passes on as qv::CFileException.
@@ -28,6 +28,8 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/SafeFileWrite.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -174,6 +176,8 @@ bool CGame::Save(bool autoSave)
         throw;
     }
     Line(L"Writing data to file...");
+    // A fresh installation has no save folder yet: the first save makes it.
+    mkdir(qv::UnicodeToStr(Dir_Save).c_str(), 0777);
     RemoveStaleSaveTemps();
     try {
         WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),

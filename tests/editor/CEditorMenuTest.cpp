@@ -449,3 +449,41 @@ TEST_F(CEditorMenuTest, TheToolbarsCloseButtonHidesItAndViewShowsItAgain)
 }
 
 } // namespace
+
+// A game that ends itself, as the quit command does, in the first frame that shows a message box.
+class CQuitUnderBoxGame : public ktest::CEditorGame {
+public:
+    void DrawAll(bool force) override
+    {
+        ktest::CEditorGame::DrawAll(force);
+        if (m_bQuitUnderBox && Box().kind == 1) {
+            m_bQuitUnderBox = false;
+            Exit();
+        }
+    }
+
+    bool m_bQuitUnderBox = false;
+};
+
+class CQuitUnderBoxTest : public ktest::CGameWindowFixture<CQuitUnderBoxGame> {
+protected:
+    void SetUp() override
+    {
+        m_args = {L"kestrune", L"-editor"};
+        CGameWindowFixture<CQuitUnderBoxGame>::SetUp();
+    }
+};
+
+// The game ends while a box of the editor's is up (the quit command's keys reach the game under a
+// box): the editor's command, still waiting for its box, goes on with a live editor, and the
+// editor is deleted with the game. The sanitizer build sees a use of the deleted editor otherwise.
+TEST_F(CQuitUnderBoxTest, TheEditorLivesUntilTheGameEnds)
+{
+    ASSERT_NE(nullptr, Editor);
+    CEditor* editor = Editor;
+    m_game->m_bQuitUnderBox = true;
+    editor->OnMenuFileNew();
+    EXPECT_FALSE(m_game->m_bQuitUnderBox) << "no box came";
+    EXPECT_EQ(GS_EXITING, m_game->m_State);
+    EXPECT_EQ(nullptr, Editor);
+}

@@ -26,6 +26,7 @@
 
 #include "common/GameWindowFixture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,7 +359,13 @@ TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
     ASSERT_TRUE(m_game->Save(false));
     EXPECT_NE(0, access("Save/Aldric.sav.Ab12cD", F_OK));
     EXPECT_EQ(0, access("Save/notes.txt", F_OK));
-    EXPECT_NE(old, ReadBytes("Save/Aldric.sav"));
+    const std::string fresh = ReadBytes("Save/Aldric.sav");
+    EXPECT_NE(old, fresh);
+
+    // A fresh installation without a save folder: the save makes it.
+    ASSERT_EQ(0, std::system("rm -rf Save"));
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(fresh, ReadBytes("Save/Aldric.sav"));
 
     // "Save" replaced by a plain file: nothing can be written there.
     ASSERT_EQ(0, std::system("rm -rf Save && echo x > Save"));
@@ -366,6 +373,50 @@ TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
     EXPECT_EQ(0, CGameTestAccess::SaveProgress(*m_game));
     EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_CANNOT_SAVE"),
               LastLog());
+}
+
+// A full disk, made by a limit on the size of files this process may write (the signal it would
+// raise ignored, so that the write fails with EFBIG as it would with ENOSPC): the save stops at
+// the header, inside the body and one byte short of its end. Each time the old save stays whole,
+// no partial file is left beside it and the player reads that the game was not saved; once the
+// disk has room again the save goes through.
+TEST_F(CGameSaveTest, AFullDiskKeepsTheOldSaveAndSaysSo)
+{
+    StartGame(L"Aldric");
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string old = ReadBytes("Save/Aldric.sav");
+    Turns(20);
+    ASSERT_TRUE(m_game->Save(false));
+    const std::string fresh = ReadBytes("Save/Aldric.sav");
+    ASSERT_NE(old, fresh);
+    WriteBytes("Save/Aldric.sav", old);
+
+    rlimit saved {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &before));
+    const rlim_t limits[] = {0, 1, 19, 4096, fresh.size() / 2, fresh.size() - 1};
+    for (const rlim_t limit : limits) {
+        SCOPED_TRACE(testing::Message() << "room for " << limit << " bytes");
+        m_game->LogMsg(L"-", LMT_INFO, false);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+        const bool savedGame = m_game->Save(false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(savedGame);
+        EXPECT_EQ(old, ReadBytes("Save/Aldric.sav"));
+        std::vector<qvstring> left;
+        ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
+        EXPECT_EQ(std::vector<qvstring>{L"Aldric.sav"}, left);
+        EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_CANNOT_SAVE"), LastLog());
+        EXPECT_EQ(0, CGameTestAccess::SaveProgress(*m_game));
+    }
+    sigaction(SIGXFSZ, &before, nullptr);
+
+    ASSERT_TRUE(m_game->Save(false));
+    EXPECT_EQ(fresh, ReadBytes("Save/Aldric.sav"));
 }
 
 // A child replaces the save again and again with one of two games and is killed at random

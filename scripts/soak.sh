@@ -1,0 +1,18 @@
+#!/bin/sh
+# The long random-input soak of the program: scripts/soak.sh [seed [events [frame-timeout-ms [batch]]]]
+# (default seed 1, 1000000 events). Builds kestrune and the soak driver in build-soak (with the
+# sanitizers; KESTRUNE_SOAK_BUILD names another build folder, KESTRUNE_SOAK_TYPE another build
+# type), then runs the soak on a private Xvfb server in a scratch copy of content/. On failure it
+# prints the seed, the last events and the end of the program's output; the same seed and count
+# replay the run.
+set -eu
+cd "$(dirname "$0")/.."
+build=${KESTRUNE_SOAK_BUILD:-build-soak}
+type=${KESTRUNE_SOAK_TYPE:-RelWithDebInfo}
+jobs=${KESTRUNE_SOAK_JOBS:-3}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$type" -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target kestrune kestrune_soak
+seed=${1:-1}
+events=${2:-1000000}
+shift $(( $# < 2 ? $# : 2 ))
+exec "$build/tests/soak/kestrune_soak" "$seed" "$events" "$@"
