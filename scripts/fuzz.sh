@@ -4,8 +4,8 @@
 #   FUZZ_SECONDS  time per target (default 30)
 #   FUZZ_JOBS     how many targets run at once (default 1: one after the other)
 #   FUZZ_BUILD_JOBS  parallel compile jobs (default: the number of processors)
-#   FUZZ_ARGS     more libFuzzer flags, e.g. "-fork=1 -ignore_crashes=1" to go on after a crash and
-#                 keep every crashing input (the run then fails when the log counts any)
+#   FUZZ_ARGS     more libFuzzer flags; with "-fork=1 -ignore_crashes=1" a target goes on after a
+#                 crash and keeps every crashing input, and fails at the end when its log counts any
 # Arguments name the targets to run (ini, xml, bmp_fuzz, ...); none runs every target.
 # Each target's log is build-fuzz/<target>.log; the inputs found go to build-fuzz/corpus/<name>/,
 # a crashing input to build-fuzz/crash-* (or the target's scratch directory's artifact prefix).
