@@ -55,15 +55,15 @@ report() {
   name=$1
   status=$(cat "build-fuzz/$name.status" 2>/dev/null || echo 1)
   # A forked run that ignores crashes ends well; its last progress line counts what it found.
-  found=$(grep -E "oom/timeout/crash: " "build-fuzz/$name.log" | tail -n 1 | sed 's,.*oom/timeout/crash: *\([0-9/]*\).*,\1,')
+  found=$(grep -aE "oom/timeout/crash: " "build-fuzz/$name.log" | tail -n 1 | sed 's,.*oom/timeout/crash: *\([0-9/]*\).*,\1,')
   case "$found" in ""|0/0/0) ;; *) status=1 ;; esac
   if [ "$status" != 0 ]; then
     tail -n 60 "build-fuzz/$name.log"
     echo "Fuzz target $name failed"
     return 1
   fi
-  runs=$(grep -E "^stat::number_of_executed_units" "build-fuzz/$name.log" | sed 's/.*: *//' || true)
-  [ -n "$runs" ] || runs=$(grep -E "^#[0-9]+: cov:" "build-fuzz/$name.log" | tail -n 1 | sed 's/^#\([0-9]*\).*/\1/')
+  runs=$(grep -aE "^stat::number_of_executed_units" "build-fuzz/$name.log" | sed 's/.*: *//' || true)
+  [ -n "$runs" ] || runs=$(grep -aE "^#[0-9]+: cov:" "build-fuzz/$name.log" | tail -n 1 | sed 's/^#\([0-9]*\).*/\1/')
   echo "$name: ${runs:-?} runs in ${seconds}s"
 }
 
