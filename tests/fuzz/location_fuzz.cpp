@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/FuzzArgs.h"
+#include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
 #include "QVLib/Serialization.h"
 #include "world/CNoGameContext.h"
@@ -42,6 +43,7 @@ void Prepare()
 {
     const std::string dir = "/tmp/kestrune_location_fuzz_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
+    RemoveScratchAtExit(dir);
     if (chdir(dir.c_str()) != 0)
         return;
     mkdir("Data", 0700);

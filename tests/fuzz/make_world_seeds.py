@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of location_fuzz and world_fuzz: small location streams
-(corpus/location/) and world streams without the file's 8-byte head (corpus/world/),
+(corpus/location/) and world files, the 8-byte head and the stream (corpus/world/),
 in the stored forms of the game. Run from anywhere:
     python3 tests/fuzz/make_world_seeds.py
 """
@@ -67,7 +67,7 @@ def location(w, h, items=(), specials=(), creatures=(), effects=()):
 
 
 def world(w, h):
-    out = text('Seed') + text('') + text('') + text('') + text('') + text('en pl')
+    out = b'WORLD' + bytes([2, 0, 0]) + text('Seed') + text('') + text('') + text('') + text('') + text('en pl')
     out += struct.pack('<HH', w, h) + bytes(5)
     for y in range(h):
         for x in range(w):
@@ -100,5 +100,5 @@ write('location', 'creatures.map', location(8, 6, creatures=[
     (1, monster(2, 10, 3, 2, 1)),
     (1, monster(0, 10, 7, 5, 2, present=0)),
     (2, npc(1, 6, 1, 3, 0))], effects=[(0, 0x80102030)]))
-write('world', 'small.bin', world(2, 2))
-write('world', 'wide.bin', world(5, 1))
+write('world', 'small.wld', world(2, 2))
+write('world', 'wide.wld', world(5, 1))

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/FuzzArgs.h"
+#include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
 #include "QVLib/Files.h"
@@ -31,6 +32,7 @@ bool Prepare()
 {
     const std::string dir = "/tmp/kestrune_save_fuzz_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
+    RemoveScratchAtExit(dir);
     if (chdir(dir.c_str()) != 0)
         return false;
     const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/Data .";

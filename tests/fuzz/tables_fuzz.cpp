@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QVLib/CException.h"
+#include "common/FuzzScratch.h"
 #include "world/GameStruct.h"
 
 namespace {
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static const int made = mkdir(Dir().c_str(), 0700);
+    static const bool removed = (RemoveScratchAtExit(Dir()), true);
     (void)made;
+    (void)removed;
     const size_t pick = data[0] % FileCount;
     const std::string path = Dir() + Files[pick];
     FILE* f = fopen(path.c_str(), "wb");

@@ -1,5 +1,5 @@
-// The world stream reader on arbitrary content. Every failure must be a
-// qv::CException; a world that loads must save and load again.
+// The world file loader on arbitrary files: CWorld::Load with its head check and its stream
+// reader. Every failure must be a qv::CException; a world that loads must save and load again.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "common/FuzzArgs.h"
+#include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
-#include "QVLib/Serialization.h"
+#include "QVLib/qvstring.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "world/CNoGameContext.h"
@@ -42,6 +43,7 @@ void Prepare()
 {
     const std::string dir = "/tmp/kestrune_world_fuzz_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
+    RemoveScratchAtExit(dir);
     if (chdir(dir.c_str()) != 0)
         return;
     mkdir("Data", 0700);
@@ -55,21 +57,25 @@ void Prepare()
     }
 }
 
-bool Load(CWorld& world, const uint8_t* data, size_t size)
+// Writes the input as a world file for the loader; false when it cannot.
+bool WriteInput(const char* path, const uint8_t* data, size_t size)
 {
-    qv::ISerializable::Start();
-    unsigned char* copy = new unsigned char[size ? size : 1];
-    if (size)
-        std::memcpy(copy, data, size);
-    qv::ISerializable::SetStream(copy, static_cast<uint32_t>(size));
-    bool ok = true;
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return false;
+    const bool written = size == 0 || fwrite(data, 1, size, f) == size;
+    fclose(f);
+    return written;
+}
+
+bool Load(CWorld& world, const wchar_t* path)
+{
     try {
-        world.Deserialize();
+        world.Load(path, true);
     } catch (const qv::CException&) {
-        ok = false;
+        return false;
     }
-    qv::ISerializable::End();
-    return ok;
+    return true;
 }
 
 } // namespace
@@ -88,15 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CFuzzContext* context = new CFuzzContext;
     (void)context;
     CWorld world;
-    if (!Load(world, data, size))
+    if (!WriteInput("Data/fuzz.wld", data, size) || !Load(world, L"Data/fuzz.wld"))
         return 0;
-    qv::ISerializable::Start();
-    world.Serialize();
-    std::string saved(reinterpret_cast<const char*>(qv::ISerializable::GetStream()),
-                      qv::ISerializable::GetStreamSize());
-    qv::ISerializable::End();
+    world.Save(L"Data/again.wld", false);
     CWorld again;
-    if (!Load(again, reinterpret_cast<const uint8_t*>(saved.data()), saved.size()))
+    if (!Load(again, L"Data/again.wld"))
         __builtin_trap();
     return 0;
 }
