@@ -54,7 +54,8 @@ TEST(SeedFilesTest, WorldsLoadAndSaveTheSameBytes)
     for (const auto& seed : seeds) {
         SCOPED_TRACE(seed.filename().string());
         CWorldContext game;
-        const Bytes bytes = Bytes("WORLD\x02\x00\x00", 8) + wtest::Read(seed.string());
+        // Whole world files, head and version included.
+        const Bytes bytes = wtest::Read(seed.string());
         wtest::Write("Data/a.world", bytes);
         CWorld world;
         try {
