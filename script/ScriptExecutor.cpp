@@ -43,12 +43,15 @@ void CScriptBase::UnwindLoop(int braceIndex, bool leave)
         return;
     while (!m_Blocks.empty() && m_Blocks.top() > counter)
         m_Blocks.pop();
+    const size_t before = m_LocalVars.size();
     if (leave && !m_Blocks.empty() && m_Blocks.top() == counter) {
         m_Blocks.pop();
         m_LocalVars.resize(static_cast<size_t>(counter));
     } else {
         m_LocalVars.resize(static_cast<size_t>(counter) + 1);
     }
+    if (m_LocalVars.size() != before)
+        VariablesChanged();
 }
 
 bool CScriptBase::RunIf()
@@ -100,9 +103,9 @@ bool CScriptBase::RunIf()
 
 bool CScriptBase::RunClosingBrace()
 {
-    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
     const int count = static_cast<int>(cmds.size());
-    const TCommand& cmd = cmds[m_CmdIndex];
+    TCommand& cmd = cmds[m_CmdIndex];
     switch (cmd.m_Param1) {
     case CMD_IF:
         LeaveBlock();
@@ -119,10 +122,7 @@ bool CScriptBase::RunClosingBrace()
             Fail(SE_RUNTIME, L"Invalid loop", L"ExecuteUnit", __LINE__);
         // The loop's own counter is the newest local of its name: a loop of the same
         // name outside (a caller's, say) made an older one.
-        CVariable* counter = nullptr;
-        for (auto it = m_LocalVars.rbegin(); it != m_LocalVars.rend() && !counter; ++it)
-            if (it->NameEqualTo(cmds[loop].m_Name))
-                counter = &*it;
+        CVariable* counter = LookupLoopCounter(cmds[loop].m_Name, cmd.m_Cache);
         if (!counter)
             Fail(SE_RUNTIME, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;
@@ -146,6 +146,7 @@ void CScriptBase::RunForStart(const TCommand& cmd)
     EnterBlock();
     m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
                              CVariable::VT_64);
+    VariablesChanged();
 }
 
 bool CScriptBase::RunGoto(const TCommand& cmd)
@@ -175,10 +176,10 @@ void CScriptBase::FailUnknownVariable(const std::wstring& name)
     Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"ExecuteUnit", __LINE__);
 }
 
-void CScriptBase::RunPrint(const TCommand& cmd)
+void CScriptBase::RunPrint(TCommand& cmd)
 {
     if (cmd.m_Param1 == 1) {
-        CVariable* v = GetVariable(cmd.m_Name, false);
+        CVariable* v = LookupVariable(cmd.m_Name, cmd.m_Cache);
         if (!v)
             FailUnknownVariable(cmd.m_Name);
         std::wcout << v->GetValue();
@@ -191,12 +192,12 @@ void CScriptBase::RunPrint(const TCommand& cmd)
         std::wcout.flush();
 }
 
-void CScriptBase::RunInput(const TCommand& cmd)
+void CScriptBase::RunInput(TCommand& cmd)
 {
     // Like system: only a script started from the command line may wait on the console.
     if (!m_SystemAllowed)
         Fail(SE_RUNTIME, L": 'input' is not allowed in this script", L"ExecuteUnit", __LINE__);
-    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    CVariable* v = LookupVariable(cmd.m_Assignee, cmd.m_Cache);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);
     // Input without a number stores 0.
@@ -292,9 +293,9 @@ void CScriptBase::RunCall(const TCommand& cmd)
         ExecuteUserFunction(name, assign, target, true, true);
 }
 
-void CScriptBase::RunIncrement(const TCommand& cmd)
+void CScriptBase::RunIncrement(TCommand& cmd)
 {
-    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    CVariable* v = LookupVariable(cmd.m_Assignee, cmd.m_Cache);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);
     const unsigned long long value = v->GetValue();
@@ -329,7 +330,8 @@ bool CScriptBase::ExecuteUnit()
     switch (cmd.m_Type) {
     case CMD_ASSIGN:
         if (cmd.m_Param1 != 0x7FFFFFFF)
-            VariableAssign(cmd.m_Assignee, static_cast<long long>(cmd.m_Param1), false);
+            StoreValue(LookupVariable(cmd.m_Assignee, cmd.m_Cache), cmd.m_Assignee,
+                       static_cast<long long>(cmd.m_Param1), false);
         return true;
     case CMD_RBRACKET:
         return RunClosingBrace();
@@ -471,6 +473,8 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlock();
+    if (!m_UserArgs.empty())
+        VariablesChanged();
     while (!m_UserArgs.empty()) {
         m_LocalVars.push_back(m_UserArgs.back());
         m_UserArgs.pop_back();
@@ -479,6 +483,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // last parameter first, as the argument stack pops them).
     if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && paramFirst >= 0 &&
         paramFirst + paramCount <= static_cast<int>(m_ParamNames.size())) {
+        VariablesChanged();
         for (int k = 0; k < paramCount; ++k) {
             const long long value = PopIntArg(m_Args);
             m_LocalVars.emplace_back(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value),

@@ -394,10 +394,10 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
             Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
         return operands.pop();
     };
-    for (const TNode& n : nodes) {
+    for (TNode& n : nodes) {
         switch (n.m_Kind) {
         case TOK_VARIABLE: {
-            CVariable* v = GetVariable(n.m_Name, false);
+            CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
             if (!v)
                 Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
             operands.push_back(v->GetValue());
