@@ -216,6 +216,12 @@ protected:
     std::vector<TInherited> m_Inherited; // innermost parent first
     int m_PointedCmd = -1; // command or variable whose position the token start holds
     int m_PointedVar = -1;
+    // The user-call command whose call is being made: ExecuteUserFunction keeps the function
+    // it finds in that command's cache. Set by RunCall for the one call it makes.
+    TCommand* m_CallCommand = nullptr;
+    // Call records already returned from, kept with their strings and block stack so a
+    // later call fills them without allocating.
+    std::vector<TCallInfo> m_SpareCalls;
     unsigned long long m_VarGeneration;  // see VariablesChanged
     unsigned long long m_CmdGeneration;  // see CommandsChanged
 
@@ -270,11 +276,13 @@ private:
     void RunTapeLoopStart(TCommand& cmd);
     bool RunTapeLoopEnd(TCommand& cmd);
     void RunSystem(const TCommand& cmd);
-    void RunCall(const TCommand& cmd);
+    void RunCall(TCommand& cmd);
     void RunIncrement(TCommand& cmd);
     [[noreturn]] void FailUnknownVariable(const std::wstring& name);
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
+    // Pushes a call record named prefix + name, built in a spare record where there is one.
+    void PushCallRecord(const wchar_t* prefix, const std::wstring& name, bool assign, const std::wstring& target);
     // The slow half of LookupVariable: searches and, for a find in the own lists, keeps it.
     CVariable* FindVariable(const std::wstring& name, TLookupCache& cache);
     // The newest local of that name (a loop's counter), kept in cache; null when none.

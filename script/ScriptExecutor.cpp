@@ -277,7 +277,7 @@ void CScriptBase::RunSystem(const TCommand& cmd)
     (void)rc;
 }
 
-void CScriptBase::RunCall(const TCommand& cmd)
+void CScriptBase::RunCall(TCommand& cmd)
 {
     const bool assign = cmd.m_Param1 == 1;
     static const std::wstring none;
@@ -287,10 +287,13 @@ void CScriptBase::RunCall(const TCommand& cmd)
     const std::wstring& name = cmd.m_Name;
     if (!cmd.m_ArgText.empty())
         ExtractArgs(m_Args, cmd.m_ArgText, false);
-    if (cmd.m_Type == CMD_CALL)
+    if (cmd.m_Type == CMD_CALL) {
         ExecuteFunction(name, assign, target);
-    else
+    } else {
+        m_CallCommand = &cmd;
         ExecuteUserFunction(name, assign, target, true, true);
+        m_CallCommand = nullptr;
+    }
 }
 
 void CScriptBase::RunIncrement(TCommand& cmd)
@@ -446,16 +449,31 @@ int CScriptBase::FindUserFunction(const std::wstring& name)
 bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target,
                                       bool overridden, bool mustExist)
 {
-    const int f = FindFunctionCommand(name, overridden);
-    if (f < 0) {
-        if (mustExist)
-            Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
-        return false;
+    // A call command keeps the function it calls (the overriding version, the one a
+    // call statement asks for) and its closing brace while the commands stay the same.
+    TCommand* call = m_CallCommand;
+    m_CallCommand = nullptr;
+    if (call && (!overridden || &name != &call->m_Name))
+        call = nullptr;
+    int f;
+    int end;
+    if (call && call->m_Cache.m_Generation == m_CmdGeneration) {
+        f = call->m_Cache.m_First;
+        end = call->m_Cache.m_Second;
+    } else {
+        f = FindFunctionCommand(name, overridden);
+        if (f < 0) {
+            if (mustExist)
+                Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
+            return false;
+        }
+        end = FindRightBracket(f, m_Results.m_Commands[f].m_Depth, false, false);
+        if (end < 0)
+            Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
+        if (call)
+            call->m_Cache = {m_CmdGeneration, f, end};
     }
     const TCommand& def = m_Results.m_Commands[f];
-    const int end = FindRightBracket(f, def.m_Depth, false, false);
-    if (end < 0)
-        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
     if (m_CallDepth >= MAX_CALL_DEPTH)
         Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
@@ -469,7 +487,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    PushCallStack(L"function " + name, assign, target);
+    PushCallRecord(L"function ", name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlock();
@@ -505,21 +523,35 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
 void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std::wstring& target)
 {
-    TCallInfo info;
-    info.m_Name = name;
+    PushCallRecord(L"", name, assign, target);
+}
+
+void CScriptBase::PushCallRecord(const wchar_t* prefix, const std::wstring& name, bool assign,
+                                 const std::wstring& target)
+{
+    if (m_SpareCalls.empty()) {
+        m_CallStack.emplace_back();
+    } else {
+        m_CallStack.push_back(std::move(m_SpareCalls.back()));
+        m_SpareCalls.pop_back();
+    }
+    TCallInfo& info = m_CallStack.back();
+    info.m_Name.assign(prefix).append(name);
     info.m_ReturnIndex = m_CmdIndex;
+    info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
-    info.m_Target = target;
+    info.m_Target.assign(target);
     info.m_Blocks = m_Blocks;
-    m_CallStack.push_back(std::move(info));
 }
 
 void CScriptBase::Return()
 {
     if (m_CallStack.empty())
         Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
-    TCallInfo info = std::move(m_CallStack.back());
+    // The record leaves the stack first and is kept for the next call.
+    m_SpareCalls.push_back(std::move(m_CallStack.back()));
     m_CallStack.pop_back();
+    TCallInfo& info = m_SpareCalls.back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
     // A failed store is an error of the call that asked for the result.
@@ -534,7 +566,7 @@ void CScriptBase::Return()
     // Blocks below the call are untouched by it; the copy is put back only when
     // the stack was cut below them.
     if (m_Blocks.size() != info.m_Blocks.size())
-        m_Blocks = std::move(info.m_Blocks);
+        m_Blocks.swap(info.m_Blocks);
 }
 
 void CScriptBase::PushUserArg(const std::wstring& name, unsigned long long value)
