@@ -264,6 +264,10 @@ private:
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
+    // Everything ExecuteUnit does not do itself, by command type.
+    // Kept out of line, so the short path of ExecuteUnit saves few registers.
+    [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
+    [[noreturn]] void FailCommandIndex();
     bool RunClosingBrace();
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();

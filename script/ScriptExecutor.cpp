@@ -323,13 +323,60 @@ void CScriptBase::RunSuper(const TCommand& cmd)
 bool CScriptBase::ExecuteUnit()
 {
     std::vector<TCommand>& cmds = m_Results.m_Commands;
-    const int count = static_cast<int>(cmds.size());
-    if (m_CmdIndex < 0 || m_CmdIndex >= count)
-        Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
-    TCommand& cmd = cmds[m_CmdIndex];
+    // A negative index becomes a large one: one comparison checks both ends.
+    const size_t index = static_cast<size_t>(static_cast<unsigned>(m_CmdIndex));
+    if (index >= cmds.size())
+        FailCommandIndex();
+    TCommand& cmd = cmds[index];
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
     m_PointedVar = -1;
+    // The commonest commands, once their variable is known, skip the full dispatch.
+    if (cmd.m_Cache.m_Generation == m_VarGeneration) {
+        switch (cmd.m_Type) {
+        case CMD_INCR: {
+            CVariable& v = *KeptVariable(cmd.m_Cache);
+            const unsigned long long value = v.GetValue();
+            if (value <= 0xFFFFFFFEULL)
+                v.SetValue(value + 1);
+            return true;
+        }
+        case CMD_DECR: {
+            CVariable& v = *KeptVariable(cmd.m_Cache);
+            const unsigned long long value = v.GetValue();
+            if (value != 0)
+                v.SetValue(value - 1);
+            return true;
+        }
+        case CMD_RBRACKET: {
+            // A loop's brace keeps its counter, always a local.
+            const size_t loop = static_cast<size_t>(static_cast<unsigned>(cmd.m_Param2));
+            if (cmd.m_Param1 != CMD_FOR || loop >= cmds.size() || cmds[loop].m_Type != CMD_FOR)
+                break;
+            CVariable& counter = m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)];
+            const unsigned long long next = counter.GetValue() + 1;
+            counter.SetValue(next);
+            if (static_cast<long long>(cmds[loop].m_Param2) >= static_cast<long long>(next))
+                m_CmdIndex = static_cast<int>(loop);
+            else
+                LeaveBlock();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return ExecuteCommand(cmd);
+}
+
+void CScriptBase::FailCommandIndex()
+{
+    Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
+}
+
+bool CScriptBase::ExecuteCommand(TCommand& cmd)
+{
+    const int count = static_cast<int>(m_Results.m_Commands.size());
     switch (cmd.m_Type) {
     case CMD_ASSIGN:
         if (cmd.m_Param1 != 0x7FFFFFFF)
