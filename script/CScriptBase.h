@@ -286,7 +286,7 @@ private:
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
     // Pushes a call record named prefix + name, built in a spare record where there is one.
-    void PushCallRecord(const wchar_t* prefix, const std::wstring& name, bool assign, const std::wstring& target);
+    void PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign, const std::wstring& target);
     // The slow half of LookupVariable: searches and, for a find in the own lists, keeps it.
     CVariable* FindVariable(const std::wstring& name, TLookupCache& cache);
     // The newest local of that name (a loop's counter), kept in cache; null when none.

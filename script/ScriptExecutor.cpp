@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <iostream>
 
 void CScriptBase::Execute()
@@ -331,27 +332,33 @@ bool CScriptBase::ExecuteUnit()
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
     m_PointedVar = -1;
-    // The commonest commands, once their variable is known, skip the full dispatch.
-    if (cmd.m_Cache.m_Generation == m_VarGeneration) {
-        switch (cmd.m_Type) {
-        case CMD_INCR: {
+    // The commonest commands skip the full dispatch: incr and decr once their variable
+    // is known, a loop's brace once its counter is, and the brace of an if's block.
+    const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
+    switch (cmd.m_Type) {
+    case CMD_INCR:
+        if (known) {
             CVariable& v = *KeptVariable(cmd.m_Cache);
             const unsigned long long value = v.GetValue();
             if (value <= 0xFFFFFFFEULL)
                 v.SetValue(value + 1);
             return true;
         }
-        case CMD_DECR: {
+        break;
+    case CMD_DECR:
+        if (known) {
             CVariable& v = *KeptVariable(cmd.m_Cache);
             const unsigned long long value = v.GetValue();
             if (value != 0)
                 v.SetValue(value - 1);
             return true;
         }
-        case CMD_RBRACKET: {
+        break;
+    case CMD_RBRACKET:
+        if (cmd.m_Param1 == CMD_FOR && known) {
             // A loop's brace keeps its counter, always a local.
             const size_t loop = static_cast<size_t>(static_cast<unsigned>(cmd.m_Param2));
-            if (cmd.m_Param1 != CMD_FOR || loop >= cmds.size() || cmds[loop].m_Type != CMD_FOR)
+            if (loop >= cmds.size() || cmds[loop].m_Type != CMD_FOR)
                 break;
             CVariable& counter = m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)];
             const unsigned long long next = counter.GetValue() + 1;
@@ -362,9 +369,15 @@ bool CScriptBase::ExecuteUnit()
                 LeaveBlock();
             return true;
         }
-        default:
-            break;
+        if (cmd.m_Param1 == CMD_IF) {
+            LeaveBlock();
+            if (cmd.m_Param2 > m_CmdIndex && static_cast<size_t>(cmd.m_Param2) < cmds.size())
+                m_CmdIndex = cmd.m_Param2;
+            return true;
         }
+        break;
+    default:
+        break;
     }
     return ExecuteCommand(cmd);
 }
@@ -534,7 +547,8 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    PushCallRecord(L"function ", name, assign, target);
+    static const std::wstring prefix = L"function ";
+    PushCallRecord(prefix, name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlock();
@@ -570,10 +584,11 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
 void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std::wstring& target)
 {
-    PushCallRecord(L"", name, assign, target);
+    static const std::wstring none;
+    PushCallRecord(none, name, assign, target);
 }
 
-void CScriptBase::PushCallRecord(const wchar_t* prefix, const std::wstring& name, bool assign,
+void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign,
                                  const std::wstring& target)
 {
     if (m_SpareCalls.empty()) {
@@ -583,12 +598,20 @@ void CScriptBase::PushCallRecord(const wchar_t* prefix, const std::wstring& name
         m_SpareCalls.pop_back();
     }
     TCallInfo& info = m_CallStack.back();
-    info.m_Name.assign(prefix).append(name);
+    // A spare record usually comes from the same call made before: what it already
+    // holds is compared, which is cheaper than writing it again.
+    const size_t length = prefix.size();
+    const wchar_t* held = info.m_Name.data();
+    if (info.m_Name.size() != length + name.size() ||
+        std::wmemcmp(held + length, name.data(), name.size()) != 0 || std::wmemcmp(held, prefix.data(), length) != 0)
+        info.m_Name.assign(prefix).append(name);
     info.m_ReturnIndex = m_CmdIndex;
     info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
-    info.m_Target.assign(target);
-    info.m_Blocks = m_Blocks;
+    if (info.m_Target != target)
+        info.m_Target.assign(target);
+    if (info.m_Blocks != m_Blocks)
+        info.m_Blocks = m_Blocks;
 }
 
 void CScriptBase::Return()
