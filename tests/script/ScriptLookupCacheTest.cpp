@@ -14,12 +14,12 @@
 
 namespace {
 
-// Runs the entry function and returns what it printed; a script error fails the test.
+// Runs the entry function (as the game does, without a new InitExecution, which would
+// drop every kept lookup) and returns what it printed; a script error fails the test.
 std::wstring Call(CScriptBase& s, const std::wstring& name)
 {
     ktest::CaptureOut out;
     try {
-        s.InitExecution();
         s.ExecuteUserFunction(name, false, L"", true, true);
     } catch (const CScriptException& e) {
         ADD_FAILURE() << "script error " << e.GetCode();
@@ -40,6 +40,7 @@ TEST(ScriptLookupCacheTest, LocalsShadowScriptVariablesWhenTheyAppear)
     // The same incr and print run first on the script variable, then on a named
     // argument of the same name, then on the script variable again.
     auto s = Parsed(L"var x = 0\nfunction F() {\nincr x\nprint x\n}");
+    s->InitExecution();
     EXPECT_EQ(Call(*s, L"F"), L"1");
     s->PushUserArg(L"X", 5);
     EXPECT_EQ(Call(*s, L"F"), L"6");
@@ -58,6 +59,7 @@ TEST(ScriptLookupCacheTest, TwoLocalsOfOneNameGiveTheFirst)
     // Named arguments become locals last queued first: the 2 comes first. The print
     // sees that first local; the loop's brace counts its own, newest counter.
     auto s = Parsed(L"var n = 0\nfunction F() {\nprint n\nfor n = 1 to 3 {\nprint n\n}\nprint n\n}");
+    s->InitExecution();
     s->PushUserArg(L"n", 1);
     s->PushUserArg(L"n", 2);
     EXPECT_EQ(Call(*s, L"F"), L"22222");
@@ -67,6 +69,7 @@ TEST(ScriptLookupCacheTest, TwoLocalsOfOneNameGiveTheFirst)
 TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
 {
     auto s = Parsed(L"var a = 1\nvar b = 5\nfunction F() {\nincr b\nprint b\nprint \",\"\n}");
+    s->InitExecution();
     EXPECT_EQ(Call(*s, L"F"), L"6,");
     struct {
         const char* what;
@@ -99,7 +102,6 @@ TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
     // The variable removed: the command reports it unknown instead of using a stale slot.
     s->RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
     ktest::CaptureOut out;
-    s->InitExecution();
     try {
         s->ExecuteUserFunction(L"F", false, L"", true, true);
         ADD_FAILURE() << "no error";
@@ -110,40 +112,40 @@ TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
 }
 
 // A built-in that changes the script's lists while the user function that calls it
-// runs: Grow puts a variable "b" of value 100 before all others and so moves every
-// variable; Shrink takes it away again.
-class CGrowingScript : public CScriptBase {
+// runs: Toggle puts a variable "b" of value 100 before all others, or, when one is
+// there, takes it away again.
+class CTogglingScript : public CScriptBase {
 public:
-    CGrowingScript() : CScriptBase(L"")
-    {
-        AddFunctionInfo(L"Grow", 2, L"", CLASS_OTHER, SPT_NONE, nullptr);
-        AddFunctionInfo(L"Shrink", 3, L"", CLASS_OTHER, SPT_NONE, nullptr);
-    }
+    CTogglingScript() : CScriptBase(L"") { AddFunctionInfo(L"Toggle", 2, L"", CLASS_OTHER, SPT_NONE, nullptr); }
     int ExecuteFunction(int index) override
     {
-        std::vector<CVariable>& vars = GetResults().m_Variables;
-        if (index == 2)
-            vars.insert(vars.begin(), 64, CVariable(L"b", 100, CVariable::VT_64));
-        else if (index == 3)
-            vars.erase(vars.begin(), vars.begin() + 64);
-        else
+        if (index != 2)
             return CScriptBase::ExecuteFunction(index);
+        std::vector<CVariable>& vars = GetResults().m_Variables;
+        if (m_Inserted)
+            vars.erase(vars.begin());
+        else
+            vars.insert(vars.begin(), CVariable(L"b", 100, CVariable::VT_64));
+        m_Inserted = !m_Inserted;
         return 0;
     }
     using CScriptBase::ExecuteFunction;
+    bool m_Inserted = false;
 };
 
 TEST(ScriptLookupCacheTest, ListsChangedWhileACallRuns)
 {
-    CGrowingScript s;
-    s.SetBuffer(L"var a = 1\nvar b = 5\nfunction F() {\nincr b\nGrow()\nincr b\nprint b\nprint \",\"\nShrink()\n"
-                L"incr b\nprint b\nprint \",\"\n}\nF()\nF()");
-    s.SetFileName(L"grow.k");
+    // The same incr runs three times in one loop of one call, the list changing
+    // in between; the second time the inserted "b" comes first.
+    CTogglingScript s;
+    s.SetBuffer(L"var a = 1\nvar b = 5\nfunction F() {\nfor i = 1 to 3 {\nincr b\nprint b\nprint \",\"\nToggle()\n}\n}\n"
+                L"F()\nprint a");
+    s.SetFileName(L"toggle.k");
     s.SetLoaded(true);
     const ktest::TOutcome o = ktest::ParseAndRun(s);
     EXPECT_EQ(o.code, 0) << o.detail;
-    EXPECT_EQ(o.out, L"101,7,101,9,");
-    EXPECT_EQ(s.GetVariable(L"b", false)->GetValue(), 9u);
+    EXPECT_EQ(o.out, L"6,101,7,1");
+    EXPECT_EQ(s.GetVariable(L"b", false)->GetValue(), 100u);
 }
 
 TEST(ScriptLookupCacheTest, CallsFindTheFunctionAfterAReparse)
