@@ -333,9 +333,22 @@ bool CScriptBase::ExecuteUnit()
     m_PointedCmd = m_CmdIndex;
     m_PointedVar = -1;
     // The commonest commands skip the full dispatch: incr and decr once their variable
-    // is known, a loop's brace once its counter is, and the brace of an if's block.
+    // is known, a loop's brace once its counter is, the brace of an if's block, and
+    // the tape's moves and cell updates.
     const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
     switch (cmd.m_Type) {
+    case CMD_ISHR:
+        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
+        return true;
+    case CMD_ISHL:
+        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
+        return true;
+    case CMD_IADD:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
+        return true;
+    case CMD_ISUB:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
+        return true;
     case CMD_INCR:
         if (known) {
             CVariable& v = *KeptVariable(cmd.m_Cache);
