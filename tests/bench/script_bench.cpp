@@ -548,10 +548,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nMedians of %d runs each; script time / Lua 5.4 time:\n", kRuns);
-    std::printf("  %-22s %10s %10s %8s\n", "", "script ms", "Lua ms", "ratio");
+    std::printf("  %-26s %10s %10s %8s\n", "", "script ms", "Lua ms", "ratio");
     for (const auto& r : Summaries()) {
         const TSummary& m = r.second;
-        std::printf("  %-22s %10.2f %10.2f %8.2f\n", r.first.c_str(), m.m_Ours * 1000, m.m_Lua * 1000,
+        std::printf("  %-26s %10.2f %10.2f %8.2f\n", r.first.c_str(), m.m_Ours * 1000, m.m_Lua * 1000,
                     m.m_Lua > 0 ? m.m_Ours / m.m_Lua : 0);
     }
     // A step must not grow with the rest of the script.
