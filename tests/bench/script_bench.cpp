@@ -354,10 +354,11 @@ std::string SelfPath()
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-// Total instructions of one run of this program under callgrind; -1 when it fails.
-long long CountInstructions(const std::string& self, int program, bool lua, long steps)
+// Total instructions of one run of this program under callgrind, its profile written
+// into dir (a directory of this process's own); -1 when it fails.
+long long CountInstructions(const std::string& self, const std::string& dir, int program, bool lua, long steps)
 {
-    const std::string out = "/tmp/script_bench.callgrind." + std::to_string(getpid());
+    const std::string out = dir + "/callgrind.out";
     const std::string outArg = "--callgrind-out-file=" + out;
     const std::string runArg = "--run-once=" + std::to_string(program) + "," + (lua ? "lua" : "script") + "," +
                                std::to_string(steps);
@@ -406,6 +407,12 @@ void ReportInstructions()
         return;
     }
     const std::string self = SelfPath();
+    char dirName[] = "/tmp/script_bench.XXXXXX";
+    if (!mkdtemp(dirName)) {
+        std::printf("\nno scratch directory for callgrind: no instruction counts.\n");
+        return;
+    }
+    const std::string dir = dirName;
     std::printf("\nInstructions per step under callgrind (runs of n and 3n steps, difference / 2n):\n");
     std::printf("  %-26s %-20s %12s %12s %8s\n", "", "step", "script", "Lua", "ratio");
     for (int i = 0; i < static_cast<int>(std::size(kPrograms)); ++i) {
@@ -413,8 +420,8 @@ void ReportInstructions()
         const long n = p.m_CountSteps;
         double perStep[2] = {-1, -1};
         for (int side = 0; side < 2; ++side) {
-            const long long small = CountInstructions(self, i, side == 1, n);
-            const long long large = CountInstructions(self, i, side == 1, 3 * n);
+            const long long small = CountInstructions(self, dir, i, side == 1, n);
+            const long long large = CountInstructions(self, dir, i, side == 1, 3 * n);
             if (small >= 0 && large >= 0)
                 perStep[side] = static_cast<double>(large - small) / static_cast<double>(2 * n);
         }
@@ -425,6 +432,7 @@ void ReportInstructions()
         std::printf("  %-26s %-20s %12.1f %12.1f %8.2f\n", p.m_Name, p.m_Step, perStep[0], perStep[1],
                     perStep[0] / perStep[1]);
     }
+    rmdir(dir.c_str());
 }
 
 // 10,000 lines: blocks of seven lines around one variable each. The Lua chunk keeps
