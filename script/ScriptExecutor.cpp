@@ -11,6 +11,11 @@
 #include <cwchar>
 #include <iostream>
 
+namespace {
+// The name of a user function's call record is this followed by the function's name.
+const std::wstring kFunctionPrefix = L"function ";
+} // namespace
+
 void CScriptBase::Execute()
 {
     if (!m_Parsed)
@@ -560,8 +565,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    static const std::wstring prefix = L"function ";
-    PushCallRecord(prefix, name, assign, target);
+    PushCallRecord(kFunctionPrefix, name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlock();
@@ -582,7 +586,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
                                      CVariable::VT_32);
         }
     }
-    while (!m_Exit && m_CallStack.size() >= level && m_CmdIndex >= 0 && m_CmdIndex < end) {
+    while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
         if (ExecuteUnit())
             ++m_CmdIndex;
     }
