@@ -4,6 +4,7 @@
 #include "QVLib/qvstring.h"
 #include "script/CScriptException.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <unordered_set>
@@ -12,7 +13,14 @@ namespace {
 const wchar_t* const kSource = L"K_ScriptBase";
 }
 
+unsigned long long CScriptBase::NewGeneration()
+{
+    static std::atomic<unsigned long long> last{0};
+    return ++last;
+}
+
 CScriptBase::CScriptBase(const std::wstring& fileName)
+    : m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration())
 {
     std::memset(m_Tape, 0, sizeof m_Tape);
     if (!fileName.empty())
@@ -29,7 +37,7 @@ CScriptBase::CScriptBase(const CScriptBase& other)
       m_ParamNames(other.m_ParamNames), m_Extends(other.m_Extends), m_ReturnValue(other.m_ReturnValue),
       m_BlockCommands(other.m_BlockCommands), m_ParseDepth(other.m_ParseDepth), m_CmdIndex(other.m_CmdIndex),
       m_SystemAllowed(other.m_SystemAllowed), m_Inherited(other.m_Inherited), m_PointedCmd(other.m_PointedCmd),
-      m_PointedVar(other.m_PointedVar)
+      m_PointedVar(other.m_PointedVar), m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration())
 {
     std::memcpy(m_Tape, other.m_Tape, sizeof m_Tape);
 }
@@ -92,6 +100,7 @@ void CScriptBase::InitParser()
             kept.push_back(f);
     m_Functions.swap(kept);
     m_ParamNames.clear();
+    CommandsChanged();
 }
 
 void CScriptBase::InitExecution()
@@ -100,6 +109,7 @@ void CScriptBase::InitExecution()
     std::memset(m_Tape, 0, sizeof m_Tape);
     m_TapePos = 0;
     m_LocalVars.clear();
+    VariablesChanged();
     m_CallStack.clear();
     m_Blocks = TBlockStack();
     m_Args = std::stack<std::wstring>();
@@ -114,6 +124,8 @@ void CScriptBase::Clear()
     std::memset(m_Tape, 0, sizeof m_Tape);
     m_TapePos = 0;
     m_Results.Clear();
+    VariablesChanged();
+    CommandsChanged();
     InitParser();
     InitExecution();
 }
@@ -163,6 +175,7 @@ int CScriptBase::FindRightBracket(int index, ECmdType kind)
 void CScriptBase::AddFunctionInfo(const std::wstring& name, int id, const std::wstring& signature, EClassID classId,
                                   ESimpleProcType procType, void (IObject::*proc)())
 {
+    CommandsChanged();
     TFunctionInfo info;
     info.m_Name = name;
     info.m_Id = id;
@@ -249,6 +262,41 @@ void CScriptBase::ExecuteFunction(const std::wstring& name, bool assign, const s
         VariableAssign(target, static_cast<long long>(result), true);
 }
 
+CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cache)
+{
+    if (!name.empty()) {
+        for (size_t i = 0; i < m_LocalVars.size(); ++i) {
+            if (m_LocalVars[i].NameEqualTo(name)) {
+                cache = {m_VarGeneration, static_cast<int>(i), 0};
+                return &m_LocalVars[i];
+            }
+        }
+        std::vector<CVariable>& vars = m_Results.m_Variables;
+        for (size_t i = 0; i < vars.size(); ++i) {
+            if (vars[i].NameEqualTo(name)) {
+                cache = {m_VarGeneration, ~static_cast<int>(i), 0};
+                return &vars[i];
+            }
+        }
+    }
+    // Not in the own lists: what a derived lookup finds beyond them may change
+    // without this script knowing, so it is not kept.
+    return GetVariable(name, false);
+}
+
+CVariable* CScriptBase::LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
+{
+    if (cache.m_Generation == m_VarGeneration)
+        return &m_LocalVars[static_cast<size_t>(cache.m_First)];
+    for (size_t i = m_LocalVars.size(); i-- > 0;) {
+        if (m_LocalVars[i].NameEqualTo(name)) {
+            cache = {m_VarGeneration, static_cast<int>(i), 0};
+            return &m_LocalVars[i];
+        }
+    }
+    return nullptr;
+}
+
 CVariable* CScriptBase::GetVariable(const std::wstring& name, bool localOnly)
 {
     if (name.empty())
@@ -266,7 +314,11 @@ CVariable* CScriptBase::GetVariable(const std::wstring& name, bool localOnly)
 
 void CScriptBase::VariableAssign(const std::wstring& name, long long value, bool fromCall)
 {
-    CVariable* v = GetVariable(name, false);
+    StoreValue(GetVariable(name, false), name, value, fromCall);
+}
+
+void CScriptBase::StoreValue(CVariable* v, const std::wstring& name, long long value, bool fromCall)
+{
     if (!v)
         Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"VariableAssign", __LINE__);
     if (value < 0)
@@ -287,6 +339,7 @@ void CScriptBase::AddGlobalVariable(const std::wstring& name, unsigned long long
     if (GetVariable(name, false))
         Fail(SE_RUNTIME, L"Variable '" + name + L"' already exists.", L"AddGlobalVariable", __LINE__);
     m_Results.m_Variables.emplace_back(name, value, CVariable::VT_32);
+    VariablesChanged();
 }
 
 void CScriptBase::BackupVariables(std::vector<CVariable>& out) const
@@ -297,6 +350,7 @@ void CScriptBase::BackupVariables(std::vector<CVariable>& out) const
 void CScriptBase::RestoreVariables(const std::vector<CVariable>& in)
 {
     m_Results.m_Variables = in;
+    VariablesChanged();
 }
 
 void CScriptBase::DetermineVariableScope(CVariable* variable, int depth, int index, bool opening)
@@ -359,7 +413,10 @@ void CScriptBase::UpdateLocalVars()
     m_Blocks.pop();
     if (entry < 0 || entry > static_cast<int>(m_LocalVars.size()))
         Fail(SE_RUNTIME, L"Local variable count inconsistency.", L"UpdateLocalVars", __LINE__);
-    m_LocalVars.resize(static_cast<size_t>(entry));
+    if (static_cast<size_t>(entry) != m_LocalVars.size()) {
+        m_LocalVars.resize(static_cast<size_t>(entry));
+        VariablesChanged();
+    }
 }
 
 int CScriptBase::GetBuiltInVarIndex(const std::wstring& name)
@@ -378,4 +435,5 @@ void CScriptBase::Serialize()
 void CScriptBase::Deserialize()
 {
     m_Results.Deserialize();
+    VariablesChanged();
 }

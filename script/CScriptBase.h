@@ -16,11 +16,20 @@
 // break, return) drops the locals made inside it. User calls resume at the command
 // after the call; a body without return returns 0 at its brace; calls nest at most
 // MAX_CALL_DEPTH deep.
+//
+// Lookups kept between runs of a command: a command (or condition node) keeps the
+// variable it named, stamped with the generation of the variable lists (locals and
+// script variables); a call keeps its function and closing brace, stamped with the
+// generation of the commands and the function table. Everything that changes those
+// lists takes a new generation (VariablesChanged, CommandsChanged), GetResults
+// included, since it hands the lists out. Only finds in the script's own lists are
+// kept; a name found elsewhere (by a derived GetVariable) is asked for every time.
 
 #include "QVLib/Serialization.h"
 #include "script/CParseResults.h"
 #include "script/CParserCore.h"
 #include "script/TFunctionInfo.h"
+#include "script/TLookupCache.h"
 
 #include <deque>
 #include <list>
@@ -86,13 +95,20 @@ public:
     virtual bool ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target,
                                      bool overridden, bool mustExist);
     virtual void ExecuteFunction(const std::wstring& name, bool assign, const std::wstring& target);
+    // A derived lookup searches this script's own lists first, as this one does.
     virtual CVariable* GetVariable(const std::wstring& name, bool localOnly);
     virtual void Serialize();
 
     // Variables.
     void VariableAssign(const std::wstring& name, long long value, bool fromCall);
     void AddGlobalVariable(const std::wstring& name, unsigned long long value);
-    CParseResults& GetResults() { return m_Results; }
+    // The caller may change the lists: the kept lookups are dropped.
+    CParseResults& GetResults()
+    {
+        VariablesChanged();
+        CommandsChanged();
+        return m_Results;
+    }
     void BackupVariables(std::vector<CVariable>& out) const;
     void RestoreVariables(const std::vector<CVariable>& in);
     void DetermineVariableScope(CVariable* variable, int depth, int index, bool opening);
@@ -146,6 +162,24 @@ protected:
     void PointAtVariable(int variableIndex);
     [[noreturn]] void Fail(EScriptError code, const std::wstring& detail, const wchar_t* function, long line);
 
+    // To be called after every change to the local variables or the script variables,
+    // and after every change to the commands or the function table.
+    void VariablesChanged() { m_VarGeneration = NewGeneration(); }
+    void CommandsChanged() { m_CmdGeneration = NewGeneration(); }
+    // GetVariable(name, false), kept in cache for the next call with the same cache.
+    CVariable* LookupVariable(const std::wstring& name, TLookupCache& cache)
+    {
+        if (cache.m_Generation == m_VarGeneration)
+            return KeptVariable(cache);
+        return FindVariable(name, cache);
+    }
+    // The variable a current cache holds.
+    CVariable* KeptVariable(const TLookupCache& cache)
+    {
+        return cache.m_First >= 0 ? &m_LocalVars[static_cast<size_t>(cache.m_First)]
+                                  : &m_Results.m_Variables[static_cast<size_t>(~cache.m_First)];
+    }
+
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
     int m_TapePos = 0;
@@ -182,6 +216,14 @@ protected:
     std::vector<TInherited> m_Inherited; // innermost parent first
     int m_PointedCmd = -1; // command or variable whose position the token start holds
     int m_PointedVar = -1;
+    // The user-call command whose call is being made: ExecuteUserFunction keeps the function
+    // it finds in that command's cache. Set by RunCall for the one call it makes.
+    TCommand* m_CallCommand = nullptr;
+    // Call records already returned from, kept with their strings and block stack so a
+    // later call fills them without allocating.
+    std::vector<TCallInfo> m_SpareCalls;
+    unsigned long long m_VarGeneration;  // see VariablesChanged
+    unsigned long long m_CmdGeneration;  // see CommandsChanged
 
     // True for a declared variable that the program embedding the script reads and writes
     // itself: it is never reported as unused. The base class knows no such variable.
@@ -222,21 +264,35 @@ private:
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
+    // Everything ExecuteUnit does not do itself, by command type.
+    // Kept out of line, so the short path of ExecuteUnit saves few registers.
+    [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
+    [[noreturn]] void FailCommandIndex();
     bool RunClosingBrace();
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
     void RunForStart(const TCommand& cmd);
     bool RunGoto(const TCommand& cmd);
     void SkipFunctionBody(const TCommand& cmd);
-    void RunPrint(const TCommand& cmd);
-    void RunInput(const TCommand& cmd);
+    void RunPrint(TCommand& cmd);
+    void RunInput(TCommand& cmd);
     void RunTapeInOut(const TCommand& cmd);
     void RunTapeLoopStart(TCommand& cmd);
     bool RunTapeLoopEnd(TCommand& cmd);
     void RunSystem(const TCommand& cmd);
-    void RunCall(const TCommand& cmd);
-    void RunIncrement(const TCommand& cmd);
+    void RunCall(TCommand& cmd);
+    void RunIncrement(TCommand& cmd);
     [[noreturn]] void FailUnknownVariable(const std::wstring& name);
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
+    // Pushes a call record named prefix + name, built in a spare record where there is one.
+    void PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign, const std::wstring& target);
+    // The slow half of LookupVariable: searches and, for a find in the own lists, keeps it.
+    CVariable* FindVariable(const std::wstring& name, TLookupCache& cache);
+    // The newest local of that name (a loop's counter), kept in cache; null when none.
+    CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache);
+    // Stores a value into v (the variable named name) as VariableAssign does.
+    void StoreValue(CVariable* v, const std::wstring& name, long long value, bool fromCall);
+    // A generation no script has used yet.
+    static unsigned long long NewGeneration();
 };

@@ -4,19 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <cwctype>
-
-namespace {
-
-// Lower case for comparing names: ASCII by arithmetic, the rest by towlower.
-inline wint_t FoldCase(wchar_t c)
-{
-    if (c < 0x80)
-        return (c >= L'A' && c <= L'Z') ? static_cast<wint_t>(c + 32) : static_cast<wint_t>(c);
-    return std::towlower(static_cast<wint_t>(c));
-}
-
-} // namespace
 
 CVariable::CVariable() = default;
 
@@ -31,10 +18,8 @@ CVariable::CVariable(const std::wstring& name, unsigned long long* address, ETyp
     SetAddress(address);
 }
 
-unsigned long long CVariable::GetValue() const
+unsigned long long CVariable::GetBoundValue() const
 {
-    if (!m_Bound)
-        return m_Value;
     const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_Value));
     if (!p)
         return 0;
@@ -63,12 +48,8 @@ unsigned long long CVariable::GetValue() const
     return 0;
 }
 
-void CVariable::SetValue(unsigned long long value)
+void CVariable::SetBoundValue(unsigned long long value)
 {
-    if (!m_Bound) {
-        m_Value = value;
-        return;
-    }
     void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(m_Value));
     if (!p)
         return;
@@ -108,22 +89,6 @@ void CVariable::Clear()
     m_Value = 0;
     m_Reserved = 0xFFFF;
     m_DeclPos = 0;
-}
-
-bool CVariable::NameEqualTo(const std::wstring& name) const
-{
-    return NamesEqual(m_Name, name);
-}
-
-bool CVariable::NamesEqual(const std::wstring& a, const std::wstring& b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
 }
 
 void CVariable::Serialize()

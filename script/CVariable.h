@@ -8,6 +8,7 @@
 #include "QVLib/Serialization.h"
 #include "script/CScope.h"
 
+#include <cwctype>
 #include <string>
 
 class CVariable : public qv::ISerializable {
@@ -22,8 +23,14 @@ public:
     CVariable& operator=(const CVariable& other) = default;
     ~CVariable() override = default;
 
-    unsigned long long GetValue() const;
-    void SetValue(unsigned long long value);
+    unsigned long long GetValue() const { return m_Bound ? GetBoundValue() : m_Value; }
+    void SetValue(unsigned long long value)
+    {
+        if (m_Bound)
+            SetBoundValue(value);
+        else
+            m_Value = value;
+    }
     void SetAddress(unsigned long long* address);
     bool IsBound() const { return m_Bound != 0; }
 
@@ -39,9 +46,20 @@ public:
 
     // Resets everything but the scope.
     void Clear();
-    bool NameEqualTo(const std::wstring& name) const;
+    bool NameEqualTo(const std::wstring& name) const { return NamesEqual(m_Name, name); }
     // Script names compare without regard to case.
-    static bool NamesEqual(const std::wstring& a, const std::wstring& b);
+    static bool NamesEqual(const std::wstring& a, const std::wstring& b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const wchar_t* p = a.data();
+        const wchar_t* q = b.data();
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != q[i] && FoldCase(p[i]) != FoldCase(q[i]))
+                return false;
+        return true;
+    }
 
     using qv::ISerializable::Serialize;
     // A loaded record never binds: a bound record from a file keeps its stored
@@ -50,6 +68,16 @@ public:
     virtual void Serialize();
 
 private:
+    static wint_t FoldCase(wchar_t c)
+    {
+        if (c < 0x80)
+            return (c >= L'A' && c <= L'Z') ? static_cast<wint_t>(c + 32) : static_cast<wint_t>(c);
+        return std::towlower(static_cast<wint_t>(c));
+    }
+    // The game value at the address, at the width of the type.
+    unsigned long long GetBoundValue() const;
+    void SetBoundValue(unsigned long long value);
+
     std::wstring m_Name;
     EType m_Type = VT_64;
     unsigned char m_Bound = 0;

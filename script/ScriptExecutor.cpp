@@ -8,7 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <iostream>
+
+namespace {
+// The name of a user function's call record is this followed by the function's name.
+const std::wstring kFunctionPrefix = L"function ";
+} // namespace
 
 void CScriptBase::Execute()
 {
@@ -43,12 +49,15 @@ void CScriptBase::UnwindLoop(int braceIndex, bool leave)
         return;
     while (!m_Blocks.empty() && m_Blocks.top() > counter)
         m_Blocks.pop();
+    const size_t before = m_LocalVars.size();
     if (leave && !m_Blocks.empty() && m_Blocks.top() == counter) {
         m_Blocks.pop();
         m_LocalVars.resize(static_cast<size_t>(counter));
     } else {
         m_LocalVars.resize(static_cast<size_t>(counter) + 1);
     }
+    if (m_LocalVars.size() != before)
+        VariablesChanged();
 }
 
 bool CScriptBase::RunIf()
@@ -100,9 +109,9 @@ bool CScriptBase::RunIf()
 
 bool CScriptBase::RunClosingBrace()
 {
-    const std::vector<TCommand>& cmds = m_Results.m_Commands;
+    std::vector<TCommand>& cmds = m_Results.m_Commands;
     const int count = static_cast<int>(cmds.size());
-    const TCommand& cmd = cmds[m_CmdIndex];
+    TCommand& cmd = cmds[m_CmdIndex];
     switch (cmd.m_Param1) {
     case CMD_IF:
         LeaveBlock();
@@ -119,10 +128,7 @@ bool CScriptBase::RunClosingBrace()
             Fail(SE_RUNTIME, L"Invalid loop", L"ExecuteUnit", __LINE__);
         // The loop's own counter is the newest local of its name: a loop of the same
         // name outside (a caller's, say) made an older one.
-        CVariable* counter = nullptr;
-        for (auto it = m_LocalVars.rbegin(); it != m_LocalVars.rend() && !counter; ++it)
-            if (it->NameEqualTo(cmds[loop].m_Name))
-                counter = &*it;
+        CVariable* counter = LookupLoopCounter(cmds[loop].m_Name, cmd.m_Cache);
         if (!counter)
             Fail(SE_RUNTIME, L"Loop counter not found", L"ExecuteUnit", __LINE__);
         const unsigned long long next = counter->GetValue() + 1;
@@ -146,6 +152,7 @@ void CScriptBase::RunForStart(const TCommand& cmd)
     EnterBlock();
     m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
                              CVariable::VT_64);
+    VariablesChanged();
 }
 
 bool CScriptBase::RunGoto(const TCommand& cmd)
@@ -175,10 +182,10 @@ void CScriptBase::FailUnknownVariable(const std::wstring& name)
     Fail(SE_VARIABLE_UNKNOWN, L" - '" + name + L"'", L"ExecuteUnit", __LINE__);
 }
 
-void CScriptBase::RunPrint(const TCommand& cmd)
+void CScriptBase::RunPrint(TCommand& cmd)
 {
     if (cmd.m_Param1 == 1) {
-        CVariable* v = GetVariable(cmd.m_Name, false);
+        CVariable* v = LookupVariable(cmd.m_Name, cmd.m_Cache);
         if (!v)
             FailUnknownVariable(cmd.m_Name);
         std::wcout << v->GetValue();
@@ -191,12 +198,12 @@ void CScriptBase::RunPrint(const TCommand& cmd)
         std::wcout.flush();
 }
 
-void CScriptBase::RunInput(const TCommand& cmd)
+void CScriptBase::RunInput(TCommand& cmd)
 {
     // Like system: only a script started from the command line may wait on the console.
     if (!m_SystemAllowed)
         Fail(SE_RUNTIME, L": 'input' is not allowed in this script", L"ExecuteUnit", __LINE__);
-    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    CVariable* v = LookupVariable(cmd.m_Assignee, cmd.m_Cache);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);
     // Input without a number stores 0.
@@ -276,7 +283,7 @@ void CScriptBase::RunSystem(const TCommand& cmd)
     (void)rc;
 }
 
-void CScriptBase::RunCall(const TCommand& cmd)
+void CScriptBase::RunCall(TCommand& cmd)
 {
     const bool assign = cmd.m_Param1 == 1;
     static const std::wstring none;
@@ -286,15 +293,18 @@ void CScriptBase::RunCall(const TCommand& cmd)
     const std::wstring& name = cmd.m_Name;
     if (!cmd.m_ArgText.empty())
         ExtractArgs(m_Args, cmd.m_ArgText, false);
-    if (cmd.m_Type == CMD_CALL)
+    if (cmd.m_Type == CMD_CALL) {
         ExecuteFunction(name, assign, target);
-    else
+    } else {
+        m_CallCommand = &cmd;
         ExecuteUserFunction(name, assign, target, true, true);
+        m_CallCommand = nullptr;
+    }
 }
 
-void CScriptBase::RunIncrement(const TCommand& cmd)
+void CScriptBase::RunIncrement(TCommand& cmd)
 {
-    CVariable* v = GetVariable(cmd.m_Assignee, false);
+    CVariable* v = LookupVariable(cmd.m_Assignee, cmd.m_Cache);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);
     const unsigned long long value = v->GetValue();
@@ -319,17 +329,90 @@ void CScriptBase::RunSuper(const TCommand& cmd)
 bool CScriptBase::ExecuteUnit()
 {
     std::vector<TCommand>& cmds = m_Results.m_Commands;
-    const int count = static_cast<int>(cmds.size());
-    if (m_CmdIndex < 0 || m_CmdIndex >= count)
-        Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
-    TCommand& cmd = cmds[m_CmdIndex];
+    // A negative index becomes a large one: one comparison checks both ends.
+    const size_t index = static_cast<size_t>(static_cast<unsigned>(m_CmdIndex));
+    if (index >= cmds.size())
+        FailCommandIndex();
+    TCommand& cmd = cmds[index];
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
     m_PointedVar = -1;
+    // The commonest commands skip the full dispatch: incr and decr once their variable
+    // is known, a loop's brace once its counter is, the brace of an if's block, and
+    // the tape's moves and cell updates.
+    const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
+    switch (cmd.m_Type) {
+    case CMD_ISHR:
+        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
+        return true;
+    case CMD_ISHL:
+        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
+        return true;
+    case CMD_IADD:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
+        return true;
+    case CMD_ISUB:
+        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
+        return true;
+    case CMD_INCR:
+        if (known) {
+            CVariable& v = *KeptVariable(cmd.m_Cache);
+            const unsigned long long value = v.GetValue();
+            if (value <= 0xFFFFFFFEULL)
+                v.SetValue(value + 1);
+            return true;
+        }
+        break;
+    case CMD_DECR:
+        if (known) {
+            CVariable& v = *KeptVariable(cmd.m_Cache);
+            const unsigned long long value = v.GetValue();
+            if (value != 0)
+                v.SetValue(value - 1);
+            return true;
+        }
+        break;
+    case CMD_RBRACKET:
+        if (cmd.m_Param1 == CMD_FOR && known) {
+            // A loop's brace keeps its counter, always a local.
+            const size_t loop = static_cast<size_t>(static_cast<unsigned>(cmd.m_Param2));
+            if (loop >= cmds.size() || cmds[loop].m_Type != CMD_FOR)
+                break;
+            CVariable& counter = m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)];
+            const unsigned long long next = counter.GetValue() + 1;
+            counter.SetValue(next);
+            if (static_cast<long long>(cmds[loop].m_Param2) >= static_cast<long long>(next))
+                m_CmdIndex = static_cast<int>(loop);
+            else
+                LeaveBlock();
+            return true;
+        }
+        if (cmd.m_Param1 == CMD_IF) {
+            LeaveBlock();
+            if (cmd.m_Param2 > m_CmdIndex && static_cast<size_t>(cmd.m_Param2) < cmds.size())
+                m_CmdIndex = cmd.m_Param2;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ExecuteCommand(cmd);
+}
+
+void CScriptBase::FailCommandIndex()
+{
+    Fail(SE_RUNTIME, L": invalid command index", L"ExecuteUnit", __LINE__);
+}
+
+bool CScriptBase::ExecuteCommand(TCommand& cmd)
+{
+    const int count = static_cast<int>(m_Results.m_Commands.size());
     switch (cmd.m_Type) {
     case CMD_ASSIGN:
         if (cmd.m_Param1 != 0x7FFFFFFF)
-            VariableAssign(cmd.m_Assignee, static_cast<long long>(cmd.m_Param1), false);
+            StoreValue(LookupVariable(cmd.m_Assignee, cmd.m_Cache), cmd.m_Assignee,
+                       static_cast<long long>(cmd.m_Param1), false);
         return true;
     case CMD_RBRACKET:
         return RunClosingBrace();
@@ -444,16 +527,31 @@ int CScriptBase::FindUserFunction(const std::wstring& name)
 bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, const std::wstring& target,
                                       bool overridden, bool mustExist)
 {
-    const int f = FindFunctionCommand(name, overridden);
-    if (f < 0) {
-        if (mustExist)
-            Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
-        return false;
+    // A call command keeps the function it calls (the overriding version, the one a
+    // call statement asks for) and its closing brace while the commands stay the same.
+    TCommand* call = m_CallCommand;
+    m_CallCommand = nullptr;
+    if (call && (!overridden || &name != &call->m_Name))
+        call = nullptr;
+    int f;
+    int end;
+    if (call && call->m_Cache.m_Generation == m_CmdGeneration) {
+        f = call->m_Cache.m_First;
+        end = call->m_Cache.m_Second;
+    } else {
+        f = FindFunctionCommand(name, overridden);
+        if (f < 0) {
+            if (mustExist)
+                Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
+            return false;
+        }
+        end = FindRightBracket(f, m_Results.m_Commands[f].m_Depth, false, false);
+        if (end < 0)
+            Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
+        if (call)
+            call->m_Cache = {m_CmdGeneration, f, end};
     }
     const TCommand& def = m_Results.m_Commands[f];
-    const int end = FindRightBracket(f, def.m_Depth, false, false);
-    if (end < 0)
-        Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
     if (m_CallDepth >= MAX_CALL_DEPTH)
         Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
@@ -467,10 +565,12 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    PushCallStack(L"function " + name, assign, target);
+    PushCallRecord(kFunctionPrefix, name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlock();
+    if (!m_UserArgs.empty())
+        VariablesChanged();
     while (!m_UserArgs.empty()) {
         m_LocalVars.push_back(m_UserArgs.back());
         m_UserArgs.pop_back();
@@ -479,13 +579,14 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // last parameter first, as the argument stack pops them).
     if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && paramFirst >= 0 &&
         paramFirst + paramCount <= static_cast<int>(m_ParamNames.size())) {
+        VariablesChanged();
         for (int k = 0; k < paramCount; ++k) {
             const long long value = PopIntArg(m_Args);
             m_LocalVars.emplace_back(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value),
                                      CVariable::VT_32);
         }
     }
-    while (!m_Exit && m_CallStack.size() >= level && m_CmdIndex >= 0 && m_CmdIndex < end) {
+    while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
         if (ExecuteUnit())
             ++m_CmdIndex;
     }
@@ -500,21 +601,44 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
 void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std::wstring& target)
 {
-    TCallInfo info;
-    info.m_Name = name;
+    static const std::wstring none;
+    PushCallRecord(none, name, assign, target);
+}
+
+void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign,
+                                 const std::wstring& target)
+{
+    if (m_SpareCalls.empty()) {
+        m_CallStack.emplace_back();
+    } else {
+        m_CallStack.push_back(std::move(m_SpareCalls.back()));
+        m_SpareCalls.pop_back();
+    }
+    TCallInfo& info = m_CallStack.back();
+    // A spare record usually comes from the same call made before: what it already
+    // holds is compared, which is cheaper than writing it again.
+    const size_t length = prefix.size();
+    const wchar_t* held = info.m_Name.data();
+    if (info.m_Name.size() != length + name.size() ||
+        std::wmemcmp(held + length, name.data(), name.size()) != 0 || std::wmemcmp(held, prefix.data(), length) != 0)
+        info.m_Name.assign(prefix).append(name);
     info.m_ReturnIndex = m_CmdIndex;
+    info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
-    info.m_Target = target;
-    info.m_Blocks = m_Blocks;
-    m_CallStack.push_back(std::move(info));
+    if (info.m_Target != target)
+        info.m_Target.assign(target);
+    if (info.m_Blocks != m_Blocks)
+        info.m_Blocks = m_Blocks;
 }
 
 void CScriptBase::Return()
 {
     if (m_CallStack.empty())
         Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
-    TCallInfo info = std::move(m_CallStack.back());
+    // The record leaves the stack first and is kept for the next call.
+    m_SpareCalls.push_back(std::move(m_CallStack.back()));
     m_CallStack.pop_back();
+    TCallInfo& info = m_SpareCalls.back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
     // A failed store is an error of the call that asked for the result.
@@ -529,7 +653,7 @@ void CScriptBase::Return()
     // Blocks below the call are untouched by it; the copy is put back only when
     // the stack was cut below them.
     if (m_Blocks.size() != info.m_Blocks.size())
-        m_Blocks = std::move(info.m_Blocks);
+        m_Blocks.swap(info.m_Blocks);
 }
 
 void CScriptBase::PushUserArg(const std::wstring& name, unsigned long long value)

@@ -394,10 +394,10 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
             Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
         return operands.pop();
     };
-    for (const TNode& n : nodes) {
+    for (TNode& n : nodes) {
         switch (n.m_Kind) {
         case TOK_VARIABLE: {
-            CVariable* v = GetVariable(n.m_Name, false);
+            CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
             if (!v)
                 Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
             operands.push_back(v->GetValue());
@@ -413,12 +413,16 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
             operands.push_back(pop() == 0 ? 1 : 0);
             break;
         case TOK_CALL: {
-            const int idx = GetFunctionIdx(n.m_Text);
-            if (idx < 0)
-                Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
+            // The node keeps the function's table index while the table stays the same.
+            int idx = n.m_Cache.m_First;
+            if (n.m_Cache.m_Generation != m_CmdGeneration) {
+                idx = GetFunctionIdx(n.m_Text);
+                if (idx < 0)
+                    Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
+                n.m_Cache = {m_CmdGeneration, idx, 0};
+            }
             const bool user = m_Functions[idx].m_Id == -1;
-            const std::wstring sig = user ? m_Functions[FindUserFunction(n.m_Text)].m_Signature
-                                          : m_Functions[idx].m_Signature;
+            const std::wstring& sig = m_Functions[idx].m_Signature;
             if (callArgs.size() != sig.size())
                 Fail(SE_ARG_COUNT,
                      qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),

@@ -23,6 +23,18 @@ bool Is(const std::wstring& word, const wchar_t* keyword)
 
 void CScriptBase::Parse()
 {
+    // Parsing adds commands and variables: lookups kept before it, or by a run in
+    // between (a failed parse leaves its part), are dropped either way.
+    struct TChanged {
+        CScriptBase& m_Script;
+        explicit TChanged(CScriptBase& script) : m_Script(script) { Drop(); }
+        ~TChanged() { Drop(); }
+        void Drop()
+        {
+            m_Script.VariablesChanged();
+            m_Script.CommandsChanged();
+        }
+    } changed(*this);
     std::wcout << qv::cyan << L"Parsing " << m_FileName << qv::eendl;
     m_Parsed = false;
     if (!m_Loaded)

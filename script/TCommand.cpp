@@ -12,6 +12,7 @@ void TCommand::Clear()
     m_Name.clear();
     m_ArgText.clear();
     m_Assignee.clear();
+    m_Cache = TLookupCache();
 }
 
 void TCommand::Serialize()

@@ -7,6 +7,7 @@
 // game; Serialize exists for the record's own stored form.
 
 #include "QVLib/Serialization.h"
+#include "script/TLookupCache.h"
 
 #include <string>
 
@@ -74,4 +75,7 @@ public:
     std::wstring m_Name;
     std::wstring m_ArgText;
     std::wstring m_Assignee;
+
+    // Filled by the executor; not one of the command's fields (not saved, not cleared by a run).
+    TLookupCache m_Cache;
 };

@@ -4,6 +4,7 @@
 // and the evaluator reads it. Kinds are the EToken values of the expression parser.
 
 #include "QVLib/Serialization.h"
+#include "script/TLookupCache.h"
 
 #include <string>
 
@@ -46,4 +47,7 @@ public:
     virtual void Serialize();
 
     unsigned long long m_Value = ~0ULL;  // all ones where the node carries no number
+
+    // Filled by the evaluator; not one of the node's fields (not saved).
+    TLookupCache m_Cache;
 };

@@ -1,0 +1,210 @@
+// The lookups a command keeps between its runs (the variable it names, the function
+// it calls) must give what a fresh search gives: the first match, locals before
+// script variables, after every change to the lists, between runs and in the middle
+// of a running call.
+
+#include "script/CScriptBase.h"
+
+#include "common/ScratchDir.h"
+#include "common/ScriptTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Runs the entry function (as the game does, without a new InitExecution, which would
+// drop every kept lookup) and returns what it printed; a script error fails the test.
+std::wstring Call(CScriptBase& s, const std::wstring& name)
+{
+    ktest::CaptureOut out;
+    try {
+        s.ExecuteUserFunction(name, false, L"", true, true);
+    } catch (const CScriptException& e) {
+        ADD_FAILURE() << "script error " << e.GetCode();
+    }
+    return out.Text();
+}
+
+std::unique_ptr<CScriptBase> Parsed(const std::wstring& text)
+{
+    auto s = ktest::MakeScript(text);
+    const ktest::TOutcome o = ktest::ParseAndRun(*s, false);
+    EXPECT_EQ(o.code, 0) << o.detail;
+    return s;
+}
+
+TEST(ScriptLookupCacheTest, LocalsShadowScriptVariablesWhenTheyAppear)
+{
+    // The same incr and print run first on the script variable, then on a named
+    // argument of the same name, then on the script variable again.
+    auto s = Parsed(L"var x = 0\nfunction F() {\nincr x\nprint x\n}");
+    s->InitExecution();
+    EXPECT_EQ(Call(*s, L"F"), L"1");
+    s->PushUserArg(L"X", 5);
+    EXPECT_EQ(Call(*s, L"F"), L"6");
+    EXPECT_EQ(Call(*s, L"F"), L"2");
+    EXPECT_EQ(s->GetVariable(L"x", false)->GetValue(), 2u);
+
+    // A loop counter appears between two runs of the same command in one run.
+    const ktest::TOutcome o = ktest::Run(L"var i = 100\nfunction G() {\nincr i\nprint i\nprint \",\"\n}\nG()\n"
+                                         L"for i = 1 to 2 {\nG()\n}\nG()\nprint i");
+    EXPECT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(o.out, L"101,2,102,102");
+}
+
+TEST(ScriptLookupCacheTest, TwoLocalsOfOneNameGiveTheFirst)
+{
+    // Named arguments become locals last queued first: the 2 comes first. The print
+    // sees that first local; the loop's brace counts its own, newest counter.
+    auto s = Parsed(L"var n = 0\nfunction F() {\nprint n\nfor n = 1 to 3 {\nprint n\n}\nprint n\n}");
+    s->InitExecution();
+    s->PushUserArg(L"n", 1);
+    s->PushUserArg(L"n", 2);
+    EXPECT_EQ(Call(*s, L"F"), L"22222");
+    EXPECT_EQ(s->GetVariable(L"n", false)->GetValue(), 0u);
+}
+
+TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
+{
+    auto s = Parsed(L"var a = 1\nvar b = 5\nfunction F() {\nincr b\nprint b\nprint \",\"\n}");
+    s->InitExecution();
+    EXPECT_EQ(Call(*s, L"F"), L"6,");
+    struct {
+        const char* what;
+        void (*change)(CScriptBase&);
+        const wchar_t* out;
+    } rows[] = {
+        {"a variable inserted before through the parse results",
+         [](CScriptBase& t) { t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable()); },
+         L"7,"},
+        {"a variable of the same name inserted first",
+         [](CScriptBase& t) {
+             t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable(L"B", 40, CVariable::VT_64));
+         },
+         L"41,"},
+        {"the list restored without the first entries",
+         [](CScriptBase& t) {
+             std::vector<CVariable> vars;
+             t.BackupVariables(vars);
+             vars.erase(vars.begin(), vars.begin() + 2);
+             t.RestoreVariables(vars);
+         },
+         L"8,"},
+        {"a variable appended", [](CScriptBase& t) { t.AddGlobalVariable(L"c", 3); }, L"9,"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change(*s);
+        EXPECT_EQ(Call(*s, L"F"), r.out);
+    }
+    // The variable removed: the command reports it unknown instead of using a stale slot.
+    s->RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
+    ktest::CaptureOut out;
+    try {
+        s->ExecuteUserFunction(L"F", false, L"", true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
+        EXPECT_EQ(e.GetScriptLine(), 4u);
+    }
+}
+
+// A built-in that changes the script's lists while the user function that calls it
+// runs: Toggle puts a variable "b" of value 100 before all others, or, when one is
+// there, takes it away again.
+class CTogglingScript : public CScriptBase {
+public:
+    CTogglingScript() : CScriptBase(L"") { AddFunctionInfo(L"Toggle", 2, L"", CLASS_OTHER, SPT_NONE, nullptr); }
+    int ExecuteFunction(int index) override
+    {
+        if (index != 2)
+            return CScriptBase::ExecuteFunction(index);
+        std::vector<CVariable>& vars = GetResults().m_Variables;
+        if (m_Inserted)
+            vars.erase(vars.begin());
+        else
+            vars.insert(vars.begin(), CVariable(L"b", 100, CVariable::VT_64));
+        m_Inserted = !m_Inserted;
+        return 0;
+    }
+    using CScriptBase::ExecuteFunction;
+    bool m_Inserted = false;
+};
+
+TEST(ScriptLookupCacheTest, ListsChangedWhileACallRuns)
+{
+    // The same incr runs three times in one loop of one call, the list changing
+    // in between; the second time the inserted "b" comes first.
+    CTogglingScript s;
+    s.SetBuffer(L"var a = 1\nvar b = 5\nfunction F() {\nfor i = 1 to 3 {\nincr b\nprint b\nprint \",\"\nToggle()\n}\n}\n"
+                L"F()\nprint a");
+    s.SetFileName(L"toggle.k");
+    s.SetLoaded(true);
+    const ktest::TOutcome o = ktest::ParseAndRun(s);
+    EXPECT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(o.out, L"6,101,7,1");
+    EXPECT_EQ(s.GetVariable(L"b", false)->GetValue(), 100u);
+}
+
+TEST(ScriptLookupCacheTest, CallsFindTheFunctionAfterAReparse)
+{
+    // The second text puts another function where F was; the kept call must not run it.
+    auto s = ktest::MakeScript(L"function F() {\nprint \"f\"\n}\nfor i = 1 to 2 {\nF()\n}");
+    EXPECT_EQ(ktest::ParseAndRun(*s).out, L"ff");
+    s->Clear();
+    s->SetBuffer(L"function G() {\nprint \"g\"\n}\nfunction F() {\nprint \"F\"\n}\nfor i = 1 to 2 {\nF()\nG()\n}");
+    s->SetFileName(L"test.k");
+    s->SetLoaded(true);
+    EXPECT_EQ(ktest::ParseAndRun(*s).out, L"FgFg");
+}
+
+TEST(ScriptLookupCacheTest, RecursionToTheDepthLimit)
+{
+    // Within the limit the calls unwind and leave nothing behind, twice over (the second
+    // run reuses the records of the first); one level deeper is refused.
+    const int limit = CScriptBase::MAX_CALL_DEPTH;
+    const std::wstring body = L"var n = 0\nfunction R() {\nincr n\nif (n < " + std::to_wstring(limit) +
+                              L") {\nR()\n}\n}\nR()\nprint n\nn = 0\nR()\nprint n";
+    auto s = ktest::MakeScript(body);
+    const ktest::TOutcome o = ktest::ParseAndRun(*s);
+    EXPECT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(o.out, std::to_wstring(limit) + std::to_wstring(limit));
+    EXPECT_TRUE(s->GetCallStack().empty());
+    EXPECT_TRUE(s->GetBlockStack().empty());
+
+    auto t = ktest::MakeScript(L"var n = 0\nfunction R() {\nincr n\nif (n < 100000) {\nR()\n}\n}\nR()");
+    const ktest::TOutcome deep = ktest::ParseAndRun(*t);
+    EXPECT_EQ(deep.code, SE_RUNTIME);
+    EXPECT_NE(deep.detail.find(L"too many nested function calls"), std::wstring::npos) << deep.detail;
+    EXPECT_EQ(t->GetVariable(L"n", false)->GetValue(), static_cast<unsigned long long>(limit));
+}
+
+class ScriptLookupCacheFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ktest::LoadErrorTexts();
+        mkdir("Data", 0755);
+        mkdir("Data/Scripts", 0755);
+    }
+    ktest::ScratchDir m_Dir;
+};
+
+TEST_F(ScriptLookupCacheFilesTest, OverriddenFunctionAndItsParentKeepApart)
+{
+    // Every call runs the child's version, whose super runs the parent's, with a
+    // variable of the same name in both bodies.
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/parent.k", "var k = 0\nfunction Foo() {\nincr k\nprint \"p\"\n}\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/child.k",
+                                  "extends \"parent.k\"\noverridden function Foo() {\nsuper\nincr k\nprint \"c\"\n}\n"
+                                  "for i = 1 to 3 {\nFoo()\n}\nprint k\n"));
+    CScriptBase s(L"Data/Scripts/child.k");
+    const ktest::TOutcome o = ktest::ParseAndRun(s);
+    EXPECT_EQ(o.code, 0) << o.detail;
+    EXPECT_EQ(o.out, L"pcpcpc6");
+    EXPECT_EQ(Call(s, L"foo"), L"pc");
+}
+
+} // namespace
