@@ -187,7 +187,8 @@ public:
     // water question's answers); heading is then not read. Most outcomes end the turn.
     void Move(EHeading heading, bool stay, bool toPendingTarget);
     // The step from the hero's cell to target, which lies off the location: the side it leaves by
-    // (west, north, east, south, tested in this order) from the hero's world cell. False when
+    // (west, north, east, south, tested in this order) from the world cell of the location's part
+    // he stands in (the kept world cell where the location belongs to none). False when
     // no side matches or the world cell lies outside the world (a decrease below 0 wraps).
     bool EdgeStep(const CLoc& loc, const qv::CPoint& target, TEdgeStep& step) const;
     // The radius revealed around the hero.

@@ -263,8 +263,18 @@ bool CHero::EdgeStep(const CLoc& loc, const qv::CPoint& target, TEdgeStep& step)
 {
     const int32_t w = loc.m_Width, h = loc.m_Height;
     const int32_t ox = m_PosX, oy = m_PosY;
-    step.m_WorldX = m_WorldX;
-    step.m_WorldY = m_WorldY;
+    const CGameContext* game = GameContext();
+    CWorld* world = game ? game->m_pWorld : nullptr;
+    // The world cell is taken from the location the hero stands in: the one kept in the hero
+    // may be behind (a trigger or an exit that moved him, a level rebuilt around him), and a
+    // step from it could lead into this very location.
+    if (world && loc.m_pWorldLoc) {
+        step.m_WorldX = static_cast<uint16_t>(loc.m_pWorldLoc->GetBaseX(world) + m_PosX / CellColumns);
+        step.m_WorldY = static_cast<uint16_t>(loc.m_pWorldLoc->GetBaseY(world) + m_PosY / CellRows);
+    } else {
+        step.m_WorldX = m_WorldX;
+        step.m_WorldY = m_WorldY;
+    }
     step.m_DX = step.m_DY = 0;
     if (ox == 0 && target.y < h) {
         --step.m_WorldX;
@@ -283,8 +293,6 @@ bool CHero::EdgeStep(const CLoc& loc, const qv::CPoint& target, TEdgeStep& step)
         // corner) leads nowhere.
         return false;
     }
-    const CGameContext* game = GameContext();
-    const CWorld* world = game ? game->m_pWorld : nullptr;
     return world && step.m_WorldX < world->m_Width && step.m_WorldY < world->m_Height;
 }
 

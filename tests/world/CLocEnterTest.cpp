@@ -635,3 +635,37 @@ TEST_F(CLocEnterTest, TheHerosStepOverTheEdgeEntersTheNeighbouringCell)
     EXPECT_EQ(LastLog(), L"You cannot go that way.");
     EXPECT_EQ(m_Game.m_EndTurns, 2);
 }
+
+// The step over the edge goes from the location the hero stands in, whatever world cell he keeps
+// (one left behind by a portal, a trigger or a rebuilt level): west of the fields is the town,
+// north of the cellar the town, never the location itself or another one.
+TEST_F(CLocEnterTest, TheStepOverTheEdgeGoesFromTheLocationTheHeroStandsIn)
+{
+    struct Row {
+        const char* what;
+        CLoc* from;
+        uint16_t x, y;
+        uint16_t keptX, keptY;
+        EHeading heading;
+        uint16_t arriveX, arriveY;
+    };
+    const Row rows[] = {
+        {"west, kept cell east of the fields", m_Fields, 0, 7, 2, 0, HEAD_W, 19, 7},
+        {"north, kept cell in the fields", m_Cellar, 5, 0, 1, 1, HEAD_N, 5, 14},
+        {"east, kept cell in the cellar", m_Town, 19, 4, 0, 1, HEAD_E, 0, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Stand(*row.from, row.x, row.y);
+        m_Hero.m_WorldX = row.keptX;
+        m_Hero.m_WorldY = row.keptY;
+        const CLoc* to = row.from == m_Fields || row.from == m_Cellar ? m_Town : m_Fields;
+        m_Hero.Move(row.heading, false, false);
+        EXPECT_EQ(m_Game.m_pCurLoc, to);
+        EXPECT_EQ(m_Hero.m_PosX, row.arriveX);
+        EXPECT_EQ(m_Hero.m_PosY, row.arriveY);
+        EXPECT_EQ(m_Hero.m_WorldX, to == m_Town ? 0 : 1);
+        EXPECT_EQ(m_Hero.m_WorldY, 0);
+        EXPECT_EQ(row.from->m_MonsterMap.At(row.x, row.y), NO_MONSTER);
+    }
+}
