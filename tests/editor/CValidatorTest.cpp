@@ -303,20 +303,24 @@ TEST_F(CValidateProgramTest, ShippedWorldPrintsItsLinesAndGoesOn)
     const Window window = FindWindow();
     ASSERT_NE(0u, window);
     // The box "Validator: no problems found." waits over the main menu, not over the loading
-    // screen's black: most of the window shows the menu's picture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(m_client.display(), window, &attributes));
-    XImage* image = XGetImage(m_client.display(), window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    ASSERT_NE(nullptr, image);
+    // screen's black: once frames come, most of the window shows the menu's picture.
     long lit = 0;
     long total = 0;
-    for (int y = 0; y < attributes.height; y += 4)
-        for (int x = 0; x < attributes.width; x += 4, ++total)
-            if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0)
-                ++lit;
-    XDestroyImage(image);
+    for (int attempt = 0; attempt < 50 && lit * 2 <= total + 1; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(m_client.display(), window, &attributes));
+        XImage* image = XGetImage(m_client.display(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        ASSERT_NE(nullptr, image);
+        lit = 0;
+        total = 0;
+        for (int y = 0; y < attributes.height; y += 4)
+            for (int x = 0; x < attributes.width; x += 4, ++total)
+                if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0)
+                    ++lit;
+        XDestroyImage(image);
+    }
     EXPECT_GT(lit * 2, total) << "only " << lit << " of " << total << " pixels are not black";
     m_client.sendDeleteRequest(window);
     EXPECT_EQ(0, ktest::WaitProgram(run, 20000));
