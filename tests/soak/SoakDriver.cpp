@@ -1,4 +1,4 @@
-#include "SoakDriver.h"
+#include "common/SoakDriver.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,8 +1,8 @@
 // kestrune_soak [seed [events [frame-timeout-ms [batch]]]]: the long random-input soak of the program (see
-// SoakDriver.h). Prints the figures, and on failure the seed, the last events and the end of the
+// common/SoakDriver.h). Prints the figures, and on failure the seed, the last events and the end of the
 // program's output; exit code 0 when the run passed, 1 when it failed, 2 on a bad argument.
 
-#include "SoakDriver.h"
+#include "common/SoakDriver.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SoakDriver.h"
+#include "common/SoakDriver.h"
 
 #include <cstdio>
 #include <unistd.h>
