@@ -6,7 +6,7 @@ set -eu
 PACKAGES="locales build-essential cmake g++ clang libclang-rt-14-dev \
 libgtest-dev libgmock-dev googletest libbenchmark-dev \
 libx11-dev libxxf86vm-dev libxtst-dev libgl-dev libgl1-mesa-dri libglx-mesa0 \
-libfreetype-dev fonts-wine xvfb xauth lua5.4 liblua5.4-dev python3"
+libfreetype-dev libfontconfig-dev fonts-wine xvfb xauth lua5.4 liblua5.4-dev python3"
 
 missing=""
 for p in $PACKAGES; do

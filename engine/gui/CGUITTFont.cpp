@@ -8,6 +8,8 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/os.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,9 +74,65 @@ CGUITTFont* CGUITTFont::create(const char* name, unsigned int size)
     return font;
 }
 
+namespace {
+
+// Tries dir + "/" + file for each directory of a ':'-separated list, skipping empty entries (and
+// relative ones when absoluteOnly); true once one opens.
+bool LoadFromDirectories(CGUITTFace& face, const std::string& list, const std::string& file, bool absoluteOnly)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && (!absoluteOnly || dir[0] == '/')) {
+            if (dir.back() != '/')
+                dir += '/';
+            if (face.load((dir + file).c_str()))
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The file fontconfig matches to the family, or empty when its best match is another family
+// (fontconfig always answers with some font) or a face of a collection other than the first.
+std::string FontconfigFile(const char* family)
+{
+    std::string file;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return file;
+    const FcChar8* asked = reinterpret_cast<const FcChar8*>(family);
+    FcPatternAddString(pattern, FC_FAMILY, asked);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return file;
+    bool same = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        same = FcStrCmpIgnoreCase(name, asked) == 0;
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcChar8* path = nullptr;
+    if (same && index == 0 && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+    return file;
+}
+
+} // namespace
+
 bool CGUITTFont::openFace(const char* name)
 {
     // The name as given, the system fonts directory, the working directory, then the search path.
+    // Past them, the shared-data directories and fontconfig below.
     if (m_face.load(name))
         return true;
     const std::string file = std::string(name) + ".ttf";
@@ -89,21 +147,20 @@ bool CGUITTFont::openFace(const char* name)
         const char* env = std::getenv("KESTRUNE_FONT_PATH");
         path = env ? env : "";
     }
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(':', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string dir = path.substr(start, end - start);
-        if (!dir.empty()) {
-            if (dir.back() != '/')
-                dir += '/';
-            if (m_face.load((dir + file).c_str()))
-                return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    if (LoadFromDirectories(m_face, path, file, false))
+        return true;
+
+    // Where Debian's fonts-wine puts its faces, which fontconfig does not index: "wine/fonts/" in
+    // each shared-data directory (XDG_DATA_DIRS, by default /usr/local/share/ and /usr/share/).
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    if (LoadFromDirectories(m_face, dataDirs && *dataDirs ? dataDirs : "/usr/local/share/:/usr/share/",
+                            "wine/fonts/" + file, true))
+        return true;
+
+    // Last the fonts fontconfig knows, when it has this very family: another font's metrics would
+    // lay every text out wrongly.
+    const std::string matched = FontconfigFile(name);
+    return !matched.empty() && m_face.load(matched.c_str());
 }
 
 bool CGUITTFont::attach(CGUITTFace* face, unsigned int size)

@@ -8,14 +8,49 @@
 
 #include "common/ScratchDir.h"
 #include "common/CaptureLogger.h"
+#include "common/ScopedEnv.h"
 #include "common/TTFontTestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace eng;
 using gui::CGUITTFont;
+
+// The fontconfig of these tests knows one face, the test data's mini.ttf (family "mini"), so that
+// its answers do not hang on the fonts of the machine. Made before any test, so before fontconfig
+// first loads its configuration (it reads FONTCONFIG_FILE then), and removed after the last (a
+// window test's end after the results skips the destructors of statics).
+class CTestFontconfig : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/kestrune-fc.XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(dir));
+        m_dir = dir;
+        ASSERT_EQ(0, mkdir((m_dir + "/fonts").c_str(), 0755));
+        ASSERT_TRUE(
+            ktest::WriteBytes(m_dir + "/fonts/mini.ttf", ktest::ReadBytes(KESTRUNE_TEST_DATA "/ttf/mini.ttf")));
+        ASSERT_TRUE(ktest::WriteBytes(m_dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + m_dir +
+                                                                 "/fonts</dir>\n<cachedir>" + m_dir +
+                                                                 "/cache</cachedir>\n</fontconfig>\n"));
+        setenv("FONTCONFIG_FILE", (m_dir + "/fonts.conf").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            std::system(("rm -rf " + m_dir).c_str());
+    }
+
+private:
+    std::string m_dir;
+};
+::testing::Environment* const TestFontconfig = ::testing::AddGlobalTestEnvironment(new CTestFontconfig);
 
 // Fonts over the null driver: measuring, lookup, glyph textures and bad input.
 class CGUITTFontTest : public ::testing::Test {
@@ -144,25 +179,71 @@ TEST_F(CGUITTFontTest, FaceLookupOrder)
 {
     ktest::ScratchDir scratch;
     CGUITTFont::setSearchPath("");
-    EXPECT_EQ(nullptr, CGUITTFont::create("tahoma", 11)) << "not in the working directory yet";
+    {
+        // Shared data directories without wine/fonts/, and fontconfig has no Tahoma either.
+        ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", scratch.path().c_str());
+        EXPECT_EQ(nullptr, CGUITTFont::create("tahoma", 11)) << "not in the working directory yet";
 
-    CGUITTFont* byPath = CGUITTFont::create(m_file.c_str(), 11);
-    EXPECT_NE(nullptr, byPath) << "a full path is opened as given";
-    if (byPath)
-        byPath->drop();
+        CGUITTFont* byPath = CGUITTFont::create(m_file.c_str(), 11);
+        EXPECT_NE(nullptr, byPath) << "a full path is opened as given";
+        if (byPath)
+            byPath->drop();
 
-    ASSERT_TRUE(ktest::WriteBytes("tahoma.ttf", ktest::ReadBytes(m_file)));
-    CGUITTFont* local = CGUITTFont::create("tahoma", 11);
-    EXPECT_NE(nullptr, local) << "name + .ttf in the working directory";
-    if (local)
-        local->drop();
+        ASSERT_TRUE(ktest::WriteBytes("tahoma.ttf", ktest::ReadBytes(m_file)));
+        CGUITTFont* local = CGUITTFont::create("tahoma", 11);
+        EXPECT_NE(nullptr, local) << "name + .ttf in the working directory";
+        if (local)
+            local->drop();
 
-    CGUITTFont::setSearchPath((std::string("/nonexistent:") + m_dir + "/").c_str());
-    ASSERT_EQ(0, std::remove("tahoma.ttf"));
-    CGUITTFont* searched = CGUITTFont::create("tahoma", 11);
-    EXPECT_NE(nullptr, searched) << "found through the search path";
-    if (searched)
-        searched->drop();
+        CGUITTFont::setSearchPath((std::string("/nonexistent:") + m_dir + "/").c_str());
+        ASSERT_EQ(0, std::remove("tahoma.ttf"));
+        CGUITTFont* searched = CGUITTFont::create("tahoma", 11);
+        EXPECT_NE(nullptr, searched) << "found through the search path";
+        if (searched)
+            searched->drop();
+        CGUITTFont::setSearchPath("");
+
+        // A relative entry names no shared-data directory, even where one would hold the face.
+        ASSERT_EQ(0, std::system(("mkdir -p data/wine/fonts && cp '" + m_file + "' data/wine/fonts/").c_str()));
+        ktest::CScopedEnv relative("XDG_DATA_DIRS", "data");
+        EXPECT_EQ(nullptr, CGUITTFont::create("tahoma", 11)) << "a relative data directory is skipped";
+        ktest::CScopedEnv absolute("XDG_DATA_DIRS", (scratch.path() + "/nowhere:" + scratch.path() + "/data").c_str());
+        CGUITTFont* shared = CGUITTFont::create("tahoma", 11);
+        EXPECT_NE(nullptr, shared) << "wine/fonts/ of a later shared-data directory";
+        if (shared)
+            shared->drop();
+    }
+    if (m_dir == "/usr/share/wine/fonts") {
+        ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", nullptr);
+        CGUITTFont* debian = CGUITTFont::create("tahoma", 11);
+        EXPECT_NE(nullptr, debian) << "where Debian's fonts-wine puts it, without any set-up";
+        if (debian)
+            debian->drop();
+    }
+}
+
+TEST_F(CGUITTFontTest, FontconfigServesOnlyTheFamilyAsked)
+{
+    ktest::ScratchDir scratch;
+    CGUITTFont::setSearchPath("");
+    ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", scratch.path().c_str());
+    // fontconfig answers every family with its one face, "mini".
+    struct {
+        const char* family;
+        bool found;
+    } rows[] = {{"mini", true}, {"MINI", true}, {"nosuchfamily", false}, {"tahoma", false}, {"mini:bold", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.family);
+        ktest::CaptureLogger log;
+        CGUITTFont* font = CGUITTFont::create(row.family, 20);
+        EXPECT_EQ(row.found, font != nullptr);
+        EXPECT_EQ(!row.found, log.has((std::string("Could not load TrueType font: ") + row.family).c_str(), LL_ERROR));
+        if (font) {
+            // The face is the fixture's own: "A" is its 18-pixel triangle.
+            EXPECT_EQ(18, font->getDimension(L"A").width);
+            font->drop();
+        }
+    }
 }
 
 TEST_F(CGUITTFontTest, BadFontsGiveNullAndAnError)
