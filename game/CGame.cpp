@@ -263,8 +263,13 @@ void CGame::Init()
     const unsigned sizes[3] = {11, 16, 20};
     for (int i = 0; i < 3; ++i)
         m_pFonts[i] = eng::gui::CGUITTFont::create("tahoma", sizes[i]);
-    if (!m_pFonts[0])
-        throw qv::CException(L"Font \"tahoma\" not found.", __LINE__, L"CGame.cpp", L"CGame::Init", true);
+    if (!m_pFonts[0]) {
+        // The box may be answered unread; the console keeps what to do.
+        const qvstring text = L"Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
+                              L"apt-get install fonts-wine";
+        std::wcout << qv::red << text << qv::eendl;
+        throw qv::CException(text, __LINE__, L"CGame.cpp", L"CGame::Init", true);
+    }
     eng::gui::IGUIFontFactory::DefaultFont = m_pFonts[0];
 
     Line(L"Initializing GUI skin...");

@@ -7,7 +7,5 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
 cmake --build build -j "$jobs"
 mkdir -p content/Save
-# The game opens "tahoma" from its working folder; Debian's fonts-wine ships a free one.
-[ -e content/tahoma.ttf ] || ln -s /usr/share/wine/fonts/tahoma.ttf content/tahoma.ttf
 cd content
 exec ../build/game/kestrune "$@"

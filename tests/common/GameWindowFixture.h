@@ -34,15 +34,12 @@
 
 namespace ktest {
 
-// The working directory made a copy of the shipped content, with the Tahoma font where the system
-// has it and an empty "Save/".
+// The working directory made a copy of the shipped content with an empty "Save/" (the game finds
+// its font where the system keeps it).
 inline void CopyContentHere()
 {
     const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
     ASSERT_EQ(0, std::system(copy.c_str()));
-    if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-        ASSERT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-    }
     mkdir("Save", 0755);
 }
 

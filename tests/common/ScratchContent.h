@@ -2,7 +2,7 @@
 
 // The scratch copy of the shipped content that the shell and start-up benchmarks run the game
 // object on: a fresh folder "/tmp/<name>.XXXXXX", made the working directory, holding a copy of
-// the content folder and, when the system has it, a link "tahoma.ttf" to the free Tahoma font.
+// the content folder (the game finds its font where the system keeps it).
 // The folder is removed with the object (the working directory becomes "/").
 
 #include <cstdlib>
@@ -31,13 +31,10 @@ public:
             return false;
         m_dir = dir;
         const std::string copy = "cp -r " + contentDir + "/. .";
-        if (std::system(copy.c_str()) != 0)
-            return false;
-        return access(FontPath, R_OK) != 0 || symlink(FontPath, "tahoma.ttf") == 0;
+        return std::system(copy.c_str()) == 0;
     }
 
 private:
-    static constexpr const char* FontPath = "/usr/share/wine/fonts/tahoma.ttf";
     std::string m_dir;
 };
 

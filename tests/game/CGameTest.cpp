@@ -9,6 +9,7 @@
 #include "QVLib/FileNames.h"
 #include "common/BmpBuilder.h"
 #include "common/ProgramRun.h"
+#include "common/ScopedEnv.h"
 #include "common/ScratchDir.h"
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
@@ -37,16 +38,14 @@ namespace {
 
 using eng::video::SColor;
 
-// The scratch folder holds a copy of the content, "tahoma.ttf" and the pictures the menu needs.
+// The scratch folder holds a copy of the content and the pictures the menu needs; the program
+// finds its font where the system keeps it.
 class ContentDir {
 public:
     ContentDir()
     {
         const std::string copy = std::string("cp -r ") + KESTRUNE_CONTENT_DIR + "/. .";
         EXPECT_EQ(0, std::system(copy.c_str()));
-        if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0) {
-            EXPECT_EQ(0, symlink("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"));
-        }
         mkdir("Save", 0755);
         mkdir("Data/Scripts", 0755);
         EXPECT_TRUE(ktest::WriteBytes("Graphics/menu.bmp", SolidBmp(800, 600, 0x30, 0x70, 0x30)));
@@ -238,6 +237,9 @@ TEST_F(CGameProgramTest, StartUpPrintsItsStepsAndTheWindowManagerEndsIt)
 {
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     ContentDir::SetConfig("fps_limit", "0");
+    // Nothing but the system shows the program its font.
+    ASSERT_FALSE(qv::FileExists(L"tahoma.ttf"));
+    ktest::CScopedEnv fontPath("KESTRUNE_FONT_PATH", nullptr);
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
     const Window window = WaitForWindow(run);
     ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
@@ -590,6 +592,50 @@ TEST_F(CGameScreenTest, AnErrorShowsABoxAndLeavesAnEntryInErrorLog)
     EXPECT_NE(std::string::npos, log.find(Utf32("*** Session started: ")));
     EXPECT_NE(std::string::npos, log.find(Utf32("*** Session closed.")));
     EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
+TEST_F(CGameProgramTest, AMissingFontSaysWhatToDoAndEndsWithCodeTwo)
+{
+    // The font hidden from every place the program looks: none in the working folder, no
+    // KESTRUNE_FONT_PATH, shared-data directories without wine/fonts/ and a fontconfig that knows
+    // no fonts at all.
+    ASSERT_TRUE(ktest::WriteBytes("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n</fontconfig>\n"));
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+    const std::string here = cwd;
+    ktest::CScopedEnv fontPath("KESTRUNE_FONT_PATH", nullptr);
+    ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", here.c_str());
+    ktest::CScopedEnv fontconfig("FONTCONFIG_FILE", (here + "/fonts.conf").c_str());
+    ktest::CScopedEnv home("HOME", here.c_str());
+    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+
+    const char* text = "Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
+                       "apt-get install fonts-wine";
+    // The box holds the program until it is answered.
+    Window window = 0;
+    for (int i = 0; i < 1500 && !window; ++i) {
+        if (Contains(ktest::ReadBytes("out.txt"), text))
+            window = m_client.findWindow("Kestrune");
+        int status = 0;
+        ASSERT_NE(run.pid, waitpid(run.pid, &status, WNOHANG)) << ktest::ReadBytes("out.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    int x = 0;
+    int y = 0;
+    m_client.windowOrigin(window, x, y);
+    m_client.movePointer(x + 100, y + 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    m_client.tapKey(XK_Return);
+    XFlush(m_client.display());
+    EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
+
+    const std::string out = ktest::ReadBytes("out.txt");
+    EXPECT_FALSE(Contains(out, "Initializing GUI skin...")) << out;
+    const std::string log = ktest::ReadBytes("error.log");
+    for (const std::string& part : {std::string("Details: ") + text, std::string("Source file: CGame.cpp"),
+                                    std::string("Function: CGame::Init"), std::string("Line: ")})
+        EXPECT_NE(std::string::npos, log.find(Utf32(part))) << part;
 }
 
 TEST_F(CGameScreenTest, EachBreakEndsExactlyOneNestedLoop)

@@ -410,11 +410,6 @@ private:
             why = "the content cannot be copied";
             return false;
         }
-        const char* font = "/usr/share/wine/fonts/tahoma.ttf";
-        if (access(font, R_OK) == 0 && symlink(font, (m_dir + "/game/tahoma.ttf").c_str()) != 0) {
-            why = "the font cannot be linked";
-            return false;
-        }
         m_program.reset(new CProgram(m_options, m_dir, display));
         return true;
     }
