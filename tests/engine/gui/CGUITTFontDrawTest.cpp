@@ -135,7 +135,6 @@ protected:
         m_driver = m_device->getVideoDriver();
         ASSERT_NE(nullptr, m_driver);
         CGUITTFont::Init(m_driver, nullptr);
-        CGUITTFont::setSearchPath(m_dir.c_str());
         m_ref = std::make_unique<ktest::CReferenceFace>(m_dir + "/tahoma.ttf");
         ASSERT_TRUE(m_ref->ok());
     }

@@ -331,7 +331,6 @@ TEST_F(InputWidgetsScreenTest, TrueTypeFontsRegisterInTheEnvironment)
     const std::string dir = ktest::TahomaDir();
     ASSERT_FALSE(dir.empty());
     gui::CGUITTFont::Init(m_driver, m_env);
-    gui::CGUITTFont::setSearchPath(dir.c_str());
     gui::CGUITTFont* fonts[3] = {gui::CGUITTFont::create("tahoma", 11), gui::CGUITTFont::create("tahoma", 16),
                                  gui::CGUITTFont::create("tahoma", 20)};
     for (gui::CGUITTFont* f : fonts)
