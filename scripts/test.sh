@@ -42,8 +42,15 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
 # load. A real fault fails both times. Each test that passed only on
 # its second run is named, so that a flaky test stays in sight.
 x11_log=build-asan/Testing/Temporary/x11-tests.log
+# Window tests run a few at a time (each on its own Xvfb server): half the processors, at most six.
+x11_slots=$((jobs / 2))
+[ "$x11_slots" -ge 1 ] || x11_slots=1
+[ "$x11_slots" -le 6 ] || x11_slots=6
+x11_spec=build-asan/x11-resources.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' \
+  "$x11_slots" > "$x11_spec"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L x11 --repeat until-pass:2 \
-  --output-log "$x11_log" || status=1
+  --resource-spec-file "$x11_spec" --output-log "$x11_log" || status=1
 retried=$(awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: / {
     name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
     if ($0 ~ / Passed /) passed[name] = 1; else failed[name] = 1

@@ -35,6 +35,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#if defined(KESTRUNE_COVERAGE)
+extern "C" void __gcov_dump(void);
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -151,6 +155,10 @@ public:
             std::fprintf(stderr, "The leak check found memory that was never freed.\n");
         std::fflush(nullptr);
         StopServer();
+#if defined(KESTRUNE_COVERAGE)
+        // _exit skips the exit handler that writes the coverage counters.
+        __gcov_dump();
+#endif
         _exit(unit.Passed() && !leaked ? 0 : 1);
     }
 };
