@@ -20,6 +20,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/GameStruct.h"
+#include "world/LocCellTests.h"
 #include "world/MapView.h"
 #include "world/TSpecialObject.h"
 
@@ -74,6 +75,7 @@ CEditor::CEditor(std::unique_ptr<IEditorHost> host) : m_Host(std::move(host))
 CEditor::~CEditor()
 {
     ReleaseClosedWindows();
+    CloseDialogs();
     if (m_Menu)
         m_Menu->remove();
     m_Menu = nullptr;
@@ -287,11 +289,6 @@ bool CEditor::OnGUIEvent(const eng::SEvent& event)
     switch (event.Gui.Code) {
     case eng::gui::EGET_MENU_ITEM_SELECTED:
         return OnMenuEvent(event);
-    case eng::gui::EGET_FILE_SELECTED:
-        if (!m_OpenPending)
-            return false;
-        m_FileChosen = true;
-        return true;
     case eng::gui::EGET_BUTTON_CLICKED:
         return OnButtonEvent(event);
     case eng::gui::EGET_COMBO_BOX_CHANGED:
@@ -333,6 +330,32 @@ void CEditor::EmptyCurrentCell()
     CLoc* loc = Loc();
     if (loc && m_CurrentCell.x < loc->m_Width && m_CurrentCell.y < loc->m_Height)
         loc->m_ObjectMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y)) = NO_OBJECT;
+}
+
+void CEditor::PlaceHero(bool anew)
+{
+    CGameContext* game = GameContext();
+    CLoc* loc = Loc();
+    CHero* hero = game ? game->m_pHero : nullptr;
+    if (!loc || !hero || loc->m_Width == 0 || loc->m_Height == 0)
+        return;
+    if (!anew && hero->m_PosX < loc->m_Width && hero->m_PosY < loc->m_Height)
+        return;
+    if (loc->SetUpRndHeroPos())
+        return;
+    uint16_t cellX = 0, cellY = 0;
+    bool found = false;
+    for (uint16_t y = 0; y < loc->m_Height && !found; ++y)
+        for (uint16_t x = 0; x < loc->m_Width && !found; ++x)
+            if (loccells::IsOpen(*loc, x, y) && loccells::IsFree(*loc, x, y)) {
+                cellX = x;
+                cellY = y;
+                found = true;
+            }
+    hero->m_PosX = cellX;
+    hero->m_PosY = cellY;
+    hero->m_ViewX = 0;
+    hero->m_ViewY = 0;
 }
 
 bool CEditor::OnButtonEvent(const eng::SEvent& event)

@@ -208,9 +208,6 @@ public:
     std::vector<qv::CPoint> m_DragCells;
     qv::CPoint m_CurrentCell;
     bool m_ButtonDown = false;
-    // While the file-open dialog of Open runs: whether it reported a chosen file.
-    bool m_OpenPending = false;
-    bool m_FileChosen = false;
     // The working list of the item dialog, in the order of its list box.
     std::vector<CItem> m_DlgItems;
     // The portals of the portal dialog's target location and their cells.
@@ -226,6 +223,9 @@ private:
     // The result of a modal Yes / Cancel box: true unless Cancel.
     bool Confirm(const wchar_t* caption, const wchar_t* text);
     void MessageBox(const wchar_t* caption, const std::wstring& text);
+    // The modal file-open dialog in the locations folder: the full name of the file chosen by OK,
+    // empty after Cancel or the close button.
+    std::wstring ChooseLocationFile(const wchar_t* title, eng::gui::IGUIElement* parent);
     // Takes every creature off the location: the NPCs leave the game's NPC list.
     void RemoveAllCreatures(CLoc& loc);
     // Dialog helpers (CEditorDialogs.cpp).
@@ -240,7 +240,16 @@ private:
     void RunModal(eng::gui::IGUIWindow* window);
     // Windows closed from inside their own buttons' events: released at the next frame.
     void ReleaseClosedWindows();
+    // Every property dialog the editor opened, held until it has left the tree; the editor's end
+    // takes those still open away (the non-modal trigger and NPC windows among them).
+    void TrackDialog(eng::gui::IGUIElement* dialog);
+    void CloseDialogs();
+    void DropFocusWithin(eng::gui::IGUIElement* element);
+    std::vector<eng::gui::IGUIElement*> m_Dialogs;
     void EmptyCurrentCell();
+    // Puts the hero on a random free cell (anew, or when he stands outside the location); when
+    // there is none, on the first open free cell, else on the first cell: never outside the map.
+    void PlaceHero(bool anew);
     std::vector<eng::gui::IGUIElement*> m_ClosedWindows;
 
     std::unique_ptr<IEditorHost> m_Host;

@@ -114,6 +114,45 @@ void CEditor::ReleaseClosedWindows()
     closed.swap(m_ClosedWindows);
     for (eng::gui::IGUIElement* window : closed)
         window->drop();
+    // The dialogs that have left the tree are forgotten.
+    std::vector<eng::gui::IGUIElement*> open;
+    for (eng::gui::IGUIElement* dialog : m_Dialogs) {
+        if (dialog->getParent())
+            open.push_back(dialog);
+        else
+            dialog->drop();
+    }
+    m_Dialogs.swap(open);
+}
+
+void CEditor::TrackDialog(eng::gui::IGUIElement* dialog)
+{
+    if (!dialog)
+        return;
+    dialog->grab();
+    m_Dialogs.push_back(dialog);
+}
+
+void CEditor::DropFocusWithin(eng::gui::IGUIElement* element)
+{
+    Env()->removeFocus(element);
+    for (auto* node = element->getChildren().getFirst(); node; node = node->next)
+        DropFocusWithin(node->element);
+}
+
+void CEditor::CloseDialogs()
+{
+    std::vector<eng::gui::IGUIElement*> dialogs;
+    dialogs.swap(m_Dialogs);
+    for (eng::gui::IGUIElement* dialog : dialogs) {
+        // A dialog on a modal screen takes the screen with it; the focus does not stay behind
+        // on one of its widgets.
+        if (dialog->getParent()) {
+            DropFocusWithin(dialog);
+            dialog->remove();
+        }
+        dialog->drop();
+    }
 }
 
 // Location properties
@@ -143,6 +182,7 @@ void CEditor::ShowLocPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(100, 100, 350, 220), false, L"Location Properties", env->getRootGUIElement(), 0);
+    TrackDialog(window);
     env->addStaticText(L"Default Terrain:", Box(10, 55, 130, 20), false, false, window, -1, false);
     env->addComboBox(Box(120, 55, 130, 20), window, 3);
     env->addStaticText(L"Width:", Box(120, 90, 50, 20), false, false, window, -1, false);
@@ -215,8 +255,7 @@ bool CEditor::OnBtnLocPropOK()
     }
     if (game->m_pHero) {
         // The hero never stands outside the map.
-        if (game->m_pHero->m_PosX >= loc->m_Width || game->m_pHero->m_PosY >= loc->m_Height)
-            loc->SetUpRndHeroPos();
+        PlaceHero(false);
         game->SetUpAutoMap(loc->m_Width, loc->m_Height);
     }
     return true;
@@ -256,6 +295,7 @@ void CEditor::ShowItemPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(40, 50, 450, 320), false, L"Item Properties", env->getRootGUIElement(), 21);
+    TrackDialog(window);
     env->addListBox(Box(10, 30, 130, 270), window, 22, true);
     env->addButton(Box(150, 30, 80, 25), window, 23, L"Add");
     env->addButton(Box(150, 65, 80, 25), window, 24, L"Remove");
@@ -416,6 +456,7 @@ void CEditor::ShowNpcPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(100, 100, 300, 140), false, L"NPC Properties", env->getRootGUIElement(), 10);
+    TrackDialog(window);
     env->addStaticText(L"Identity:", Box(10, 30, 40, 20), false, false, window, -1, false);
     eng::gui::IGUIComboBox* identity = env->addComboBox(Box(50, 30, 130, 20), window, 11);
     env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);

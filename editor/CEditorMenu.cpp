@@ -12,6 +12,7 @@
 #include "engine/IEngineDevice.h"
 #include "engine/SEvent.h"
 #include "engine/engString.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/EGUIEventTypes.h"
 #include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIEnvironment.h"
@@ -23,6 +24,7 @@
 #include "world/CGenesis.h"
 #include "world/CLoc.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -173,7 +175,10 @@ bool CEditor::Confirm(const wchar_t* caption, const wchar_t* text)
 
 void CEditor::MessageBox(const wchar_t* caption, const std::wstring& text)
 {
-    if (eng::gui::IGUIWindow* box = Env()->addMessageBox(caption, text.c_str(), true, eng::gui::EMBF_OK, nullptr, -1,
+    // Error texts carry CR LF; the box breaks at LF and would show each CR as a glyph.
+    std::wstring shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), L'\r'), shown.end());
+    if (eng::gui::IGUIWindow* box = Env()->addMessageBox(caption, shown.c_str(), true, eng::gui::EMBF_OK, nullptr, -1,
                                                          eng::video::SColor(0)))
         box->drop();
 }
@@ -189,18 +194,24 @@ void CEditor::OnMenuFileOpen()
     if (!Confirm(L"Open Location...",
                  L"Are you sure to open another location? The current location will be lost..."))
         return;
-    m_FileChosen = false;
-    m_OpenPending = true;
-    const std::string start = qv::UnicodeToStr(Dir_Maps);
-    eng::gui::IGUIFileOpenDialog* dialog =
-        Env()->addFileOpenDialog(L"Open Location...", true, nullptr, -1, start.c_str());
-    m_OpenPending = false;
-    if (!dialog)
-        return;
-    const std::wstring file = dialog->getFilename() ? dialog->getFilename() : L"";
-    dialog->drop();
-    if (m_FileChosen && !file.empty())
+    const std::wstring file = ChooseLocationFile(L"Open Location...", nullptr);
+    if (!file.empty())
         LoadMap(file);
+}
+
+std::wstring CEditor::ChooseLocationFile(const wchar_t* title, eng::gui::IGUIElement* parent)
+{
+    const std::string start = qv::UnicodeToStr(Dir_Maps);
+    eng::gui::IGUIFileOpenDialog* dialog = Env()->addFileOpenDialog(title, true, parent, -1, start.c_str());
+    if (!dialog)
+        return std::wstring();
+    // The dialog's own events end on its modal screen: what it chose is read from the dialog
+    // after its loop. A dialog still open (the device stopped under it) chose nothing.
+    const auto* concrete = dynamic_cast<const eng::gui::CGUIFileOpenDialog*>(dialog);
+    const bool chosen = concrete && concrete->m_cancelled == 0 && !dialog->getParent();
+    std::wstring file = chosen && dialog->getFilename() ? dialog->getFilename() : L"";
+    dialog->drop();
+    return file;
 }
 
 bool CEditor::LoadMap(const std::wstring& path)
@@ -233,7 +244,7 @@ bool CEditor::LoadMap(const std::wstring& path)
         New();
         return refuse(error.GetShortMessage());
     }
-    loc->SetUpRndHeroPos();
+    PlaceHero(true);
     game->SetUpAutoMap(loc->m_Width, loc->m_Height);
     m_FileTitle = qv::GetFileTitleExt(path);
     return true;

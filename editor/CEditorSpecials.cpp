@@ -118,6 +118,7 @@ void CEditor::ShowPortalPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(100, 100, 350, 200), false, L"Portal Properties", env->getRootGUIElement(), 33);
+    TrackDialog(window);
     env->addStaticText(L"Target location:", Box(10, 40, 130, 20), false, false, window, -1, false);
     env->addEditBox(L"", Box(10, 60, 250, 20), true, window, 34);
     env->addButton(Box(270, 60, 20, 20), window, 35, L"...");
@@ -133,6 +134,9 @@ void CEditor::ShowPortalPropsDialog()
         FillPortalCombo();
     }
     RunModal(window);
+    // Closed by its title-bar button the dialog ran neither OK nor Cancel: the temporary picture
+    // goes as Cancel takes it (after OK or Cancel the cell is empty already).
+    EmptyCurrentCell();
 }
 
 void CEditor::FillPortalCombo()
@@ -202,17 +206,8 @@ void CEditor::EnumLocationPortals(const std::wstring& path, std::vector<TSpecial
 
 void CEditor::OnBtnPortalBrowse()
 {
-    const std::string start = qv::UnicodeToStr(Dir_Maps);
-    m_FileChosen = false;
-    m_OpenPending = true;
-    eng::gui::IGUIFileOpenDialog* dialog =
-        Env()->addFileOpenDialog(L"Select Location...", true, Env()->getRootGUIElement(), -1, start.c_str());
-    m_OpenPending = false;
-    if (!dialog)
-        return;
-    const std::wstring file = dialog->getFilename() ? dialog->getFilename() : L"";
-    dialog->drop();
-    if (!m_FileChosen || file.empty())
+    const std::wstring file = ChooseLocationFile(L"Select Location...", Env()->getRootGUIElement());
+    if (file.empty())
         return;
     SetElementText(34, qv::GetFileTitleExt(file));
     if (auto* combo = Widget<eng::gui::IGUIComboBox>(36))
@@ -264,6 +259,7 @@ void CEditor::ShowGeneratorPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(20, 20, 370, 220), false, L"Generator Properties", env->getRootGUIElement(), 39);
+    TrackDialog(window);
     eng::gui::IGUIComboBox* kinds = env->addComboBox(Box(20, 60, 200, 20), window, 40);
     eng::gui::IGUIComboBox* subjects = env->addComboBox(Box(20, 110, 200, 20), window, 41);
     env->addEditBox(L"", Box(250, 60, 100, 20), true, window, 42);
@@ -295,6 +291,9 @@ void CEditor::ShowGeneratorPropsDialog()
     kinds->setSelected(0);
     subjects->setSelected(0);
     RunModal(window);
+    // Closed by its title-bar button the dialog ran neither OK nor Cancel: the temporary picture
+    // goes as Cancel takes it (after OK or Cancel the cell is empty already).
+    EmptyCurrentCell();
 }
 
 bool CEditor::OnBtnGeneratorOK()
@@ -336,6 +335,7 @@ void CEditor::ShowTriggerPropsDialog()
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(100, 100, 300, 140), false, L"Trigger Properties", env->getRootGUIElement(), 17);
+    TrackDialog(window);
     env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);
     env->addEditBox(L"trigger.k", Box(50, 55, 130, 20), true, window, 18);
     env->addButton(Box(100, 105, 80, 25), window, 19, L"OK");
@@ -393,6 +393,7 @@ void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(170, 105, 400, 355), false, L"Roadsign Properties", env->getRootGUIElement(), 46);
+    TrackDialog(window);
     env->addStaticText(L"String Tag:", Box(5, 25, 100, 20), false, false, window, -1, false);
     eng::gui::IGUIListBox* list = env->addListBox(Box(5, 45, 265, 165), window, 47, false);
     env->addCheckBox(filtered, Box(5, 245, 110, 20), window, 51, L"Filter \"STR_SIGN\"");
@@ -415,6 +416,9 @@ void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
             }
     OnListRoadsignTagChanged();
     RunModal(window);
+    // Closed by its title-bar button the dialog ran neither OK nor Cancel: the temporary picture
+    // goes as Cancel takes it (after OK or Cancel the cell is empty already).
+    EmptyCurrentCell();
 }
 
 void CEditor::UpdateRoadsignTagList()
@@ -509,6 +513,7 @@ void CEditor::ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int tr
     eng::gui::IGUIEnvironment* env = Env();
     eng::gui::IGUIWindow* window =
         env->addWindow(Box(40, 50, 450, 240), false, L"Door Properties", env->getRootGUIElement(), 54);
+    TrackDialog(window);
     env->addStaticText(L"Matching Key:", Box(10, 40, 130, 20), false, false, window, -1, false);
     eng::gui::IGUIComboBox* keys = env->addComboBox(Box(10, 65, 430, 20), window, 55);
     env->addCheckBox(locked, Box(10, 90, 130, 20), window, 58, L"Locked");
@@ -531,6 +536,9 @@ void CEditor::ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int tr
     keys->setSelected(keyEntry < 0 || static_cast<size_t>(keyEntry) > game->m_Info.items.size() ? 0 : keyEntry);
     traps->setSelected(trapType + 1 >= 0 && trapType + 1 < static_cast<int>(traps->getItemCount()) ? trapType + 1 : 0);
     RunModal(window);
+    // Closed by its title-bar button the dialog ran neither OK nor Cancel: the temporary picture
+    // goes as Cancel takes it (after OK or Cancel the cell is empty already).
+    EmptyCurrentCell();
 }
 
 void CEditor::OnBtnDoorOK()

@@ -100,15 +100,10 @@ CCharacterCreation::CCharacterCreation(std::vector<ItemSet> sets, IGUIEnvironmen
     m_pPointsValue = env->addStaticText(Number(m_pRecord->m_Points).c_str(), Box(90, 270, 30, 20), false, false, this, -1);
     m_pItemSetBar = env->addScrollBar(true, Box(180, 197, 96, 20), this, -1);
     m_pItemSetBar->setMax(static_cast<s32>(m_ItemSets.size()) - 1);
-    for (int list = 0; list < 2; ++list) {
+    for (int p = 0; p < static_cast<int>(sizeof(OfferedSkills) / sizeof(OfferedSkills[0])); ++p)
+        m_SkillTable[p] = OfferedSkills[p] - 12;
+    for (int list = 0; list < 2; ++list)
         m_pSkillList[list] = env->addComboBox(Box(180, 240 + 25 * list, 180, 20), this, -1);
-        for (int p = 0; p < static_cast<int>(sizeof(OfferedSkills) / sizeof(OfferedSkills[0])); ++p) {
-            const size_t index = static_cast<size_t>(OfferedSkills[p] - 1);
-            const std::wstring name = index < m_SkillNames.size() ? m_SkillNames[index] : std::wstring();
-            m_pSkillList[list]->addItem((name + L" +1").c_str());
-            m_SkillTable[p] = OfferedSkills[p] - 12;
-        }
-    }
     m_pSkillList[2] = env->addComboBox(Box(180, 290, 180, 20), this, -1);
     for (size_t s = 0; s < 11; ++s) {
         const std::wstring name = s < m_SkillNames.size() ? m_SkillNames[s] : std::wstring();
@@ -164,6 +159,29 @@ int CCharacterCreation::SkillEntry(uint8_t skill) const
     return -1;
 }
 
+std::wstring CCharacterCreation::SkillText(uint8_t skill) const
+{
+    const size_t index = static_cast<size_t>(skill) - 1;
+    return (skill >= 1 && index < m_SkillNames.size() ? m_SkillNames[index] : std::wstring()) + L" +1";
+}
+
+void CCharacterCreation::ShowSkill(int which, uint8_t skill)
+{
+    IGUIComboBox* list = m_pSkillList[which];
+    list->clear();
+    for (const auto& entry : m_SkillTable)
+        list->addItem(SkillText(static_cast<uint8_t>(entry.second + 12)).c_str());
+    int selected = SkillEntry(skill);
+    m_ExtraSkill[which] = 0;
+    if (selected < 0) {
+        // A skill the lists do not offer (Shuffle can draw one) shows as an entry of its own
+        // after the offered ones, until the next change of the record.
+        m_ExtraSkill[which] = skill;
+        selected = list->addItem(SkillText(skill).c_str());
+    }
+    list->setSelected(selected);
+}
+
 void CCharacterCreation::Update()
 {
     for (int i = 0; i < 6; ++i)
@@ -172,9 +190,8 @@ void CCharacterCreation::Update()
     m_pAgeBox->setText(Number(m_pRecord->m_Age).c_str());
     m_pPortraitBar->setPos(m_pRecord->m_Portrait);
     m_pItemSetBar->setPos(m_pRecord->m_ItemSet);
-    // A skill the lists do not offer (Shuffle can draw one) selects no entry; the record keeps it.
-    m_pSkillList[0]->setSelected(SkillEntry(m_pRecord->m_Skill1));
-    m_pSkillList[1]->setSelected(SkillEntry(m_pRecord->m_Skill2));
+    ShowSkill(0, m_pRecord->m_Skill1);
+    ShowSkill(1, m_pRecord->m_Skill2);
     m_pSkillList[2]->setSelected(static_cast<s32>(m_pRecord->m_CombatSkill) - 1);
 }
 
@@ -214,7 +231,9 @@ void CCharacterCreation::Randomize()
 
 void CCharacterCreation::Accept()
 {
-    if (m_pSkillList[0]->getSelected() == m_pSkillList[1]->getSelected()) {
+    // The hero's two skills, not the list positions: two skills no list offers select no entry
+    // of the offered ones and are no duplicate.
+    if (m_pRecord->m_Skill1 == m_pRecord->m_Skill2) {
         Game->ImportantMsg(Text(L"STR_CREATION_DUPLICATE"), false);
         return;
     }
@@ -307,14 +326,16 @@ bool CCharacterCreation::OnEvent(const SEvent& event)
                 m_pRecord->m_Portrait = static_cast<uint16_t>(m_pPortraitBar->getPos());
             return true;
         case EGET_COMBO_BOX_CHANGED: {
-            auto mapped = [this](IGUIComboBox* list) {
-                const auto it = m_SkillTable.find(list->getSelected());
-                return it == m_SkillTable.end() ? 0 : it->second;
+            auto mapped = [this](int which) {
+                const auto it = m_SkillTable.find(m_pSkillList[which]->getSelected());
+                if (it != m_SkillTable.end())
+                    return static_cast<uint8_t>(12 + it->second);
+                return m_ExtraSkill[which] ? m_ExtraSkill[which] : static_cast<uint8_t>(12);
             };
             if (event.Gui.Caller == m_pSkillList[0])
-                m_pRecord->m_Skill1 = static_cast<uint8_t>(12 + mapped(m_pSkillList[0]));
+                m_pRecord->m_Skill1 = mapped(0);
             else if (event.Gui.Caller == m_pSkillList[1])
-                m_pRecord->m_Skill2 = static_cast<uint8_t>(12 + mapped(m_pSkillList[1]));
+                m_pRecord->m_Skill2 = mapped(1);
             else if (event.Gui.Caller == m_pSkillList[2])
                 m_pRecord->m_CombatSkill = static_cast<uint8_t>(m_pSkillList[2]->getSelected() + 1);
             return true;

@@ -75,6 +75,11 @@ private:
     bool OnClick(IGUIElement* caller);
     void Accept();
     int SkillEntry(uint8_t skill) const;
+    // The skill's name and " +1".
+    std::wstring SkillText(uint8_t skill) const;
+    // Fills skill list which (0 or 1) with the offered skills, and the skill after them when it
+    // is none of them, and selects the skill.
+    void ShowSkill(int which, uint8_t skill);
 
     IGUIButton* m_pCancel = nullptr;
     IGUIButton* m_pOK = nullptr;
@@ -100,6 +105,8 @@ private:
     TCreationInfo* m_pRecord = nullptr;
     // List entry -> skill - 12 for the two skill lists.
     std::map<int32_t, int32_t> m_SkillTable;
+    // The skill of each skill list's entry after the offered ones; 0 without such an entry.
+    uint8_t m_ExtraSkill[2] = {};
 };
 
 } // namespace gui

@@ -39,6 +39,7 @@
 #include "world/CWorld.h"
 #include "world/GameTables.h"
 
+#include <algorithm>
 #include <iostream>
 
 CGame* CGame::m_This = nullptr;
@@ -449,8 +450,12 @@ void CGame::ImportantMsg(const qvstring& text, bool important)
     const bool wasShowingError = m_bShowingError;
     if (important)
         m_bShowingError = true;
+    // Texts reach the box with CR LF line ends (exceptions, multi-line strings): the box breaks
+    // lines at LF alone and would draw each CR as a glyph of its own.
+    qvstring shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), L'\r'), shown.end());
     eng::gui::IGUIWindow* box =
-        env->addMessageBox(m_Strings.GetString(L"STR_IMPORTANT_MSG").c_str(), text.c_str(), true, 1, nullptr, -1,
+        env->addMessageBox(m_Strings.GetString(L"STR_IMPORTANT_MSG").c_str(), shown.c_str(), true, 1, nullptr, -1,
                            eng::video::SColor(important ? 0xFF000000u : 0u));
     m_bShowingError = wasShowingError;
     if (box)

@@ -32,9 +32,12 @@ void CGUIToolTip::DrawTip(const qv::CPoint& cursor, video::IVideoDriver* driver)
     IGUIFont* font = IGUIFontFactory::DefaultFont;
     const s32 width = font ? font->getDimension(m_text.c_str()).width : 0;
     core::rect<s32> text(cursor.x + 15, cursor.y - 15, cursor.x + 15 + width, cursor.y);
+    // The box reaches 3 pixels beyond the text on either side and the text's shadow one pixel
+    // beyond the measured run: at the right edge the whole box moves inside the screen, so that
+    // neither the last letters' shadow nor the box's padding and outline are cut.
     const s32 screenWidth = static_cast<s32>(driver->getScreenSize().width);
-    if (text.lowerRight.x > screenWidth) {
-        const s32 shift = text.lowerRight.x - screenWidth;
+    if (text.lowerRight.x + 3 > screenWidth) {
+        const s32 shift = text.lowerRight.x + 3 - screenWidth;
         text.upperLeft.x -= shift;
         text.lowerRight.x -= shift;
     }

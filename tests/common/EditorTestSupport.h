@@ -14,9 +14,12 @@
 #include "editor/CEditor.h"
 #include "editor/Editor.h"
 #include "engine/gui-ext/CGUIInputBox.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
+#include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
+#include "engine/gui/IGUIWindow.h"
 #include "engine/list.h"
 #include "world/CLoc.h"
 
@@ -54,8 +57,21 @@ struct TDialogElement {
     }
 };
 
+// The file-open dialog of the latest frame: its list (rectangle, row height, scroll position,
+// entries) and the centres of its OK and Cancel buttons.
+struct TFileDialog {
+    bool shown = false;
+    eng::core::rect<eng::s32> list;
+    int rowHeight = 0;
+    std::vector<std::wstring> entries;
+    qv::CPoint ok, cancel;
+};
+
 class CEditorGame : public CGame {
 public:
+    // The key under which Elements() holds the title-bar close button of the dialog window id.
+    static constexpr int CloseButtonKey = 1000;
+
     // The element ids of the validator's result dialog and of its text.
     static constexpr int ValidatorDialogId = 61, ValidatorTextId = 62;
 
@@ -66,9 +82,18 @@ public:
         Find(GetDevice()->getGUIEnvironment()->getRootGUIElement(), box);
         std::map<int, TDialogElement> elements;
         Collect(GetDevice()->getGUIEnvironment()->getRootGUIElement(), elements);
+        TFileDialog files;
+        FindFileDialog(GetDevice()->getGUIEnvironment()->getRootGUIElement(), files);
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Box = box;
         m_Elements = elements;
+        m_Files = files;
+    }
+
+    TFileDialog Files()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Files;
     }
 
     // The elements of the property dialogs on screen in the latest frame, the first of each id.
@@ -113,6 +138,32 @@ private:
         }
     }
 
+    static qv::CPoint Centre(const eng::core::rect<eng::s32>& r)
+    {
+        return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
+    }
+
+    static void FindFileDialog(eng::gui::IGUIElement* element, TFileDialog& found)
+    {
+        for (auto* node = element->getChildren().getFirst(); node && !found.shown; node = node->next) {
+            auto* dialog = dynamic_cast<eng::gui::CGUIFileOpenDialog*>(node->element);
+            if (!dialog) {
+                FindFileDialog(node->element, found);
+                continue;
+            }
+            auto* list = dynamic_cast<eng::gui::CGUIListBox*>(dialog->getFileBox());
+            if (!list)
+                continue;
+            found.shown = true;
+            found.list = list->getAbsolutePosition();
+            found.rowHeight = list->getItemHeight();
+            for (eng::u32 i = 0; i < list->getItemCount(); ++i)
+                found.entries.emplace_back(list->getListItem(static_cast<eng::s32>(i)));
+            found.ok = Centre(dialog->getOKButton()->getAbsolutePosition());
+            found.cancel = Centre(dialog->getCancelButton()->getAbsolutePosition());
+        }
+    }
+
     // Walks the tree; inside a window of a property dialog's id every element with an id counts.
     static void Collect(eng::gui::IGUIElement* element, std::map<int, TDialogElement>& found, bool inDialog = false)
     {
@@ -126,6 +177,10 @@ private:
                     dialog = dialog || w == id;
             if (dialog && id >= 0 && !found.count(id))
                 found[id] = TDialogElement{child->getAbsolutePosition(), child->getText() ? child->getText() : L""};
+            if (dialog && !inDialog && !found.count(CloseButtonKey + id))
+                if (auto* window = dynamic_cast<eng::gui::IGUIWindow*>(child))
+                    if (window->getCloseButton())
+                        found[CloseButtonKey + id] = TDialogElement{window->getCloseButton()->getAbsolutePosition(), L""};
             Collect(child, found, dialog);
         }
     }
@@ -133,6 +188,7 @@ private:
     std::mutex m_Mutex;
     TEditorBox m_Box;
     std::map<int, TDialogElement> m_Elements;
+    TFileDialog m_Files;
 };
 
 class CEditorFixture : public CGameWindowFixture<CEditorGame> {
@@ -333,6 +389,42 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+
+    // On the player's thread: in the file-open dialog, clicks the entry of that name and then OK
+    // (Cancel when name is empty); false when the dialog or the entry never showed.
+    bool PickFile(const std::wstring& name)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        TFileDialog files;
+        while (std::chrono::steady_clock::now() < end && !(files = m_game->Files()).shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!files.shown) {
+            ADD_FAILURE() << "no file dialog";
+            return false;
+        }
+        if (name.empty()) {
+            ClickPoint(files.cancel);
+            return true;
+        }
+        for (size_t i = 0; i < files.entries.size(); ++i)
+            if (files.entries[i] == name) {
+                const int y = files.list.upperLeft.y + 1 + static_cast<int>(i) * files.rowHeight + files.rowHeight / 2;
+                ClickPoint(qv::CPoint(files.list.upperLeft.x + 30, y));
+                ClickPoint(files.ok);
+                return true;
+            }
+        ADD_FAILURE() << "the file dialog lists no " << qv::UnicodeToStr(name);
+        ClickPoint(files.cancel);
+        return false;
+    }
+
+    // Picks the panel entry by its place (the special group's fixed entries have no value).
+    void ChoosePlace(int entry)
+    {
+        const eng::core::rect<eng::s32> r = Editor->GetObjectPanel()->GetElement()->getAbsolutePosition();
+        Click(qv::CPoint(r.upperLeft.x + (entry % 3) * 37 + 16, r.upperLeft.y + (entry / 3) * 37 + 16));
+        ASSERT_EQ(entry, Editor->GetObjectPanel()->GetSelected());
     }
 
     // On the player's thread: waits until no element of that id is shown; false after a while.

@@ -64,6 +64,7 @@ TEST_F(CEditorDialogsTest, LocationPropertiesResizeAsksAndRefusesSizesThatDoNotF
         std::vector<std::pair<std::wstring, bool>> boxes; // caption, answered Yes (else OK / No)
         bool refused;
         uint16_t expectWidth, expectHeight;
+        bool blockFirstCell = false; // the cell (0, 0) holds an object that blocks the way
     };
     const std::vector<TRow> rows = {
         {L"40", L"30", {}, false, 40, 30},
@@ -72,11 +73,22 @@ TEST_F(CEditorDialogsTest, LocationPropertiesResizeAsksAndRefusesSizesThatDoNotF
         {L"19", L"30", {{L"Bad Size...", false}, {L"Resize Location...", true}}, false, 19, 30},
         {L"50", L"20", {{L"Resize Location...", false}}, false, 40, 30},
         {L"60", L"35", {}, false, 60, 35},
+        // Cut to one blocked cell: no cell is free, the hero stands on the first one.
+        {L"1", L"1", {{L"Bad Size...", false}, {L"Resize Location...", true}}, false, 1, 1, true},
     };
+    uint16_t blocking = NO_OBJECT;
+    for (size_t i = 0; i < m_game->m_Info.objects.size() && blocking == NO_OBJECT; ++i)
+        if ((m_game->m_Info.objects[i].flags & 1) == 0 && m_game->m_Info.objects[i].name != L"???")
+            blocking = static_cast<uint16_t>(i);
+    ASSERT_NE(NO_OBJECT, blocking);
     for (const TRow& row : rows) {
         SCOPED_TRACE(qv::UnicodeToStr(std::wstring(row.width) + L" x " + row.height));
         Editor->New();
         Loc().m_Name = L"Somewhere";
+        if (row.blockFirstCell)
+            Loc().m_ObjectMap.At(0, 0) = blocking;
+        m_game->m_pHero->m_PosX = 30;
+        m_game->m_pHero->m_PosY = 25;
         std::wstring shownWidth, shownHeight;
         WithPlayer([&] { Editor->ShowLocPropsDialog(); },
                    [&] {
@@ -102,6 +114,9 @@ TEST_F(CEditorDialogsTest, LocationPropertiesResizeAsksAndRefusesSizesThatDoNotF
         EXPECT_EQ(row.expectWidth, Loc().m_TerrainMap.m_Width);
         // A refused size changes nothing, the name included.
         EXPECT_EQ(row.refused ? L"Somewhere" : L"", Loc().m_Name);
+        // The hero never stands outside the map.
+        EXPECT_LT(m_game->m_pHero->m_PosX, Loc().m_Width);
+        EXPECT_LT(m_game->m_pHero->m_PosY, Loc().m_Height);
     }
 }
 

@@ -284,6 +284,78 @@ TEST_F(CEditorMenuTest, NewAndExitAskFirstAndNewForgetsTheFileTitle)
     EXPECT_EQ(nullptr, m_root->getElementFromId(EDITOR_TOOLBAR_ID, true));
 }
 
+TEST_F(CEditorMenuTest, OpenLoadsTheFileChosenInTheDialogAndPutsTheHeroInside)
+{
+    // A 2 x 1 location whose first cell is blocked: no cell of the hero's random area lies in it,
+    // and its first open free cell is (1, 0).
+    uint16_t blocking = NO_OBJECT;
+    for (size_t i = 0; i < m_game->m_Info.objects.size() && blocking == NO_OBJECT; ++i)
+        if ((m_game->m_Info.objects[i].flags & 1) == 0 && m_game->m_Info.objects[i].name != L"???")
+            blocking = static_cast<uint16_t>(i);
+    ASSERT_NE(NO_OBJECT, blocking);
+    {
+        CLoc tiny;
+        tiny.m_pWorldLoc = Loc().m_pWorldLoc;
+        tiny.CreateLoc(L"tiny", 2, 1, 0, 0);
+        tiny.m_TerrainMap.At(0, 0) = tiny.m_TerrainMap.At(1, 0) = 0;
+        tiny.m_ObjectMap.At(0, 0) = blocking;
+        tiny.SaveToFile(L"Data/Locations/tiny.map", true);
+    }
+    m_game->m_pHero->m_PosX = 30;
+    m_game->m_pHero->m_PosY = 20;
+
+    // File > Open, Yes, then Cancel in the file dialog: nothing changes.
+    bool chosen = false;
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 1); },
+               [&] {
+                   if (Answer(1, L"Open Location...", m_yes))
+                       PickFile(L"");
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(40, Loc().m_Width);
+    EXPECT_TRUE(Editor->m_FileTitle.empty());
+
+    // File > Open, Yes, the file clicked in the list and OK: the location is the file's.
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 1); },
+               [&] {
+                   if (Answer(1, L"Open Location...", m_yes))
+                       PickFile(L"tiny.map");
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(2, Loc().m_Width);
+    EXPECT_EQ(1, Loc().m_Height);
+    EXPECT_EQ(blocking, Loc().m_ObjectMap.At(0, 0));
+    EXPECT_EQ(L"tiny.map", Editor->m_FileTitle);
+    EXPECT_EQ(1, m_game->m_pHero->m_PosX);
+    EXPECT_EQ(0, m_game->m_pHero->m_PosY);
+    EXPECT_EQ(0, m_game->m_pHero->m_ViewX);
+    Frames(5);
+    EXPECT_EQ(GS_EDITOR, m_game->m_State);
+}
+
+TEST_F(CEditorMenuTest, ExitClosesTheWindowsTheEditorLeftOpen)
+{
+    // P, "]" and the special group's "Trigger" on a cell: the trigger window, which is not modal.
+    Key(XK_p);
+    Key(XK_bracketright);
+    ASSERT_EQ(OG_SPEC, Editor->SelectedGroup());
+    ASSERT_NO_FATAL_FAILURE(ChoosePlace(4));
+    Click(CellCentre(5, 5));
+    Frames(5);
+    ASSERT_TRUE(m_game->Elements().count(17)) << "the trigger window is open";
+    ASSERT_NE(nullptr, m_root->getElementFromId(17, true));
+
+    bool chosen = false;
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 7); }, [&] { Answer(1, L"Exit Editor...", m_yes); });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(GS_MAINMENU, m_game->m_State);
+    EXPECT_EQ(nullptr, Editor);
+    Frames(5);
+    EXPECT_EQ(nullptr, m_root->getElementFromId(17, true)) << "the trigger window left with the editor";
+    EXPECT_EQ(nullptr, m_root->getElementFromId(19, true));
+    EXPECT_FALSE(m_game->Elements().count(17));
+}
+
 TEST_F(CEditorMenuTest, OpenKeepsTheLocationWhenTheFileDoesNotLoad)
 {
     {

@@ -49,14 +49,6 @@ protected:
         return true;
     }
 
-    // Picks the panel entry by its place (the special group's fixed entries have no value).
-    void ChoosePlace(int entry)
-    {
-        const eng::core::rect<eng::s32> r = Editor->GetObjectPanel()->GetElement()->getAbsolutePosition();
-        Click(qv::CPoint(r.upperLeft.x + (entry % 3) * 37 + 16, r.upperLeft.y + (entry / 3) * 37 + 16));
-        ASSERT_EQ(entry, Editor->GetObjectPanel()->GetSelected());
-    }
-
     void SelectGroup(int group)
     {
         Editor->GetGroupCombo()->setSelected(group);
@@ -340,6 +332,80 @@ TEST_F(CEditorSpecialsTest, DoorsTakeTheirLockPictureAndTrap)
     EXPECT_EQ(0x50000u | 5u, trapped.m_Param);
     const std::vector<unsigned char> armed = {1, 0, 0, 0, 1};
     EXPECT_EQ(armed, trapped.m_Bytes);
+}
+
+TEST_F(CEditorSpecialsTest, ThePortalsBrowseButtonTakesTheFileChosen)
+{
+    WriteTarget(L"target.map", 0);
+    SelectGroup(OG_GATE);
+    ASSERT_NO_FATAL_FAILURE(ChoosePlace(2));
+    const uint16_t gate = Editor->m_PanelMap.at(2);
+    std::wstring taken;
+    WithPlayer([&] { Click(CellCentre(7, 7)); },
+               [&] {
+                   if (!ClickElement(35))
+                       return;
+                   if (!PickFile(L"target.map"))
+                       return;
+                   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                   while (std::chrono::steady_clock::now() < end && taken != L"target.map") {
+                       ktest::TDialogElement box;
+                       if (AwaitElement(34, &box))
+                           taken = box.text;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                   }
+                   ClickElement(37);
+                   EXPECT_TRUE(AwaitGone(33));
+               });
+    EXPECT_EQ(L"target.map", taken);
+    const TSpecialObject& portal = Loc().m_SpecialMap.At(7, 7);
+    ASSERT_TRUE(portal.m_Present);
+    EXPECT_EQ(1, portal.m_Type);
+    EXPECT_EQ(gate, portal.m_Value);
+    EXPECT_EQ(L"target.map", portal.GetText());
+    // The list's first entry, the portal at (10, 2), was chosen.
+    EXPECT_EQ((2u << 16) | 10u, portal.m_Param);
+}
+
+TEST_F(CEditorSpecialsTest, TheTitleBarCloseButtonTakesTheTemporaryPictureAway)
+{
+    struct TRow {
+        int group, window;
+    };
+    const TRow rows[] = {{OG_GATE, 33}, {OG_SPEC, 39}, {OG_SIGN, 46}, {OG_DOOR, 54}};
+    int x = 3;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.window);
+        SelectGroup(row.group);
+        ASSERT_NO_FATAL_FAILURE(ChoosePlace(2));
+        x += 2;
+        bool shown = false;
+        WithPlayer([&] { Click(CellCentre(x, 6)); },
+                   [&] {
+                       shown = AwaitElement(row.window);
+                       if (!ClickElement(ktest::CEditorGame::CloseButtonKey + row.window))
+                           return;
+                       EXPECT_TRUE(AwaitGone(row.window));
+                   });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(NO_OBJECT, Loc().m_ObjectMap.At(static_cast<uint16_t>(x), 6)) << "no picture stays on the map";
+        EXPECT_FALSE(Loc().m_SpecialMap.At(static_cast<uint16_t>(x), 6).m_Present);
+    }
+    // Nothing of them reaches a saved file.
+    WithPlayer([&] { Editor->SaveFile(true); },
+               [&] {
+                   if (AwaitBox(2, L"Save Location")) {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                       TypeLine(L"closed");
+                   }
+               });
+    CLoc saved;
+    saved.m_pWorldLoc = Loc().m_pWorldLoc;
+    saved.LoadFromFile(L"", L"Data/Locations/closed.map", true, false, true, false);
+    for (int cx = 5; cx <= x; cx += 2) {
+        EXPECT_EQ(NO_OBJECT, saved.m_ObjectMap.At(static_cast<uint16_t>(cx), 6));
+        EXPECT_FALSE(saved.m_SpecialMap.At(static_cast<uint16_t>(cx), 6).m_Present);
+    }
 }
 
 TEST_F(CEditorSpecialsTest, RoadSignsTakeAStringIdFromTheFilteredList)

@@ -399,6 +399,7 @@ TEST_F(CCharacterCreationTest, OKRefusesDuplicateSkillsAndTakenNames)
         steps.push_back(Name(row.typed));
         steps.push_back([&row](CCharacterCreation& w) {
             w.getSkillList(1)->setSelected(row.sameSkills ? 0 : 1);
+            w.OnEvent(CCreationGame::Click(w.getSkillList(1), eng::gui::EGET_COMBO_BOX_CHANGED));
         });
         steps.push_back(OK());
         steps.push_back([this, &row](CCharacterCreation& w) {
@@ -506,6 +507,48 @@ TEST_F(CCharacterCreationTest, RealInputChoosesTheNameTheHeroKindAndTheItemSet)
     EXPECT_EQ(L"ada", m_game->m_pHero->m_Name);
     EXPECT_EQ(1, m_game->m_pHero->m_HeroKind);
     EXPECT_EQ(2u, Global(L"ChosenItemSet"));
+}
+
+TEST_F(CCharacterCreationTest, ShuffledSkillsNoListOffersAreShownAndAccepted)
+{
+    // Shuffle is clicked until it draws two skills neither list offers; OK then makes the hero.
+    static const int Offered[] = {12, 14, 16, 19, 24, 25, 26, 27};
+    const auto offered = [](int skill) { return std::find(std::begin(Offered), std::end(Offered), skill) != std::end(Offered); };
+    TCreationInfo& r = m_game->GetCreationInfo();
+    auto clickAt = [this](eng::gui::IGUIElement* element) {
+        const eng::core::rect<eng::s32> b = element->getAbsolutePosition();
+        m_client.movePointer(m_originX + (b.upperLeft.x + b.lowerRight.x) / 2,
+                             m_originY + (b.upperLeft.y + b.lowerRight.y) / 2);
+        m_client.button(1, true);
+        m_client.button(1, false);
+    };
+    int shuffles = 0;
+    std::wstring shown[2];
+    std::function<void(CCharacterCreation&)> shuffle;
+    shuffle = [&](CCharacterCreation& w) {
+        if ((!offered(r.m_Skill1) && !offered(r.m_Skill2)) || shuffles >= 400) {
+            for (int list = 0; list < 2; ++list)
+                if (w.getSkillList(list)->getSelected() >= 0)
+                    shown[list] = w.getSkillList(list)->getItem(w.getSkillList(list)->getSelected());
+            clickAt(w.getOKButton());
+            return;
+        }
+        ++shuffles;
+        const std::wstring before = w.getNameBox()->getText();
+        clickAt(w.getShuffleButton());
+        m_game->m_Steps.push_front(shuffle);
+        m_game->m_Steps.push_front(CWait{m_game, [before](CCharacterCreation& window) {
+                                             return std::wstring(window.getNameBox()->getText()) != before;
+                                         }});
+    };
+    RunNew({shuffle});
+    ASSERT_LT(shuffles, 400);
+    EXPECT_TRUE(m_game->m_Messages.empty()) << "no false duplicate message";
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    EXPECT_EQ(m_game->GetSkillName(r.m_Skill1, false) + L" +1", shown[0]);
+    EXPECT_EQ(m_game->GetSkillName(r.m_Skill2, false) + L" +1", shown[1]);
+    EXPECT_EQ(1, m_game->m_pHero->GetLevel(r.m_Skill1));
+    EXPECT_EQ(1, m_game->m_pHero->GetLevel(r.m_Skill2));
 }
 
 TEST_F(CCharacterCreationTest, ClosingTheProgramDuringCreationEndsNew)

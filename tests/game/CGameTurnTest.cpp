@@ -14,6 +14,7 @@
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
+#include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIStaticText.h"
@@ -28,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -61,6 +63,19 @@ public:
     eng::gui::CGUIStats* m_pStats = nullptr;
     bool m_bShot = false;
     std::vector<qvstring> m_Boxes;
+    // The text of the message box in the latest frame that showed one.
+    std::wstring m_BoxText;
+
+    static eng::gui::CGUIMessageBox* FindBox(eng::gui::IGUIElement* element)
+    {
+        for (auto* node = element->getChildren().getFirst(); node; node = node->next) {
+            if (auto* box = dynamic_cast<eng::gui::CGUIMessageBox*>(node->element))
+                return box;
+            if (auto* box = FindBox(node->element))
+                return box;
+        }
+        return nullptr;
+    }
 
     ~CTurnGame() override
     {
@@ -77,6 +92,9 @@ public:
     void DrawAll(bool force) override
     {
         CGame::DrawAll(force);
+        if (GetDevice())
+            if (auto* box = FindBox(GetDevice()->getGUIEnvironment()->getRootGUIElement()))
+                m_BoxText = box->getMessageText() ? box->getMessageText()->getText() : L"";
         if (m_bShot || m_OpenWindowID != WND_STATS || !GetDevice())
             return;
         m_bShot = true;
@@ -344,6 +362,38 @@ TEST_F(CGameTurnTest, AFailingTurnInsideASleepStillRestoresTheWaitWindow)
     EXPECT_EQ(nullptr, m_game->m_pCurrentCreature);
 }
 
+TEST_F(CGameTurnTest, ASignOfSeveralLinesReadsInABoxWithoutCarriageReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(4));
+    CHero& hero = *m_game->m_pHero;
+    if (hero.GetLevel(SKILL_READING) == 0)
+        hero.AdvanceSkillLevel(SKILL_READING, 1, true);
+    ASSERT_GT(hero.GetLevel(SKILL_READING), 0);
+    // A shipped text with a line break in the string file.
+    m_loc->AddRoadSign(1, 1, 114, L"STR_OTHER_ITEMS");
+    const qvstring text = m_game->m_Strings.GetString(L"STR_OTHER_ITEMS");
+    ASSERT_NE(std::wstring::npos, text.find(L'\n'));
+    ktest::PumpFrames(*m_device, *m_game, 300);
+    // R reads the sign under the hero; Return closes its box.
+    std::thread player([] {
+        ktest::CXClient client;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        client.tapKey(XK_r);
+        XFlush(client.display());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        client.tapKey(XK_Return);
+        XFlush(client.display());
+    });
+    ktest::PumpFrames(*m_device, *m_game, 2500);
+    player.join();
+    ASSERT_EQ(std::vector<qvstring>{text}, m_game->m_Boxes);
+    EXPECT_EQ(std::wstring::npos, m_game->m_BoxText.find(L'\r')) << "a CR shows as a glyph of its own";
+    std::wstring lf = text;
+    lf.erase(std::remove(lf.begin(), lf.end(), L'\r'), lf.end());
+    EXPECT_EQ(lf, m_game->m_BoxText);
+    EXPECT_EQ(nullptr, CTurnGame::FindBox(m_root)) << "Return closed the box";
+}
+
 TEST_F(CGameTurnTest, DeathInsideASleepShowsTheBoxAndTheStatisticsThenTheCleanMainMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Play(1));
@@ -389,6 +439,10 @@ TEST_F(CGameTurnTest, DeathInsideASleepShowsTheBoxAndTheStatisticsThenTheCleanMa
     EXPECT_EQ(0u, report.find(L"Orlen " + m_game->m_Strings.GetString(L"STR_STATS_EPITAPTH1_M") + L" " +
                                monsters[0].nameb + L" "))
         << report;
+    // The epitaph is one sentence: its only full stop ends it.
+    const std::wstring sentence = report.substr(0, report.find(L"\n\n"));
+    EXPECT_EQ(1, std::count(sentence.begin(), sentence.end(), L'.')) << report;
+    EXPECT_EQ(L'.', sentence.back()) << report;
     EXPECT_TRUE(Has(report, qv::up_first(monsters[0].namemd) + L": 3\n")) << report;
     EXPECT_TRUE(Has(report, m_game->m_Strings.GetString(L"STR_STATS_KILLED_NPCS") + L"\n---\n" +
                                 qv::up_first(monsters[npc].name) + L"\n"))

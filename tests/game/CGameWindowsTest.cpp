@@ -863,3 +863,51 @@ TEST_F(CGameWindowsTest, TheBankAsksThroughTheNumberPrompt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CGameWindowsTest, TheHudsToolTipsAtTheRightEdgeShowTheirWholeBox)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::vector<eng::gui::IGUIElement*> hud;
+    for (auto* node = m_root->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getID() == 666)
+            hud.push_back(node->element);
+    ASSERT_EQ(8u, hud.size());
+    // The buttons show as in play.
+    for (eng::gui::IGUIElement* button : hud)
+        button->setVisible(true);
+    const int screenWidth = static_cast<int>(m_device->getVideoDriver()->getScreenSize().width);
+    // The last column's buttons: the pointer rests near their right end, so that the tip would
+    // run past the screen's right edge.
+    for (int k : {3, 7}) {
+        SCOPED_TRACE(k);
+        const eng::core::rect<eng::s32> r = hud[k]->getAbsolutePosition();
+        const int x = r.lowerRight.x - 3, y = (r.upperLeft.y + r.lowerRight.y) / 2;
+        m_client.movePointer(m_originX + x, m_originY + y);
+        Pump(1400);
+        m_device->run();
+        m_game->DrawAll(true);
+        eng::video::IImage* shot = m_device->getVideoDriver()->createScreenShot();
+        ASSERT_NE(nullptr, shot);
+        // The box spans y - 15 to y - 1; its right outline is the screen's last column, and the
+        // text with its shadow ends inside the box, left of its padding.
+        int lastYellow = -1, lastBlue = -1;
+        for (int py = y - 14; py < y - 1; ++py)
+            for (int px = screenWidth - 120; px < screenWidth; ++px) {
+                const eng::video::SColor c = shot->getPixel(px, py);
+                if (c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() < 90)
+                    lastYellow = std::max(lastYellow, px);
+                if (c.getBlue() > c.getRed() + 80 && c.getBlue() > c.getGreen() + 40)
+                    lastBlue = std::max(lastBlue, px);
+            }
+        const eng::video::SColor edge = shot->getPixel(screenWidth - 1, y - 8);
+        shot->drop();
+        ASSERT_GT(lastYellow, 0) << "the tip shows";
+        EXPECT_EQ(0u, edge.color & 0xFFFFFFu) << "the box's right outline is on the screen";
+        EXPECT_EQ(screenWidth - 2, lastBlue) << "the box's padding ends at its outline";
+        EXPECT_LE(lastYellow, screenWidth - 4) << "the text ends inside the box";
+    }
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 
 #include "windows/CGUIStats.h"
 
+#include "QVLib/TextEncoding.h"
+#include "QVLib/qvstring.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui-ext/CGUITextBox.h"
 #include "game/base/CStringResource.h"
@@ -14,6 +16,8 @@
 
 #include "common/StringWindowTest.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,75 @@ TEST_F(CGUIStatsTest, TheReportNamesTheHeroTheCauseThePlaceAndTheKills)
     details.reason = DR_FATALSPELL;
     details.female = false;
     EXPECT_EQ(L"Orlen miscast in a town Fenwick, 31 Rest, brother. 2 d1.\n\nBeasts\n---\n\nPeople\n---\n", Report());
+}
+
+// The first text of "key = "..."" in a shipped table or location-name file.
+std::wstring ShippedValue(const std::string& file, const std::string& key)
+{
+    std::ifstream in(std::string(KESTRUNE_CONTENT_DIR) + "/Data/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + " = \"", 0) == 0) {
+            const std::string value = line.substr(key.size() + 4, line.rfind('"') - key.size() - 4);
+            qvstring text;
+            qv::UTF8Decode(value.c_str(), text);
+            return text;
+        }
+    return std::wstring();
+}
+
+TEST_F(CGUIStatsTest, TheShippedEpitaphReadsAsOneSentenceForEveryCauseInBothLanguages)
+{
+    CTime::Reset(2 * CTime::Hour + 5 * CTime::Minute);
+    for (const std::string& lang : {std::string("en"), std::string("pl")}) {
+        CStringResource shipped;
+        shipped.LoadFile(qv::StrToUnicode(std::string(KESTRUNE_CONTENT_DIR) + "/Data/strings." + lang + ".txt"), nullptr);
+        CStringResource::SetGame(&shipped);
+        const std::wstring town = ShippedValue("locations." + lang + ".ini", "odrenholm");
+        const std::wstring part = ShippedValue("locations." + lang + ".ini", "worldpart0_b");
+        ASSERT_FALSE(town.empty());
+        ASSERT_FALSE(part.empty());
+        details.killer.nameb = ShippedValue("monsters." + lang + ".ini", "nameb");
+        ASSERT_FALSE(details.killer.nameb.empty());
+        // The places as the hero's death names them: town, village, underground and the open land.
+        const std::wstring places[] = {shipped.GetString(L"STR_STATS_DEATHLOC_CITY") + L" " + town,
+                                       shipped.GetString(L"STR_STATS_DEATHLOC_VILLAGE") + L" " + town,
+                                       shipped.GetString(L"STR_STATS_DEATHLOC_UNDERGROUND") + L", " + part, part};
+        TTimeStruct now;
+        CTime::GetGameTime(&now);
+        std::wstring duration;
+        CGUIStats::ConstructDateStr(duration, now);
+        for (int female = 0; female < 2; ++female)
+            for (uint32_t cause = 0; cause <= 13; ++cause)
+                for (const std::wstring& place : places) {
+                    details.female = female != 0;
+                    details.reason = static_cast<EStatsDeathReason>(cause);
+                    details.place = place;
+                    const std::wstring report = Report();
+                    const std::wstring sentence = report.substr(0, report.find(L"\n\n"));
+                    std::string traced;
+                    qv::UTF8Encode(sentence.c_str(), traced);
+                    SCOPED_TRACE(traced);
+                    EXPECT_NE(std::wstring::npos, sentence.find(L" " + place + L", ")) << "the place, then a comma";
+                    if (cause == DR_CREATURE)
+                        EXPECT_NE(std::wstring::npos, sentence.find(L" " + details.killer.nameb + L" "));
+                    // One sentence: its only full stop ends it, right after the duration.
+                    EXPECT_EQ(1, std::count(sentence.begin(), sentence.end(), L'.'));
+                    const std::wstring end = L" " + duration + L".";
+                    ASSERT_GE(sentence.size(), end.size());
+                    EXPECT_EQ(end, sentence.substr(sentence.size() - end.size()));
+                    // No capital inside it: not after the name, not after a comma.
+                    const std::wstring name = details.name + L" ";
+                    ASSERT_EQ(0u, sentence.find(name));
+                    EXPECT_FALSE(sentence[name.size()] >= L'A' && sentence[name.size()] <= L'Z');
+                    for (size_t at = sentence.find(L", "); at != std::wstring::npos; at = sentence.find(L", ", at + 1))
+                        EXPECT_FALSE(sentence[at + 2] >= L'A' && sentence[at + 2] <= L'Z') << at;
+                    EXPECT_EQ(std::wstring::npos, sentence.find(L"  "));
+                    EXPECT_EQ(std::wstring::npos, sentence.find(L" ,"));
+                    EXPECT_EQ(std::wstring::npos, sentence.find(L",,"));
+                }
+        CStringResource::SetGame(&strings);
+    }
 }
 
 TEST_F(CGUIStatsTest, TheCloseButtonAndEscapeCloseItOtherInputStaysInside)

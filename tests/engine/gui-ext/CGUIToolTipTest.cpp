@@ -51,7 +51,7 @@ TEST_F(CGUIToolTipTest, BoxBesideTheCursor)
     };
     const Row rows[] = {
         {"middle", 400, 300, 412, 285, 418 + w - 1, 299},
-        {"kept inside the screen's width", 790, 300, 797 - w, 285, 802, 299},
+        {"kept inside the screen's width, box and all", 790, 300, 794 - w, 285, 799, 299},
         {"no clamping at the top", 300, 5, 312, -10, 318 + w - 1, 4},
     };
     for (const Row& row : rows) {
@@ -60,11 +60,7 @@ TEST_F(CGUIToolTipTest, BoxBesideTheCursor)
         ASSERT_NE(nullptr, shot);
         const int midY = row.boxTop + 7 > 0 ? row.boxTop + 7 : 2;
         EXPECT_EQ(0u, CGuiTestDevice::rgb(shot, row.boxLeft, midY)) << "left outline";
-        if (row.boxRight < 800) {
-            EXPECT_EQ(0u, CGuiTestDevice::rgb(shot, row.boxRight, midY)) << "right outline";
-        } else {
-            EXPECT_NE(0xFFFFFFu, CGuiTestDevice::rgb(shot, 799, midY)) << "the box runs off the right edge";
-        }
+        EXPECT_EQ(0u, CGuiTestDevice::rgb(shot, row.boxRight, midY)) << "right outline";
         EXPECT_EQ(0xFFFFFFu, CGuiTestDevice::rgb(shot, row.boxLeft - 1, midY));
         // Blue at alpha 150 over white.
         EXPECT_TRUE(CGuiTestDevice::near(CGuiTestDevice::rgb(shot, row.boxLeft + 1, midY), 0x6969FF, 3))
