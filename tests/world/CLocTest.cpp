@@ -1,6 +1,7 @@
 #include "common/WorldTestSupport.h"
 
 #include "QVLib/CRnd.h"
+#include "creatures/CHero.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
 #include "script/TQuestItem.h"
@@ -246,6 +247,24 @@ TEST(CLocTest, FindingItems)
     EXPECT_EQ(refs[2].m_Place, CItemRef::IRP_FLOOR);
     EXPECT_EQ(refs[2].m_pItem, loc.GetItem(3, 3, 2));
     EXPECT_EQ(refs[2].m_X, 3);
+
+    // The total stops at the largest count instead of wrapping, so the hero standing on the
+    // stacks has the item.
+    loc.AddItem(4, 4, Stack(7, 0x80000000u));
+    loc.AddItem(4, 4, Stack(7, 0x80000000u, 5));
+    refs.clear();
+    loc.FindItem(4, 4, query, refs, total);
+    EXPECT_EQ(refs.size(), 2u);
+    EXPECT_EQ(total, 0xFFFFFFFFu);
+    CHero hero;
+    hero.m_PosX = 4;
+    hero.m_PosY = 4;
+    game.m_pHero = &hero;
+    game.m_pCurLoc = &loc;
+    query.m_Count = 1;
+    EXPECT_TRUE(hero.HasItem(query));
+    game.m_pHero = nullptr;
+    game.m_pCurLoc = nullptr;
 }
 
 TEST(CLocTest, PlacingSpecialObjects)
