@@ -2,6 +2,7 @@
 
 #include "QVLib/CRnd.h"
 #include "creatures/CHero.h"
+#include "creatures/CMonster.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
 #include "script/TQuestItem.h"
@@ -99,6 +100,27 @@ TEST(CLocTest, ResizeKeepsCellsWhereTheyWere)
     EXPECT_FALSE(loc.IsAnyItem(25, 18));
     EXPECT_FALSE(loc.m_SpecialMap.At(20, 3).m_Present);
     EXPECT_EQ(loc.GetItemCount(19, 14), 1);
+}
+
+// A large monster across the cut leaves the map whole: none of its cells stays marked on the part
+// that is kept, while a creature on that part keeps its cell.
+TEST(CLocTest, ResizeTakesOffTheWholeOfALargeCreatureItCuts)
+{
+    CWorldContext game;
+    CLoc loc;
+    loc.CreateLoc(L"Field", 30, 20, 0, 0);
+    CMonster* kept = loc.AddMonster(0, 3, 3, AI_ATTACK, nullptr);
+    CMonster* large = loc.AddMonster(2, 18, 5, AI_ATTACK, nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(loc.m_MonsterMap.At(21, 7), large->m_LocalIndex) << "the block covers 18..21 x 5..7";
+    loc.Resize(20, 15);
+    EXPECT_EQ(large->m_HP, 0);
+    for (uint16_t y = 5; y < 8; ++y)
+        for (uint16_t x = 18; x < 20; ++x)
+            EXPECT_EQ(loc.m_MonsterMap.At(x, y), NO_MONSTER) << x << "," << y;
+    EXPECT_NE(kept->m_HP, 0);
+    EXPECT_EQ(loc.m_MonsterMap.At(3, 3), kept->m_LocalIndex);
 }
 
 TEST(CLocTest, Reveal)
