@@ -185,6 +185,14 @@ bool CMonster::NextTurn()
     if (m_Activity == AI_FOLLOW)
         Follow(false);
     if (m_Activity == AI_ATTACK) {
+        // The last enemies that name no living creature here (gone, dead, a group, another
+        // location's) would hold the monster still for good: they are dropped, as by the blow.
+        while (!m_Enemies.empty() && m_Enemies.back() != HERO_ID) {
+            const CMonster* enemy = CreatureOf(loc, m_Enemies.back());
+            if (enemy && enemy->m_HP != 0)
+                break;
+            m_Enemies.pop_back();
+        }
         if (m_Enemies.empty())
             return true;
         qv::CPoint target;

@@ -387,7 +387,8 @@ void CSpellTelekinesis::Cast()
 
 void CSpellDetectItems::Cast()
 {
-    if (m_bCursed)
+    // What is found is shown to the player: only for the hero's own cast.
+    if (m_bCursed || m_CasterID != HERO_ID)
         return;
     Game().ShowGameWindow(1032, 0, nullptr);
 }

@@ -331,8 +331,10 @@ void CItem::TimeEffects(int elapsed, int slowdown, CItemRef::EItemRefPlace place
     const uint64_t periods = m_Extra / period;
     // Years away wear by more than 16 bits can count: the wear saturates instead of wrapping.
     const uint16_t wear = periods > 0xFFFFu ? static_cast<uint16_t>(0xFFFFu) : static_cast<uint16_t>(periods);
-    AlterDurability(wear, 0, place, ref, removeFromFloor);
+    // The counter is kept before the wear: a stack worn away may leave its floor list, and this
+    // item with it.
     m_Extra = static_cast<uint32_t>(m_Extra - periods * period);
+    AlterDurability(wear, 0, place, ref, removeFromFloor);
 }
 
 void CItem::WriteRecord(unsigned char* record) const

@@ -100,15 +100,9 @@ void CLoc::Resize(uint16_t width, uint16_t height)
         for (uint16_t x = 0; x < oldWidth; ++x) {
             if (x < width && y < height)
                 continue;
-            const uint16_t index = OccupantIndex(x, y);
-            if (index == NO_MONSTER)
-                continue;
-            if (m_Monsters[index]->Class() == 2) {
-                RemoveNPC(x, y);
-            } else {
-                m_Monsters[index]->m_HP = 0;
-                m_MonsterMap.At(x, y) = NO_MONSTER;
-            }
+            // The whole of a large creature goes, also the cells it keeps on the part that stays.
+            if (OccupantIndex(x, y) != NO_MONSTER)
+                RemoveMonster(x, y);
         }
 
     const qv::CMap<uint16_t> terrain(m_TerrainMap);

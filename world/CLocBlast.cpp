@@ -8,7 +8,9 @@
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CSpell.h"
+#include "creatures/CreatureText.h"
 #include "creatures/TAttackInfo.h"
+#include "game/base/CStringResource.h"
 #include "items/CItem.h"
 #include "world/CGameContext.h"
 #include "world/IAnimationView.h"
@@ -136,9 +138,18 @@ void CLoc::HurtEffect(const qv::CPoint& centre, const std::vector<char>& area, u
         const uint16_t damage = i == 0 ? centreDamage : ringDamage;
         const uint16_t occupant = m_MonsterMap.At(x, y);
         if (occupant == HERO_MARKER) {
-            if (hero) {
-                // A spell blast strikes the hero as magic with the cell's damage; a physical blast
-                // as the caller's attack with the cell's damage.
+            if (hero && kind != BlastPhysical && attack.m_pAttacker == hero) {
+                // Caught in his own spell: no blow to defend against, the cell's damage as it is.
+                if (game)
+                    game->LogMsg(CreatureStrings().GetString(L"STR_GAME_MSG_OWN_SPELL_HITS").c_str(), LMT_WARNING,
+                                 false);
+                hero->LoseHP(damage, DR_FATALSPELL, nullptr);
+                if (hero->m_HP == 0)
+                    return;
+                StateOnHero(*hero, state);
+            } else if (hero) {
+                // A spell blast of another caster strikes the hero as magic with the cell's damage;
+                // a physical blast as the caller's attack with the cell's damage.
                 copy.m_Damage = damage;
                 if (kind != BlastPhysical) {
                     copy.m_AttackType = AT_MAGIC;

@@ -87,8 +87,11 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
             }
             // Unlocked, still closed: the next use opens it. A lock without a key names no item.
             special.m_Param = ((flags & 0xFFFDu) << 16) | key;
-            Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK"), L"%s",
-                             qv::up_first(ItemName(key))));
+            if (key == NO_OBJECT)
+                Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK_KEYLESS"));
+            else
+                Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK"), L"%s",
+                                 qv::up_first(ItemName(key))));
             return;
         }
         const uint32_t open = special.m_Param >> 16;

@@ -128,6 +128,7 @@ void CLoc::FindItem(uint16_t x, uint16_t y, const TQuestItem& query, std::vector
         CItemRef ref;
         ref.Set(&item, CItemRef::IRP_FLOOR, static_cast<uint32_t>(i), x, y);
         refs.push_back(ref);
-        total += item.m_Count;
+        // The total stops at the largest count, as the other item totals do.
+        total = item.m_Count > 0xFFFFFFFFu - total ? 0xFFFFFFFFu : total + item.m_Count;
     }
 }

@@ -120,7 +120,30 @@ void CWorld::CreateDungeonSite(const qv::CSize& size, unsigned short levels, con
     const auto cellAt = [this](const qv::CPoint& p) -> TWorldLocInfo& {
         return m_Cells.At(static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y));
     };
-    CLoc* outer = cellAt(outerAt).m_pLoc;
+    // The outer location may cover several world cells, each naming it: the one any of them
+    // holds gets the staircase, and it hangs in all of them, so that entering through another
+    // cell finds it instead of reading a second copy.
+    // (A growing world moves its cells: they are found anew each time.)
+    const auto eachOuterCell = [this, &cellAt, outerAt](const auto& visit) {
+        const TWorldLocInfo first = cellAt(outerAt);
+        for (uint16_t y = 0; y < m_Cells.m_Height; ++y)
+            for (uint16_t x = 0; x < m_Cells.m_Width; ++x) {
+                TWorldLocInfo& cell = m_Cells.At(x, y);
+                if (cell.EqualUIDs(&first) && qv::equals(cell.m_FileName, first.m_FileName, false))
+                    visit(cell);
+            }
+    };
+    CLoc* outer = nullptr;
+    eachOuterCell([&outer](TWorldLocInfo& cell) {
+        if (!outer)
+            outer = cell.m_pLoc;
+    });
+    const auto hangOuter = [&eachOuterCell, &outer] {
+        eachOuterCell([&outer](TWorldLocInfo& cell) {
+            if (!cell.m_pLoc)
+                cell.m_pLoc = outer;
+        });
+    };
     const bool attachedOuter = outer == nullptr;
     const auto detach = [this, game](CLoc* loc) {
         for (uint16_t y = 0; y < m_Cells.m_Height; ++y)
@@ -133,8 +156,8 @@ void CWorld::CreateDungeonSite(const qv::CSize& size, unsigned short levels, con
     };
     if (attachedOuter) {
         outer = new CLoc;
-        cellAt(outerAt).m_pLoc = outer;
         outer->m_pWorldLoc = &cellAt(outerAt);
+        hangOuter();
         try {
             outer->Preload(true);
             if (!(outer->m_Flags & LF_LOADED))
@@ -216,4 +239,6 @@ void CWorld::CreateDungeonSite(const qv::CSize& size, unsigned short levels, con
         }
         throw;
     }
+    // An outer location read before, through one of its cells only.
+    hangOuter();
 }

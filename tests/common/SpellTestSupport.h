@@ -86,6 +86,7 @@ public:
             {L"STR_GAME_MSG_HIT_FROZEN_THING", L"Ice."},
             {L"STR_GAME_MSG_HITS_HEAD", L"In the head!"},
             {L"STR_GAME_MSG_ITEM_DESTROYED", L"%s falls apart."},
+            {L"STR_GAME_MSG_OWN_SPELL_HITS", L"Your own spell catches you."},
         };
         for (const auto& t : texts)
             m_Strings.AddString(t[1], t[0]);

@@ -33,6 +33,7 @@ public:
             m_Strings.AddString(id, id);
         m_Strings.AddString(L"no key: %s", L"STR_GAME_MSG_NO_KEY");
         m_Strings.AddString(L"unlocked with %s", L"STR_GAME_MSG_DOOR_UNLOCK");
+        m_Strings.AddString(L"unlocked", L"STR_GAME_MSG_DOOR_UNLOCK_KEYLESS");
         m_Strings.AddString(L"yes", L"STR_OTHER_YES_KEY");
         m_Info.objects.resize(110);
         m_Info.objects[DeepWater].flags = 0x08;
@@ -147,7 +148,7 @@ TEST(CHeroMoveTest, DoorsOpenUnlockWithTheKeyAndRefuseWithoutIt)
         {"open door is walked through", '/', false, 32, 0, nullptr, true},
         {"locked door without the key", 'K', false, 30, DOOR_CLOSED | DOOR_LOCKED | Key, L"no key: brass key", false},
         {"locked door with the key", 'K', true, 30, DOOR_CLOSED | Key, L"unlocked with Brass key", false},
-        {"door locked without a key", 'k', false, 30, DOOR_CLOSED | 0xFFFE, L"unlocked with ", false},
+        {"door locked without a key", 'k', false, 30, DOOR_CLOSED | 0xFFFE, L"unlocked", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -351,4 +351,33 @@ TEST(CMonsterTurnTest, IdsNamingNoCreatureHereAreNoTargetOrLeader)
     }
 }
 
+// The last enemy naming no creature here is dropped in the turn: the monster goes for the enemy
+// before it (here the hero), or with none left stays where it is in its mode.
+TEST(CMonsterTurnTest, AnEnemyNamingNoCreatureHereGivesWayToTheNext)
+{
+    const struct {
+        const char* name;
+        uint32_t id;
+    } rows[] = {
+        {"group", 0x0001FFFFu}, {"another location", 0x00050000u}, {"beyond the list", 9}, {"empty place", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool heroBefore : {true, false}) {
+            CFieldContext game;
+            game.Map(kOpen9);
+            game.PlaceHero(8, 3);
+            CMonster* m = game.Add(RUNNER, 4, 3);
+            game.m_Loc.m_Monsters.push_back(nullptr);
+            if (heroBefore)
+                m->m_Enemies.push_back(HERO_ID);
+            m->m_Enemies.push_back(row.id);
+            EXPECT_TRUE(m->NextTurn());
+            EXPECT_EQ(m->m_Pos, heroBefore ? qv::CPoint(5, 3) : qv::CPoint(4, 3));
+            EXPECT_EQ(m->m_Enemies, heroBefore ? std::vector<uint32_t>{HERO_ID} : std::vector<uint32_t>{});
+            EXPECT_EQ(m->m_Activity, AI_ATTACK);
+        }
+    }
+}
+
 } // namespace

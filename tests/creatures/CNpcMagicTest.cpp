@@ -135,6 +135,19 @@ TEST(CNpcMagicTest, ALargeCasterLeavesFromTheEdgeOfItsBody)
     EXPECT_EQ(giant->m_HP, 20);
 }
 
+// Seek Treasure cast by an NPC in its turn opens no window of the player's.
+TEST(CNpcMagicTest, AnNpcSeekingTreasureShowsThePlayerNothing)
+{
+    CCaster game({SP_DETECTITEMS});
+    bool cast = false;
+    for (int second = 0; second < 600 && !cast; ++second) {
+        game.npc->NextTurn();
+        cast = game.CastOnce(SP_DETECTITEMS);
+    }
+    EXPECT_TRUE(cast);
+    EXPECT_TRUE(game.m_Windows.empty());
+}
+
 TEST(CNpcMagicTest, NoSpellsUnderAnAntiMagicalAura)
 {
     CCaster game({SP_HOLYBOLT});

@@ -161,7 +161,7 @@ TEST(CSpellTest, BlastSpells)
          [](CStage& s) {
              EXPECT_EQ(s.m_pTarget->m_HP, 100);
              EXPECT_EQ(CStage::Turns(s.m_Loc.GetMonster(3, 4)->m_States, ST_BURNING), 10);
-             EXPECT_LT(s.m_Hero.m_HP, 500) << "the hero's own blast hurts him";
+             EXPECT_EQ(s.m_Hero.m_HP, 470) << "the hero's own blast hurts him by its damage, with no blow";
              EXPECT_TRUE(s.m_Hero.m_States.IsState(ST_BURNING));
          }},
         {"Fireball of an NPC at the hero", SP_FIREBALL, NPC, PLAIN, NpcAtHero,
@@ -202,7 +202,7 @@ TEST(CSpellTest, BlastSpells)
         {"Snowball cursed", SP_SNOWBALL, HERO, CURSED, BeastAtAim(),
          [](CStage& s) {
              EXPECT_EQ(s.m_pTarget->m_HP, 100);
-             EXPECT_LT(s.m_Hero.m_HP, 500);
+             EXPECT_EQ(s.m_Hero.m_HP, 485);
          }},
         {"HolyBolt on a creature of another family", SP_HOLYBOLT, HERO, PLAIN, BeastAtAim(),
          [](CStage& s) { EXPECT_EQ(s.m_pTarget->m_HP, 99); }},
@@ -218,11 +218,7 @@ TEST(CSpellTest, BlastSpells)
          [](CStage& s) { EXPECT_EQ(s.m_pTarget->m_HP, 99); }},
         {"HolyBolt blessed on the hero himself", SP_HOLYBOLT, HERO, BLESSED,
          [](CStage& s) { s.m_Aim.Set(s.m_Hero.m_PosX, s.m_Hero.m_PosY); },
-         [](CStage& s) {
-             const unsigned loss = 500u - s.m_Hero.m_HP;
-             EXPECT_GE(loss, 2u);
-             EXPECT_LE(loss, 4u);
-         }},
+         [](CStage& s) { EXPECT_EQ(s.m_Hero.m_HP, 498); }},
         {"HolyBolt of an NPC at the hero", SP_HOLYBOLT, NPC, PLAIN, NpcAtHero,
          [](CStage& s) {
              const unsigned loss = 500u - s.m_Hero.m_HP;

@@ -382,6 +382,59 @@ TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
     EXPECT_EQ(hero.m_Focus, polymorph - 1);
 }
 
+// A Fireball cast by key 1 and a click on the creature beside the hero bursts over him too: he is
+// caught in his own spell, which he does not defend against as against a blow (nobody attacks
+// him, his dexterity and his shield are not trained, his armour is not worn).
+TEST_F(CGameSpellsTest, TheHerosFireballBesideHimCatchesHimWithoutABlow)
+{
+    CMonster* target = PlaceTarget(11, 7);
+    CHero& hero = *m_game->m_pHero;
+    const std::vector<TItemInfo>& items = m_game->m_Info.items;
+    const auto firstOf = [&items](uint8_t category) {
+        for (uint16_t t = 0; t < items.size(); ++t)
+            if (items[t].category == category)
+                return t;
+        return uint16_t(0);
+    };
+    const uint16_t shield = firstOf(9), helm = firstOf(10), armour = firstOf(11);
+    ASSERT_TRUE(shield && helm && armour);
+    hero.m_Equip[CHero::SlotLeftHand] = CItem(shield, 1, false, 0, 0, MAT_NONE);
+    hero.m_Equip[CHero::SlotHead] = CItem(helm, 1, false, 0, 0, MAT_NONE);
+    hero.m_Equip[CHero::SlotBody] = CItem(armour, 1, false, 0, 0, MAT_NONE);
+    hero.m_Skills[SKILL_SHIELD].m_Level = 10;
+    std::fill(hero.m_QuickSpells, hero.m_QuickSpells + CHero::QuickSpellCount, CHero::NoSpell);
+    hero.m_Spells[SP_FIREBALL].m_Level = 30;
+    hero.SortQuickSpells(SP_FIREBALL);
+    ASSERT_EQ(hero.m_QuickSpells[0], SP_FIREBALL);
+    hero.m_Focus = m_game->m_Info.spells[SP_FIREBALL].focuscostbase;
+    const uint32_t dex = hero.m_AttrTraining[ATTR_DEX];
+    const uint32_t shieldXP = hero.m_Skills[SKILL_SHIELD].m_XP;
+    const uint16_t wear[] = {hero.m_Equip[CHero::SlotLeftHand].m_Durability, hero.m_Equip[CHero::SlotHead].m_Durability,
+                             hero.m_Equip[CHero::SlotBody].m_Durability};
+    const uint16_t targetHP = target->m_HP;
+
+    Tap(XK_1);
+    ASSERT_TRUE(Pump([&] { return m_loc->m_pDirection != nullptr; })) << "no aim after key 1";
+    ClickCell(11, 7);
+    ASSERT_TRUE(Pump([&] { return m_loc->m_pDirection == nullptr; })) << "the click cast nothing";
+    EXPECT_LT(target->m_HP, targetHP);
+    EXPECT_TRUE(hero.m_States.IsState(ST_BURNING));
+
+    const std::wstring caught = m_game->m_Strings.GetString(L"STR_GAME_MSG_OWN_SPELL_HITS");
+    const std::wstring himself = hero.GetStatName(CASE_M, true);
+    bool logged = false;
+    for (const auto& line : m_game->GetLog()->GetMessages()) {
+        logged = logged || line.m_Text == caught;
+        EXPECT_NE(line.m_Text.rfind(himself, 0), 0u) << qv::UnicodeToStr(line.m_Text);
+    }
+    EXPECT_TRUE(logged) << qv::UnicodeToStr(caught);
+    EXPECT_EQ(hero.m_AttrTraining[ATTR_DEX], dex);
+    EXPECT_EQ(hero.m_Skills[SKILL_SHIELD].m_XP, shieldXP);
+    EXPECT_EQ(hero.m_Equip[CHero::SlotLeftHand].m_Durability, wear[0]);
+    EXPECT_EQ(hero.m_Equip[CHero::SlotHead].m_Durability, wear[1]);
+    EXPECT_EQ(hero.m_Equip[CHero::SlotBody].m_Durability, wear[2]);
+}
+
 TEST_F(CGameSpellsTest, AScrollOfDetectItemsListsTheLocationsItemsUntilEscape)
 {
     const std::vector<TItemInfo>& items = m_game->m_Info.items;

@@ -35,4 +35,29 @@ TEST(CItemFloorTest, DestroyedStackLeavesTheCellWhenAsked)
     context.m_pCurLoc = nullptr;
 }
 
+// Food that rots away on the floor through its own reference leaves the cell, and the stack that
+// moves up into its place keeps its own ageing counter.
+TEST(CItemFloorTest, FoodRottingOffTheCellLeavesTheNextStackAlone)
+{
+    ktest::CItemTestContext context;
+    CLoc loc;
+    loc.CreateLoc(L"test", 20, 15, 0, 0);
+    context.m_pCurLoc = &loc;
+    CItem rotten(6, 1, 0, 0, 0, 0, 0, 0, 0);
+    rotten.m_Durability = 1;
+    CItem fresh(6, 1, 0, 0, 0, 0, 0, 0, 0);
+    fresh.m_Extra = 7;
+    ASSERT_TRUE(loc.AddItem(3, 4, rotten));
+    ASSERT_TRUE(loc.AddItem(3, 4, fresh));
+    ASSERT_EQ(2, loc.GetItemCount(3, 4));
+    CItem* first = loc.GetItem(3, 4, 0);
+    CItemRef ref;
+    ref.Set(first, CItemRef::IRP_FLOOR, 0, 3, 4);
+    first->TimeEffects(1800 + 5, 0, CItemRef::IRP_FLOOR, &ref, true);
+    ASSERT_EQ(1, loc.GetItemCount(3, 4));
+    EXPECT_EQ(5, loc.GetItem(3, 4, 0)->m_Durability);
+    EXPECT_EQ(7u, loc.GetItem(3, 4, 0)->m_Extra);
+    context.m_pCurLoc = nullptr;
+}
+
 } // namespace

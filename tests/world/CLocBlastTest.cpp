@@ -198,6 +198,40 @@ TEST(CLocBlastTest, ASpellBlastHurtsTheHeroAsMagic)
     EXPECT_TRUE(game.m_Hero.m_States.IsState(ST_BURNING));
 }
 
+// The hero caught in the blast of his own spell loses the cell's damage as it stands, with a text
+// of its own and no defence (no dodge, no training); a fatal one is recorded as a fatal spell.
+TEST(CLocBlastTest, TheHerosOwnSpellBlastHurtsHimWithoutADefence)
+{
+    for (const bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal ? "fatal" : "survived");
+        CSpellField game;
+        game.Map({".....", ".....", "....."});
+        game.PlaceHero(2, 1);
+        game.m_Hero.m_HP = fatal ? 25 : 40;
+        const uint32_t dexTraining = game.m_Hero.m_AttrTraining[ATTR_DEX];
+        TAttackInfo spell;
+        spell.m_AttackType = AT_MAGIC;
+        spell.m_pAttacker = &game.m_Hero;
+        std::vector<char> area(9, 0);
+        game.m_Loc.CalcExplosionArea(qv::CPoint(2, 1), area, true);
+        if (fatal) {
+            EXPECT_THROW(game.m_Loc.HurtEffect(qv::CPoint(2, 1), area, SP_FIREBALL, spell, 30, 0, ST_BURNING),
+                         CHeroDeath);
+            EXPECT_EQ(game.m_Hero.m_HP, 0);
+            EXPECT_EQ(game.m_StatDetails.reason, DR_FATALSPELL);
+            EXPECT_TRUE(game.m_StatDetails.killer.name.empty());
+        } else {
+            game.m_Loc.HurtEffect(qv::CPoint(2, 1), area, SP_FIREBALL, spell, 30, 0, ST_BURNING);
+            EXPECT_EQ(game.m_Hero.m_HP, 10);
+            EXPECT_TRUE(game.m_Hero.m_States.IsState(ST_BURNING));
+        }
+        EXPECT_EQ(game.m_Hero.m_AttrTraining[ATTR_DEX], dexTraining);
+        EXPECT_TRUE(game.Logged(L"Your own spell catches you."));
+        for (const auto& entry : game.m_Log)
+            EXPECT_EQ(entry.first.find(L"attacks"), std::wstring::npos) << qv::UnicodeToStr(entry.first);
+    }
+}
+
 TEST(CLocBlastTest, TheHerosDeathEndsTheBlast)
 {
     CSpellField game;

@@ -51,6 +51,7 @@ protected:
                  {L"STR_GAME_MSG_GO_UPSTAIRS", L"You go up to %s."},
                  {L"STR_GAME_MSG_NO_KEY", L"You need %s."},
                  {L"STR_GAME_MSG_DOOR_UNLOCK", L"You unlock the door with %s."},
+                 {L"STR_GAME_MSG_DOOR_UNLOCK_KEYLESS", L"You unlock the door."},
                  {L"STR_GAME_MSG_DOOR_OPEN", L"You open the door."}})
             m_Game.m_Strings.AddString(s.second, s.first);
         m_Game.m_Info.items[Key].name = L"iron key";
@@ -446,13 +447,17 @@ TEST_F(CLocEnterTest, DoorsUnlockAndOpen)
     EXPECT_EQ(m_Game.m_Log.size(), logged);
     EXPECT_EQ(door.m_Value, 32);
 
-    // A lock without a key is unlocked without an item and opens with the next use.
-    m_Town->ExecuteSpecialObject(6, 6, true);
+    // A lock without a key is unlocked without naming an item and opens with the next use: the
+    // hero walks into it twice.
+    Stand(*m_Town, 6, 7);
+    m_Hero.Move(HEAD_N, false, false);
+    EXPECT_EQ(LastLog(), L"You unlock the door.");
     EXPECT_EQ(m_Town->m_SpecialMap.At(6, 6).m_Value, 30);
     EXPECT_EQ(m_Town->m_SpecialMap.At(6, 6).m_Param, Param(0xFFFE, 0x1));
-    m_Town->ExecuteSpecialObject(6, 6, true);
+    m_Hero.Move(HEAD_N, false, false);
     EXPECT_EQ(LastLog(), L"You open the door.");
     EXPECT_EQ(m_Town->m_SpecialMap.At(6, 6).m_Value, 32);
+    EXPECT_EQ(m_Hero.m_PosY, 7);
 }
 
 // A trigger runs its script at every use; a missing file or a name that leaves the scripts'

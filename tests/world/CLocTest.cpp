@@ -1,6 +1,8 @@
 #include "common/WorldTestSupport.h"
 
 #include "QVLib/CRnd.h"
+#include "creatures/CHero.h"
+#include "creatures/CMonster.h"
 #include "items/CItem.h"
 #include "items/CItemRef.h"
 #include "script/TQuestItem.h"
@@ -98,6 +100,27 @@ TEST(CLocTest, ResizeKeepsCellsWhereTheyWere)
     EXPECT_FALSE(loc.IsAnyItem(25, 18));
     EXPECT_FALSE(loc.m_SpecialMap.At(20, 3).m_Present);
     EXPECT_EQ(loc.GetItemCount(19, 14), 1);
+}
+
+// A large monster across the cut leaves the map whole: none of its cells stays marked on the part
+// that is kept, while a creature on that part keeps its cell.
+TEST(CLocTest, ResizeTakesOffTheWholeOfALargeCreatureItCuts)
+{
+    CWorldContext game;
+    CLoc loc;
+    loc.CreateLoc(L"Field", 30, 20, 0, 0);
+    CMonster* kept = loc.AddMonster(0, 3, 3, AI_ATTACK, nullptr);
+    CMonster* large = loc.AddMonster(2, 18, 5, AI_ATTACK, nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(loc.m_MonsterMap.At(21, 7), large->m_LocalIndex) << "the block covers 18..21 x 5..7";
+    loc.Resize(20, 15);
+    EXPECT_EQ(large->m_HP, 0);
+    for (uint16_t y = 5; y < 8; ++y)
+        for (uint16_t x = 18; x < 20; ++x)
+            EXPECT_EQ(loc.m_MonsterMap.At(x, y), NO_MONSTER) << x << "," << y;
+    EXPECT_NE(kept->m_HP, 0);
+    EXPECT_EQ(loc.m_MonsterMap.At(3, 3), kept->m_LocalIndex);
 }
 
 TEST(CLocTest, Reveal)
@@ -246,6 +269,24 @@ TEST(CLocTest, FindingItems)
     EXPECT_EQ(refs[2].m_Place, CItemRef::IRP_FLOOR);
     EXPECT_EQ(refs[2].m_pItem, loc.GetItem(3, 3, 2));
     EXPECT_EQ(refs[2].m_X, 3);
+
+    // The total stops at the largest count instead of wrapping, so the hero standing on the
+    // stacks has the item.
+    loc.AddItem(4, 4, Stack(7, 0x80000000u));
+    loc.AddItem(4, 4, Stack(7, 0x80000000u, 5));
+    refs.clear();
+    loc.FindItem(4, 4, query, refs, total);
+    EXPECT_EQ(refs.size(), 2u);
+    EXPECT_EQ(total, 0xFFFFFFFFu);
+    CHero hero;
+    hero.m_PosX = 4;
+    hero.m_PosY = 4;
+    game.m_pHero = &hero;
+    game.m_pCurLoc = &loc;
+    query.m_Count = 1;
+    EXPECT_TRUE(hero.HasItem(query));
+    game.m_pHero = nullptr;
+    game.m_pCurLoc = nullptr;
 }
 
 TEST(CLocTest, PlacingSpecialObjects)

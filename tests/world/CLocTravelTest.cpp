@@ -267,6 +267,54 @@ TEST_F(CLocTravelTest, DungeonSiteLevelsDownAndUp)
     EXPECT_EQ(LastLog(), L"You go up to Outer.");
 }
 
+// A site whose entrance lies in a town of two world cells, the town not read yet: the hero comes
+// in over the edge of the town's east cell and finds the one town with the staircase, which still
+// leads down into the site and back.
+TEST_F(CLocTravelTest, ASiteEntranceInATownOfTwoCellsIsFoundFromEitherCell)
+{
+    {
+        CLoc town;
+        town.CreateLoc(L"Town", 40, 15, 0, 0);
+        town.SaveToFile(L"Data/Locations/Town.map", true);
+    }
+    for (uint16_t x = 0; x < 2; ++x) {
+        TWorldLocInfo& cell = m_Game.Cell(x, 0);
+        cell.m_UID = L"town";
+        cell.m_FileName = L"Town.map";
+        cell.m_Name = L"Town";
+        cell.m_Width = 40;
+        cell.m_X = 0;
+    }
+    CLoc* fields = MakeOuter(2, 0, L"fields", L"Fields.map", L"Fields");
+    m_Game.m_World.CreateDungeonSite(qv::CSize(20, 15), 1, L"Town.map", qv::CPoint(30, 5));
+    CLoc* town = m_Game.Cell(0, 0).m_pLoc;
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(m_Game.Cell(1, 0).m_pLoc, town) << "the town hangs in both of its cells";
+    EXPECT_EQ(town->m_pWorldLoc, &m_Game.Cell(0, 0));
+
+    // West over the edge of the fields into the town's east cell.
+    Stand(*fields, qv::CPoint(0, 7));
+    m_Hero.m_WorldX = 2;
+    m_Hero.m_WorldY = 0;
+    m_Hero.Move(HEAD_W, false, false);
+    ASSERT_EQ(m_Game.m_pCurLoc, town) << "a second copy of the town was read";
+    EXPECT_EQ(HeroCell(), qv::CPoint(39, 7));
+    EXPECT_EQ(m_Game.Cell(0, 0).m_pLoc, town);
+    EXPECT_EQ(m_Game.Cell(1, 0).m_pLoc, town);
+    ASSERT_EQ(Portals(*town, 18).size(), 1u);
+    EXPECT_EQ(Portals(*town, 18)[0].cell, qv::CPoint(30, 5));
+
+    // Down the staircase into the site and up again into the same town.
+    Take(18);
+    CLoc* site = m_Game.m_pCurLoc;
+    ASSERT_NE(site, town);
+    ASSERT_NE(site->m_pWorldLoc, nullptr);
+    EXPECT_NE(site->m_pWorldLoc->m_SiteMark, 0);
+    Take(36);
+    EXPECT_EQ(m_Game.m_pCurLoc, town);
+    EXPECT_EQ(HeroCell(), qv::CPoint(30, 5));
+}
+
 // Entering a random outdoor cell for the first time may meet an encounter: beside the same cell
 // made ready without entering, entering only ever adds creatures, and some seeds add some.
 TEST_F(CLocTravelTest, EncountersOnArrivalInARandomCell)

@@ -428,7 +428,7 @@ TEST(ContentStrings, BothLanguagesHoldEveryIdInTheSameOrder)
     for (std::string line; std::getline(list, line);)
         if (!line.empty())
             required.push_back(qv::StrToUnicode(line));
-    ASSERT_EQ(required.size(), 474u);
+    ASSERT_EQ(required.size(), 476u);
 
     std::vector<std::pair<qvstring, qvstring>> entries[2];
     const wchar_t* langs[2] = {L"pl", L"en"};
