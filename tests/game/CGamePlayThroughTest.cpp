@@ -577,6 +577,15 @@ protected:
     }
 
     uint16_t Item(const wchar_t* name) { return m_game->GetItemByName(name, L""); }
+
+    // The log holds the text of the id (a place's name said on entering it, for one).
+    bool Logged(const wchar_t* id)
+    {
+        for (const TLogMsg& line : m_game->GetLog()->GetMessages())
+            if (line.m_Text == S(id))
+                return true;
+        return false;
+    }
     std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 
     // The named pixels of two screenshots agree.
@@ -663,6 +672,7 @@ protected:
     EXPECT_EQ(3u, Pieces(Item(L"tallow loaf")));
     EXPECT_EQ(40u, Hero().GetTotalGoldAmount());
     ASSERT_EQ(L"Odrenholm", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_ODRENHOLM")) << "the town says its name";
     CLoc& town = Here();
     Shot("03_odrenholm");
 
@@ -771,6 +781,7 @@ protected:
     // Out over the west edge into the Cressel Downs, and back.
     ASSERT_TRUE(CrossEdge(-1));
     EXPECT_EQ(L"Cressel Downs", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_CRESSEL"));
     Shot("08_cressel_downs");
     ASSERT_TRUE(CrossEdge(1));
     ASSERT_EQ(&town, &Here());
@@ -778,11 +789,13 @@ protected:
     // East through the town and Wyrlace Wood to the barrow.
     ASSERT_TRUE(CrossEdge(1));
     EXPECT_EQ(L"Wyrlace Wood", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_WYRLACE"));
     Shot("09_wyrlace_wood");
     // The wood's trees stand on their trunks alone: there is a way under their crowns to the barrow.
     ASSERT_TRUE(EdgeReachable(1)) << "Wyrlace Wood has no way to its east edge";
     ASSERT_TRUE(CrossEdge(1));
     ASSERT_EQ(L"Barrow of Ninefold Reeds", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_BARROW"));
     CLoc& barrow = Here();
     // The barrow's own foes, waiting inside.
     const size_t waiting = Foes().size();
