@@ -206,7 +206,8 @@ void CSpellSummon::Cast()
     std::vector<uint16_t> candidates;
     for (const TMonStrengthInfo& entry : game.m_MonStrength) {
         const TMonsterInfo* info = MonsterType(entry.type);
-        if (info && entry.strength <= level && (info->flags & SummonableFlag) && info->family != UndeadFamily)
+        if (info && entry.strength <= level && (info->flags & SummonableFlag) && info->family != UndeadFamily &&
+            info->family != NpcFamily)
             candidates.push_back(entry.type);
     }
     if (candidates.empty())

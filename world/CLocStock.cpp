@@ -27,6 +27,7 @@ constexpr uint64_t AttemptsPerCell = 64;
 
 constexpr int Classes = 6; // occurrence classes 0..5; 1..5 take part
 constexpr uint16_t NoType = 0xFFFE;
+constexpr uint16_t PersonFamily = 255;
 constexpr uint8_t UniqueType = 0x01;
 constexpr uint16_t Torch = 153;
 constexpr uint8_t ThrownCategory = 5;
@@ -63,8 +64,18 @@ void CLoc::GenerateMonsters(float depth)
     CGameContext* game = GameContext();
     if (!game || game->m_MonStrength.empty())
         return;
-    const std::vector<TMonStrengthInfo>& strengths = game->m_MonStrength;
-    const int64_t last = static_cast<int64_t>(strengths.size()) - 1;
+    // Persons (family 255) are the townsfolk of fixed maps and never come from random stocking:
+    // the window is taken over the strength list without them.
+    std::vector<uint16_t> kinds;
+    kinds.reserve(game->m_MonStrength.size());
+    for (const TMonStrengthInfo& entry : game->m_MonStrength) {
+        const std::vector<TMonsterInfo>& types = game->m_Info.monsters;
+        if (entry.type < types.size() && types[entry.type].family != PersonFamily)
+            kinds.push_back(entry.type);
+    }
+    if (kinds.empty())
+        return;
+    const int64_t last = static_cast<int64_t>(kinds.size()) - 1;
 
     const long double p = static_cast<long double>(depth) * 100;
     int stepBack = 0, spread = 1;
@@ -104,7 +115,7 @@ void CLoc::GenerateMonsters(float depth)
         if (!found)
             return;
         const int32_t position = qv::CRnd::Rand(static_cast<int32_t>(start), static_cast<int32_t>(end));
-        const uint16_t type = strengths[static_cast<size_t>(position)].type;
+        const uint16_t type = kinds[static_cast<size_t>(position)];
         // A large type whose block does not fit the cell stays away.
         if (RoomFor(*this, type, x, y))
             AddMonster(type, x, y, AI_ATTACK, nullptr);

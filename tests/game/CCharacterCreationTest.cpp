@@ -222,7 +222,7 @@ TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
         EXPECT_EQ(m_game->GetItemByName(L"sling stone", L""), seen[0].m_Items[1].m_Type);
     }
 
-    // The shipped declarations: three sets, the first a quarterstaff, three loaves and 40 gold.
+    // The shipped declarations: three sets, the first a shortsword, three loaves and 40 gold.
     const std::string shipped = ktest::ReadBytes(std::string(KESTRUNE_CONTENT_DIR) + "/Data/Scripts/_global.k");
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/_global.k", shipped));
     std::vector<CCharacterCreation::ItemSet> sets;
@@ -231,7 +231,7 @@ TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
     const struct {
         const wchar_t* name;
         uint32_t count;
-    } first[] = {{L"quarterstaff", 1}, {L"tallow loaf", 3}, {L"gold coin", 40}};
+    } first[] = {{L"reed-hilt shortsword", 1}, {L"tallow loaf", 3}, {L"gold coin", 40}};
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(m_game->GetItemByName(first[j].name, L""), sets[0].m_Items[j].m_Type) << j;
         EXPECT_EQ(first[j].count, sets[0].m_Items[j].m_Count) << j;

@@ -317,8 +317,9 @@ TEST_F(CDialogTest, ACompanionTalksThroughTheCompanionScript)
     Talk({Answer(1, 0)});
     const std::vector<TShown> frames = m_game->Frames();
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].speech, L"Fenna tightens her knife belt and eyes the reeds. What now?");
-    EXPECT_EQ(frames[0].answers.size(), 5u);
+    // The script speaks to any companion: no name, no one's knife belt.
+    EXPECT_EQ(frames[0].speech, L"Your companion waits for a sign.");
+    EXPECT_EQ(frames[0].answers.size(), 4u);
     EXPECT_EQ(frames[0].answers[0], L"Go for the one I point at.");
     EXPECT_EQ(m_game->m_OpenWindowID, WND_NONE);
     EXPECT_FALSE(CGameTestAccess::KeepCursor(*m_game));

@@ -525,11 +525,15 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
     });
     EXPECT_EQ(0, Differences(before, Frame()));
 
+    // The hound's figures as the shipped table gives them.
+    const TMonsterInfo& hound = m_game->m_Info.monsters.at(4);
+    const std::wstring hp = std::to_wstring(hound.hp);
+    const std::wstring dmg = std::to_wstring(hound.dmg1) + L"-" + std::to_wstring(hound.dmg2);
     for (int i = 0; i < 6; ++i)
         m_game->AddHeroKill(4);
     Play([&](CPlayer& p) {
         lookUp(p, [&](const TShown& s) {
-            EXPECT_EQ(first + L"\r\n\r\n" + S(L"STR_BESTIARY_KILLS") + L" 6\r\n\r\n" + S(L"STR_BESTIARY_HP") + L" 16", s.entry);
+            EXPECT_EQ(first + L"\r\n\r\n" + S(L"STR_BESTIARY_KILLS") + L" 6\r\n\r\n" + S(L"STR_BESTIARY_HP") + L" " + hp, s.entry);
             m_game->ShootOpenBook("books_bestiary");
         }, XK_Escape);
     });
@@ -540,7 +544,7 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
     Play([&](CPlayer& p) {
         lookUp(p, [&](const TShown& s) {
             EXPECT_NE(std::wstring::npos, s.entry.find(S(L"STR_BESTIARY_KILLS") + L" 11\r\n\r\n" + S(L"STR_BESTIARY_HP") +
-                                                       L" 16\r\n\r\n" + S(L"STR_BESTIARY_DMG") + L" 2-6"))
+                                                       L" " + hp + L"\r\n\r\n" + S(L"STR_BESTIARY_DMG") + L" " + dmg))
                 << qv::UnicodeToStr(s.entry);
         }, XK_b);
     });

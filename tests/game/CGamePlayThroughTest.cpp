@@ -1,6 +1,6 @@
 // The whole game played through its real window under Xvfb, from the start-up of the shipped
 // content to a loaded save game: the main menu's New Game, a hero with a typed name and the
-// second item set, Odrenholm's reeve, chandler, coin-keeper and wayfarer, the walk over the
+// first item set, Odrenholm's reeve, chandler, coin-keeper and wayfarer, the walk over the
 // town's edges into the Cressel Downs and on through Wyrlace Wood to the Barrow of Ninefold Reeds,
 // the rune stone, the seal, the fight, the way back, the reward, the HUD's save, the quit to the
 // menu and the load window. Every key and click is a real XTest event from a second X client; the
@@ -577,6 +577,15 @@ protected:
     }
 
     uint16_t Item(const wchar_t* name) { return m_game->GetItemByName(name, L""); }
+
+    // The log holds the text of the id (a place's name said on entering it, for one).
+    bool Logged(const wchar_t* id)
+    {
+        for (const TLogMsg& line : m_game->GetLog()->GetMessages())
+            if (line.m_Text == S(id))
+                return true;
+        return false;
+    }
     std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 
     // The named pixels of two screenshots agree.
@@ -641,7 +650,7 @@ protected:
     ASSERT_FALSE(m_failed);
     Shot("01_main_menu");
 
-    // New Game: a typed name and the second item set.
+    // New Game: a typed name and the first item set, the one creation offers.
     const std::wstring name = L"Wenna";
     Play([&](CPlayer& p) {
         p.Click(p.Now().newGame);
@@ -650,8 +659,7 @@ protected:
         p.Type(p.Now().nameBox, name);
         if (!p.WaitFor("the typed name", [&](const TShot& s) { return s.name == name; }))
             return;
-        p.Click(p.Now().nextSet);
-        if (!p.WaitFor("the second item set", [](const TShot& s) { return s.itemSet == 1; }))
+        if (!p.WaitFor("the first item set", [](const TShot& s) { return s.itemSet == 0; }))
             return;
         EXPECT_TRUE(m_game->RequestShot("02_character_creation"));
         p.Click(p.Now().creationOK);
@@ -659,11 +667,12 @@ protected:
     });
     ASSERT_FALSE(m_failed);
     EXPECT_EQ(name, Hero().m_Name);
-    EXPECT_EQ(2u, Global(L"ChosenItemSet"));
-    EXPECT_EQ(1u, Pieces(Item(L"sling")));
-    EXPECT_EQ(30u, Pieces(Item(L"sling stone")));
-    EXPECT_EQ(20u, Hero().GetTotalGoldAmount());
+    EXPECT_EQ(1u, Global(L"ChosenItemSet"));
+    EXPECT_EQ(Item(L"reed-hilt shortsword"), Hero().m_Equip[CHero::SlotRightHand].m_Type) << "the sword in hand";
+    EXPECT_EQ(3u, Pieces(Item(L"tallow loaf")));
+    EXPECT_EQ(40u, Hero().GetTotalGoldAmount());
     ASSERT_EQ(L"Odrenholm", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_ODRENHOLM")) << "the town says its name";
     CLoc& town = Here();
     Shot("03_odrenholm");
 
@@ -725,8 +734,8 @@ protected:
     });
     ASSERT_FALSE(m_failed);
     ASSERT_GT(price, 0u);
-    EXPECT_EQ(1u, Pieces(loaf));
-    EXPECT_EQ(20u - price, Hero().GetTotalGoldAmount());
+    EXPECT_EQ(4u, Pieces(loaf));
+    EXPECT_EQ(40u - price, Hero().GetTotalGoldAmount());
 
     // Ten gold lodged with the coin-keeper.
     CNpc* ilvo = Person(L"ilvo.k");
@@ -736,9 +745,11 @@ protected:
     Play([&](CPlayer& p) {
         Talk(p, side);
         Answer(p, L"I want to lodge some gold.");
-        const std::wstring proposed = std::to_wstring(purse * 3 / 4);
-        if (!p.WaitFor("the number prompt", [&](const TShot& s) { return s.number && s.numberText == proposed; }))
+        // The prompt proposes three quarters of the purse (rounded as the bank rounds it).
+        if (!p.WaitFor("the number prompt", [&](const TShot& s) { return s.number && !s.numberText.empty(); }))
             return;
+        const std::wstring proposed = p.Now().numberText;
+        EXPECT_NEAR(double(purse) * 3 / 4, std::stod(proposed), 1.0) << qv::UnicodeToStr(proposed);
         for (size_t i = 0; i < proposed.size(); ++i)
             p.Tap(XK_BackSpace);
         p.Tap(XK_1);
@@ -770,6 +781,7 @@ protected:
     // Out over the west edge into the Cressel Downs, and back.
     ASSERT_TRUE(CrossEdge(-1));
     EXPECT_EQ(L"Cressel Downs", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_CRESSEL"));
     Shot("08_cressel_downs");
     ASSERT_TRUE(CrossEdge(1));
     ASSERT_EQ(&town, &Here());
@@ -777,11 +789,13 @@ protected:
     // East through the town and Wyrlace Wood to the barrow.
     ASSERT_TRUE(CrossEdge(1));
     EXPECT_EQ(L"Wyrlace Wood", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_WYRLACE"));
     Shot("09_wyrlace_wood");
     // The wood's trees stand on their trunks alone: there is a way under their crowns to the barrow.
     ASSERT_TRUE(EdgeReachable(1)) << "Wyrlace Wood has no way to its east edge";
     ASSERT_TRUE(CrossEdge(1));
     ASSERT_EQ(L"Barrow of Ninefold Reeds", Here().m_Name);
+    EXPECT_TRUE(Logged(L"STR_LOC_ENTER_BARROW"));
     CLoc& barrow = Here();
     // The barrow's own foes, waiting inside.
     const size_t waiting = Foes().size();

@@ -476,4 +476,67 @@ TEST_F(CGameQuestTest, TheHeroThrowsHisDaggerWhereThePlayerClicks)
     EXPECT_LT(time, CTime::GetGameTimeInSeconds()) << "the throw ends the turn";
 }
 
+// Every launcher of the tables with the ammunition it takes, once from the pack and once from the
+// other hand: W, the target cross and a real click on a monster shoot one piece at it (it is hit or
+// missed, never "nothing to shoot"), and one piece fewer is left where it came from.
+TEST_F(CGameQuestTest, EveryLauncherShootsItsAmmunitionAtAMonster)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    const std::vector<TItemInfo>& items = m_game->m_Info.items;
+    const std::wstring noAmmo = m_game->m_Strings.GetString(L"STR_GAME_MSG_NOAMMO");
+    std::wstring missText = m_game->m_Strings.GetString(L"STR_GAME_MSG_RANGEDMISS");
+    missText = missText.substr(2, missText.find(L"%s", 2) - 2); // the words between the names
+    const qv::CPoint target(21, 10);
+    const uint16_t rat = m_game->GetMonsterByName(L"mire rat");
+    int shots = 0;
+    Stand(18, 10);
+    for (uint16_t launcher = 1; launcher < items.size(); ++launcher) {
+        if (items[launcher].category != 4 || items[launcher].name == L"???")
+            continue;
+        uint16_t ammo = 0;
+        for (uint16_t t = 1; t < items.size() && !ammo; ++t)
+            if (items[t].category == 22 && (items[t].flags & items[launcher].flags & 0x60))
+                ammo = t;
+        ASSERT_NE(0, ammo) << "ammunition for " << qv::UnicodeToStr(items[launcher].name);
+        for (bool inHand : {false, true}) {
+            SCOPED_TRACE(qv::UnicodeToStr(items[launcher].name) + (inHand ? " with ammunition in hand" : " from the pack"));
+            for (CItem& item : hero.m_Inv)
+                item = CItem();
+            hero.m_Equip[CHero::SlotRightHand] = CItem(launcher, 1, 0, 0, 0, 0, 0, 0, 0);
+            hero.m_Equip[CHero::SlotLeftHand] = inHand ? CItem(ammo, 5, 0, 0, 0, 0, 0, 0, 0) : CItem();
+            if (!inHand)
+                hero.m_Inv[0] = CItem(ammo, 5, 0, 0, 0, 0, 0, 0, 0);
+            if (CMonster* old = town.GetMonster(uint16_t(target.x), uint16_t(target.y)))
+                town.RemoveMonster(uint16_t(old->m_Pos.x), uint16_t(old->m_Pos.y));
+            CMonster* foe = town.AddMonster(rat, uint16_t(target.x), uint16_t(target.y), AI_ATTACK, nullptr);
+            ASSERT_NE(nullptr, foe);
+            foe->m_HP = 200; // it outlives the shot
+            const uint16_t hp = foe->m_HP;
+            const size_t before = m_game->GetLog()->GetMessages().size();
+            const qv::CPoint pixel(5 + (target.x - hero.m_ViewX) * 32 + 16, 20 + (target.y - hero.m_ViewY) * 32 + 16);
+            Play([&](CPlayer& p) {
+                p.Tap(XK_w);
+                if (!p.WaitFor("the target cross", [&](const TSnapshot& s) { return s.kind == DK_AIM && s.cursor == 1; }))
+                    return;
+                p.Click(pixel);
+                p.WaitFor("the shot", [](const TSnapshot& s) { return !s.direction && s.prompt.empty(); });
+            });
+            const CItem& left = inHand ? hero.m_Equip[CHero::SlotLeftHand] : hero.m_Inv[0];
+            EXPECT_EQ(4u, left.m_Count) << "one piece shot";
+            bool missed = false, nothing = false;
+            const auto& log = m_game->GetLog()->GetMessages();
+            for (size_t i = before; i < log.size(); ++i) {
+                missed = missed || log[i].m_Text.find(missText) != std::wstring::npos;
+                nothing = nothing || log[i].m_Text == noAmmo;
+            }
+            EXPECT_FALSE(nothing);
+            EXPECT_TRUE(missed || foe->m_HP < hp) << "the rat is hit or missed";
+            town.RemoveMonster(uint16_t(foe->m_Pos.x), uint16_t(foe->m_Pos.y));
+            ++shots;
+        }
+    }
+    EXPECT_GE(shots, 4) << "bows and slings";
+}
+
 } // namespace

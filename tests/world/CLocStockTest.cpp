@@ -106,6 +106,41 @@ TEST_F(CLocStockTest, MonstersComeFromAWindowOfTheStrengthList)
     }
 }
 
+// Persons (family 255) stay in the strength list but never come from stocking: the window is taken
+// over the list without them, and a list of persons alone stocks nothing.
+TEST_F(CLocStockTest, PersonsNeverComeFromStocking)
+{
+    for (uint16_t t : {3, 4, 5})
+        m_Game.m_Info.monsters[t].family = 255;
+    struct Row {
+        float depth;
+        std::set<uint16_t> types;
+    } rows[] = {
+        {1.0f / 6, {2, 6, 7, 8, 9}}, // 27 types left, last position 26: positions 2..6
+        {1.0f, {28, 29}},            // the strongest two of those left
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.depth);
+        std::set<uint16_t> types;
+        for (int seed = 1; seed <= 20; ++seed) {
+            wtest::OpenMap(m_Loc, 40, 30);
+            qv::CRnd::Reset(seed);
+            m_Loc.GenerateMonsters(r.depth);
+            ASSERT_EQ(m_Loc.m_Monsters.size(), 20u);
+            for (const CMonster* m : m_Loc.m_Monsters)
+                types.insert(m->m_MonType);
+        }
+        EXPECT_EQ(types, r.types);
+    }
+    EXPECT_EQ(m_Game.m_MonStrength.size(), size_t(StrengthTypes)) << "the strength list stays whole";
+
+    for (TMonsterInfo& m : m_Game.m_Info.monsters)
+        m.family = 255;
+    wtest::OpenMap(m_Loc, 40, 30);
+    m_Loc.GenerateMonsters(0.5f);
+    EXPECT_TRUE(m_Loc.m_Monsters.empty());
+}
+
 // Doors and portals never get a monster, but open ones may get items; walls and closed doors
 // get neither.
 TEST_F(CLocStockTest, CellsForMonstersAndItems)

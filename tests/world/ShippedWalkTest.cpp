@@ -9,7 +9,9 @@
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
 #include "creatures/CHero.h"
+#include "creatures/CHeroDeath.h"
 #include "creatures/CMonster.h"
+#include "items/CItem.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "game/base/KestruneDefs.h"
@@ -21,9 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +314,293 @@ TEST_F(ShippedWalkTest, AnOvergrownEdgeCellTurnsTheHeroBack)
     EXPECT_EQ(HeroAt(), qv::CPoint(19, 8));
     EXPECT_EQ(HeroWorldCell(), qv::CPoint(0, 0));
     EXPECT_TRUE(downs->m_Flags & LF_VISITED);
+}
+
+// The balance of the shipped world for a new hero: for each place a hero first reaches, made by the
+// game's own generators from 100 seeds, a fresh hero of each starting item set (the defaults of
+// character creation: every skill at 1, Sidearms at 5) arrives where the world brings him and holds
+// his ground for five minutes of game time. The game's turn code runs second by second as the turn
+// cycle runs it: the hero's turn, then every creature's; whenever the hero may act he strikes a foe
+// beside him (CHero::Move into it), or shoots the nearest foe in reach when he holds a launcher with
+// ammunition (CLoc::ThrowItem), or waits. The table of the share of fights survived is printed, and
+// the places must keep their order: the Downs and the wood mildest, then the barrow, then the first
+// level of the Delve and the tower's ground floor, deeper levels harder.
+class ShippedBalanceTest : public ShippedWalkTest {
+protected:
+    static constexpr int Seeds = 100;
+    static constexpr uint64_t FightSeconds = 300;
+    static constexpr int Sets = 3;
+
+    // A new hero as a new game makes him, with the item set s (1 to 3) as the start-up script
+    // gives it: the weapon (and a launcher's ammunition) in hand, the rest in the pack.
+    void NewHero(int s)
+    {
+        CShippedGame& game = Game();
+        CHero& hero = game.m_Hero;
+        hero.DefaultAttr();
+        hero.m_Skills[12].m_Level = 1;
+        hero.m_Skills[14].m_Level = 1;
+        hero.m_Skills[1].m_Level = 5;
+        hero.Reset(0);
+        const auto item = [&](const wchar_t* name, uint32_t count) {
+            const uint16_t type = game.GetItemByName(name, L"");
+            EXPECT_NE(type, 0xFFFF) << qv::UnicodeToStr(name);
+            return CItem(type, count, 0, 0, 0, 0, 0, 0, 0);
+        };
+        if (s == 1 || s == 3) {
+            hero.EquipAdd(item(L"reed-hilt shortsword", 1));
+            hero.InvAdd(s == 1 ? item(L"tallow loaf", 3) : item(L"healing draught", 1));
+            hero.InvAdd(item(L"gold coin", s == 1 ? 40 : 30));
+        } else {
+            hero.EquipAdd(item(L"sling", 1));
+            hero.EquipAdd(item(L"sling stone", 30));
+            hero.InvAdd(item(L"gold coin", 20));
+        }
+        game.m_State = GS_PLAYING;
+    }
+
+    static EHeading Towards(const qv::CPoint& from, const qv::CPoint& to)
+    {
+        static const EHeading headings[3][3] = {
+            {HEAD_NW, HEAD_W, HEAD_SW}, {HEAD_N, HEAD_NONE, HEAD_S}, {HEAD_NE, HEAD_E, HEAD_SE}};
+        const int dx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0, dy = to.y > from.y ? 1 : to.y < from.y ? -1 : 0;
+        return headings[dx + 1][dy + 1];
+    }
+
+    // The hero's action when he may act.
+    void Act(CLoc& loc)
+    {
+        CHero& hero = Game().m_Hero;
+        CMonster* nearest = nullptr;
+        for (CMonster* m : Living(loc))
+            if ((m->m_Present & 1) && m->IsEnemyOf(HERO_ID) && (!nearest || Distance(*m, hero) < Distance(*nearest, hero)))
+                nearest = m;
+        const uint16_t launcher = hero.Where(4);
+        const uint16_t ammo = hero.Where(22);
+        if (nearest && launcher && ammo && Distance(*nearest, hero) <= 6) {
+            loc.ThrowItem(uint16_t(nearest->m_Pos.x), uint16_t(nearest->m_Pos.y));
+            return;
+        }
+        if (nearest && Distance(*nearest, hero) == 1) {
+            // Out of stones, the sling goes back into the pack and the fists fight.
+            if (launcher) {
+                hero.InvAdd(hero.m_Equip[launcher]);
+                hero.m_Equip[launcher] = CItem();
+            }
+            hero.Move(Towards(qv::CPoint(hero.m_PosX, hero.m_PosY), nearest->m_Pos), false, false);
+            return;
+        }
+        hero.Rest(REST_TURN); // the wait key
+    }
+
+    // One fight on the current location: true when the hero is alive at its end.
+    bool Fight()
+    {
+        CShippedGame& game = Game();
+        CLoc& loc = *game.m_pCurLoc;
+        const uint64_t start = game.m_Time;
+        // The hero's death ends his turn (and any turn that killed him) with CHeroDeath.
+        try {
+        for (uint64_t second = 1; second <= FightSeconds; ++second) {
+            game.m_Time = start + second;
+            const bool mayAct = game.m_Hero.NextTurn();
+            if (game.m_Hero.m_HP == 0)
+                return false;
+            for (size_t i = 0; i < loc.m_Monsters.size(); ++i) {
+                CMonster* m = loc.m_Monsters[i];
+                if (!m || m->m_HP == 0 || !(m->m_Present & 1))
+                    continue;
+                game.m_pCurrentCreature = m;
+                m->NextTurn();
+                game.m_pCurrentCreature = nullptr;
+                if (game.m_Hero.m_HP == 0)
+                    return false;
+            }
+            if (mayAct)
+                Act(loc);
+            if (game.m_Hero.m_HP == 0)
+                return false;
+        }
+        } catch (const CHeroDeath&) {
+            return false;
+        }
+        return true;
+    }
+
+    // The number of levels the start-up script gives the Delve (the third argument of its
+    // CreateDungeonSite).
+    static uint16_t DelveLevels()
+    {
+        std::ifstream file(KESTRUNE_CONTENT_DIR "/Data/Scripts/_onload.k");
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string s = text.str();
+        const size_t call = s.find("CreateDungeonSite(");
+        EXPECT_NE(call, std::string::npos);
+        if (call == std::string::npos)
+            return 1;
+        int width = 0, height = 0, levels = 0;
+        std::sscanf(s.c_str() + call, "CreateDungeonSite(%d, %d, %d", &width, &height, &levels);
+        EXPECT_GT(levels, 0);
+        return uint16_t(levels > 0 ? levels : 1);
+    }
+
+    // Places the hero on the cell of a location made outside the world's entering.
+    void Arrive(CLoc& loc, uint16_t x, uint16_t y)
+    {
+        CShippedGame& game = Game();
+        game.m_pCurLoc = &loc;
+        game.m_Hero.m_PosX = x;
+        game.m_Hero.m_PosY = y;
+        loc.m_MonsterMap.At(x, y) = HERO_MARKER;
+    }
+
+    // Forgets the location of a random or fixed world cell, so that the next entry makes it anew.
+    void Forget(TWorldLocInfo& cell, CLoc* town)
+    {
+        Game().m_pCurLoc = town;
+        delete cell.m_pLoc;
+        cell.m_pLoc = nullptr;
+    }
+};
+
+TEST_F(ShippedBalanceTest, PlacesForANewHeroInOrderOfDanger)
+{
+    CShippedGame& game = Game();
+    CWorld& world = game.m_World;
+    bool entered = false;
+    world.Enter(L"odrenholm", entered, 20, 7);
+    ASSERT_TRUE(entered);
+    CLoc* town = game.m_pCurLoc;
+    qv::CPoint gate(-1, -1);
+    for (uint16_t y = 0; y < town->m_Height; ++y)
+        for (uint16_t x = 0; x < town->m_Width; ++x)
+            if (town->m_SpecialMap.At(x, y).m_Present && town->m_SpecialMap.At(x, y).m_Value == 104)
+                gate = qv::CPoint(x, y);
+    ASSERT_GE(gate.x, 0) << "the tower gate";
+    const auto cellOf = [&](const wchar_t* uid) -> TWorldLocInfo& {
+        for (uint16_t y = 0; y < world.m_Height; ++y)
+            for (uint16_t x = 0; x < world.m_Width; ++x)
+                if (world.m_Cells.At(x, y).m_UID == uid)
+                    return world.m_Cells.At(x, y);
+        ADD_FAILURE() << qv::UnicodeToStr(uid);
+        return world.m_Cells.At(0, 0);
+    };
+    TWorldLocInfo& siteCell = world.m_Cells.At(6, 2);
+    ASSERT_EQ(siteCell.m_Terrain, 0xFFFF) << "the free cell of the Delve";
+
+    struct TPlace {
+        std::string name;
+        int survived[Sets] = {0, 0, 0};
+    };
+    std::vector<TPlace> places = {{"Cressel Downs"}, {"Wyrlace Wood"}, {"Barrow of Ninefold Reeds"}};
+    const uint16_t delveLevels = DelveLevels();
+    for (int l = 0; l < delveLevels; ++l)
+        places.push_back({"Drownroot Delve, level " + std::to_string(l + 1)});
+    for (int f = 0; f < 6; ++f)
+        places.push_back({"Vetchen Tower, floor " + std::to_string(f)});
+
+    for (int seed = 1; seed <= Seeds; ++seed) {
+        for (int s = 1; s <= Sets; ++s) {
+          size_t p = 0;
+          try {
+            // The wilderness and the barrow, entered as the hero comes to them from the town.
+            const struct {
+                const wchar_t* uid;
+                uint16_t x, y;
+            } entries[] = {{L"cressel", 19, 9}, {L"wyrlace", 0, 9}, {L"barrow", 0, 8}};
+            for (const auto& e : entries) {
+                CShippedGame::Seed(uint32_t(seed * 97 + p));
+                NewHero(s);
+                TWorldLocInfo& cell = cellOf(e.uid);
+                Forget(cell, town);
+                // Over the edge on the row nearest the one he left by that lets him in.
+                bool in = false;
+                for (int d = 0; d < 15 && !in; ++d)
+                    for (int y : {e.y - d, e.y + d})
+                        if (!in && y >= 0 && y < 15)
+                            world.Enter(e.uid, in, e.x, uint16_t(y));
+                ASSERT_TRUE(in) << qv::UnicodeToStr(e.uid);
+                places[p++].survived[s - 1] += Fight();
+                Forget(cell, town);
+            }
+            // The Delve's levels, arrived at on their staircases up.
+            for (uint16_t level = 0; level < delveLevels; ++level) {
+                CShippedGame::Seed(uint32_t(seed * 97 + p));
+                NewHero(s);
+                CLoc site;
+                site.m_pWorldLoc = &siteCell;
+                qv::CPoint arrival;
+                site.GenerateLocForSite(20, 15, level, delveLevels, arrival, false, L"barrow.map", qv::CPoint(10, 7),
+                                        L"Drownroot Delve");
+                Arrive(site, uint16_t(arrival.x), uint16_t(arrival.y));
+                places[p++].survived[s - 1] += Fight();
+                game.m_pCurLoc = town;
+            }
+            // The tower's floors, from the gate up.
+            TPrevLocInfo prev;
+            prev.m_Target = L"odrenholm.map";
+            prev.m_pLoc = town;
+            prev.m_X = uint16_t(gate.x);
+            prev.m_Y = uint16_t(gate.y);
+            for (uint16_t f = 0; f < 6; ++f) {
+                CShippedGame::Seed(uint32_t(seed * 97 + p));
+                NewHero(s);
+                TWorldLocInfo& cell = cellOf((L"tower_" + std::to_wstring(f)).c_str());
+                Forget(cell, town);
+                cell.m_pLoc = new CLoc;
+                cell.m_pLoc->m_pWorldLoc = &cell;
+                unsigned short x = 0, y = 0;
+                cell.m_pLoc->CreateLocForTower(f, 6, prev, x, y, cell.m_UID);
+                Arrive(*cell.m_pLoc, x, y);
+                places[p++].survived[s - 1] += Fight();
+                game.m_pCurLoc = town;
+                prev.m_Target = cell.m_UID;
+                prev.m_pLoc = cell.m_pLoc;
+                for (uint16_t yy = 0; yy < prev.m_pLoc->m_Height; ++yy)
+                    for (uint16_t xx = 0; xx < prev.m_pLoc->m_Width; ++xx)
+                        if (prev.m_pLoc->m_SpecialMap.At(xx, yy).m_Present &&
+                            prev.m_pLoc->m_SpecialMap.At(xx, yy).m_Value == 36) {
+                            prev.m_X = xx;
+                            prev.m_Y = yy;
+                        }
+            }
+          } catch (const qv::CException& e) {
+            FAIL() << "place " << p << ", seed " << seed << ", set " << s << ": " << qv::UnicodeToStr(e.GetMesage());
+          }
+        }
+        if (HasFatalFailure())
+            return;
+    }
+
+    // The share of fights survived, by place and item set, and over all three sets.
+    std::vector<double> share;
+    std::printf("%-28s %6s %6s %6s %6s\n", "place (100 seeds)", "set 1", "set 2", "set 3", "all");
+    for (const TPlace& place : places) {
+        const int all = place.survived[0] + place.survived[1] + place.survived[2];
+        share.push_back(all / double(Sets * Seeds));
+        std::printf("%-28s %5d%% %5d%% %5d%% %5.0f%%\n", place.name.c_str(), place.survived[0], place.survived[1],
+                    place.survived[2], 100.0 * share.back());
+    }
+    EXPECT_GE(share[0], 0.8) << "the Cressel Downs";
+    EXPECT_GE(share[1], 0.8) << "Wyrlace Wood";
+    EXPECT_GE(share[2], 0.5) << "the barrow";
+    EXPECT_GE(share[3], 0.5) << "the Delve's first level";
+    const size_t tower = 3 + delveLevels;
+    EXPECT_GE(share[tower], 0.5) << "the tower's ground floor";
+    EXPECT_LE(share[2], std::min(share[0], share[1])) << "the barrow after the wilderness";
+    EXPECT_LE(std::max(share[3], share[tower]), share[2]) << "the Delve and the tower after the barrow";
+    // Deeper down the shares fall to a few percent, where the seeds' noise is a point or two: a
+    // deeper level may not be more than that above the one before, and none above the first.
+    constexpr double Noise = 0.03;
+    for (size_t l = 4; l < tower; ++l) {
+        EXPECT_LE(share[l], share[l - 1] + Noise) << places[l].name << " below the level above";
+        EXPECT_LT(share[l], share[3]) << places[l].name << " below the first level";
+    }
+    for (size_t f = tower + 1; f < places.size(); ++f) {
+        EXPECT_LE(share[f], share[f - 1] + Noise) << places[f].name << " above the floor below";
+        EXPECT_LT(share[f], share[tower]) << places[f].name << " above the ground floor";
+    }
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(ShippedWorldTest, LocationContents)
         qv::CPoint open;
     } rows[] = {
         {L"odrenholm.map", 40, 15, L"Odrenholm", 3, 1, 1, 4, 0, 0, 0, 5, qv::CPoint(20, 7)},
-        {L"barrow.map", 20, 15, L"Barrow of Ninefold Reeds", 1, 0, 1, 0, 1, 1, 3, 0, qv::CPoint(10, 7)},
+        {L"barrow.map", 20, 15, L"Barrow of Ninefold Reeds", 1, 0, 1, 0, 1, 1, 4, 0, qv::CPoint(10, 7)},
     };
     ASSERT_EQ(m_Maps.size(), std::size(rows));
     for (const Row& row : rows) {

@@ -1,23 +1,24 @@
 // Run once when a new game starts: the hero steps off the ferry in Odrenholm with the item set
 // chosen at character creation, and the Barrow of Ninefold Reeds gets its staircase down to
-// Drownroot Delve, four generated levels.
+// Drownroot Delve, eight generated levels.
 
 SetStartLoc("odrenholm", 20, 7)
-CreateDungeonSite(20, 15, 4, "barrow.map", 10, 7)
+CreateDungeonSite(20, 15, 8, "barrow.map", 10, 7)
 
-// ChosenItemSet is 0 for a game started without character creation: no set then.
+// ChosenItemSet is 0 for a game started without character creation: no set then. The weapon of
+// the set is in the hero's hand from the start (the sling with its stones), the rest in his pack.
 if ( ChosenItemSet == 1 ) {
-  AddInvItemByAlias("Set1_Item1")
+  EquipItemBS("reed-hilt shortsword", 0)
   AddInvItemByAlias("Set1_Item2")
   AddInvItemByAlias("Set1_Item3")
 }
 if ( ChosenItemSet == 2 ) {
-  AddInvItemByAlias("Set2_Item1")
-  AddInvItemByAlias("Set2_Item2")
+  EquipItemBS("sling", 0)
+  EquipAmmoBS("sling stone", 30, 0)
   AddInvItemByAlias("Set2_Item3")
 }
 if ( ChosenItemSet == 3 ) {
-  AddInvItemByAlias("Set3_Item1")
+  EquipItemBS("reed-hilt shortsword", 0)
   AddInvItemByAlias("Set3_Item2")
   AddInvItemByAlias("Set3_Item3")
 }

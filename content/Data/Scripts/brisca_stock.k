@@ -21,4 +21,4 @@ DefineBuyCategory(7)
 DefineBuyCategory(8)
 // Food and ammunition.
 DefineBuyCategory(19)
-DefineBuyCategory(21)
+DefineBuyCategory(22)
