@@ -7,6 +7,7 @@
 #include "common/ScriptTestUtil.h"
 #include "common/TestGameContext.h"
 #include "game/base/CKestruneConfig.h"
+#include "scripting/CGameplayInterface.h"
 #include "scripting/CScript.h"
 
 #include <memory>
@@ -21,9 +22,11 @@ public:
     {
         m_Config.Load();
         m_pConfig = &m_Config;
+        m_pGameplayInterface = &m_Gameplay;
     }
 
     CKestruneConfig m_Config;
+    CGameplayInterface m_Gameplay;
 };
 
 inline std::unique_ptr<CScript> MakeGameScript(const std::wstring& text, const std::wstring& name = L"test.k")

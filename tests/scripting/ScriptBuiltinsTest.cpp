@@ -591,6 +591,8 @@ TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
     EXPECT_EQ(m_Game.m_Log[0], (std::pair<std::wstring, ELogMsgType>(L"The gate opens.", LMT_INFO)));
     EXPECT_EQ(m_Game.m_Log[1], (std::pair<std::wstring, ELogMsgType>(L"STR_NO_SUCH", LMT_DANGER)));
     EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"The gate opens.", L"STR_NOR_THIS"}));
+    // A script's box is shown over the game, not on the error box's black screen.
+    EXPECT_EQ(m_Game.m_ImportantFlags, (std::vector<bool>{false, false}));
 
     m_Game.m_HeroInfo.resize(2);
     m_Game.m_HeroInfo[1].gender = 1;
