@@ -254,7 +254,8 @@ TEST(CHeroSkillsTest, SkillNames)
     EXPECT_EQ(game.GetSkillName(1, false), L"skill 1");
     EXPECT_EQ(game.GetSkillName(3, false), L"skill 3");
     EXPECT_EQ(game.GetSkillName(27, false), L"skill 27");
-    EXPECT_EQ(game.GetSkillName(0, false), L"skill 0");
+    // 0 names no skill: the text before the names is refused as 28 is.
+    EXPECT_THROW(game.GetSkillName(0, false), qv::CException);
     EXPECT_THROW(game.GetSkillName(28, false), qv::CException);
     EXPECT_THROW(game.GetSkillName(29, true), qv::CException);
     EXPECT_THROW(game.GetSkillName(0, true), qv::CException);
