@@ -9,6 +9,7 @@
 #include "game/base/CKestruneConfig.h"
 #include "scripting/CGameplayInterface.h"
 #include "scripting/CScript.h"
+#include "scripting/IScriptHost.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +28,18 @@ public:
 
     CKestruneConfig m_Config;
     CGameplayInterface m_Gameplay;
+};
+
+// The same context as the scripts' host, for parses of dialog scripts whose item names the test
+// does not hold tables for: every item name counts as known (type 0); no conversation window.
+class CScriptingHostContext : public CScriptingContext, public IScriptHost {
+public:
+    IConversationWindow* GetCurrentDialog() override { return nullptr; }
+    CMonster* GetTalker() override { return nullptr; }
+    unsigned short GetItemByName(const std::wstring&, const std::wstring&) const override { return 0; }
+    bool IsItemNameValid(const std::wstring&, const std::wstring&) const override { return true; }
+    void DialogOrder(int) override {}
+    void DialogBank(int) override {}
 };
 
 inline std::unique_ptr<CScript> MakeGameScript(const std::wstring& text, const std::wstring& name = L"test.k")

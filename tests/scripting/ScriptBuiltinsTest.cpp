@@ -361,7 +361,11 @@ TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
 
     auto script = ktest::MakeGameScript(L"item \"##wolf\" \"Beast\", 1, 0, 0\n"
                                         L"item \"##ghost\" \"Wraith\", 1, 0, 0\n");
-    ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    {
+        // The parse checks the item lines' names with the scripts' host.
+        ktest::CScriptingHostContext host;
+        ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    }
     EXPECT_EQ(script->CorpseTypeOfAlias(L"##WOLF"), 50000);
     const struct {
         const wchar_t* alias;
