@@ -8,7 +8,6 @@
 #include "QVLib/FileNames.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
-#include "editor/CValidator.h"
 #include "engine/IEngineDevice.h"
 #include "engine/ITimer.h"
 #include "game/CLog.h"
@@ -146,7 +145,6 @@ void CGame::New()
     delete m_pWorld;
     m_pWorld = new CWorld();
     // The new world numbers its NPCs from an empty list: nothing a tool loaded before stays on it.
-    CValidator::ClearMap();
     m_NPCs.clear();
 
     Gfx::SimpleText(L"Preparing a new game...");

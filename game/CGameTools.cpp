@@ -19,9 +19,6 @@ void CGame::ValidateWorld(bool showDialog)
     std::wcout << qv::cyan << L"Validator launched..." << qv::eendl;
     CValidator validator(m_Config);
     validator.ValidateAll();
-    // The locations the run loaded for itself go again, and their NPCs off the game's list: a
-    // game started afterwards must not find the copies among its own NPCs.
-    CValidator::ClearMap();
     std::wcout << qv::cyan << L"Validator finished." << qv::eendl;
     if (validator.GetResults().empty())
         ImportantMsg(L"Validator: no problems found.", false);
