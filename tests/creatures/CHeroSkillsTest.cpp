@@ -57,12 +57,12 @@ TEST(CHeroSkillsTest, TrainingRaisesTheLevelWhenTheExperienceIsReached)
     EXPECT_EQ(hero.m_Skills[22].m_Level, 100);
     EXPECT_EQ(hero.m_Skills[22].m_XP, 0xFFFFFFFFu);
 
-    // The unnamed weapon skill 0 is announced with the entry before the first skill name.
+    // The unnamed weapon skill 0 rises without a message: it has no name to announce.
     game.m_Log.clear();
     hero.m_Skills[0] = {5, 0, 0};
     hero.UseSkill(0, hero.NeededXP(0));
     EXPECT_EQ(hero.m_Skills[0].m_Level, 6);
-    EXPECT_EQ(game.Logged(L"STR_OTHER_SKILL_LEVEL skill 0"), 1u);
+    EXPECT_TRUE(game.m_Log.empty());
 }
 
 TEST(CHeroSkillsTest, LevelChanges)

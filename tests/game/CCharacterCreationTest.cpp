@@ -575,6 +575,7 @@ TEST_F(CCharacterCreationTest, TheMenuButtonOpensCreationAndEscapeReturnsToTheMe
 struct TFirstScreenRow {
     const wchar_t* arg;
     bool creationAfterwards;
+    const char* name;
 };
 
 class CFirstScreenArgsTest : public CCharacterCreationTest, public ::testing::WithParamInterface<TFirstScreenRow> {
@@ -606,8 +607,10 @@ TEST_P(CFirstScreenArgsTest, NewGameFromTheMenuAfterTheFirstScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Args, CFirstScreenArgsTest,
-                         ::testing::Values(TFirstScreenRow{L"odrenholm.map", true}, TFirstScreenRow{L"-new", true},
-                                           TFirstScreenRow{L"-nocreate", false}));
+                         ::testing::Values(TFirstScreenRow{L"odrenholm.map", true, "MapFile"},
+                                           TFirstScreenRow{L"-new", true, "New"},
+                                           TFirstScreenRow{L"-nocreate", false, "NoCreate"}),
+                         [](const ::testing::TestParamInfo<TFirstScreenRow>& info) { return info.param.name; });
 
 } // namespace
 
