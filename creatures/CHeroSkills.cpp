@@ -80,9 +80,9 @@ void CHero::AdvanceSkillLevel(uint16_t id, int delta, bool quiet)
             return;
         record->m_XP = 0;
         record->m_Idle = 0;
-        // Skills past the named ones have no name to announce.
+        // The unnamed weapon skill 0 and the skills past the named ones have no name to announce.
         CGameContext* game = GameContext();
-        if (!game || id > LastNamedSkill)
+        if (!game || id == 0 || id > LastNamedSkill)
             return;
         const wchar_t* textId = level == 1 ? L"STR_OTHER_SKILL_LEARN" : L"STR_OTHER_SKILL_LEVEL";
         Say(CheckedStrf(CreatureStrings().GetString(textId), L"%s", game->GetSkillName(id, false)), LMT_INFO);

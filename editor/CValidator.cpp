@@ -271,6 +271,23 @@ void CValidator::ValidateAll()
         }
     // The validation world goes at the end of the run: the records the loaded locations point to
     // are the validator's own copies.
+    ReleaseNpcEntries();
+}
+
+void CValidator::ReleaseNpcEntries()
+{
+    CGameContext* game = GameContext();
+    if (!game)
+        return;
+    for (CLoc* loc : s_LocPtrs)
+        for (CMonster* creature : loc->m_Monsters) {
+            if (!creature || creature->Class() != 2)
+                continue;
+            CNpc* npc = static_cast<CNpc*>(creature);
+            if (npc->m_NpcIndex < game->m_NPCs.size() && game->m_NPCs[npc->m_NpcIndex] == npc)
+                game->m_NPCs[npc->m_NpcIndex] = nullptr;
+        }
+    DropTrailingNpcEntries();
 }
 
 qvstring CValidator::GetDialogText() const

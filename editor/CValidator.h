@@ -76,6 +76,9 @@ public:
 
     // Deletes the loaded locations (their NPCs leave the game's NPC list) and forgets them.
     static void ClearMap();
+    // Takes the loaded locations' NPCs off the game's NPC list; the locations stay. ValidateAll
+    // ends with it: the copies are the validator's, never the game's NPCs.
+    static void ReleaseNpcEntries();
     // The number of locations the validator holds.
     static size_t GetLoadedCount() { return s_LocPtrs.size(); }
 

@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
+#include "script/CScriptException.h"
 #include "scripting/CScript.h"
 #include "windows/WindowHelpers.h"
 #include "world/CLoc.h"
@@ -108,7 +109,14 @@ void CDialog::Init()
     }
     CCurrentCreature current(talker);
     CCompactionHold hold(m_pTalkerLoc);
-    script->ExecuteScript(STYPE_DIALOG);
+    try {
+        script->ExecuteScript(STYPE_DIALOG);
+    } catch (const CScriptException& e) {
+        // A conversation that fails (a full pack refusing an item, a broken line) ends the game
+        // with the script's file, line and message, shown while the window is still up.
+        e.Handle();
+        throw;
+    }
 }
 
 void CDialog::PictureCell(int objectClass, uint8_t flags, uint16_t picindex, int& sheet, int& cell)

@@ -337,7 +337,17 @@ void CGame::Init()
     m_bFrameLimiter = true;
     SetArrowCursor();
 
-    // The first screen.
+    // The first screen. What a location file on the command line asks for (that single location,
+    // no character creation) and the no-create of "-new" hold for it only: a New Game from the
+    // menu afterwards is a new game of the world with its creation. "-nocreate" holds for the run.
+    struct CFirstScreenEnd {
+        CGame& game;
+        ~CFirstScreenEnd()
+        {
+            game.m_MapFile.clear();
+            game.m_bNoCreate = game.m_bNoCreateForRun;
+        }
+    } firstScreenEnd{*this};
     if (m_bNewGame || (!m_MapFile.empty() && !m_bEditor)) {
         m_CreationInfo.m_Portrait = 0;
         New();

@@ -280,9 +280,15 @@ public:
     // read; a wrong header throws qv::CFileException kind 5 and a wrong version kind 6 before the
     // game changes; a damaged record throws kind 5 after everything read is freed and the main
     // menu is shown. True when the game is playing the loaded state.
+    // A save never replaces, unasked, a hero-named file that this game did not load or write:
+    // the player is asked Yes/No, and No keeps the old file (Save answers false).
     bool Save(bool autoSave);
     bool Load(const qvstring& name);
     qvstring SaveFileName(bool autoSave);
+    // True when a save may replace the file at path: none is there, this run loaded or wrote it,
+    // or the player answers Yes to the question.
+    bool MayReplaceSave(const qvstring& path);
+    void NoteOwnSave(const qvstring& path);
 
     void CreateMainMenu();
     void CreateOtherStuff();
@@ -365,11 +371,14 @@ private:
     // What the blasts and spells draw with.
     std::unique_ptr<CGameAnimation> m_pAnimation;
 
+    // The save files ("Save/" + normalized name) this run has loaded or written.
+    std::vector<qvstring> m_OwnSaves;
     qvstring m_MapFile;
     bool m_bNewGame = false;
     qvstring m_SaveFile;
     bool m_bEditor = false;
     bool m_bNoCreate = false;
+    bool m_bNoCreateForRun = false; // "-nocreate": no character creation for the whole run
     bool m_bScriptMode = false;
     bool m_bQC = false;
     CQCTools m_QCTools;

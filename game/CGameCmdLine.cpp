@@ -84,6 +84,7 @@ void CGame::ParseCmdLine(std::vector<qvstring>& args, bool& quit, int& exitCode)
             m_bNewGame = false;
         } else if (qv::equals(arg, L"-nocreate", false)) {
             m_bNoCreate = true;
+            m_bNoCreateForRun = true;
         } else if (qv::equals(arg, L"-noautosave", false) || qv::equals(arg, L"-ki", false) || qv::equals(arg, L"-makeexe", false) ||
                    qv::equals(arg, L"-intermediate", false)) {
         } else if (qv::equals(arg, L"-qc", false)) {
@@ -127,6 +128,9 @@ void CGame::RunScriptArgument(const qvstring& arg, bool run, bool compile, bool&
     m_bScriptMode = true;
     quit = true;
     exitCode = 0;
+    // The script runs with the game as its context: the configuration, the strings and the
+    // tables of the script language, and no world, hero or screen.
+    SetGameContext(this);
     LoadGameDataForScripts(false);
     if (compile) {
         std::wcout << L"The compile feature is only available for Win32.\n" << std::flush;
@@ -155,6 +159,7 @@ void CGame::LoadGameDataForScripts(bool startUp)
 bool CGame::ParseScript(const qvstring& file, bool run)
 {
     std::unique_ptr<CScript> script(new CScript(L""));
+    script->SetBatch(m_bScriptMode);
     const qvstring inScripts = qvstring(Dir_Scripts) + file;
     const qvstring path = qv::FileExists(inScripts.c_str()) ? inScripts : file;
     auto report = [this](const CScriptException& e) {

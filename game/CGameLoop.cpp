@@ -12,7 +12,9 @@
 #include "editor/CEditor.h"
 #include "editor/Editor.h"
 #include "game/CEditorShell.h"
+#include "game/CAutoMap.h"
 #include "game/CLog.h"
+#include "game/base/CTime.h"
 #include "game/base/KestruneDefs.h"
 #include "world/CLoc.h"
 
@@ -221,7 +223,18 @@ void CGame::LaunchEditor(const qvstring& fileName)
         m_pHero->m_HeroKind = 0;
         m_pHero->DefaultAttr();
         m_pHero->Reset(0);
+        m_pHero->m_Name.clear();
     }
+    // Nothing of an earlier game shows in the editor: the log, the clock, the status line and
+    // the mini-map start clean.
+    if (m_pLog)
+        m_pLog->Clear();
+    CTime::Reset(0);
+    RefreshTime();
+    if (m_pStatusText)
+        m_pStatusText->setText(L"");
+    if (m_pAutoMap)
+        m_pAutoMap->SetUp(0, 0);
     m_bReady = true;
     if (!qv::is_blank(fileName))
         Editor->LoadMap(std::wstring(Dir_Maps) + fileName);

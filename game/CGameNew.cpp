@@ -75,6 +75,10 @@ void CGame::InitBrains(bool resetKills)
         m_pCurrentCreature = nullptr;
         try {
             CMonster::BrainList[entry].script->ExecuteScript(STYPE_BRAIN_INIT);
+        } catch (const CScriptException& e) {
+            m_pCurrentMonsterType = nullptr;
+            e.Handle();
+            throw;
         } catch (...) {
             m_pCurrentMonsterType = nullptr;
             throw;
@@ -119,7 +123,9 @@ void CGame::New()
         GlobalVariable(L"CharacterCreated").SetValue(0);
     } else {
         ShowKestruneWindow(WND_CREATION, 0, true, &info);
-        if (m_State == GS_EXITING)
+        // The window closed by the window system ends the program as closing the game does:
+        // no world is built for it.
+        if (m_State == GS_EXITING || (m_pDevice && !m_pDevice->run()))
             return;
         if (info.m_Cancelled) {
             ChangeState(GS_MAINMENU);
@@ -138,6 +144,8 @@ void CGame::New()
     ChangeState(GS_LOADING);
     delete m_pWorld;
     m_pWorld = new CWorld();
+    // The new world numbers its NPCs from an empty list: nothing a tool loaded before stays on it.
+    m_NPCs.clear();
 
     Gfx::SimpleText(L"Preparing a new game...");
     Randomize();
@@ -186,7 +194,12 @@ void CGame::New()
     } catch (const CScriptException& e) {
         e.Handle();
     }
-    onLoad.ExecuteScript(STYPE_AFTER_START);
+    try {
+        onLoad.ExecuteScript(STYPE_AFTER_START);
+    } catch (const CScriptException& e) {
+        e.Handle();
+        throw;
+    }
 
     m_bReady = true;
     Gfx::SimpleText(L"Game started.");

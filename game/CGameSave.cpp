@@ -21,6 +21,10 @@
 #include "game/CAutoMap.h"
 #include "game/CLog.h"
 #include "game/Gfx.h"
+#include "engine/IEngineDevice.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIWindow.h"
+#include "game/base/CheckedFormat.h"
 #include "game/base/CTime.h"
 #include "game/base/CVersion.h"
 #include "game/base/KestruneDefs.h"
@@ -31,6 +35,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -42,6 +47,8 @@ namespace {
 const qvchar* const kSource = L"CGameSave";
 
 constexpr uint32_t HeaderSize = 19;
+// The answer of a message box's Yes button.
+constexpr int MessageBoxYes = 10;
 // A group record holds at least its id, an empty name and two empty id lists.
 constexpr uint32_t GroupMinBytes = 16;
 // A battle record holds at least the counts of its three names.
@@ -81,6 +88,31 @@ struct CStreamGuard {
 };
 
 } // namespace
+
+void CGame::NoteOwnSave(const qvstring& path)
+{
+    if (std::find(m_OwnSaves.begin(), m_OwnSaves.end(), path) == m_OwnSaves.end())
+        m_OwnSaves.push_back(path);
+}
+
+bool CGame::MayReplaceSave(const qvstring& path)
+{
+    if (!qv::FileExists(path.c_str()) || std::find(m_OwnSaves.begin(), m_OwnSaves.end(), path) != m_OwnSaves.end())
+        return true;
+    eng::gui::IGUIEnvironment* env = m_pDevice ? m_pDevice->getGUIEnvironment() : nullptr;
+    if (!env)
+        return false;
+    SetArrowCursor();
+    const qvstring text = CheckedStrf(m_Strings.GetString(L"STR_GAME_SAVE_REPLACE"),
+                                      L"The file %s holds a game this game did not load or write. Replace it?",
+                                      qv::GetFileTitleExt(path));
+    eng::gui::IGUIWindow* box = env->addMessageBox(m_Strings.GetString(L"STR_IMPORTANT_MSG").c_str(), text.c_str(),
+                                                   true, 12, nullptr, -1, eng::video::SColor(0));
+    const int answer = box ? box->getReturnValue() : 0;
+    if (box)
+        box->drop();
+    return answer == MessageBoxYes;
+}
 
 qvstring CGame::SaveFileName(bool autoSave)
 {
@@ -167,6 +199,10 @@ bool CGame::Save(bool autoSave)
     std::memcpy(header + 11, &time, 8);
 
     const qvstring path = SaveFileName(autoSave);
+    if (!autoSave && !MayReplaceSave(path)) {
+        Line(L"Save cancelled: the file of another game was kept.");
+        return false;
+    }
     CStreamGuard stream;
     qv::ISerializable::Reserve(1048576);
     try {
@@ -189,6 +225,8 @@ bool CGame::Save(bool autoSave)
         return false;
     }
     Line(L"Save completed.");
+    if (!autoSave)
+        NoteOwnSave(path);
     std::wcout << qv::dyellow << L"Serialized " << qv::ISerializable::GetSerializedCount() << L" of "
                << qv::ISerializable::GetObjectCount() << L" objects, " << qv::ISerializable::GetStreamSize()
                << L" bytes total." << qv::eendl;
@@ -409,6 +447,7 @@ bool CGame::Load(const qvstring& name)
     LogMsg(m_Strings.GetString(L"STR_GAME_LOADED").c_str(), LMT_INFO, false);
     ChangeState(GS_PLAYING);
     SetArrowCursor();
+    NoteOwnSave(path);
     Line(L"Game loaded successfully.");
     return true;
 }

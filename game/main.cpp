@@ -2,6 +2,7 @@
 // object, lets it read the command line, starts it up and runs its main loop until the game ends.
 
 #include <clocale>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <locale>
@@ -10,6 +11,7 @@
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"
+#include "QVLib/CLogger.h"
 #include "QVLib/CSystem.h"
 #include "QVLib/QVLib.h"
 #include "QVLib/StringSettings.h"
@@ -17,12 +19,32 @@
 #include "creatures/CHeroDeath.h"
 #include "game/CGame.h"
 #include "game/Game.h"
+#include "script/CScriptException.h"
 
 namespace {
 
 [[noreturn]] void UnexpectedException()
 {
-    qv::CSystem::Message(L"Unknown error occurred. Sorry.", L"Error");
+    qvstring text = L"Unknown error occurred. Sorry.";
+    // What the run time still holds of the exception goes with the text.
+    try {
+        if (std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        text += L" (" + qv::StrToUnicode(e.what()) + L")";
+    } catch (...) {
+    }
+    qv::CSystem::Message(text, L"Error");
+    // The process ends without running the destructors: whatever was printed must reach the
+    // output first, and the error log keeps its entry.
+    try {
+        qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
+        logger.Print(text, false);
+    } catch (...) {
+    }
+    std::wcout.flush();
+    std::cout.flush();
+    std::fflush(nullptr);
     std::_Exit(1);
 }
 
@@ -78,6 +100,11 @@ int main(int argc, char** argv)
     } catch (qv::CException& e) {
         ShowError(e);
         return 2;
+    } catch (CScriptException& e) {
+        // A script error that no caller handled still names its file and line; Handle ends the
+        // process with exit code 1.
+        e.Handle();
+        return 1;
     }
     return CGame::s_ExitCode;
 }

@@ -4,7 +4,6 @@
 
 #include "QVLib/CVariant.h"
 #include "QVLib/qvstring.h"
-#include "game/base/CGrammar.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
@@ -25,13 +24,11 @@ CStringResource& Strings()
     return context && context->m_pStrings ? *context->m_pStrings : CStringResource::Game();
 }
 
-// For a count other than 1: true for the plural form that follows 2 to 4 (namem), false for the
-// one that follows 5 and more (namemd), by the plural rule of the configured language.
+// For a count other than 1: true for the plural form that follows up to 4 (namem, 0 included),
+// false for the one that follows 5 and more (namemd). Item names keep this fixed rule whatever
+// the language's own plural rule says of 22 or 112.
 bool UsesFewForm(uint32_t n)
 {
-    CGameContext* context = GameContext();
-    if (context && context->m_pConfig)
-        return CGrammar::UsePluralForm(n, *context->m_pConfig);
     return n <= 4;
 }
 

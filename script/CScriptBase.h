@@ -228,6 +228,8 @@ protected:
     // True for a declared variable that the program embedding the script reads and writes
     // itself: it is never reported as unused. The base class knows no such variable.
     virtual bool IsHostVariable(const std::wstring& name) const;
+    // True when Parse announces itself with the line "Parsing " and the file name.
+    virtual bool PrintsParseLine() const { return true; }
 
 private:
     // The program checks after parsing, in the order RunProgramChecks runs them. byName

@@ -1,5 +1,7 @@
 #include "script/CScriptException.h"
 
+#include "QVLib/CException.h"
+#include "QVLib/CMessageDisplay.h"
 #include "QVLib/CSystem.h"
 #include "QVLib/qvassert.h"
 #include "QVLib/CConsoleManager.h"
@@ -8,6 +10,7 @@
 #include "script/CParserCore.h"
 #include "script/CScriptBase.h"
 
+#include <cstdio>
 #include <iostream>
 
 CScriptException::CScriptException(EScriptError code, const std::wstring& detail,
@@ -29,14 +32,25 @@ CScriptException::CScriptException(EScriptError code, const std::wstring& detail
 
 void CScriptException::Handle() const
 {
+    // The detail names the line as well as the file: "file (line): message".
     const std::wstring text = qv::strf(L"Error in script file '%s'. Press Abort to terminate the program, Retry to "
                                        L"debug the script engine or Ignore to continue.\n\n%s",
-                                       m_ScriptFile, m_Message);
+                                       m_ScriptFile, GetShortMessage());
     const int answer = qv::CSystem::Message(text, L"Script Error");
-    if (answer == 1)
+    if (answer == 1) {
+        // The console has the text before the box waits for the player. The program's error
+        // display leaves the entry in "error.log" and, while the game has its window, shows the
+        // error in the game's box; the program ends when the box is closed.
+        std::wcout.flush();
+        std::fflush(nullptr);
+        if (qv::CMessageDisplay* display = qv::CException::GetMessageDisplay())
+            display->DisplayMessage(L"Script error: " + GetShortMessage());
+        std::wcout.flush();
+        std::fflush(nullptr);
         qv::qvterminate();
-    else if (answer == 2)
+    } else if (answer == 2) {
         qv::qvdebugbreak();
+    }
 }
 
 std::wstring CScriptException::GetShortMessage() const

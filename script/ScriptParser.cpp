@@ -35,7 +35,8 @@ void CScriptBase::Parse()
             m_Script.CommandsChanged();
         }
     } changed(*this);
-    std::wcout << qv::cyan << L"Parsing " << m_FileName << qv::eendl;
+    if (PrintsParseLine())
+        std::wcout << qv::cyan << L"Parsing " << m_FileName << qv::eendl;
     m_Parsed = false;
     if (!m_Loaded)
         Fail(SE_LOAD_STATE, L"script not loaded", L"Parse", __LINE__);

@@ -36,7 +36,7 @@ CWorld& World()
 {
     CGameContext& game = Game();
     if (!game.m_pWorld)
-        Fail(L"No world", L"World");
+        throw CMissingGamePart(L"no world", __LINE__, L"GameplayInterface", L"World");
     return *game.m_pWorld;
 }
 
@@ -44,7 +44,7 @@ CHero& Hero()
 {
     CGameContext& game = Game();
     if (!game.m_pHero)
-        Fail(L"No hero", L"Hero");
+        throw CMissingGamePart(L"no hero", __LINE__, L"GameplayInterface", L"Hero");
     return *game.m_pHero;
 }
 

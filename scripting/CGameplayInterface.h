@@ -8,6 +8,8 @@
 // names, the bounds error of qv::CMap for cells off a layer); what was changed before a failure
 // stays.
 
+#include "QVLib/CException.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,16 @@ class CScriptBase;
 enum EMonActivity : uint32_t;
 enum EAttitude : int;
 enum EHeroAttr : uint32_t;
+
+// A built-in that needs a part of the game the run has none of (the command-line script tool
+// runs with no world and no hero); the script turns it into its own error.
+class CMissingGamePart : public qv::CException {
+public:
+    CMissingGamePart(const qvstring& message, int line, const qvstring& file, const qvstring& function)
+        : qv::CException(message, line, file, function, true)
+    {
+    }
+};
 
 class CGameplayInterface {
 public:

@@ -119,6 +119,7 @@ public:
     // The banker's "bank_deposit_time", which his script declares and the bank sets at every
     // deposit, is no unused variable.
     bool IsHostVariable(const std::wstring& name) const override;
+    bool PrintsParseLine() const override { return !m_bBatch; }
     using CScriptBase::Serialize;
     void Serialize() override;
     // Runs the given kind of the parsed script; SE_RUNTIME "script not parsed" before
@@ -161,12 +162,19 @@ public:
     // The item name of the first item line with the alias, "" when none.
     std::wstring ItemAliasToName(const std::wstring& alias) const;
 
+    // The batch flag of command-line runs: the parse prints no "Parsing " line and a run skips
+    // the dialog statements. The game's own scripts keep it clear.
+    void SetBatch(bool batch) { m_bBatch = batch; }
+    bool IsBatch() const { return m_bBatch; }
+
     TAction& GetCurAction() { return m_CurAction; }
     TScriptExtraData& GetExtraData() { return m_ExtraData; }
     bool IsInAction() const { return m_bInAction; }
 
 private:
     void RunTradeProfile();
+    // The game built-in of the id, at the table position index.
+    int RunGameBuiltIn(int index, int id);
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
     // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
@@ -211,4 +219,5 @@ private:
     bool m_bDefaultPending = false;
     // This script is a trade profile that LoadTradeProfile runs: a nested LoadTradeProfile is refused.
     bool m_bProfileRun = false;
+    bool m_bBatch = false;
 };

@@ -87,23 +87,24 @@ CHero& Hero()
 {
     CGameContext& game = Game();
     if (!game.m_pHero)
-        throw qv::CException(L"No hero for the built-in functions", __LINE__, kSource, L"ExecuteFunction", true);
+        throw CMissingGamePart(L"no hero", __LINE__, kSource, L"ExecuteFunction");
     return *game.m_pHero;
 }
 
 CGameplayInterface& Gameplay()
 {
-    // The operations keep no data: without the game's object any instance does the same.
-    static CGameplayInterface fallback;
     CGameplayInterface* owned = Game().m_pGameplayInterface;
-    return owned ? *owned : fallback;
+    if (!owned)
+        throw qv::CException(L"No game operations for the built-in functions", __LINE__, kSource, L"ExecuteFunction",
+                             true);
+    return *owned;
 }
 
 CWorld& World()
 {
     CGameContext& game = Game();
     if (!game.m_pWorld)
-        throw qv::CException(L"No world for the built-in functions", __LINE__, kSource, L"ExecuteFunction", true);
+        throw CMissingGamePart(L"no world", __LINE__, kSource, L"ExecuteFunction");
     return *game.m_pWorld;
 }
 
@@ -142,6 +143,16 @@ int CScript::ExecuteFunction(int index)
     const int id = index >= 0 && index < static_cast<int>(m_Functions.size()) ? m_Functions[index].m_Id : -1;
     if (id < FirstGameBuiltIn || id > LastGameBuiltIn)
         return CScriptBase::ExecuteFunction(index);
+    try {
+        return RunGameBuiltIn(index, id);
+    } catch (const CMissingGamePart& e) {
+        Raise(SE_BUILTIN, m_Functions[index].m_Name + L": this run has " + e.GetShortMessage(), L"ExecuteFunction",
+              __LINE__);
+    }
+}
+
+int CScript::RunGameBuiltIn(int index, int id)
+{
     std::stack<std::wstring>& a = m_Args;
     switch (id) {
     case 3:   // EquipItem
@@ -321,7 +332,9 @@ int CScript::ExecuteFunction(int index)
         return 0;
     }
     case 31: // MsgBox
-        Game().ImportantMsg(StringText(PopStrArg(a)), true);
+        // A message of the story, shown over the game: the important flag is the error box's,
+        // which blacks the screen out.
+        Game().ImportantMsg(StringText(PopStrArg(a)), false);
         return 0;
     case 33: { // IsPlayerWoman
         const std::vector<THeroInfo>& heroes = Game().m_HeroInfo;

@@ -30,13 +30,13 @@ bool IsBuiltInTarget(const std::wstring& target)
     return false;
 }
 
-// The number of configured languages; a game without a configuration asks for one part.
+// The number of configured languages; 0 when no game with a configuration is installed.
 unsigned LanguageCount()
 {
     const CGameContext* game = GameContext();
-    if (game && game->m_pConfig && game->m_pConfig->GetLangCount() > 0)
+    if (game && game->m_pConfig)
         return game->m_pConfig->GetLangCount();
-    return 1;
+    return 0;
 }
 
 } // namespace
@@ -157,7 +157,10 @@ void CScript::ParseItem(TCommand& command)
 
 void CScript::CheckLanguageParts(const std::wstring& text, const wchar_t* detail)
 {
-    if (qv::divide_string(text, L'|').size() < LanguageCount())
+    const unsigned languages = LanguageCount();
+    if (languages == 0)
+        Raise(SE_RUNTIME, L" - a dialog text needs the game's configured languages", L"ParseUnit", __LINE__);
+    if (qv::divide_string(text, L'|').size() < languages)
         Raise(SE_LANGUAGE_PARTS, detail, L"ParseUnit", __LINE__);
 }
 
@@ -187,12 +190,13 @@ void CScript::CheckDialog()
             }
         }
     }
-    // Item names need the game's tables; a script parsed without a game (the script tool
-    // before the game data is read) leaves them to the run.
+    // Item names are checked against the game's tables.
     const IScriptHost* host = ScriptHost();
-    if (!host)
-        return;
     for (int i = 0; i < count; ++i) {
+        if (cmds[i].m_Type == CMD_ITEM && !host) {
+            PointAt(i);
+            Raise(SE_RUNTIME, L" - an item line needs the game's item tables", L"Parse", __LINE__);
+        }
         if (cmds[i].m_Type == CMD_ITEM && !host->IsItemNameValid(cmds[i].m_ArgText, cmds[i].m_Name)) {
             PointAt(i);
             Raise(SE_ITEM_UNKNOWN, L"'" + cmds[i].m_ArgText + L"'", L"Parse", __LINE__);
@@ -207,6 +211,11 @@ bool CScript::ExecuteUnit()
         return CScriptBase::ExecuteUnit();
     const TCommand& cmd = cmds[m_CmdIndex];
     const wchar_t* refused = nullptr;
+    // A command-line run has no conversation: its dialog statements are passed over.
+    if (m_bBatch && (cmd.m_Type == CMD_ACTION || cmd.m_Type == CMD_ACTION_END || cmd.m_Type == CMD_TEXT ||
+                     cmd.m_Type == CMD_OPTION || cmd.m_Type == CMD_SET_DEFAULT_ACTION || cmd.m_Type == CMD_ITEM ||
+                     cmd.m_Type == CMD_ACTION_CHOSEN))
+        return true;
     switch (cmd.m_Type) {
     case CMD_ACTION:
     case CMD_ACTION_END:

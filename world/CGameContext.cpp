@@ -58,7 +58,7 @@ std::wstring CGameContext::GetBattleWinner(const std::wstring&) const
 
 std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
 {
-    if (id > LastSkillID || (scriptLanguage && id == 0))
+    if (id == 0 || id > LastSkillID)
         throw qv::CException(qv::strf(L"Invalid Skill ID (%i)", static_cast<int>(id)), __LINE__, L"Game",
                              L"GetSkillName", true);
     if (scriptLanguage)

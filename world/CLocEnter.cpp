@@ -11,6 +11,7 @@
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
 #include "script/CScriptBase.h"
+#include "script/CScriptException.h"
 #include "world/CGameContext.h"
 #include "world/CWorld.h"
 #include "world/LocCellTests.h"
@@ -94,9 +95,15 @@ const TSpecialObject* StaircaseUp(CLoc& loc, uint16_t& x, uint16_t& y)
     return nullptr;
 }
 
+// A script error while the hero enters or leaves ends the game with its file, line and message.
 void RunUserFunction(CScriptBase& script, const wchar_t* name)
 {
-    script.ExecuteUserFunction(name, false, L"", true, false);
+    try {
+        script.ExecuteUserFunction(name, false, L"", true, false);
+    } catch (const CScriptException& e) {
+        e.Handle();
+        throw;
+    }
 }
 
 } // namespace

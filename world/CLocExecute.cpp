@@ -13,6 +13,7 @@
 #include "game/base/KestruneDefs.h"
 #include "items/CItem.h"
 #include "script/CScriptBase.h"
+#include "script/CScriptException.h"
 #include "script/TQuestItem.h"
 #include "world/BareName.h"
 #include "world/CGameContext.h"
@@ -110,10 +111,16 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
             Fail(L"The trigger's script name \"" + name + L"\" cannot name a script file.", __LINE__);
         // A trigger's script calls the game's built-ins: it is a game script, as an NPC's is.
         std::unique_ptr<CScriptBase> script = CNpc::NewScript();
-        script->LoadFile(qvstring(Dir_Scripts) + name);
-        script->Parse();
-        script->InitExecution();
-        script->Execute();
+        try {
+            script->LoadFile(qvstring(Dir_Scripts) + name);
+            script->Parse();
+            script->InitExecution();
+            script->Execute();
+        } catch (const CScriptException& e) {
+            // A broken trigger script ends the game with its file, line and message.
+            e.Handle();
+            throw;
+        }
         return;
     }
 

@@ -24,9 +24,7 @@ bool CGrammar::UsePluralForm(unsigned int n, const CKestruneConfig& config)
         return true;
     if (n <= 20)
         return false;
-    const unsigned int tens = n % 100;
-    if (tens >= 12 && tens <= 14)
-        return false;
+    // From 21 on only the last digit counts, so 112 to 114 take the plural form as 22 to 24 do.
     const unsigned int last = n % 10;
     return last >= 2 && last <= 4;
 }

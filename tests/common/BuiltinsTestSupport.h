@@ -16,6 +16,7 @@
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "scripting/CGameplayInterface.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 
@@ -56,6 +57,7 @@ public:
         Make(m_Field, 2, L"Field", 10, 10);
         m_pWorld = &m_World;
         m_pHero = &m_Hero;
+        m_pGameplayInterface = &m_Gameplay;
         m_pCurLoc = &m_Town;
         m_Hero.m_PosX = 5;
         m_Hero.m_PosY = 5;
@@ -120,6 +122,7 @@ public:
     CLoc m_Town;
     CLoc m_Field;
     CHero m_Hero;
+    CGameplayInterface m_Gameplay;
 
 private:
     void Make(CLoc& loc, uint16_t cell, const wchar_t* name, uint16_t width, uint16_t height)

@@ -7,7 +7,9 @@
 #include "common/ScriptTestUtil.h"
 #include "common/TestGameContext.h"
 #include "game/base/CKestruneConfig.h"
+#include "scripting/CGameplayInterface.h"
 #include "scripting/CScript.h"
+#include "scripting/IScriptHost.h"
 
 #include <memory>
 #include <string>
@@ -21,9 +23,23 @@ public:
     {
         m_Config.Load();
         m_pConfig = &m_Config;
+        m_pGameplayInterface = &m_Gameplay;
     }
 
     CKestruneConfig m_Config;
+    CGameplayInterface m_Gameplay;
+};
+
+// The same context as the scripts' host, for parses of dialog scripts whose item names the test
+// does not hold tables for: every item name counts as known (type 0); no conversation window.
+class CScriptingHostContext : public CScriptingContext, public IScriptHost {
+public:
+    IConversationWindow* GetCurrentDialog() override { return nullptr; }
+    CMonster* GetTalker() override { return nullptr; }
+    unsigned short GetItemByName(const std::wstring&, const std::wstring&) const override { return 0; }
+    bool IsItemNameValid(const std::wstring&, const std::wstring&) const override { return true; }
+    void DialogOrder(int) override {}
+    void DialogBank(int) override {}
 };
 
 inline std::unique_ptr<CScript> MakeGameScript(const std::wstring& text, const std::wstring& name = L"test.k")

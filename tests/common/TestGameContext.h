@@ -33,7 +33,11 @@ public:
         if (type != LMT_INFO)
             m_bBusy = false;
     }
-    void ImportantMsg(const qvstring& text, bool) override { m_Important.push_back(text); }
+    void ImportantMsg(const qvstring& text, bool important) override
+    {
+        m_Important.push_back(text);
+        m_ImportantFlags.push_back(important);
+    }
     uint64_t GetGameTimeInSeconds() const override { return m_Time; }
     bool Sleep(uint32_t turns) override
     {
@@ -104,6 +108,7 @@ public:
 
     std::vector<std::pair<std::wstring, ELogMsgType>> m_Log;
     std::vector<qvstring> m_Important;
+    std::vector<bool> m_ImportantFlags; // the important flag of each box: the error box's black screen
     uint64_t m_Time = 0;
     std::vector<uint32_t> m_Sleeps;
     std::function<bool(uint32_t)> m_OnSleep;

@@ -57,12 +57,12 @@ TEST(CHeroSkillsTest, TrainingRaisesTheLevelWhenTheExperienceIsReached)
     EXPECT_EQ(hero.m_Skills[22].m_Level, 100);
     EXPECT_EQ(hero.m_Skills[22].m_XP, 0xFFFFFFFFu);
 
-    // The unnamed weapon skill 0 is announced with the entry before the first skill name.
+    // The unnamed weapon skill 0 rises without a message: it has no name to announce.
     game.m_Log.clear();
     hero.m_Skills[0] = {5, 0, 0};
     hero.UseSkill(0, hero.NeededXP(0));
     EXPECT_EQ(hero.m_Skills[0].m_Level, 6);
-    EXPECT_EQ(game.Logged(L"STR_OTHER_SKILL_LEVEL skill 0"), 1u);
+    EXPECT_TRUE(game.m_Log.empty());
 }
 
 TEST(CHeroSkillsTest, LevelChanges)
@@ -254,7 +254,8 @@ TEST(CHeroSkillsTest, SkillNames)
     EXPECT_EQ(game.GetSkillName(1, false), L"skill 1");
     EXPECT_EQ(game.GetSkillName(3, false), L"skill 3");
     EXPECT_EQ(game.GetSkillName(27, false), L"skill 27");
-    EXPECT_EQ(game.GetSkillName(0, false), L"skill 0");
+    // 0 names no skill: the text before the names is refused as 28 is.
+    EXPECT_THROW(game.GetSkillName(0, false), qv::CException);
     EXPECT_THROW(game.GetSkillName(28, false), qv::CException);
     EXPECT_THROW(game.GetSkillName(29, true), qv::CException);
     EXPECT_THROW(game.GetSkillName(0, true), qv::CException);

@@ -612,6 +612,49 @@ TEST_F(CCharacterCreationTest, TheMenuButtonOpensCreationAndEscapeReturnsToTheMe
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
 }
 
+// What the command line sets up for the first screen: a location file (its single location, no
+// creation) and "-new" hold for it alone, so New Game from the menu afterwards opens character
+// creation; "-nocreate" holds for the whole run. The editor entered after a game shows nothing of it.
+struct TFirstScreenRow {
+    const wchar_t* arg;
+    bool creationAfterwards;
+    const char* name;
+};
+
+class CFirstScreenArgsTest : public CCharacterCreationTest, public ::testing::WithParamInterface<TFirstScreenRow> {
+protected:
+    CFirstScreenArgsTest() { m_args = {L"kestrune", GetParam().arg}; }
+};
+
+TEST_P(CFirstScreenArgsTest, NewGameFromTheMenuAfterTheFirstScreen)
+{
+    if (m_game->GetGameState() == GS_PLAYING) {
+        // The first screen's game; the editor entered from it starts clean.
+        ASSERT_NE(nullptr, m_game->GetLog());
+        ASSERT_FALSE(m_game->GetLog()->GetMessages().empty());
+        CTime::Pass(3600);
+        m_game->LaunchEditor(L"");
+        EXPECT_TRUE(m_game->GetLog()->GetMessages().empty());
+        EXPECT_EQ(0u, CTime::GetGameTimeInSeconds());
+        EXPECT_EQ(L"", m_game->m_pHero->m_Name);
+    }
+    m_game->ChangeState(GS_MAINMENU);
+    const std::wstring out = RunNew({Cancel()});
+    EXPECT_EQ(GetParam().creationAfterwards, m_game->m_Opened > 0);
+    if (GetParam().creationAfterwards) {
+        EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    } else {
+        EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+        EXPECT_NE(std::wstring::npos, out.find(L"Creating world...")) << std::string(out.begin(), out.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, CFirstScreenArgsTest,
+                         ::testing::Values(TFirstScreenRow{L"odrenholm.map", true, "MapFile"},
+                                           TFirstScreenRow{L"-new", true, "New"},
+                                           TFirstScreenRow{L"-nocreate", false, "NoCreate"}),
+                         [](const ::testing::TestParamInfo<TFirstScreenRow>& info) { return info.param.name; });
+
 } // namespace
 
 namespace {

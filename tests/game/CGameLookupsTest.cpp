@@ -208,9 +208,9 @@ TEST_F(CGameLookupsTest, SkillNamesAndTheTimeSinceTheLastVisit)
     ASSERT_GT(first, 0);
     EXPECT_EQ(m_game->m_Strings.GetString(first + 2), m_game->GetSkillName(3, false));
     EXPECT_EQ(m_game->m_Strings.GetString(first + 26), m_game->GetSkillName(27, false));
-    // Skill 0, the unnamed weapon skill, is announced on level-up through the interface list.
-    EXPECT_EQ(m_game->m_Strings.GetString(first - 1), m_game->GetSkillName(0, false));
-    for (const auto& bad : {std::make_pair(28, false), std::make_pair(29, true), std::make_pair(0, true)}) {
+    // Skill 0, the unnamed weapon skill, has no name in either language.
+    for (const auto& bad : {std::make_pair(28, false), std::make_pair(29, true), std::make_pair(0, true),
+                            std::make_pair(0, false)}) {
         SCOPED_TRACE(bad.first);
         try {
             m_game->GetSkillName(static_cast<uint16_t>(bad.first), bad.second);

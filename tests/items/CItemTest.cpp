@@ -204,7 +204,7 @@ TEST_F(CItemTest, WearAndDestructionMessages)
         {7, 3, CItemRef::IRP_FLOOR, 1, L"en", L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL:3 arrows", LMT_INFO},
         {7, 3, CItemRef::IRP_FLOOR, 1, L"pl", L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL:3 arrows", LMT_INFO},
         {7, 5, CItemRef::IRP_FLOOR, 1, L"pl", L"STR_GAME_MSG_ITEM_DESTROYED:5 arrows-md", LMT_INFO},
-        {7, 22, CItemRef::IRP_FLOOR, 1, L"pl", L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL:22 arrows", LMT_INFO},
+        {7, 22, CItemRef::IRP_FLOOR, 1, L"pl", L"STR_GAME_MSG_ITEM_DESTROYED_PLURAL:22 arrows-md", LMT_INFO},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.type) + " x" + std::to_string(r.count) + " at " + std::to_string(r.place));

@@ -30,7 +30,7 @@ protected:
         return s;
     }
 
-    ktest::CScriptingContext m_Context;
+    ktest::CScriptingHostContext m_Context;
 };
 
 const wchar_t* const kTwoActions = L"default\n"
@@ -169,11 +169,15 @@ TEST_F(CScriptTest, RejectedDialogForms)
     }
 }
 
-TEST_F(CScriptTest, WithoutConfigurationOnePartIsEnough)
+TEST_F(CScriptTest, WithoutConfigurationADialogTextIsAnError)
 {
+    // The languages a text needs come from the game's configuration; without it no number of
+    // parts is known to be enough.
     m_Context.m_pConfig = nullptr;
     auto s = ktest::MakeGameScript(L"action a {\ntext = \"Hello.\"\noption \"Bye.\" end\n}\n");
-    EXPECT_EQ(ktest::ParseOnly(*s).code, 0);
+    const ktest::TOutcome o = ktest::ParseOnly(*s);
+    EXPECT_EQ(o.code, SE_RUNTIME);
+    EXPECT_NE(std::wstring::npos, o.detail.find(L"configured languages")) << o.detail;
 }
 
 TEST_F(CScriptTest, ReparseStartsWithoutPendingDefault)
@@ -321,6 +325,8 @@ TEST_F(CScriptTest, EntryFunctionWithoutBraceIsRefused)
 TEST_F(CScriptTest, ConversationWithoutTheGameIsRefused)
 {
     auto s = Parsed(kTwoActions);
+    // A context that is no script host runs it.
+    ktest::CScriptingContext noHost;
     for (EScriptType kind : {STYPE_DIALOG}) {
         SCOPED_TRACE(static_cast<int>(kind));
         try {

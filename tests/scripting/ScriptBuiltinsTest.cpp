@@ -361,7 +361,11 @@ TEST_F(ScriptBuiltinsTest, QuestItemIntoTheInventoryAndCorpseAliases)
 
     auto script = ktest::MakeGameScript(L"item \"##wolf\" \"Beast\", 1, 0, 0\n"
                                         L"item \"##ghost\" \"Wraith\", 1, 0, 0\n");
-    ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    {
+        // The parse checks the item lines' names with the scripts' host.
+        ktest::CScriptingHostContext host;
+        ASSERT_EQ(ktest::ParseOnly(*script).code, 0);
+    }
     EXPECT_EQ(script->CorpseTypeOfAlias(L"##WOLF"), 50000);
     const struct {
         const wchar_t* alias;
@@ -591,6 +595,8 @@ TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
     EXPECT_EQ(m_Game.m_Log[0], (std::pair<std::wstring, ELogMsgType>(L"The gate opens.", LMT_INFO)));
     EXPECT_EQ(m_Game.m_Log[1], (std::pair<std::wstring, ELogMsgType>(L"STR_NO_SUCH", LMT_DANGER)));
     EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"The gate opens.", L"STR_NOR_THIS"}));
+    // A script's box is shown over the game, not on the error box's black screen.
+    EXPECT_EQ(m_Game.m_ImportantFlags, (std::vector<bool>{false, false}));
 
     m_Game.m_HeroInfo.resize(2);
     m_Game.m_HeroInfo[1].gender = 1;

@@ -158,7 +158,8 @@ TEST_F(CGUICreateItemTest, TheDetectedItemsListEveryStackRowByRow)
     EXPECT_EQ(core::rect<s32>(200, 150, 500, 550), window->getRelativePosition());
     EXPECT_EQ(core::rect<s32>(5, 25, 295, 370), window->getList()->getRelativePosition());
     EXPECT_EQ(core::rect<s32>(230, 370, 290, 390), window->getBodyCloseButton()->getRelativePosition());
-    EXPECT_EQ((std::vector<std::wstring>{L"5 apples", L"Sword", L"Shield", L"Arrow"}), Rows(window->getList()));
+    // Five take the test table's form after 5 and more.
+    EXPECT_EQ((std::vector<std::wstring>{L"5 apples-md", L"Sword", L"Shield", L"Arrow"}), Rows(window->getList()));
     EXPECT_EQ(-1, window->getList()->getSelected());
     gui.show("detected_items");
     // Keys stay inside; the close button closes.

@@ -29,7 +29,7 @@ TEST(CGrammarTest, PluralFormByLanguage)
         {L"pl", 0, false},   {L"pl", 1, false},   {L"pl", 2, true},    {L"pl", 4, true},   {L"pl", 5, false},
         {L"pl", 12, false},  {L"pl", 14, false},  {L"pl", 20, false},  {L"pl", 21, false}, {L"pl", 22, true},
         {L"pl", 24, true},   {L"pl", 25, false},  {L"pl", 28, false},  {L"pl", 34, true},  {L"pl", 100, false},
-        {L"pl", 102, true},  {L"pl", 112, false}, {L"pl", 114, false}, {L"pl", 122, true}, {L"pl", 4294967294u, true},
+        {L"pl", 102, true},  {L"pl", 112, true},  {L"pl", 114, true} , {L"pl", 122, true}, {L"pl", 4294967294u, true},
         {L"PL", 3, true},    {L"PL", 5, false},   {L"en", 0, true},    {L"en", 1, false},  {L"en", 2, true},
         {L"en", 22, true},   {L"xx", 1, false},   {L"xx", 7, true},
     };

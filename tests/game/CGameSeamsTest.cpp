@@ -1,0 +1,349 @@
+// Where the shell hands over from one part to the next, tried through the real program kestrune in
+// a scratch copy of the content: script errors during play reach the player (console, error.log,
+// the game's box, exit code 1), the command-line script tool runs with the game as its context, a
+// save asks before it replaces a file this game did not load or write, and what the command line
+// and the validator set up does not leak into the next game. Keys and window-manager requests
+// come through XTest and the X server under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include "common/Bytes.h"
+#include "common/GameWindowFixture.h"
+#include "common/ProgramRun.h"
+#include "common/ScratchDir.h"
+
+#include "common/XTestDisplay.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// "error.log" holds wide characters; its ASCII text is what the tests look for.
+std::string ErrorLogText()
+{
+    std::string text;
+    for (char c : ktest::ReadBytes("error.log"))
+        if (c != '\0')
+            text += c;
+    return text;
+}
+
+// Replaces the first occurrence of what in the file by with.
+void Patch(const std::string& file, const std::string& what, const std::string& with)
+{
+    std::string text = ktest::ReadBytes(file);
+    const size_t at = text.find(what);
+    ASSERT_NE(std::string::npos, at) << what;
+    text.replace(at, what.size(), with);
+    ASSERT_TRUE(ktest::WriteBytes(file, text));
+}
+
+// One run of the program with its window: waits for lines of its output, types into its window
+// and collects its exit code. A run still going at the end is killed.
+class CProgramSession {
+public:
+    CProgramSession(ktest::CXClient& client, const std::vector<std::string>& args, const std::string& output)
+        : m_client(client), m_run(ktest::StartProgram(KESTRUNE_PROGRAM, args, output, true))
+    {
+    }
+    ~CProgramSession()
+    {
+        if (!m_ended) {
+            kill(m_run.pid, SIGKILL);
+            int status = 0;
+            waitpid(m_run.pid, &status, 0);
+        }
+    }
+    CProgramSession(const CProgramSession&) = delete;
+    CProgramSession& operator=(const CProgramSession&) = delete;
+
+    std::string Out() const { return ktest::ReadBytes(m_run.outputFile); }
+
+    // True once the output holds text count times; false when the program ended first or the
+    // time ran out.
+    bool WaitFor(const std::string& text, size_t count = 1, int timeoutMs = 60000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Count(Out(), text) >= count)
+                return true;
+            if (Ended())
+                return Count(Out(), text) >= count;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Finds the window and rests the pointer on it, so that its keys reach it.
+    bool Window()
+    {
+        for (int i = 0; i < 1500 && !m_window; ++i) {
+            m_window = m_client.findWindow("Kestrune");
+            if (!m_window)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!m_window)
+            return false;
+        int x = 0, y = 0;
+        m_client.windowOrigin(m_window, x, y);
+        m_client.movePointer(x + 795, y + 595);
+        return true;
+    }
+
+    void Tap(KeySym key, bool shift = false)
+    {
+        if (shift)
+            m_client.key(XK_Shift_L, true);
+        m_client.tapKey(key);
+        if (shift)
+            m_client.key(XK_Shift_L, false);
+        // The game reads the key in its next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    void Close() const
+    {
+        if (m_window)
+            m_client.sendDeleteRequest(m_window);
+    }
+
+    // The exit code, -1 when the program did not end in time.
+    int Wait(int timeoutMs = 30000)
+    {
+        if (m_ended)
+            return m_code;
+        m_code = ktest::WaitProgram(m_run, timeoutMs);
+        m_ended = true;
+        return m_code;
+    }
+
+    bool Running() { return !Ended(); }
+
+private:
+    bool Ended()
+    {
+        if (m_ended)
+            return true;
+        int status = 0;
+        if (waitpid(m_run.pid, &status, WNOHANG) == m_run.pid) {
+            m_ended = true;
+            m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return m_ended;
+    }
+
+    ktest::CXClient& m_client;
+    ktest::SProgramRun m_run;
+    ::Window m_window = 0;
+    bool m_ended = false;
+    int m_code = -1;
+};
+
+class CGameSeamsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
+        ASSERT_TRUE(m_client.hasXTest());
+        ASSERT_NO_FATAL_FAILURE(ktest::CopyContentHere());
+    }
+
+    ktest::ScratchDir m_dir;
+    ktest::CXClient m_client;
+};
+
+// Every script error of a new game and of play: its file, line and message on the console and in
+// error.log, the game's box while the window is up, and exit code 1 once the player closes the box.
+TEST_F(CGameSeamsTest, ScriptErrorsInPlayReachThePlayerAndEndWithCodeOne)
+{
+    struct TRow {
+        const char* name;
+        const char* file;
+        const char* what;
+        const char* with;
+        const char* where; // "file (line)" as the error names it
+        const char* message;
+    };
+    const TRow rows[] = {
+        {"AfterStart gives an unknown alias", "Data/Scripts/_onload.k", "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n",
+         "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n  GiveItem(\"NoSuchAlias\")\n", "Data/Scripts/_onload.k (27)",
+         "NoSuchAlias"},
+        {"an NPC script that does not parse", "Data/Scripts/tull.k", "//", "for i = 1 to\n//",
+         "Data/Scripts/tull.k (", "rror"},
+        {"the start location's OnEnter", "Data/Scripts/Locations/odrenholm.k", "  return 0\n",
+         "  GiveItem(\"NoSuchAlias\")\n  return 0\n", "Data/Scripts/Locations/odrenholm.k (5)", "NoSuchAlias"},
+    };
+    const std::string pristine = "pristine";
+    ASSERT_EQ(0, std::system(("mkdir " + pristine + " && cp -r Data " + pristine + "/").c_str()));
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(0, std::system(("rm -rf Data error.log && cp -r " + pristine + "/Data .").c_str()));
+        ASSERT_NO_FATAL_FAILURE(Patch(row.file, row.what, row.with));
+        CProgramSession game(m_client, {"-new"}, "out.txt");
+        // The console has the error while the box waits for the player.
+        ASSERT_TRUE(game.WaitFor("Error in script file")) << game.Out();
+        ASSERT_TRUE(game.Window());
+        for (int i = 0; i < 500 && !Contains(ErrorLogText(), "Script error"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string out = game.Out();
+        EXPECT_TRUE(Contains(out, row.where)) << out;
+        EXPECT_TRUE(Contains(out, row.message)) << out;
+        EXPECT_FALSE(Contains(out, "Game started.")) << out;
+        const std::string log = ErrorLogText();
+        EXPECT_TRUE(Contains(log, std::string("Script error: ") + row.where)) << log;
+        // The box stays until the player closes it: the program is still running.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(game.Running());
+        game.Tap(XK_Return);
+        EXPECT_EQ(1, game.Wait()) << game.Out();
+    }
+}
+
+// The command-line tool runs with the game's tables: the checks the game makes at start-up are
+// made here too, the shipped scripts that call built-ins run, and a built-in that needs the
+// world or the hero fails as a script error. No "Parsing" line in a command-line run.
+TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
+{
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/oneparts.k",
+                                  "default\naction start {\n  text = \"only one\"\n  option \"bye\" end\n}\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/baditem.k", "item \"x\" \"No Such Thing\" 1 0 0\ndefault\n"
+                                                            "action start {\n  text = \"a|b\"\n"
+                                                            "  option \"bye|bye\" end\n}\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/hero.k", "var s = 0\ns = HeroGetStrength()\n"));
+    const TRow rows[] = {
+        {"too few language parts", {"oneparts.k"}, {": error 0064: "}, {"Script OK.", "Parsing "}},
+        {"an unknown item name", {"baditem.k"}, {": error 0067: ", "No Such Thing"}, {"Script OK."}},
+        {"a trade stock", {"-exec", "brisca_stock.k"}, {"Execution terminated."}, {"No game", ": error", "Parsing "}},
+        {"a trigger", {"-exec", "barrow_rune.k"}, {": error 0044: ", "no world", "Execution terminated."},
+         {"No game"}},
+        {"a hero built-in", {"-exec", "hero.k"}, {": error 0044: ", "HeroGetStrength", "no hero"}, {"No hero for"}},
+        {"a shipped conversation parses", {"brisca.k"}, {"Script OK."}, {": error", "Parsing "}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, row.args, "out.txt", false, 30000);
+        const std::string out = ktest::ReadBytes("out.txt");
+        EXPECT_EQ(0, rc) << out;
+        for (const std::string& p : row.present)
+            EXPECT_TRUE(Contains(out, p)) << p << "\n" << out;
+        for (const std::string& a : row.absent)
+            EXPECT_FALSE(Contains(out, a)) << a << "\n" << out;
+    }
+}
+
+// Two games in one folder, both heroes without a name of their own ("-new"): the second game's
+// save asks before it replaces the first one's file; No keeps it, Yes replaces it, and from then
+// on the file is the game's own. A game loaded from the file saves over it without a question.
+TEST_F(CGameSeamsTest, ASaveAsksBeforeItReplacesAnotherGamesFile)
+{
+    const std::string file = "Save/Wanderer.sav";
+    {
+        CProgramSession first(m_client, {"-new"}, "first.txt");
+        ASSERT_TRUE(first.WaitFor("Game started.")) << first.Out();
+        ASSERT_TRUE(first.Window());
+        first.Tap(XK_s, true);
+        ASSERT_TRUE(first.WaitFor("Game saved successfully.")) << first.Out();
+        // Its own file again: no question.
+        first.Tap(XK_s, true);
+        ASSERT_TRUE(first.WaitFor("Game saved successfully.", 2)) << first.Out();
+        first.Close();
+        EXPECT_EQ(0, first.Wait()) << first.Out();
+    }
+    // The other hero's file, marked so that a replacement shows.
+    std::string saved = ktest::ReadBytes(file);
+    ASSERT_GT(saved.size(), 19u);
+    saved += "other hero";
+    ASSERT_TRUE(ktest::WriteBytes(file, saved));
+    {
+        CProgramSession second(m_client, {"-new"}, "second.txt");
+        ASSERT_TRUE(second.WaitFor("Game started.")) << second.Out();
+        ASSERT_TRUE(second.Window());
+        second.Tap(XK_s, true);
+        second.Tap(XK_Escape);
+        ASSERT_TRUE(second.WaitFor("Save cancelled")) << second.Out();
+        EXPECT_EQ(saved, ktest::ReadBytes(file));
+        EXPECT_FALSE(Contains(second.Out(), "Game saved successfully.")) << second.Out();
+        second.Tap(XK_s, true);
+        second.Tap(XK_Return);
+        ASSERT_TRUE(second.WaitFor("Game saved successfully.")) << second.Out();
+        EXPECT_NE(saved, ktest::ReadBytes(file));
+        second.Tap(XK_s, true);
+        ASSERT_TRUE(second.WaitFor("Game saved successfully.", 2)) << second.Out();
+        EXPECT_EQ(1u, Count(second.Out(), "Save cancelled")) << second.Out();
+        second.Close();
+        EXPECT_EQ(0, second.Wait()) << second.Out();
+    }
+    {
+        CProgramSession loaded(m_client, {"Wanderer.sav"}, "third.txt");
+        ASSERT_TRUE(loaded.WaitFor("Game loaded successfully.")) << loaded.Out();
+        ASSERT_TRUE(loaded.Window());
+        loaded.Tap(XK_s, true);
+        ASSERT_TRUE(loaded.WaitFor("Game saved successfully.")) << loaded.Out();
+        EXPECT_FALSE(Contains(loaded.Out(), "Save cancelled")) << loaded.Out();
+        loaded.Close();
+        EXPECT_EQ(0, loaded.Wait()) << loaded.Out();
+    }
+}
+
+// The validator's copies of the locations leave nothing in the game's NPC list: a new game after
+// "-validate" starts and activates its NPCs.
+TEST_F(CGameSeamsTest, ANewGameAfterTheValidatorStarts)
+{
+    // The chandler is looked up in the NPC list at once.
+    ASSERT_NO_FATAL_FAILURE(Patch("Data/Scripts/_onload.k", "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n",
+                                  "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n  NPCActivate(\"Brisca Fenwold\", \"kramarka\")\n"));
+    CProgramSession game(m_client, {"-validate", "-nocreate"}, "out.txt");
+    ASSERT_TRUE(game.WaitFor("Validator finished.")) << game.Out();
+    ASSERT_TRUE(game.Window());
+    // Its result box or window first; then N on the main menu.
+    game.Tap(XK_Return);
+    game.Tap(XK_n);
+    ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
+    EXPECT_FALSE(Contains(game.Out(), "does not hold it")) << game.Out();
+    game.Close();
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+}
+
+// Closing the window while the character is being created ends the program without building the
+// world.
+TEST_F(CGameSeamsTest, ClosingTheWindowDuringCreationBuildsNothing)
+{
+    CProgramSession game(m_client, {}, "out.txt");
+    ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
+    ASSERT_TRUE(game.Window());
+    game.Tap(XK_n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Close();
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    EXPECT_FALSE(Contains(out, "Preparing a new game...")) << out;
+    EXPECT_FALSE(Contains(out, "Game started.")) << out;
+}
+
+} // namespace
