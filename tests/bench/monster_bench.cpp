@@ -252,7 +252,8 @@ BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(
 // range(1): 0 all monsters of one type (repeated lines fold), 1 a type per monster (distinct
 // lines); range(2): 1 the pursuers hunt the hero, whose every blow received draws a frame (their
 // count and cost are told apart). Counters: ms per second beside the worst second of the trim cycle
-// (both without the frames of blows on the hero), in wall time and in this thread's CPU time, the
+// (both without the frames of blows on the hero) in wall time, and in this thread's CPU time (the
+// frames' share of it included), the
 // log's messages per second, the frames per second and their cost, and a frame of the game screen
 // with the log as the fight leaves it beside one with a short log.
 struct SGameCrowd {
@@ -348,9 +349,9 @@ void BM_GameMonsterSecond(benchmark::State& state)
             state.ResumeTiming();
         }
         ++second;
-        // The frames drawn in the turn (blows on the hero), timed apart: as many as were swapped,
-        // each at the cost of one frame of the same screen drawn right after.
+        // The frames drawn in the turn (blows on the hero), counted and timed apart.
         const unsigned long swaps = bench::SwapCount();
+        const double inFrames = bench::FrameSeconds();
         const size_t logged = game.GetLog()->GetMessages().size();
         const double cpu0 = ThreadCpu();
         const auto t0 = Clock::now();
@@ -361,13 +362,10 @@ void BM_GameMonsterSecond(benchmark::State& state)
         if (game.GetLog()->GetMessages().size() >= logged)
             messages += static_cast<double>(game.GetLog()->GetMessages().size() - logged);
         if (const unsigned long drawn = bench::SwapCount() - swaps) {
-            const auto f0 = Clock::now();
-            game.DrawAll(true);
-            const double frame = Seconds(f0, Clock::now());
+            const double inFrame = bench::FrameSeconds() - inFrames;
             frames += static_cast<double>(drawn);
-            frameSeconds += static_cast<double>(drawn) * frame;
-            spent = std::max(0.0, spent - static_cast<double>(drawn) * frame);
-            cpu = std::max(0.0, cpu - static_cast<double>(drawn) * frame);
+            frameSeconds += inFrame;
+            spent = std::max(0.0, spent - inFrame);
         }
         cpuTotal += cpu;
         worstCpu = std::max(worstCpu, cpu);

@@ -4,9 +4,9 @@
 // stacks about them). A save is Shift+S handed to the device as the window hands it on: the save
 // builds the whole file in memory, draws its progress frames (one per percent), writes a temporary
 // file, syncs it and renames it. A load is the load window's CGame::Load of that file, with its one
-// frame of the loading screen. The frames (swapped frames counted, each at the cost of a frame of
-// the same screen measured in the same run) and the disk's fsync (timed inside) are told apart from
-// the rest, in wall time and in the CPU time of the game's thread (medians over the iterations).
+// frame of the loading screen. The frames (counted and timed from the driver's clear to the end of
+// its swap, SwapCounter.h) and the disk's fsync (timed inside) are told apart from the rest, in wall
+// time; the CPU time of the game's thread is shown beside it (medians over the iterations).
 // Goals: the rest of a save under 20 ms, of a load under 10 ms; the file under 100 KB.
 // Counter "vs_memcpy": the rest / memcpy of the file's bytes as often, in the same run.
 
@@ -127,6 +127,9 @@ CGame& PlayedGame()
                 (uids.empty() || uids.back() != cell.m_UID))
                 uids.push_back(cell.m_UID);
         }
+    // No random encounter on the way: its message box would wait for a player.
+    const std::vector<TEncounterInfo> encounters = std::move(game->m_Info.encounters);
+    game->m_Info.encounters.clear();
     for (const qvstring& uid : uids) {
         bool entered = false;
         try {
@@ -135,6 +138,7 @@ CGame& PlayedGame()
             std::wcerr << L"not entered: " << uid << L": " << e.GetShortMessage() << std::endl;
         }
     }
+    game->m_Info.encounters = encounters;
     game->m_pCurLoc = here;
     std::set<CLoc*> seen;
     std::vector<CLoc*> visited;
@@ -231,8 +235,7 @@ double Median(std::vector<double> v)
 }
 
 // The parts of a save or a load, medians over the iterations: all of it, the frames drawn in it
-// (count, and the cost of one frame of the same screen drawn right before), the sync and the rest,
-// in wall time and in this thread's CPU time.
+// (count and mean time), the sync and the rest, in wall time; and this thread's CPU time.
 struct TParts {
     double total = 0, frames = 0, frameMs = 0, fsync = 0, rest = 0;
     double cpuTotal = 0, cpuFrameMs = 0, cpuRest = 0;
@@ -262,7 +265,7 @@ void Parts(benchmark::State& state, const SSamples& s, TParts& out)
     state.counters["frame_ms"] = out.frameMs;
     state.counters["fsync_ms"] = out.fsync;
     state.counters["rest_ms"] = out.rest;
-    state.counters["cpu_rest_ms"] = out.cpuRest;
+    state.counters["cpu_ms"] = out.cpuTotal;
 }
 
 void BM_SaveGame(benchmark::State& state)
@@ -271,27 +274,18 @@ void BM_SaveGame(benchmark::State& state)
     SSamples samples;
     double rest = 0;
     for (auto _ : state) {
-        // One progress frame of the game screen, as the save draws them.
-        CGameTestAccess::SetSaveProgress(game, 50);
-        const double fc0 = ThreadCpu();
-        const auto f0 = std::chrono::steady_clock::now();
-        game.DrawAll(true);
-        glFinish();
-        const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
-        const double frameCpu = 1000 * (ThreadCpu() - fc0);
-        CGameTestAccess::SetSaveProgress(game, 0);
-
         const unsigned long swaps = bench::SwapCount();
+        const double inFrames = bench::FrameSeconds();
         const double sync0 = g_FsyncSeconds;
         const double c0 = ThreadCpu();
         const auto t0 = std::chrono::steady_clock::now();
         PressShiftS(game);
-        glFinish();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = 1000 * (ThreadCpu() - c0);
         const double frames = static_cast<double>(bench::SwapCount() - swaps);
+        const double frameMs = frames > 0 ? 1000 * (bench::FrameSeconds() - inFrames) / frames : 0;
         const double sync = 1000 * (g_FsyncSeconds - sync0);
-        samples.Add(ms, frames, frameMs, sync, cpu, frameCpu);
+        samples.Add(ms, frames, frameMs, sync, cpu, 0);
         rest += std::max(0.0, ms - frames * frameMs - sync) / 1000;
         if (FileSize(SaveFile().c_str()) == 0)
             state.SkipWithError("Shift+S saved nothing");
@@ -311,26 +305,17 @@ void BM_LoadGame(benchmark::State& state)
     SSamples samples;
     double rest = 0;
     for (auto _ : state) {
-        // The load's frame is the loading screen, a line of text on black: timed as the state
-        // change to it from the main menu draws it.
-        game.ChangeState(GS_MAINMENU);
-        const double fc0 = ThreadCpu();
-        const auto f0 = std::chrono::steady_clock::now();
-        game.ChangeState(GS_LOADING);
-        glFinish();
-        const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
-        const double frameCpu = 1000 * (ThreadCpu() - fc0);
-
         const unsigned long swaps = bench::SwapCount();
+        const double inFrames = bench::FrameSeconds();
         const double c0 = ThreadCpu();
         const auto t0 = std::chrono::steady_clock::now();
         if (!game.Load(name))
             state.SkipWithError("the load failed");
-        glFinish();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = 1000 * (ThreadCpu() - c0);
         const double frames = static_cast<double>(bench::SwapCount() - swaps);
-        samples.Add(ms, frames, frameMs, 0, cpu, frameCpu);
+        const double frameMs = frames > 0 ? 1000 * (bench::FrameSeconds() - inFrames) / frames : 0;
+        samples.Add(ms, frames, frameMs, 0, cpu, 0);
         rest += std::max(0.0, ms - frames * frameMs) / 1000;
     }
     Report(state, rest, g_Load);
@@ -354,13 +339,11 @@ int main(int argc, char** argv)
                 "%.1f x memcpy of the file\n",
                 g_SaveParts.total, g_SaveParts.frames, g_SaveParts.frameMs, g_SaveParts.fsync, g_SaveParts.rest,
                 g_Save.ratio);
-    std::printf("               CPU of the game's thread %.2f ms: %.0f frames x %.2f ms, the rest %.2f ms\n",
-                g_SaveParts.cpuTotal, g_SaveParts.frames, g_SaveParts.cpuFrameMs, g_SaveParts.cpuRest);
+    std::printf("               CPU of the game's thread %.2f ms, frames included\n", g_SaveParts.cpuTotal);
     std::printf("  load         %7.2f ms: %.0f frame x %.2f ms, the rest %.2f ms (goal: under 10 ms), %.1f x memcpy of "
                 "the file\n",
                 g_LoadParts.total, g_LoadParts.frames, g_LoadParts.frameMs, g_LoadParts.rest, g_Load.ratio);
-    std::printf("               CPU of the game's thread %.2f ms: %.0f frame x %.2f ms, the rest %.2f ms\n",
-                g_LoadParts.cpuTotal, g_LoadParts.frames, g_LoadParts.cpuFrameMs, g_LoadParts.cpuRest);
+    std::printf("               CPU of the game's thread %.2f ms, its frame included\n", g_LoadParts.cpuTotal);
     std::printf("(medians over the iterations)\n");
     return 0;
 }

@@ -79,6 +79,8 @@ struct SRun {
     bool ok = false;
     double frameMs = 0;   // start to the first frame
     double loadingMs = 0; // "Loading localized resources..." to "Displaying menu."
+    double deviceMs = 0;  // the start to "Loading localized resources..." (process, device, window, GL)
+    double firstFrameMs = 0; // "Displaying menu." to the frame
 };
 
 // Starts program (args) with the shader cache in cacheDir and watches for its first window's first
@@ -147,6 +149,8 @@ SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std
     if (argv.size() == 1 && (loadingFrom < 0 || menuAt < 0))
         run.ok = false;
     run.loadingMs = menuAt - loadingFrom;
+    run.deviceMs = loadingFrom;
+    run.firstFrameMs = run.frameMs - menuAt;
     return run;
 }
 
@@ -195,7 +199,8 @@ int main(int argc, char** argv)
     RunOnce(display, damage, damageEvent, game, gameWarm);
     RunOnce(display, damage, damageEvent, bare, bareWarm);
 
-    std::vector<double> gameCold, gameHot, bareCold, bareHot, ratioCold, ratioHot, loading, loadingShare;
+    std::vector<double> gameCold, gameHot, bareCold, bareHot, ratioCold, ratioHot, loading, loadingShare, device,
+        firstFrame;
     for (int round = 0; round < rounds; ++round) {
         const SRun gc = RunOnce(display, damage, damageEvent, game, FreshDir(here, "cold"));
         const SRun bc = RunOnce(display, damage, damageEvent, bare, FreshDir(here, "cold"));
@@ -213,6 +218,8 @@ int main(int argc, char** argv)
         ratioHot.push_back(gw.frameMs / bw.frameMs);
         loading.push_back(gw.loadingMs);
         loadingShare.push_back(gw.loadingMs / gw.frameMs);
+        device.push_back(gw.deviceMs);
+        firstFrame.push_back(gw.firstFrameMs);
         std::printf("round %d: cold game %.1f ms, bare %.1f ms (%.2f x); warm game %.1f ms, bare %.1f ms (%.2f x), "
                     "loading %.1f ms\n",
                     round, gc.frameMs, bc.frameMs, gc.frameMs / bc.frameMs, gw.frameMs, bw.frameMs,
@@ -237,6 +244,10 @@ int main(int argc, char** argv)
     std::printf("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", min, median);
     MinMedian(loadingShare, min, median);
     std::printf(", %.0f %% / %.0f %% of its warm start-up\n", 100 * min, 100 * median);
+    MinMedian(device, min, median);
+    std::printf("  before it (process, device, window, GL context)  %.1f / %.1f ms\n", min, median);
+    MinMedian(firstFrame, min, median);
+    std::printf("  after it, the first menu frame                   %.1f / %.1f ms\n", min, median);
     XCloseDisplay(display);
     return 0;
 }
