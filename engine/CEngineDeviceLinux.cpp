@@ -15,9 +15,11 @@
 #include <X11/extensions/xf86vmode.h>
 #include <GL/glx.h>
 
+#include <poll.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdlib>
@@ -562,6 +564,17 @@ void CEngineDeviceLinux::setWindowCaption(const wchar_t* text)
             caption += static_cast<char>(static_cast<unsigned char>(static_cast<u32>(*c) & 0xFFu));
     }
     XSetStandardProperties(m_display, m_window, caption.c_str(), caption.c_str(), None, nullptr, 0, nullptr);
+}
+
+void CEngineDeviceLinux::waitForEvent(unsigned milliseconds)
+{
+    if (milliseconds == 0 || m_close || m_driverType == video::DT_NULL || !m_display)
+        return;
+    // Events Xlib has read already, or that arrived with the flush of the requests made so far.
+    if (XEventsQueued(m_display, QueuedAfterFlush) > 0)
+        return;
+    pollfd connection = {ConnectionNumber(m_display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(std::min(milliseconds, 1000u * 60u)));
 }
 
 bool CEngineDeviceLinux::isWindowActive()

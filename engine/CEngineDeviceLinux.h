@@ -27,6 +27,7 @@ public:
     ~CEngineDeviceLinux() override;
 
     bool run() override;
+    void waitForEvent(unsigned milliseconds) override;
     void setWindowCaption(const wchar_t* text) override;
     bool isWindowActive() override;
     void closeDevice() override;

@@ -32,6 +32,9 @@ public:
 
     // Handles the pending window events without waiting; false once the device was closed.
     virtual bool run() = 0;
+    // Waits until a window event is pending or milliseconds have passed, whichever comes first;
+    // returns at once for 0, a closed device or a device without a window (as this default does).
+    virtual void waitForEvent(unsigned milliseconds) { (void)milliseconds; }
     // Null when no driver was created.
     virtual video::IVideoDriver* getVideoDriver() = 0;
     virtual io::IFileSystem* getFileSystem() = 0;

@@ -93,6 +93,22 @@ public:
     // The last character, or 0 for an empty text.
     T lastChar() const { return used > 1 ? array[used - 2] : 0; }
 
+    // Room for count characters (without the terminator) before the next growth.
+    u32 capacity() const { return allocated - 1; }
+    void reserve(u32 count)
+    {
+        if (count + 1 > allocated)
+            reallocate(count + 1);
+    }
+    // Keeps the first length characters; a longer length changes nothing.
+    void truncate(u32 length)
+    {
+        if (length + 1 < used) {
+            used = length + 1;
+            array[length] = 0;
+        }
+    }
+
     void reallocate(u32 n)
     {
         T* old = array;

@@ -5,6 +5,7 @@
 #include "QVLib/FileNames.h"
 #include "creatures/CHero.h"
 #include "engine/IEngineDevice.h"
+#include "engine/ITimer.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui-ext/CGUIXButton.h"
@@ -47,6 +48,18 @@ private:
     bool m_bReleased = false;
 };
 
+// The milliseconds until the frame limiter lets the next frame be drawn (0 without a limiter).
+// Everything timed on the screen (the tool tip, the animations, the clock) shows in that frame, so
+// the loop need not come round before it unless an event arrives.
+unsigned UntilNextFrame(eng::ITimer* timer, bool limiter, uint32_t lastFrame, unsigned interval)
+{
+    if (!limiter || !timer)
+        return 0;
+    timer->tick();
+    const uint32_t elapsed = timer->getTime() - lastFrame;
+    return elapsed >= interval ? 0 : interval - elapsed;
+}
+
 } // namespace
 
 void CGame::TheLoop(bool* quit)
@@ -76,9 +89,11 @@ void CGame::TheLoop(bool* quit)
             }
             break;
         }
-        if (m_pDevice->isWindowActive())
+        if (m_pDevice->isWindowActive()) {
             DrawAll(false);
-        else
+            m_pDevice->waitForEvent(
+                UntilNextFrame(m_pDevice->getTimer(), m_bFrameLimiter, m_LastFrameTime, m_FrameInterval));
+        } else
             qv::CSystem::Sleep(1);
     }
 }

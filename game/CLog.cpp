@@ -72,9 +72,12 @@ void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
 
 void CLog::Add(const std::wstring& text, int type)
 {
+    // The entries from the end that equal the new text are the run of the last entry, when the
+    // last one equals it (without regard to case, which is transitive), else none.
     int repeats = 0;
-    for (auto it = m_Msgs.rbegin(); it != m_Msgs.rend() && qv::equals(it->m_Text, text, false); ++it)
-        ++repeats;
+    if (!m_Msgs.empty() && qv::equals(m_Msgs.back().m_Text, text, false))
+        repeats = m_RunLength;
+    m_RunLength = repeats + 1;
     if (repeats >= 1) {
         size_t from = m_Text.size() >= ColourEndLength ? m_Text.size() - ColourEndLength : 0;
         if (repeats >= 2) {
@@ -83,6 +86,7 @@ void CLog::Add(const std::wstring& text, int type)
                 from = counter;
         }
         m_Text.erase(from);
+        m_Shown = std::min(m_Shown, from);
         m_Text += qv::strf(L" (x%i)#col#", repeats + 1);
     }
     m_Msgs.push_back(TLogMsg{text, type});
@@ -113,7 +117,9 @@ void CLog::AppendMarkup(const std::wstring& text, int type)
 
 void CLog::Refresh()
 {
-    m_pText->setText(m_Text.c_str());
+    // Only what changed since the last refresh is laid out anew.
+    m_pText->replaceTail(static_cast<eng::u32>(m_Shown), m_Text.c_str() + m_Shown);
+    m_Shown = m_Text.size();
     m_pPanel->scrollToBottom();
 }
 
@@ -125,15 +131,21 @@ void CLog::Optimize()
     const std::vector<TLogMsg> kept(m_Msgs.begin() + static_cast<std::ptrdiff_t>(first), m_Msgs.end());
     m_Text.clear();
     m_Msgs.clear();
+    m_Shown = 0;
+    m_RunLength = 0;
     for (const TLogMsg& msg : kept)
         Add(msg.m_Text, msg.m_Type);
-    Refresh();
+    m_pText->setText(m_Text.c_str());
+    m_Shown = m_Text.size();
+    m_pPanel->scrollToBottom();
 }
 
 void CLog::Clear()
 {
     m_Msgs.clear();
     m_Text.clear();
+    m_Shown = 0;
+    m_RunLength = 0;
     m_pText->setText(L"");
 }
 

@@ -65,6 +65,8 @@ private:
 
     std::wstring m_Text;
     std::vector<TLogMsg> m_Msgs;
+    size_t m_Shown = 0;   // m_Text and the element's text agree up to here
+    int m_RunLength = 0;  // the last entry and the equal ones right before it
     eng::gui::CGUIPanel* m_pPanel = nullptr;
     eng::gui::CGUIExtendedText* m_pText = nullptr;
     CBitmap m_WarnIcon;

@@ -44,6 +44,100 @@ void CGUIExtendedText::setText(const wchar_t* text)
     layout();
 }
 
+void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
+{
+    if (keep > m_text.size())
+        keep = m_text.size();
+    u32 length = 0;
+    if (tail)
+        while (tail[length])
+            ++length;
+    // Geometric growth: a text that grows by a line at a time is not copied at every line.
+    if (keep + length > m_text.capacity())
+        m_text.reserve(std::max(keep + length, 2 * m_text.capacity()));
+    m_text.truncate(keep);
+    if (tail)
+        m_text.append(tail);
+
+    IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
+    const bool sameSettings = skin && m_pDefaultFont && skin->getFont() == m_pDefaultFont &&
+                              skin->getColor(isEnabled() ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT) == m_defaultColor &&
+                              m_relativeRect.getWidth() == m_width && m_relativeRect.getWidth() == m_layoutRect.getWidth();
+    if (!sameSettings || !restoreCheckpoint(keep)) {
+        layout();
+        return;
+    }
+    layoutFrom(m_checkpoints[m_checkpointCount - 1].textPos);
+}
+
+void CGUIExtendedText::recordCheckpoint(u32 textPos)
+{
+    if (m_checkpointCount == CheckpointCount) {
+        for (u32 i = 1; i < CheckpointCount; ++i)
+            m_checkpoints[i - 1] = m_checkpoints[i];
+        --m_checkpointCount;
+    }
+    SCheckpoint& c = m_checkpoints[m_checkpointCount++];
+    const SLine* line = currentLine();
+    c.textPos = textPos;
+    c.lineCount = m_lines.size();
+    c.pieceCount = line->pieces.size();
+    c.last.height = line->height;
+    c.last.usedWidth = line->usedWidth;
+    c.last.leftMargin = line->leftMargin;
+    c.last.rightMargin = line->rightMargin;
+    c.last.alignment = line->alignment;
+    c.anchoredCount = m_anchored.size();
+    c.remainingSpace = m_remainingSpace;
+    c.totalLineSpace = m_totalLineSpace;
+    c.currentLine = m_currentLine;
+    c.leftMargin = m_leftMargin;
+    c.rightMargin = m_rightMargin;
+    c.lineTop = m_lineTop;
+    c.color = m_currentColor;
+    c.font = m_pCurrentFont;
+}
+
+bool CGUIExtendedText::restoreCheckpoint(u32 position)
+{
+    while (m_checkpointCount > 0 && m_checkpoints[m_checkpointCount - 1].textPos > position)
+        --m_checkpointCount;
+    if (m_checkpointCount == 0)
+        return false;
+    const SCheckpoint& c = m_checkpoints[m_checkpointCount - 1];
+    while (m_lines.size() > c.lineCount) {
+        SLine* line = m_lines[m_lines.size() - 1];
+        for (auto* node = line->pieces.getFirst(); node; node = node->next)
+            delete node->element;
+        delete line;
+        m_lines.erase(m_lines.size() - 1);
+    }
+    SLine* line = currentLine();
+    while (line->pieces.size() > c.pieceCount) {
+        delete line->pieces.getLast()->element;
+        line->pieces.erase(line->pieces.getLast());
+    }
+    line->height = c.last.height;
+    line->usedWidth = c.last.usedWidth;
+    line->leftMargin = c.last.leftMargin;
+    line->rightMargin = c.last.rightMargin;
+    line->alignment = c.last.alignment;
+    while (m_anchored.size() > c.anchoredCount) {
+        delete m_anchored.getLast()->element.piece;
+        m_anchored.erase(m_anchored.getLast());
+    }
+    m_remainingSpace = c.remainingSpace;
+    m_totalLineSpace = c.totalLineSpace;
+    m_currentLine = c.currentLine;
+    m_leftMargin = c.leftMargin;
+    m_rightMargin = c.rightMargin;
+    m_lineTop = c.lineTop;
+    m_currentColor = c.color;
+    m_pCurrentFont = c.font;
+    m_pOpenRun = nullptr;
+    return true;
+}
+
 void CGUIExtendedText::addTextTag(ITextTag* tag)
 {
     if (!tag)
@@ -107,6 +201,7 @@ void CGUIExtendedText::clearLayout()
         delete node->element.piece;
     m_anchored.clear();
     m_pOpenRun = nullptr;
+    m_checkpointCount = 0;
 }
 
 void CGUIExtendedText::computeMargins(s32 lineTop, s32& left, s32& right) const
@@ -237,15 +332,21 @@ void CGUIExtendedText::handleTag(const core::string<wchar_t>& body, const core::
 
 void CGUIExtendedText::layout()
 {
+    if (beginLayout())
+        layoutFrom(0);
+}
+
+bool CGUIExtendedText::beginLayout()
+{
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     if (!skin)
-        return;
+        return false;
     m_pDefaultFont = skin->getFont();
     m_defaultColor = skin->getColor(isEnabled() ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT);
     m_pCurrentFont = m_pDefaultFont;
     m_currentColor = m_defaultColor;
     if (!m_pDefaultFont)
-        return;
+        return false;
 
     clearLayout();
     m_leftMargin = 0;
@@ -256,12 +357,17 @@ void CGUIExtendedText::layout()
     m_remainingSpace = m_width;
     m_lines.pushBack(new SLine);
     m_currentLine = 0;
+    return true;
+}
 
-    const s32 spaceWidth = m_pCurrentFont->getDimension(L" ").width;
-    const core::dimension2d<s32> hashSize = m_pCurrentFont->getDimension(L"#");
+void CGUIExtendedText::layoutFrom(u32 from)
+{
+    // The space and '#' are measured in the skin's font, whatever font a tag has set.
+    const s32 spaceWidth = m_pDefaultFont->getDimension(L" ").width;
+    const core::dimension2d<s32> hashSize = m_pDefaultFont->getDimension(L"#");
 
     const wchar_t* text = m_text.c_str();
-    const wchar_t* p = text;
+    const wchar_t* p = text + from;
     while (*p) {
         if (IsWordChar(*p)) {
             const wchar_t* start = p;
@@ -306,6 +412,8 @@ void CGUIExtendedText::layout()
             const core::string<wchar_t> body = m_text.subString(static_cast<u32>(start - text), static_cast<s32>(p - start));
             ++p;
             handleTag(body, hashSize);
+            if (!m_pOpenRun)
+                recordCheckpoint(static_cast<u32>(p - text));
         }
     }
 

@@ -41,6 +41,11 @@ public:
 
     // Stores the markup (null: empty) and lays it out.
     void setText(const wchar_t* text) override;
+    // The text's first keep characters stay and the rest becomes tail (null: empty). Laid out as
+    // setText would lay out the whole new text, but only from the last tag before keep onward,
+    // while the width, the skin's font and the default colour are those of the last layout; the
+    // whole text is laid out again otherwise.
+    void replaceTail(u32 keep, const wchar_t* tail);
     void draw() override;
 
     // Null is ignored; the element grabs the handler. Handlers are asked in the order added.
@@ -72,7 +77,28 @@ public:
     const core::list<SAnchoredElement>& getAnchoredElements() const { return m_anchored; }
 
 private:
+    // The layout's state right after a tag that left no open run: where the next part of the
+    // text starts, how far the lines and anchored pieces had got, and the current settings.
+    struct SCheckpoint {
+        u32 textPos;
+        u32 lineCount;
+        u32 pieceCount; // of the last line
+        SLine last;     // its fields but the pieces
+        u32 anchoredCount;
+        s32 remainingSpace, totalLineSpace, currentLine, leftMargin, rightMargin, lineTop;
+        video::SColor color;
+        IGUIFont* font;
+    };
+    static constexpr u32 CheckpointCount = 4;
+
     void layout();
+    // Starts a layout from nothing; false when there is no skin or font (the old layout stays).
+    bool beginLayout();
+    // Lays out the text from position from on, then sets the element's height.
+    void layoutFrom(u32 from);
+    void recordCheckpoint(u32 textPos);
+    // Back to the latest checkpoint at or before position; false when there is none.
+    bool restoreCheckpoint(u32 position);
     void clearLayout();
     void computeMargins(s32 lineTop, s32& left, s32& right) const;
     // body: the characters between the two '#'; an empty name puts a literal '#'.
@@ -95,6 +121,8 @@ private:
     CPlainTextElement* m_pOpenRun = nullptr;
     core::list<ITextTag*> m_tags;
     core::array<SLine*> m_lines;
+    SCheckpoint m_checkpoints[CheckpointCount];
+    u32 m_checkpointCount = 0; // the latest last
 };
 
 } // namespace gui

@@ -12,13 +12,19 @@
 // bare loop over the same records: a death costs one pass over the creature list.
 
 #include "QVLib/CRnd.h"
+#include "common/BenchGame.h"
 #include "common/CrowdBench.h"
+#include "common/SwapCounter.h"
+#include "game/CLog.h"
 #include "creatures/CMonster.h"
 #include "world/CLoc.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -60,8 +66,8 @@ public:
     }
 };
 
-// Rocks and wall segments from a fixed seed; the hero in the middle.
-void BuildMap(CBenchContext& game, CLoc& loc)
+// Rocks and wall segments (object wall) from a fixed seed; the hero in the middle.
+void BuildMap(CGameContext& game, CLoc& loc, uint16_t wall = 0)
 {
     std::mt19937 rng(17);
     loc.CreateLoc(L"Bench", Width, Height, 0, 0);
@@ -70,12 +76,12 @@ void BuildMap(CBenchContext& game, CLoc& loc)
         const int length = 4 + static_cast<int>(rng() % 12);
         int x = static_cast<int>(rng() % Width), y = static_cast<int>(rng() % Height);
         for (int k = 0; k < length && x < Width && y < Height; ++k, across ? ++x : ++y)
-            loc.m_ObjectMap.At(uint16_t(x), uint16_t(y)) = 0;
+            loc.m_ObjectMap.At(uint16_t(x), uint16_t(y)) = wall;
     }
     for (int i = 0; i < 1500; ++i)
-        loc.m_ObjectMap.At(uint16_t(rng() % Width), uint16_t(rng() % Height)) = 0;
-    game.m_Hero.m_PosX = Width / 2;
-    game.m_Hero.m_PosY = Height / 2;
+        loc.m_ObjectMap.At(uint16_t(rng() % Width), uint16_t(rng() % Height)) = wall;
+    game.m_pHero->m_PosX = Width / 2;
+    game.m_pHero->m_PosY = Height / 2;
     loc.m_ObjectMap.At(Width / 2, Height / 2) = NO_OBJECT;
     loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
     game.m_pCurLoc = &loc;
@@ -108,10 +114,18 @@ bool Near(CLoc& loc, std::mt19937& rng, int x, int y, int lo, int hi, int& ox, i
     return false;
 }
 
-void BuildScene(CBenchContext& game, CLoc& loc, int count)
+// The types of the three roles; the real game's scenes give each monster a type of its own.
+struct SRoles {
+    uint16_t pursuer = Pursuer, wanderer = Wanderer, fighter = Fighter;
+    uint16_t wall = 0;
+    std::vector<uint16_t> distinct; // when not empty: the type of the n-th monster placed
+    bool huntHero = false;          // pursuers hunt the hero instead of a wanderer
+};
+
+void BuildScene(CGameContext& game, CLoc& loc, int count, const SRoles& roles = SRoles())
 {
     loc.DestroyLoc();
-    BuildMap(game, loc);
+    BuildMap(game, loc, roles.wall);
     std::mt19937 rng(static_cast<unsigned>(23 + count));
     int placed = 0;
     while (placed < count) {
@@ -119,19 +133,26 @@ void BuildScene(CBenchContext& game, CLoc& loc, int count)
         if (!FreeCell(loc, x, y))
             continue;
         int px = 0, py = 0;
+        auto type = [&roles, &placed](uint16_t role, int offset) {
+            return roles.distinct.empty() ? role
+                                          : roles.distinct[static_cast<size_t>(placed + offset) % roles.distinct.size()];
+        };
         if (placed % 3 == 0 && placed + 1 < count && Near(loc, rng, x, y, 5, 10, px, py)) {
-            CMonster* quarry = Place(loc, Wanderer, x, y, AI_WANDER);
-            CMonster* hunter = Place(loc, Pursuer, px, py, AI_ATTACK);
-            hunter->AddEnemy(quarry->m_ID);
+            CMonster* quarry = Place(loc, type(roles.wanderer, 0), x, y, AI_WANDER);
+            CMonster* hunter = Place(loc, type(roles.pursuer, 1), px, py, AI_ATTACK);
+            if (roles.huntHero)
+                hunter->AddEnemy(HERO_ID);
+            else
+                hunter->AddEnemy(quarry->m_ID);
             placed += 2;
         } else if (placed % 3 != 0 && placed + 1 < count && Near(loc, rng, x, y, 1, 1, px, py)) {
-            CMonster* a = Place(loc, Fighter, x, y, AI_ATTACK);
-            CMonster* b = Place(loc, Fighter, px, py, AI_ATTACK);
+            CMonster* a = Place(loc, type(roles.fighter, 0), x, y, AI_ATTACK);
+            CMonster* b = Place(loc, type(roles.fighter, 1), px, py, AI_ATTACK);
             a->AddEnemy(b->m_ID);
             b->AddEnemy(a->m_ID);
             placed += 2;
         } else if (placed + 1 == count) {
-            Place(loc, Wanderer, x, y, AI_WANDER);
+            Place(loc, type(roles.wanderer, 0), x, y, AI_WANDER);
             ++placed;
         }
     }
@@ -223,6 +244,165 @@ void BM_MonsterDeath(benchmark::State& state)
     state.counters["vs_bare"] = bare > 0 ? ours / bare : 0;
 }
 BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The real game object on a scratch copy of the shipped content (its tables, its log window, its
+// frames): the scene of BM_MonsterSecond with monster types named as the shipped ones, every game
+// second one turn of the game's own turn cycle (CGame::EndTurn: the hero, every creature, the
+// clock, the log's trimming on each tenth second), the messages going to the log as in play.
+// range(1): 0 all monsters of one type (repeated lines fold), 1 a type per monster (distinct
+// lines); range(2): 1 the pursuers hunt the hero, whose every blow received draws a frame (their
+// count and cost are told apart). Counters: ms per second beside the worst second of the trim cycle
+// (both without the frames of blows on the hero) in wall time, and in this thread's CPU time (the
+// frames' share of it included), the
+// log's messages per second, the frames per second and their cost, and a frame of the game screen
+// with the log as the fight leaves it beside one with a short log.
+struct SGameCrowd {
+    bench::SBenchPlay play;
+    SRoles roles;
+};
+
+// CPU seconds of this thread: on a machine shared with others the wall time counts their work too.
+double ThreadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+uint16_t AddType(CGame& game, const TMonsterInfo& shipped)
+{
+    TMonsterInfo m;
+    m.name = shipped.name;
+    m.nameb = shipped.nameb;
+    m.named = shipped.named;
+    m.namem = shipped.namem;
+    m.namemd = shipped.namemd;
+    m.flags = shipped.flags;
+    m.picindex = shipped.picindex;
+    m.hp = 30000;
+    m.dmg1 = 2;
+    m.dmg2 = 6;
+    m.dexterity = 92;
+    m.weight = 30;
+    game.m_Info.monsters.push_back(m);
+    return static_cast<uint16_t>(game.m_Info.monsters.size() - 1);
+}
+
+bool StartCrowd(SGameCrowd& crowd, bool distinct, bool huntHero)
+{
+    bench::SBenchPlay& play = crowd.play;
+    play.SetUp([&] {
+        if (!play.StartGame("monster_bench", KESTRUNE_CONTENT_DIR))
+            return;
+        CGame& game = *play.game;
+        const size_t shipped = game.m_Info.monsters.size();
+        if (shipped == 0)
+            return;
+        // The monsters' own types (no brain, no spells, sturdy), named as the shipped ones.
+        std::vector<uint16_t> types;
+        for (size_t t = 0; t < shipped; ++t)
+            if (game.m_Info.monsters[t].family != 255 && !game.m_Info.monsters[t].name.empty())
+                types.push_back(AddType(game, game.m_Info.monsters[t]));
+        if (types.size() < 3)
+            return;
+        crowd.roles.pursuer = types[0];
+        crowd.roles.wanderer = types[0];
+        crowd.roles.fighter = types[0];
+        if (distinct)
+            crowd.roles.distinct = types;
+        crowd.roles.huntHero = huntHero;
+        for (size_t i = 0; i < game.m_Info.objects.size(); ++i)
+            if ((game.m_Info.objects[i].flags & 1) == 0) {
+                crowd.roles.wall = static_cast<uint16_t>(i);
+                break;
+            }
+        play.loc = std::make_unique<CLoc>();
+        play.loc->CreateLoc(L"Bench", Width, Height, 0, 0);
+        play.PlaceHero(Width / 2, Height / 2);
+        game.m_pHero->m_HP = 60000;
+        play.Play(L"The fight begins.");
+        play.ok = true;
+    });
+    return play.ok;
+}
+
+void BM_GameMonsterSecond(benchmark::State& state)
+{
+    SGameCrowd crowd;
+    if (!StartCrowd(crowd, state.range(1) != 0, state.range(2) != 0)) {
+        state.SkipWithError("no X server, no scratch content or no game");
+        return;
+    }
+    CGame& game = *crowd.play.game;
+    CLoc& loc = *crowd.play.loc;
+    const int count = static_cast<int>(state.range(0));
+    double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
+    unsigned second = 0;
+    for (auto _ : state) {
+        if (second % SceneSeconds == 0) {
+            state.PauseTiming();
+            game.m_pCurLoc = nullptr;
+            BuildScene(game, loc, count, crowd.roles);
+            loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
+            game.m_pCurLoc = &loc;
+            game.m_pHero->m_HP = 60000;
+            state.ResumeTiming();
+        }
+        ++second;
+        // The frames drawn in the turn (blows on the hero), counted and timed apart.
+        const unsigned long swaps = bench::SwapCount();
+        const double inFrames = bench::FrameSeconds();
+        const size_t logged = game.GetLog()->GetMessages().size();
+        const double cpu0 = ThreadCpu();
+        const auto t0 = Clock::now();
+        game.EndTurn();
+        const auto t1 = Clock::now();
+        double spent = Seconds(t0, t1);
+        double cpu = ThreadCpu() - cpu0;
+        if (game.GetLog()->GetMessages().size() >= logged)
+            messages += static_cast<double>(game.GetLog()->GetMessages().size() - logged);
+        if (const unsigned long drawn = bench::SwapCount() - swaps) {
+            const double inFrame = bench::FrameSeconds() - inFrames;
+            frames += static_cast<double>(drawn);
+            frameSeconds += inFrame;
+            spent = std::max(0.0, spent - inFrame);
+        }
+        cpuTotal += cpu;
+        worstCpu = std::max(worstCpu, cpu);
+        if (game.m_pHero->m_HP < 30000)
+            game.m_pHero->m_HP = 60000;
+        ours += spent;
+        worst = std::max(worst, spent);
+        state.SetIterationTime(spent);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_per_second"] = 1e3 * ours / n;
+    state.counters["worst_ms"] = 1e3 * worst;
+    state.counters["cpu_ms_per_second"] = 1e3 * cpuTotal / n;
+    state.counters["worst_cpu_ms"] = 1e3 * worstCpu;
+    state.counters["messages_per_second"] = messages / n;
+    state.counters["hero_frames"] = frames / n;
+    state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;
+    state.counters["log_lines"] = static_cast<double>(game.GetLog()->GetMessages().size());
+    const auto f0 = Clock::now();
+    for (int i = 0; i < 5; ++i)
+        game.DrawAll(true);
+    state.counters["frame_ms_long_log"] = 1e3 * Seconds(f0, Clock::now()) / 5;
+    game.GetLog()->Clear();
+    game.LogMsg(L"A short log.", LMT_INFO, false);
+    const auto f1 = Clock::now();
+    for (int i = 0; i < 5; ++i)
+        game.DrawAll(true);
+    state.counters["frame_ms_short_log"] = 1e3 * Seconds(f1, Clock::now()) / 5;
+}
+BENCHMARK(BM_GameMonsterSecond)
+    ->ArgNames({"monsters", "distinct", "hunt_hero"})
+    ->Args({500, 0, 0})
+    ->Args({500, 1, 0})
+    ->Args({500, 0, 1})
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

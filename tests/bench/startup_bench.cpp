@@ -1,250 +1,253 @@
-// Start-up of the game to its first main-menu frame, beside a bare program that opens an OpenGL
-// window of the game's size and swaps it once. Both run in this process, each iteration from
-// nothing to nothing: the game object is built on a scratch copy of the shipped content, reads an
-// empty command line, starts up (device, window, strings, pictures, fonts, skin, game tables,
-// scripts, menu), draws and swaps its first main-menu frame and is torn down again through its
-// own exit; the bare program opens the display, picks a visual, makes a context and an 800 x 600
-// window, maps it, clears, swaps, waits for the GL to finish and closes everything.
-// Runs on DISPLAY, or on a private Xvfb when none is set.
-
-#include "engine/IEngineDevice.h"
-#include "game/CGame.h"
-#include "game/Game.h"
-
-#include <benchmark/benchmark.h>
+// Start-up as a player meets it: the program (kestrune) started as a separate process on a scratch
+// copy of the shipped content, timed from the start of the process to its first main-menu frame
+// reaching the window, beside a bare program (this benchmark started again with "--bare-window")
+// that opens an OpenGL window of the game's size with nothing but Xlib and GLX, clears it and
+// swaps once. A frame is seen when the X server reports the window's first damage (the DAMAGE
+// extension, watched from here). Each runs with a cold shader cache (a fresh, empty cache folder)
+// and a warm one (the folder of an earlier run of the same program); Mesa keeps its threads. The
+// runs alternate, so that both sides meet the same load of the machine; each ratio is taken
+// within one round. The game's console lines are timed too: the share of the start-up from the
+// first loading step ("Loading localized resources...") to "Displaying menu." is the loading's share.
+// Arguments: the number of rounds (default 7).
 
 #include "common/BareGL.h"
 #include "common/ScratchContent.h"
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// The scratch copy of the content, made once for the whole run.
-struct SContent {
-    bool ok = false;
-    bench::CScratchContent m_copy;
+using Clock = std::chrono::steady_clock;
 
-    SContent() { ok = bench::HaveXServer() && m_copy.Make("startup_bench", KESTRUNE_CONTENT_DIR); }
-};
-
-SContent& Content()
+double Ms(Clock::time_point a, Clock::time_point b)
 {
-    static SContent content;
-    return content;
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// Where the time of one start-up goes: construction and start-up, the first frame, the exit.
-struct SPhases {
-    double init = 0, frame = 0, exit = 0;
-};
-
-double Since(std::chrono::steady_clock::time_point& mark)
-{
-    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - mark).count();
-    mark = now;
-    return seconds;
-}
-
-// One start-up of the game to its first swapped main-menu frame, then its exit.
-bool RunGameOnce(SPhases& phases)
-{
-    std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
-    CGame* game = new CGame;
-    Game = game;
-    std::vector<qvstring> args = {L"kestrune"};
-    bool quit = false;
-    int exitCode = 0;
-    game->ParseCmdLine(args, quit, exitCode);
-    if (quit) {
-        delete game;
-        Game = nullptr;
-        return false;
-    }
-    game->Init();
-    if (game->GetGameState() != GS_MAINMENU) {
-        delete game;
-        Game = nullptr;
-        return false;
-    }
-    phases.init += Since(mark);
-    // The frame the main loop draws first: the main menu, swapped at the end of the scene.
-    game->GetDevice()->run();
-    game->DrawAll(true);
-    glFinish();
-    phases.frame += Since(mark);
-    game->Exit();
-    quit = false;
-    for (int i = 0; i < 100 && !quit; ++i)
-        game->TheLoop(&quit);
-    Game = nullptr;
-    phases.exit += Since(mark);
-    return quit;
-}
-
-// What a first menu frame asks of the GL beyond a clear, drawn by hand: a picture with an alpha
-// channel blended and alpha-tested as the driver draws pictures and glyphs, flat opaque
-// rectangles and a corner-coloured one as the skin draws button panes. A software GL compiles its
-// shader variants for these states here as it does for the game's first frame.
-void DrawMenuStates()
-{
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.375f, 0.375f, 0.0f);
-
-    std::vector<GLuint> texels(64 * 64, 0xFF808080u);
-    for (size_t i = 0; i < texels.size(); i += 3)
-        texels[i] = 0;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glColor4ub(255, 255, 255, 255);
-    glBegin(GL_QUADS);
-    bench::TexturedQuad(0, 0, 800, 600, 0, 0, 1, 1);
-    glEnd();
-
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glColor4ub(40, 40, 40, 255);
-    glRectf(300, 200, 500, 230);
-    glBegin(GL_QUADS);
-    glColor4ub(100, 100, 40, 255);
-    glVertex2f(301, 201);
-    glVertex2f(499, 201);
-    glColor4ub(160, 160, 80, 255);
-    glVertex2f(499, 229);
-    glVertex2f(301, 229);
-    glEnd();
-    glDeleteTextures(1, &texture);
-}
-
-// The bare reference: a GL window of the game's size, one cleared frame swapped (with the menu's
-// drawing states when asked), closed again.
-bool RunBareOnce(bool menuStates)
+// The bare program: the window, one cleared frame swapped and finished, then it waits to be ended.
+int BareWindow()
 {
     bench::CBareGLWindow window(800, 600);
     if (!window.Ok())
-        return false;
+        return 1;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (menuStates)
-        DrawMenuStates();
     window.Swap();
     glFinish();
-    return true;
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 0;
 }
 
-double GameSeconds = 0;
-double BareSeconds = 0;
-double BareStatesSeconds = 0;
-
-void BM_GameStartUpToMainMenu(benchmark::State& state)
-{
-    if (!Content().ok) {
-        state.SkipWithError("no scratch content or X server");
-        return;
-    }
-    SPhases phases;
-    for (auto _ : state) {
-        if (!RunGameOnce(phases)) {
-            state.SkipWithError("the game did not reach its main menu or did not end");
-            return;
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["init_ms"] = phases.init * 1000.0 / n;
-    state.counters["frame_ms"] = phases.frame * 1000.0 / n;
-    state.counters["exit_ms"] = phases.exit * 1000.0 / n;
-}
-
-void BM_BareGLWindowSwap(benchmark::State& state)
-{
-    if (!Content().ok) {
-        state.SkipWithError("no X server");
-        return;
-    }
-    for (auto _ : state) {
-        if (!RunBareOnce(false)) {
-            state.SkipWithError("no GL window");
-            return;
-        }
-    }
-}
-
-void BM_BareGLWindowMenuStates(benchmark::State& state)
-{
-    if (!Content().ok) {
-        state.SkipWithError("no X server");
-        return;
-    }
-    for (auto _ : state) {
-        if (!RunBareOnce(true)) {
-            state.SkipWithError("no GL window");
-            return;
-        }
-    }
-}
-
-BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_BareGLWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_BareGLWindowMenuStates)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-
-// Keeps each benchmark's time per iteration for the ratio printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+struct SDamage {
+    Bool (*query)(Display*, int*, int*) = nullptr;
+    XID (*create)(Display*, Drawable, int) = nullptr;
+    bool Load()
     {
-        for (const Run& run : runs) {
-            const double seconds = run.GetAdjustedRealTime() / 1000.0;
-            const std::string name = run.benchmark_name();
-            if (name.find("GameStartUpToMainMenu") != std::string::npos)
-                GameSeconds = seconds;
-            else if (name.find("BareGLWindowSwap") != std::string::npos)
-                BareSeconds = seconds;
-            else if (name.find("BareGLWindowMenuStates") != std::string::npos)
-                BareStatesSeconds = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
+        void* library = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_GLOBAL);
+        if (!library)
+            return false;
+        query = reinterpret_cast<decltype(query)>(dlsym(library, "XDamageQueryExtension"));
+        create = reinterpret_cast<decltype(create)>(dlsym(library, "XDamageCreate"));
+        return query && create;
     }
 };
+constexpr int DamageReportNonEmpty = 3;
+constexpr int DamageNotifyOffset = 0;
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct SRun {
+    bool ok = false;
+    double frameMs = 0;   // start to the first frame
+    double loadingMs = 0; // "Loading localized resources..." to "Displaying menu."
+    double deviceMs = 0;  // the start to "Loading localized resources..." (process, device, window, GL)
+    double firstFrameMs = 0; // "Displaying menu." to the frame
+};
+
+// Starts program (args) with the shader cache in cacheDir and watches for its first window's first
+// frame; the program is ended then.
+SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std::vector<std::string>& argv,
+             const std::string& cacheDir)
+{
+    SRun run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 2);
+        setenv("MESA_SHADER_CACHE_DIR", cacheDir.c_str(), 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    std::string lines;
+    double loadingFrom = -1, menuAt = -1;
+    const Clock::time_point limit = start + std::chrono::seconds(60);
+    while (!run.ok && Clock::now() < limit) {
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {out[0], POLLIN, 0}};
+        if (!XPending(display))
+            poll(fds, 2, 100);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(out[0], buffer, sizeof(buffer))) > 0) {
+            lines.append(buffer, static_cast<size_t>(got));
+            const double now = Ms(start, Clock::now());
+            if (loadingFrom < 0 && lines.find("Loading localized resources...") != std::string::npos)
+                loadingFrom = now;
+            if (menuAt < 0 && lines.find("Displaying menu.") != std::string::npos)
+                menuAt = now;
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display))
+                damage.create(display, event.xcreatewindow.window, DamageReportNonEmpty);
+            else if (event.type == damageEvent + DamageNotifyOffset) {
+                run.frameMs = Ms(start, Clock::now());
+                run.ok = true;
+            }
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(out[0]);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, True);
+    if (argv.size() == 1 && (loadingFrom < 0 || menuAt < 0))
+        run.ok = false;
+    run.loadingMs = menuAt - loadingFrom;
+    run.deviceMs = loadingFrom;
+    run.firstFrameMs = run.frameMs - menuAt;
+    return run;
+}
+
+std::string FreshDir(const std::string& base, const char* name)
+{
+    std::string dir = base + "/" + name + ".XXXXXX";
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+void MinMedian(std::vector<double> v, double& min, double& median)
+{
+    std::sort(v.begin(), v.end());
+    min = v.empty() ? 0 : v.front();
+    median = v.empty() ? 0 : v[v.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (GameSeconds > 0 && BareSeconds > 0) {
-        std::printf("start-up to the first main-menu frame: %.1f ms, bare GL window swapped once: %.1f ms\n",
-                    GameSeconds * 1000.0, BareSeconds * 1000.0);
-        std::printf("start-up / bare GL window time %.2f\n", GameSeconds / BareSeconds);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
+        return BareWindow();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
+        return 1;
+    bench::CScratchContent copy;
+    if (!bench::HaveXServer() || !copy.Make("startup_bench", KESTRUNE_CONTENT_DIR)) {
+        std::fprintf(stderr, "no X server or no scratch content\n");
+        return 1;
     }
-    if (GameSeconds > 0 && BareStatesSeconds > 0)
-        std::printf("bare GL window with the menu's drawing states: %.1f ms; start-up / that time %.2f\n",
-                    BareStatesSeconds * 1000.0, GameSeconds / BareStatesSeconds);
-    benchmark::Shutdown();
+    char here[4096] = {};
+    if (!getcwd(here, sizeof(here)))
+        return 1;
+    Display* display = XOpenDisplay(nullptr);
+    SDamage damage;
+    int damageEvent = 0, damageError = 0;
+    if (!display || !damage.Load() || !damage.query(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "no DAMAGE extension\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    const std::vector<std::string> game = {KESTRUNE_PROGRAM};
+    const std::vector<std::string> bare = {self, "--bare-window"};
+    const std::string gameWarm = FreshDir(here, "cache-game"), bareWarm = FreshDir(here, "cache-bare");
+    RunOnce(display, damage, damageEvent, game, gameWarm);
+    RunOnce(display, damage, damageEvent, bare, bareWarm);
+
+    std::vector<double> gameCold, gameHot, bareCold, bareHot, ratioCold, ratioHot, loading, loadingShare, device,
+        firstFrame;
+    for (int round = 0; round < rounds; ++round) {
+        const SRun gc = RunOnce(display, damage, damageEvent, game, FreshDir(here, "cold"));
+        const SRun bc = RunOnce(display, damage, damageEvent, bare, FreshDir(here, "cold"));
+        const SRun gw = RunOnce(display, damage, damageEvent, game, gameWarm);
+        const SRun bw = RunOnce(display, damage, damageEvent, bare, bareWarm);
+        if (!gc.ok || !bc.ok || !gw.ok || !bw.ok) {
+            std::fprintf(stderr, "round %d: a program showed no frame\n", round);
+            continue;
+        }
+        gameCold.push_back(gc.frameMs);
+        bareCold.push_back(bc.frameMs);
+        gameHot.push_back(gw.frameMs);
+        bareHot.push_back(bw.frameMs);
+        ratioCold.push_back(gc.frameMs / bc.frameMs);
+        ratioHot.push_back(gw.frameMs / bw.frameMs);
+        loading.push_back(gw.loadingMs);
+        loadingShare.push_back(gw.loadingMs / gw.frameMs);
+        device.push_back(gw.deviceMs);
+        firstFrame.push_back(gw.firstFrameMs);
+        std::printf("round %d: cold game %.1f ms, bare %.1f ms (%.2f x); warm game %.1f ms, bare %.1f ms (%.2f x), "
+                    "loading %.1f ms\n",
+                    round, gc.frameMs, bc.frameMs, gc.frameMs / bc.frameMs, gw.frameMs, bw.frameMs,
+                    gw.frameMs / bw.frameMs, gw.loadingMs);
+        std::fflush(stdout);
+    }
+    double min = 0, median = 0;
+    std::printf("\nStart-up to the first frame, separate processes, %zu rounds (min / median):\n", gameHot.size());
+    MinMedian(gameCold, min, median);
+    std::printf("  game, cold shader cache   %7.1f / %7.1f ms\n", min, median);
+    MinMedian(bareCold, min, median);
+    std::printf("  bare GLX window, cold     %7.1f / %7.1f ms\n", min, median);
+    MinMedian(ratioCold, min, median);
+    std::printf("  game / bare, cold         %7.2f / %7.2f\n", min, median);
+    MinMedian(gameHot, min, median);
+    std::printf("  game, warm shader cache   %7.1f / %7.1f ms\n", min, median);
+    MinMedian(bareHot, min, median);
+    std::printf("  bare GLX window, warm     %7.1f / %7.1f ms\n", min, median);
+    MinMedian(ratioHot, min, median);
+    std::printf("  game / bare, warm         %7.2f / %7.2f (goal: at most 1.3)\n", min, median);
+    MinMedian(loading, min, median);
+    std::printf("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", min, median);
+    MinMedian(loadingShare, min, median);
+    std::printf(", %.0f %% / %.0f %% of its warm start-up\n", 100 * min, 100 * median);
+    MinMedian(device, min, median);
+    std::printf("  before it (process, device, window, GL context)  %.1f / %.1f ms\n", min, median);
+    MinMedian(firstFrame, min, median);
+    std::printf("  after it, the first menu frame                   %.1f / %.1f ms\n", min, median);
+    XCloseDisplay(display);
     return 0;
 }

@@ -17,9 +17,10 @@
 namespace bench {
 
 // DISPLAY names a running X server, a private Xvfb started when none is set; otherwise the reason
-// is printed and the answer is false.
+// is printed and the answer is false. Mesa keeps its threads and shader cache, as for a player.
 inline bool HaveXServer()
 {
+    ktest::PlayerMesa() = true;
     std::string reason;
     if (ktest::EnsureXDisplay(&reason))
         return true;

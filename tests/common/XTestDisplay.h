@@ -196,6 +196,14 @@ inline void HoldGLXDriver()
 
 inline bool EnsureXDisplayOnly(std::string* reason);
 
+// Set before the first EnsureXDisplay by the benchmarks: Mesa then runs with its worker threads and
+// its shader cache as a player's game has them, instead of the tests' single thread and no cache.
+inline bool& PlayerMesa()
+{
+    static bool player = false;
+    return player;
+}
+
 // Makes sure DISPLAY names a running X server; false (with a reason) when none can be had.
 inline bool EnsureXDisplay(std::string* reason = nullptr)
 {
@@ -265,8 +273,13 @@ inline bool EnsureXDisplayOnly(std::string* reason)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     // Mesa's software rasteriser draws on the calling thread and keeps no shader cache: their worker
     // threads would still be running when the leak checker stops the process at exit.
-    setenv("LP_NUM_THREADS", "0", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    if (PlayerMesa()) {
+        unsetenv("LP_NUM_THREADS");
+        unsetenv("MESA_SHADER_CACHE_DISABLE");
+    } else {
+        setenv("LP_NUM_THREADS", "0", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    }
     xdetail::EndWithoutExitChecks();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "game/CBitmap.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/CLog.h"
+#include "QVLib/qvstring.h"
 
 #include "engine/gui-ext/CGUIExtendedText.h"
 #include "engine/gui-ext/CGUIPanel.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +202,66 @@ TEST_F(CLogTest, OptimizeKeepsTheLastFifty)
     EXPECT_TRUE(log->GetMessages().empty());
     EXPECT_EQ(L"", log->GetText());
     EXPECT_EQ(L"", Shown());
+}
+
+// The fold as the log's rules state it, rescanning the history for every message: the reference
+// that the log's own bookkeeping (the run it keeps, the text it lays out piece by piece) must
+// match, message by message and after every trimming.
+std::wstring RescanFold(const std::vector<TLogMsg>& msgs)
+{
+    std::wstring text;
+    std::vector<TLogMsg> seen;
+    for (const TLogMsg& m : msgs) {
+        int r = 0;
+        for (auto it = seen.rbegin(); it != seen.rend() && qv::equals(it->m_Text, m.m_Text, false); ++it)
+            ++r;
+        if (r >= 1) {
+            text.erase(r == 1 ? text.size() - 5 : text.rfind(L" (x"));
+            text += L" (x" + std::to_wstring(r + 1) + L")#col#";
+        } else {
+            if (!text.empty())
+                text += L" ";
+            text += (m.m_Type == 1 ? L"#img:info# #col:white#" : L"#img:warn# #col:yellow#") + m.m_Text + L"#col#";
+        }
+        seen.push_back(m);
+    }
+    return text;
+}
+
+TEST_F(CLogTest, LongRunsFoldAndRefoldAsARescanDoes)
+{
+    // Lines of the element as laid out now, and as a fresh layout of the same text gives them.
+    auto lines = [this] {
+        std::wstring out;
+        const auto& all = log->GetTextElement()->getLines();
+        for (eng::u32 i = 0; i < all.size(); ++i)
+            out += std::to_wstring(all[i]->pieces.size()) + L":" + std::to_wstring(all[i]->usedWidth) + L" ";
+        return out + std::to_wstring(log->GetTextElement()->getRelativePosition().getHeight());
+    };
+    const wchar_t* texts[] = {L"The rat bites you.", L"the RAT bites you.", L"You miss.", L"x (x2)", L"X (X2)"};
+    std::vector<TLogMsg> given;
+    unsigned seed = 3;
+    for (int i = 0; i < 520; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 16) % 16;
+        // Long runs of one text in two spellings, broken now and then by others.
+        const TLogMsg m{pick < 10 ? texts[pick % 2] : texts[2 + pick % 3], pick == 13 ? 2 : 1};
+        log->Msg(m.m_Text.c_str(), m.m_Type, pick == 11);
+        given.push_back(m);
+        ASSERT_EQ(RescanFold(given), log->GetText()) << "message " << i;
+        if (i % 170 == 169) {
+            log->Optimize();
+            given.erase(given.begin(), given.end() - 50);
+            ASSERT_EQ(RescanFold(given), log->GetText()) << "trimmed at " << i;
+            ASSERT_EQ(given.size(), log->GetMessages().size());
+        }
+        if (pick != 11) {
+            ASSERT_EQ(log->GetText(), Shown());
+            const std::wstring grown = lines();
+            log->GetTextElement()->setText(log->GetText().c_str());
+            ASSERT_EQ(lines(), grown) << "message " << i;
+        }
+    }
 }
 
 TEST_F(CLogTest, DrawsIconsAndColoursInThePanel)

@@ -363,4 +363,68 @@ TEST_F(CGUIExtendedTextTest, AlignHLineAndTabTags)
         t->drop();
 }
 
+// The log's way of growing its text: replacing the tail gives the layout a fresh element gets for
+// the whole new text (lines, pieces, margins, colours, fonts, anchored pictures, height), whether
+// the tail starts after the last tag or inside the last run, with every tag kind in the text.
+TEST_F(CGUIExtendedTextTest, ReplacingTheTailLaysOutAsTheWholeText)
+{
+    CColorTextTag* colors = new CColorTextTag;
+    colors->addDefaultColors();
+    CImageTextTag* images = new CImageTextTag;
+    images->addImage(L"warn", nullptr, core::dimension2d<s32>(8, 16));
+    images->addImage(L"tall", nullptr, core::dimension2d<s32>(20, 40));
+    ktest::CFixedFont big(10, 20);
+    CFontTextTag* fonts = new CFontTextTag;
+    fonts->addFont(L"big", &big);
+    tags = {colors, images, fonts, new CAlignTextTag, new CTabTextTag(L"t", 40)};
+    auto describe = [&big](const CGUIExtendedText* e) {
+        std::string out = Describe(e) + " h" + std::to_string(e->getRelativePosition().getHeight());
+        for (u32 i = 0; i < e->getLines().size(); ++i)
+            for (auto* node = e->getLines()[i]->pieces.getFirst(); node; node = node->next)
+                if (auto* run = dynamic_cast<CPlainTextElement*>(node->element))
+                    out += " " + std::to_string(run->getColor().color) + (run->getFont() == &big ? "B" : "");
+        for (auto* node = e->getAnchoredElements().getFirst(); node; node = node->next)
+            out += " @" + std::to_string(node->element.bottom) + "," + std::to_string(node->element.extent);
+        return out;
+    };
+    const wchar_t* pieces[] = {L"#img:warn# #col:red#a hit#col#",  L" #col:white#You wound it badly.#col#",
+                               L"\n#img:tall:left#x#col#",         L" #font:big#Big words here#font##col#",
+                               L" #align:c#mid#align##col#",       L" ab#t#c#col#",
+                               L" #col:yellow#averyveryverylongword#col#", L"\n\n#col#"};
+    CGUIExtendedText* grown = make(120, L"");
+    std::wstring text;
+    unsigned seed = 7;
+    for (int step = 0; step < 300; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 16) % 11;
+        size_t keep = text.size();
+        std::wstring tail;
+        if (pick < 8) {
+            tail = pieces[pick];
+        } else {
+            // A fold: the last closing tag, or the counter before it, gives way to a new counter.
+            const size_t counter = text.rfind(L" (x");
+            keep = pick == 8 || counter == std::wstring::npos ? (text.size() >= 5 ? text.size() - 5 : 0) : counter;
+            tail = L" (x" + std::to_wstring(step) + L")#col#";
+        }
+        text = text.substr(0, keep) + tail;
+        grown->replaceTail(static_cast<u32>(keep), tail.c_str());
+        CGUIExtendedText* whole = make(120, text.c_str());
+        ASSERT_EQ(describe(whole), describe(grown)) << "step " << step;
+        ASSERT_EQ(text, std::wstring(grown->getText()));
+        whole->remove();
+    }
+    // Another width lays the whole text out again.
+    core::rect<s32> r = grown->getRelativePosition();
+    r.lowerRight.x = r.upperLeft.x + 90;
+    grown->setRelativePosition(r);
+    grown->updateAbsolutePosition();
+    grown->replaceTail(static_cast<u32>(text.size()), L" #col:red#end#col#");
+    text += L" #col:red#end#col#";
+    CGUIExtendedText* whole = make(90, text.c_str());
+    EXPECT_EQ(describe(whole), describe(grown));
+    for (ITextTag* t : tags)
+        t->drop();
+}
+
 } // namespace

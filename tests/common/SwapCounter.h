@@ -1,0 +1,67 @@
+#pragma once
+
+// Counts and times the frames a benchmark's game object shows: this program's own glClear and
+// glXSwapBuffers, which the statically linked video driver calls in place of the GL library's at
+// the start of a scene (its clear) and at its end (the swap), note the time and pass the call on.
+// FrameSeconds adds up the time from each clear to the end of the swap that follows it. Include it
+// in exactly one source file of a benchmark program.
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
+
+#include <chrono>
+
+namespace bench {
+
+struct SFrameClock {
+    unsigned long swaps = 0;
+    double seconds = 0;
+    bool open = false;
+    std::chrono::steady_clock::time_point start;
+};
+
+inline SFrameClock& FrameClock()
+{
+    static SFrameClock clock;
+    return clock;
+}
+
+inline unsigned long& SwapCount()
+{
+    return FrameClock().swaps;
+}
+
+inline double FrameSeconds()
+{
+    return FrameClock().seconds;
+}
+
+} // namespace bench
+
+extern "C" void glClear(GLbitfield mask)
+{
+    using TClear = void (*)(GLbitfield);
+    static const TClear real = reinterpret_cast<TClear>(dlsym(RTLD_NEXT, "glClear"));
+    bench::SFrameClock& clock = bench::FrameClock();
+    if (!clock.open) {
+        clock.open = true;
+        clock.start = std::chrono::steady_clock::now();
+    }
+    if (real)
+        real(mask);
+}
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    using TSwap = void (*)(Display*, GLXDrawable);
+    static const TSwap real = reinterpret_cast<TSwap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    if (real)
+        real(display, drawable);
+    bench::SFrameClock& clock = bench::FrameClock();
+    ++clock.swaps;
+    if (clock.open) {
+        clock.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
+        clock.open = false;
+    }
+}
