@@ -11,16 +11,19 @@
 
 namespace qv {
 
+serialization_detail::TStream serialization_detail::g_Stream;
+
 namespace {
 
-// The one stream of the process.
-uint32_t m_ObjCount = 0;
-uint32_t m_SerializedCount = 0;
-uint32_t m_Capacity = 0;
-uint32_t m_Size = 0;
-uint32_t m_Pos = 0;
-unsigned char* m_SerialBuffer = nullptr;
-bool m_ShortRead = false; // a read found too few bytes
+using serialization_detail::g_Stream;
+// The stream's fields under their own names.
+uint32_t& m_ObjCount = g_Stream.m_ObjCount;
+uint32_t& m_SerializedCount = g_Stream.m_SerializedCount;
+uint32_t& m_Capacity = g_Stream.m_Capacity;
+uint32_t& m_Size = g_Stream.m_Size;
+uint32_t& m_Pos = g_Stream.m_Pos;
+unsigned char*& m_SerialBuffer = g_Stream.m_SerialBuffer;
+bool& m_ShortRead = g_Stream.m_ShortRead;
 
 // Records write many 1-, 2- and 4-byte fields; fixed-size copies avoid a library call each.
 inline void CopyBytes(unsigned char* dst, const unsigned char* src, uint32_t n)
@@ -74,9 +77,6 @@ ISerializable::ISerializable() { ++m_ObjCount; }
 ISerializable::ISerializable(const ISerializable&) { ++m_ObjCount; }
 ISerializable::~ISerializable() { --m_ObjCount; }
 
-void ISerializable::Serialize() const { ++m_SerializedCount; }
-void ISerializable::Deserialize() { ++m_SerializedCount; }
-
 void ISerializable::Start()
 {
     delete[] m_SerialBuffer;
@@ -104,7 +104,7 @@ void Regrow(unsigned char*& buffer, uint32_t size, uint32_t& capacity, uint64_t 
 }
 } // namespace
 
-void ISerializable::Reserve(uint32_t n)
+void ISerializable::ReserveGrow(uint32_t n)
 {
     // Grows only when the room is missing, at least doubling, so that a save
     // whose every record reserves stays linear.
@@ -141,8 +141,6 @@ void ISerializable::Append(const void* source, uint32_t n)
 
 void ISerializable::FillBufferInternal(const void* source, uint32_t n) { Append(source, n); }
 
-void ISerializable::SerializeAddress(const void* address, uint32_t n) const { Append(address, n); }
-
 void ISerializable::SerializeBlock(const void* first, const void* last) const
 {
     const unsigned char* a = static_cast<const unsigned char*>(first);
@@ -150,7 +148,7 @@ void ISerializable::SerializeBlock(const void* first, const void* last) const
     Append(a, static_cast<uint32_t>(b - a));
 }
 
-void ISerializable::DeserializeAddress(void* address, uint32_t n)
+void ISerializable::ReadSlow(void* address, uint32_t n)
 {
     if (n > GetBytesLeft()) {
         m_ShortRead = true;

@@ -14,11 +14,28 @@
 #include "QVLib/qvstring.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qv {
 
 class CLogger;
+
+namespace serialization_detail {
+// The one stream of the process. Its own namespace keeps the names out of
+// derived classes; it is declared here so that the small reads and writes,
+// which records make by the million, compile inline.
+struct TStream {
+    uint32_t m_ObjCount = 0;
+    uint32_t m_SerializedCount = 0;
+    uint32_t m_Capacity = 0;
+    uint32_t m_Size = 0;
+    uint32_t m_Pos = 0;
+    unsigned char* m_SerialBuffer = nullptr;
+    bool m_ShortRead = false; // a read found too few bytes
+};
+extern TStream g_Stream;
+} // namespace serialization_detail
 
 class ISerializable {
 public:
@@ -90,10 +107,47 @@ public:
 
 protected:
     static void Append(const void* source, uint32_t n);
+    // The paths of the inline operations that grow the buffer, read past the end or move nothing.
+    static void ReserveGrow(uint32_t n);
+    static void ReadSlow(void* address, uint32_t n);
     // For readers that reject a count the bytes left cannot hold.
     static void MarkShortRead();
-    // The class-wide state (counters, buffer, position) lives in
-    // Serialization.cpp, so that its names stay out of derived classes.
+    // The class-wide state (counters, buffer, position) is
+    // serialization_detail::g_Stream, so that its names stay out of derived classes.
 };
+
+inline void ISerializable::Serialize() const { ++serialization_detail::g_Stream.m_SerializedCount; }
+inline void ISerializable::Deserialize() { ++serialization_detail::g_Stream.m_SerializedCount; }
+
+inline void ISerializable::Reserve(uint32_t n)
+{
+    const serialization_detail::TStream& s = serialization_detail::g_Stream;
+    if (static_cast<uint64_t>(s.m_Size) + n > s.m_Capacity)
+        ReserveGrow(n);
+}
+
+inline void ISerializable::SerializeAddress(const void* address, uint32_t n) const
+{
+    serialization_detail::TStream& s = serialization_detail::g_Stream;
+    const uint32_t size = s.m_Size;
+    if (n != 0 && n <= s.m_Capacity - size) {
+        s.m_Size = size + n;
+        std::memcpy(s.m_SerialBuffer + size, address, n);
+    } else {
+        Append(address, n);
+    }
+}
+
+inline void ISerializable::DeserializeAddress(void* address, uint32_t n)
+{
+    serialization_detail::TStream& s = serialization_detail::g_Stream;
+    const uint32_t pos = s.m_Pos;
+    if (n != 0 && pos < s.m_Size && n <= s.m_Size - pos) {
+        s.m_Pos = pos + n;
+        std::memcpy(address, s.m_SerialBuffer + pos, n);
+    } else {
+        ReadSlow(address, n);
+    }
+}
 
 } // namespace qv

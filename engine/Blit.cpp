@@ -155,7 +155,7 @@ void executeBlit_TextureBlend_16_to_16(const SBlitJob* job)
 // Without branches, so the loop vectorises: weight 256 (alpha 255) yields the source exactly,
 // and only alpha 0, which keeps the destination's alpha too, needs a select. Source and
 // destination rows must not overlap.
-void executeBlit_TextureBlend_32_to_32(const SBlitJob* job)
+ENG_PIXEL_LOOP void executeBlit_TextureBlend_32_to_32(const SBlitJob* job)
 {
     const size_t width = job->width;
     forEachRow(job, [width](const u8* __restrict s, u8* __restrict d) {

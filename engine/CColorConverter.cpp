@@ -5,6 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace eng {
 namespace video {
 
@@ -63,12 +67,77 @@ constexpr u64 bytesMask(std::initializer_list<int> bytes)
     return m;
 }
 
+#if defined(__x86_64__)
+// Sixteen pixels (three 16-byte blocks) a step: mNV picks the bytes of output block N from
+// input block V; the two pixels that straddle blocks take a byte from the neighbouring block.
+// Every step reads its blocks before it writes them, so in may equal out.
+#define ENG_SWAP_MASKS(V, set)                                                                                    \
+    const V m00 = set(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, z);                                        \
+    const V m01 = set(z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, 1);                                              \
+    const V m10 = set(z, 15, z, z, z, z, z, z, z, z, z, z, z, z, z, z);                                             \
+    const V m11 = set(0, z, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, z, 15);                                         \
+    const V m12 = set(z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0, z);                                              \
+    const V m21 = set(14, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z);                                             \
+    const V m22 = set(z, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13)
+
+// Returns the pixels done.
+__attribute__((target("ssse3"))) size_t swapRedBlue24Ssse3(const u8* in, u8* out, size_t pixels)
+{
+    constexpr char z = -128; // a shuffle index that gives 0
+    ENG_SWAP_MASKS(__m128i, _mm_setr_epi8);
+    size_t x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        const __m128i* s = reinterpret_cast<const __m128i*>(in + x * 3);
+        __m128i* d = reinterpret_cast<__m128i*>(out + x * 3);
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1), c = _mm_loadu_si128(s + 2);
+        _mm_storeu_si128(d, _mm_or_si128(_mm_shuffle_epi8(a, m00), _mm_shuffle_epi8(b, m01)));
+        _mm_storeu_si128(d + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m10), _mm_shuffle_epi8(b, m11)),
+                                             _mm_shuffle_epi8(c, m12)));
+        _mm_storeu_si128(d + 2, _mm_or_si128(_mm_shuffle_epi8(b, m21), _mm_shuffle_epi8(c, m22)));
+    }
+    return x;
+}
+
+// The same with two 16-pixel groups a step, one in each 128-bit lane.
+__attribute__((target("avx2"))) size_t swapRedBlue24Avx2(const u8* in, u8* out, size_t pixels)
+{
+    constexpr char z = -128;
+#define ENG_SET_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+    ENG_SWAP_MASKS(__m256i, ENG_SET_LANES);
+#undef ENG_SET_LANES
+    size_t x = 0;
+    for (; x + 32 <= pixels; x += 32) {
+        const __m128i* s = reinterpret_cast<const __m128i*>(in + x * 3);
+        __m128i* d = reinterpret_cast<__m128i*>(out + x * 3);
+        const __m256i a = _mm256_loadu2_m128i(s + 3, s), b = _mm256_loadu2_m128i(s + 4, s + 1),
+                      c = _mm256_loadu2_m128i(s + 5, s + 2);
+        const __m256i o0 = _mm256_or_si256(_mm256_shuffle_epi8(a, m00), _mm256_shuffle_epi8(b, m01));
+        const __m256i o1 = _mm256_or_si256(
+            _mm256_or_si256(_mm256_shuffle_epi8(a, m10), _mm256_shuffle_epi8(b, m11)), _mm256_shuffle_epi8(c, m12));
+        const __m256i o2 = _mm256_or_si256(_mm256_shuffle_epi8(b, m21), _mm256_shuffle_epi8(c, m22));
+        _mm256_storeu2_m128i(d + 3, d, o0);
+        _mm256_storeu2_m128i(d + 4, d + 1, o1);
+        _mm256_storeu2_m128i(d + 5, d + 2, o2);
+    }
+    return x;
+}
+#undef ENG_SWAP_MASKS
+#endif
+
 // Swaps the first and third byte of each 3-byte pixel, eight pixels (three 64-bit words) a
 // step: within a pixel the two bytes move by 16 bits, across words by 48. in may equal out:
 // every step reads its words before it writes them.
 void swapRedBlue24(const u8* in, u8* out, size_t pixels)
 {
     size_t x = 0;
+#if defined(__x86_64__)
+    static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+    static const bool haveSsse3 = __builtin_cpu_supports("ssse3");
+    if (haveAvx2)
+        x = swapRedBlue24Avx2(in, out, pixels);
+    if (haveSsse3)
+        x += swapRedBlue24Ssse3(in + x * 3, out + x * 3, pixels - x);
+#endif
     for (; x + 8 <= pixels; x += 8) {
         const u8* s = in + x * 3;
         u8* d = out + x * 3;
@@ -305,7 +374,7 @@ void CColorConverter::convert_A8R8G8B8toA1R5G5B5(const void* sP, s32 sN, void* d
     });
 }
 
-void CColorConverter::convert_A8R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
+ENG_PIXEL_LOOP void CColorConverter::convert_A8R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP)
 {
     eachPixel<4, 2>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 c = load32(s);
@@ -386,7 +455,7 @@ void CColorConverter::convert_R5G6B5toB8G8R8(const void* sP, s32 sN, void* dP)
     });
 }
 
-void CColorConverter::convert_R5G6B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
+ENG_PIXEL_LOOP void CColorConverter::convert_R5G6B5toA8R8G8B8(const void* sP, s32 sN, void* dP)
 {
     eachPixel<2, 4>(sP, sN, dP, [](const u8* s, u8* d) {
         const u32 p = load16(s);

@@ -65,10 +65,10 @@ IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u
             image->drop();
             return nullptr;
         }
+        // In place while the row is in the cache: the file's blue, green, red become red, green, blue.
+        if (h.BPP == 24)
+            CColorConverter::convert24BitTo24Bit(row, row, static_cast<s32>(h.Width), 1, 0, false, true);
     }
-    if (h.BPP == 24) // in place: the file's blue, green, red become red, green, blue
-        CColorConverter::convert24BitTo24Bit(out, out, static_cast<s32>(h.Width), static_cast<s32>(h.Height), 0,
-                                             false, true);
     image->unlock();
     return image;
 }

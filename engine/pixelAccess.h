@@ -7,6 +7,17 @@
 
 #include <cstring>
 
+// Loops over whole images are built twice, for AVX2 and for any x86-64, and the loader
+// picks the one the processor runs; both give the same pixels.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define ENG_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef ENG_PIXEL_LOOP
+#define ENG_PIXEL_LOOP
+#endif
+
 namespace eng {
 namespace pixel {
 

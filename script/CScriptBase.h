@@ -58,6 +58,30 @@ struct TCallInfo {
     TBlockStack m_Blocks;       // the caller's block stack
 };
 
+// The running user-function calls, innermost last. A record returned from stays behind
+// the top, with its strings and block stack, for the next call to fill without allocating.
+class TCallStack {
+public:
+    bool empty() const { return m_Size == 0; }
+    size_t size() const { return m_Size; }
+    TCallInfo& back() { return m_Records[m_Size - 1]; }
+    const TCallInfo& back() const { return m_Records[m_Size - 1]; }
+    // A record on top: the one left there by an earlier call, or a new one.
+    TCallInfo& push()
+    {
+        if (m_Size == m_Records.size())
+            m_Records.emplace_back();
+        return m_Records[m_Size++];
+    }
+    // The top record leaves the stack; it stays valid until the next push.
+    void pop_back() { --m_Size; }
+    void clear() { m_Size = 0; }
+
+private:
+    std::deque<TCallInfo> m_Records;
+    size_t m_Size = 0;
+};
+
 class CScriptBase : public qv::ISerializable, public CParserCore {
 public:
     static constexpr int TAPE_SIZE = 30000;
@@ -147,7 +171,7 @@ public:
     const std::vector<std::wstring>& GetParamNames() const { return m_ParamNames; }
     const std::vector<CVariable>& GetLocalVars() const { return m_LocalVars; }
     std::stack<std::wstring>& GetArgStack() { return m_Args; }
-    const std::deque<TCallInfo>& GetCallStack() const { return m_CallStack; }
+    const TCallStack& GetCallStack() const { return m_CallStack; }
     const TBlockStack& GetBlockStack() const { return m_Blocks; }
     unsigned char GetTapeCell(int index) const { return m_Tape[index]; }
     // When the command or declaration that an error is about came from a parent script
@@ -185,7 +209,7 @@ protected:
     int m_TapePos = 0;
     std::vector<CVariable> m_LocalVars;
     std::vector<CVariable> m_BuiltInVars;
-    std::deque<TCallInfo> m_CallStack;
+    TCallStack m_CallStack;
     TBlockStack m_Blocks;
     std::stack<std::wstring> m_Args;
     std::deque<CVariable> m_UserArgs;
@@ -219,9 +243,6 @@ protected:
     // The user-call command whose call is being made: ExecuteUserFunction keeps the function
     // it finds in that command's cache. Set by RunCall for the one call it makes.
     TCommand* m_CallCommand = nullptr;
-    // Call records already returned from, kept with their strings and block stack so a
-    // later call fills them without allocating.
-    std::vector<TCallInfo> m_SpareCalls;
     unsigned long long m_VarGeneration;  // see VariablesChanged
     unsigned long long m_CmdGeneration;  // see CommandsChanged
 

@@ -608,14 +608,8 @@ void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std
 void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign,
                                  const std::wstring& target)
 {
-    if (m_SpareCalls.empty()) {
-        m_CallStack.emplace_back();
-    } else {
-        m_CallStack.push_back(std::move(m_SpareCalls.back()));
-        m_SpareCalls.pop_back();
-    }
-    TCallInfo& info = m_CallStack.back();
-    // A spare record usually comes from the same call made before: what it already
+    TCallInfo& info = m_CallStack.push();
+    // A reused record usually comes from the same call made before: what it already
     // holds is compared, which is cheaper than writing it again.
     const size_t length = prefix.size();
     const wchar_t* held = info.m_Name.data();
@@ -636,9 +630,8 @@ void CScriptBase::Return()
     if (m_CallStack.empty())
         Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
     // The record leaves the stack first and is kept for the next call.
-    m_SpareCalls.push_back(std::move(m_CallStack.back()));
+    TCallInfo& info = m_CallStack.back();
     m_CallStack.pop_back();
-    TCallInfo& info = m_SpareCalls.back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
     // A failed store is an error of the call that asked for the result.

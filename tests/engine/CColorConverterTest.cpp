@@ -156,7 +156,7 @@ TEST(CColorConverterTest, DirectRows)
     EXPECT_EQ(std::vector<u8>(out24, out24 + 6), (std::vector<u8>{4, 5, 6, 1, 2, 3}));
 
     // Every width, out of place and in place, swaps exactly the first and third byte.
-    for (s32 w = 1; w <= 19; ++w) {
+    for (s32 w = 1; w <= 75; ++w) {
         std::vector<u8> src(size_t(w) * 3);
         for (size_t i = 0; i < src.size(); ++i)
             src[i] = u8(i + 1);
