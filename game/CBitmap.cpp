@@ -1,11 +1,15 @@
 #include "game/CBitmap.h"
 
+#include "QVLib/CConsoleManager.h"
+#include "QVLib/CLogger.h"
 #include "QVLib/qvstring.h"
 #include "engine/IEngineDevice.h"
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "game/EngineWrap.h"
 #include "game/base/KestruneDefs.h"
+
+#include <iostream>
 
 eng::IEngineDevice* CBitmap::m_Device = nullptr;
 eng::video::IVideoDriver* CBitmap::m_Driver = nullptr;
@@ -24,6 +28,14 @@ void CBitmap::Load(const std::wstring& file, bool colourKey)
         return;
     const std::string path = qv::UnicodeToStr(std::wstring(Dir_Gfx) + file);
     m_pTexture = m_Driver->getTexture(eng::core::string<char>(path.c_str()));
+    if (!m_pTexture) {
+        // No error: the game goes on without the picture, but the player is told where it is missing.
+        const std::wstring text = L"Warning: the picture " + std::wstring(Dir_Gfx) + file +
+                                  L" is missing or cannot be read; the game goes on without it.";
+        std::wcout << qv::yellow << text << qv::eendl;
+        qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
+        logger.Print(text, false);
+    }
     if (m_pTexture && colourKey)
         m_Driver->makeColorKeyTexture(m_pTexture, eng::video::SColor(0xFFFF00FFu));
 }

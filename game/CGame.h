@@ -337,8 +337,8 @@ private:
     struct TLoadedGame;
     void WriteSaveStream();
     void ReadSaveStream(const qvstring& path, TLoadedGame& out);
-    // Removes temporary files that an interrupted save left in "Save/".
-    static void RemoveStaleSaveTemps();
+    // Whether a modal screen covers the main menu.
+    bool UnderModalScreen() const;
 
     bool m_bReady = false;
     bool m_bCursorOn = false;
@@ -349,6 +349,10 @@ private:
     int m_BreakCounter = 0;
     // Loops running now; the outermost is depth 1.
     int m_LoopDepth = 0;
+    // The device answered run() with false: the window system has closed it.
+    bool m_bDeviceStopped = false;
+    // A load runs; a second one asked for meanwhile is refused.
+    bool m_bLoading = false;
     // The editor the exit took away (Editor is null from then on). Its code may still be on the
     // stack below the loop that saw the exit (a box of the editor's, and the quit command given in
     // it), so it is deleted only when the game ends.

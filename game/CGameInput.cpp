@@ -85,7 +85,12 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
             Options();
         return true;
     }
-    switch (caller->getID()) {
+    const int id = caller->getID();
+    // A button of the main menu that kept the mouse (pressed before a modal window opened over
+    // it) is not clicked through that window.
+    if (id >= 73 && id <= 78 && UnderModalScreen())
+        return true;
+    switch (id) {
     case 73:
         New();
         return true;
@@ -107,6 +112,17 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
     default:
         return Editor ? Editor->OnEvent(event) : false;
     }
+}
+
+bool CGame::UnderModalScreen() const
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice ? m_pDevice->getGUIEnvironment() : nullptr;
+    if (!env)
+        return false;
+    for (auto* node = env->getRootGUIElement()->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getType() == eng::gui::EGUIET_MODAL_SCREEN && node->element->isVisible())
+            return true;
+    return false;
 }
 
 bool CGame::OnMouseEvent(const eng::SEvent& event)

@@ -67,6 +67,7 @@ void CGame::TheLoop(bool* quit)
     CLoopDepth depth(m_LoopDepth);
     for (;;) {
         if (!m_pDevice->run()) {
+            m_bDeviceStopped = true;
             // The window system closed the window: the outermost loop ends the game, nested
             // loops return to their dialogs, which return in turn.
             if (quit && m_LoopDepth == 1) {
@@ -202,7 +203,10 @@ void CGame::ChangeState(EGameState state)
     case GS_EXITING:
         m_pCursorBitmap = &m_Bitmaps[BMP_CURSORS];
         m_CursorCell = 2;
-        if (m_pDevice && m_pDevice->run())
+        // The frame is drawn without pumping the window system: a key or click that came in
+        // meanwhile would run inside the load or the exit that is under way (a second load
+        // inside the first, a window closed under its own call). It waits for the next loop.
+        if (m_pDevice && !m_bDeviceStopped)
             DrawAll(true);
         break;
     }

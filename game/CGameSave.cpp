@@ -5,7 +5,7 @@
 //
 // Saving builds the whole file in memory and then replaces the old file through a temporary file in
 // "Save/" (made when it is missing; "<name>.sav.XXXXXX", which no listing of "*.sav" sees), so the old save survives any
-// failure. Loading reads the whole file, checks the header and the version before anything changes,
+// failure; a failed save removes its own temporary file and no other. Loading reads the whole file, checks the header and the version before anything changes,
 // and reads every record into new objects; on any inconsistency what was read is freed, the game
 // goes back to the main menu and the error passes on as qv::CFileException.
 
@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -64,19 +65,17 @@ void Line(const wchar_t* text)
     throw qv::CFileException(path, qv::FET_INVALID_CONTENT, message, line, kSource, L"Load", true);
 }
 
-// Whether the name is a temporary file of an interrupted save: "<anything>.sav." and six letters or
-// digits (mkstemp's pattern).
-bool IsStaleSaveTemp(const qvstring& name)
+// What a reader's error says, without where in the code it was raised: its details ("invalid
+// format", "invalid content: ..."), or its short message when it has none ("File not found (...)").
+qvstring DetailOf(const qv::CException& e)
 {
-    const size_t n = name.size();
-    if (n < 11 || name.compare(n - 11, 5, L".sav.") != 0)
-        return false;
-    for (size_t i = n - 6; i < n; ++i) {
-        const wchar_t c = name[i];
-        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')))
-            return false;
-    }
-    return true;
+    const qvstring text = e.GetMesage();
+    const size_t at = text.find(L"Details: ");
+    if (at == qvstring::npos)
+        return e.GetShortMessage();
+    const size_t from = at + 9;
+    const size_t end = text.find(L"\r\n", from);
+    return text.substr(from, end == qvstring::npos ? qvstring::npos : end - from);
 }
 
 // Ends the stream however a save or load ends.
@@ -122,16 +121,6 @@ qvstring CGame::SaveFileName(bool autoSave)
     if (name.empty())
         name = m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME");
     return qvstring(Dir_Save) + qv::NormalizeFileName(name) + Ext_Save;
-}
-
-void CGame::RemoveStaleSaveTemps()
-{
-    std::vector<qvstring> names;
-    if (!qv::ListDir(Dir_Save, names, nullptr))
-        return;
-    for (const qvstring& name : names)
-        if (IsStaleSaveTemp(name))
-            qv::RemoveFile((qvstring(Dir_Save) + name).c_str());
 }
 
 void CGame::WriteSaveStream()
@@ -212,9 +201,14 @@ bool CGame::Save(bool autoSave)
         throw;
     }
     Line(L"Writing data to file...");
-    // A fresh installation has no save folder yet: the first save makes it.
-    mkdir(qv::UnicodeToStr(Dir_Save).c_str(), 0777);
-    RemoveStaleSaveTemps();
+    // A fresh installation has no save folder yet: the first save makes it. Nothing else in the
+    // folder is touched: a temporary file of this save goes with its failure (WriteFileReplacing),
+    // and whatever else lies there is the player's or another running game's.
+    if (!MakeFolder(Dir_Save)) {
+        const int error = errno;
+        std::wcout << qv::red << L"Error - the folder " << Dir_Save << L" cannot be made: "
+                   << qv::StrToUnicode(std::strerror(error)) << qv::eendl;
+    }
     try {
         WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
                            qv::ISerializable::GetStreamSize());
@@ -268,7 +262,12 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
     Line(L"Loading...");
     out.world = std::make_unique<CWorld>();
     CWorld& world = *out.world;
-    world.Deserialize();
+    // The readers of the records name what they read; the player's file is the save.
+    try {
+        world.Deserialize();
+    } catch (const qv::CException& e) {
+        Corrupt(path, L"invalid content: the world: " + DetailOf(e), __LINE__);
+    }
     if (GetBytesLeft() < 4)
         Corrupt(path, L"invalid format: the file ends before the depth", __LINE__);
     DeserializeAddress(&out.depth, 2);
@@ -298,8 +297,17 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
             // The world owns the location from here on, also when its record turns out bad.
             cell.m_pLoc = loc;
             loc->m_pWorldLoc = &cell;
-            if (cell.m_StoredMarker == WORLD_LOC_MARKER)
-                loc->LoadFromFile(Dir_Maps, cell.m_FileName, false, true, false, true);
+            if (cell.m_StoredMarker == WORLD_LOC_MARKER) {
+                try {
+                    loc->LoadFromFile(Dir_Maps, cell.m_FileName, false, true, false, true);
+                } catch (const qv::CFileException& e) {
+                    Corrupt(path,
+                            qv::strf(L"invalid content: the location \"%s\" of world cell %u,%u: ",
+                                     cell.m_FileName, unsigned(x), unsigned(y)) +
+                                DetailOf(e),
+                            __LINE__);
+                }
+            }
             if (cell.m_Height >= 15)
                 for (uint16_t dy = 0; dy < high; ++dy)
                     for (uint16_t dx = 0; dx < wide; ++dx)
@@ -350,6 +358,15 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
 
 bool CGame::Load(const qvstring& name)
 {
+    // A load asked for while one runs (from a box that the first one shows) would read into the
+    // game the first is still replacing.
+    if (m_bLoading)
+        return false;
+    struct CLoadingScope {
+        bool& flag;
+        explicit CLoadingScope(bool& f) : flag(f) { flag = true; }
+        ~CLoadingScope() { flag = false; }
+    } loading(m_bLoading);
     m_bKeepCursor = false;
     const qvstring path = qvstring(Dir_Save) + name;
     std::unique_ptr<unsigned char[]> bytes;
@@ -396,8 +413,10 @@ bool CGame::Load(const qvstring& name)
         qv::ISerializable::SetStream(buffer, rest);
         try {
             ReadSaveStream(path, loaded);
-        } catch (const qv::CFileException&) {
-            throw;
+        } catch (const qv::CFileException& e) {
+            if (e.GetFileName() == path)
+                throw;
+            Corrupt(path, L"invalid content: " + e.GetShortMessage() + L": " + DetailOf(e), __LINE__);
         } catch (const qv::CException& e) {
             Corrupt(path, L"invalid content: " + e.GetShortMessage(), __LINE__);
         } catch (const std::exception&) {

@@ -122,7 +122,8 @@ bool CGame::Sleep(uint32_t turns)
 
 void CGame::Yield()
 {
-    if (m_pDevice && m_pDevice->run())
+    // No input is pumped here: the special object that asked for the frame is still running.
+    if (m_pDevice && !m_bDeviceStopped)
         DrawAll(true);
 }
 

@@ -3,6 +3,8 @@
 # A crash, a leak or a sanitizer report fails the run.
 #   FUZZ_SECONDS  time per target (default 30)
 #   FUZZ_JOBS     how many targets run at once (default 1: one after the other)
+# Each target starts from its seed corpus tests/fuzz/corpus/<name>/ (a missing or empty one is an
+# error) and the inputs an earlier run found; the report gives each target's final coverage.
 #   FUZZ_BUILD_JOBS  parallel compile jobs (default: the number of processors)
 #   FUZZ_ARGS     more libFuzzer flags; with "-fork=1 -ignore_crashes=1" a target goes on after a
 #                 crash and keeps every crashing input, and fails at the end when its log counts any
@@ -12,6 +14,7 @@
 # Example, a long run of everything four at a time: FUZZ_SECONDS=600 FUZZ_JOBS=4 scripts/fuzz.sh
 set -eu
 cd "$(dirname "$0")/.."
+top=$(pwd)
 ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1 || exit 0
 seconds=${FUZZ_SECONDS:-30}
 parallel=${FUZZ_JOBS:-1}
@@ -32,6 +35,19 @@ else
   done
 fi
 
+# Every target starts from its seeds: a target without any is an error, not an empty start.
+missing=""
+for name in $targets; do
+  seeds="tests/fuzz/corpus/${name%_fuzz}"
+  if [ ! -d "$seeds" ] || [ -z "$(ls -A "$seeds" 2>/dev/null)" ]; then
+    missing="$missing $seeds"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "Fuzz targets without seeds (a missing or empty folder):$missing" >&2
+  exit 2
+fi
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
@@ -40,12 +56,14 @@ cmake --build build-fuzz -j "$build_jobs" --target $targets
 # Runs one target; its status goes to build-fuzz/<target>.status.
 run_one() {
   name=$1
-  seeds="tests/fuzz/corpus/${name%_fuzz}"
-  work="build-fuzz/corpus/${name%_fuzz}"
+  # New inputs go to the working corpus (the first folder); the seeds are read, never written.
+  seeds="$top/tests/fuzz/corpus/${name%_fuzz}"
+  work="$top/build-fuzz/corpus/${name%_fuzz}"
   mkdir -p "$work"
   status=0
-  ( cd build-fuzz && "$PWD/tests/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -print_final_stats=1 ${FUZZ_ARGS:-} "../$work" $( [ -d "$seeds" ] && echo "../$seeds" ) ) > "build-fuzz/$name.log" 2>&1 ||
+  # shellcheck disable=SC2086
+  ( cd build-fuzz && "$top/build-fuzz/tests/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+      -print_final_stats=1 ${FUZZ_ARGS:-} "$work" "$seeds" ) > "build-fuzz/$name.log" 2>&1 ||
     status=$?
   echo "$status" > "build-fuzz/$name.status"
 }
@@ -64,7 +82,12 @@ report() {
   fi
   runs=$(grep -aE "^stat::number_of_executed_units" "build-fuzz/$name.log" | sed 's/.*: *//' || true)
   [ -n "$runs" ] || runs=$(grep -aE "^#[0-9]+: cov:" "build-fuzz/$name.log" | tail -n 1 | sed 's/^#\([0-9]*\).*/\1/')
-  echo "$name: ${runs:-?} runs in ${seconds}s"
+  # The last status line holds the coverage at the end: edges and features.
+  last=$(grep -aE "^#[0-9]+[[:space:]].*cov: [0-9]+" "build-fuzz/$name.log" | tail -n 1)
+  cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+  ft=$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
+  corpus=$(echo "$last" | sed -n 's/.* corp: \([0-9]*\).*/\1/p')
+  echo "$name: ${runs:-?} runs in ${seconds}s, final coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corpus:-?} inputs"
 }
 
 failed=0

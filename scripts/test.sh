@@ -65,7 +65,9 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
+# The fuzz targets run side by side, one per processor, so that more targets do not make the run
+# longer.
 if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh
+  FUZZ_JOBS=${FUZZ_JOBS:-$jobs} scripts/fuzz.sh
 fi
 echo "All tests passed."

@@ -90,8 +90,15 @@ void CLoadGame::LoadSelected()
     if (selected < 0 || !m_pHost)
         return;
     const std::wstring name = m_FileNames[static_cast<size_t>(selected)];
+    // The window outlasts the load, whatever the load's own loops do with it; it is hidden
+    // only while it is still shown, so that its loop ends once.
+    grab();
+    struct CDrop {
+        IGUIElement* element;
+        ~CDrop() { element->drop(); }
+    } held{this};
     try {
-        if (m_pHost->LoadSavedGame(name))
+        if (m_pHost->LoadSavedGame(name) && getParent())
             Hide();
     } catch (const qv::CFileException& e) {
         m_pHost->ShowMainMenu();

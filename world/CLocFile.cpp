@@ -313,6 +313,22 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
     if (in.Peek32(__LINE__) != wide)
         in.Refuse(L"invalid format", __LINE__);
     in.Record([this] { m_ExploredMap.Deserialize(); }, __LINE__);
+    // Every tile must name an entry of the game-data tables: a bad index found here refuses the
+    // file by its name, where the first frame would end the game.
+    if (game && !game->m_Info.terrains.empty())
+        for (uint16_t y = 0; y < m_Height; ++y)
+            for (uint16_t x = 0; x < m_Width; ++x) {
+                const uint16_t terrain = m_TerrainMap.At(x, y);
+                const uint16_t object = m_ObjectMap.At(x, y);
+                if (terrain >= game->m_Info.terrains.size())
+                    in.Refuse(qv::strf(L"invalid content: terrain index %u at %u,%u", unsigned(terrain), unsigned(x),
+                                       unsigned(y)),
+                              __LINE__);
+                if (object != NO_OBJECT && object >= game->m_Info.objects.size())
+                    in.Refuse(qv::strf(L"invalid content: object index %u at %u,%u", unsigned(object), unsigned(x),
+                                       unsigned(y)),
+                              __LINE__);
+            }
 
     const uint32_t itemCells = in.ReadCount(ItemCellMinBytes, __LINE__);
     for (uint32_t i = 0; i < itemCells; ++i) {

@@ -50,6 +50,8 @@ void MakeReady(CLoc& loc, const TWorldLocInfo& cell, bool allowRandom)
             Fail(qv::strf(L"File name not specified for non-random location at (%u, %u).", unsigned(cell.m_X),
                           unsigned(cell.m_Y)),
                  __LINE__);
+        if (!IsBareName(cell.m_FileName))
+            Fail(L"The location file name '" + cell.m_FileName + L"' is not a bare file name.", __LINE__);
         loc.LoadFromFile(Dir_Maps, cell.m_FileName, true, false, true, true);
     } else if (!allowRandom) {
         Fail(L"Preloading random location '" + cell.m_Name + L"' was not allowed.", __LINE__);

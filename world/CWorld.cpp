@@ -4,6 +4,7 @@
 #include "QVLib/Files.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/KestruneDefs.h"
+#include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CGenesis.h"
 #include "world/CLoc.h"
@@ -90,6 +91,13 @@ void TWorldInfo::Deserialize()
             m_Cells.At(x, y).Deserialize();
     if (HadShortRead())
         Invalid(L"", L"The world stream ends inside a world cell.", L"Deserialize", __LINE__);
+    // A cell's file is read from "Data/Locations/": its name may not lead out of that folder.
+    for (uint16_t y = 0; y < m_Height; ++y)
+        for (uint16_t x = 0; x < m_Width; ++x) {
+            const qvstring& file = m_Cells.At(x, y).m_FileName;
+            if (!file.empty() && !IsBareName(file))
+                Invalid(L"", L"A world cell's location file name is not a bare file name.", L"Deserialize", __LINE__);
+        }
     qv::ISerializable::Deserialize();
 }
 
@@ -273,8 +281,14 @@ void CWorld::Load(const qvstring& name, bool fullPath)
         fresh.Deserialize();
     } catch (qv::CFileException& e) {
         qv::ISerializable::End();
-        if (e.GetFileName().empty())
-            throw qv::CFileException(path, e.GetType(), e.GetShortMessage(), __LINE__, kSource, L"Load", true);
+        if (e.GetFileName().empty()) {
+            // The stream's own words ("Details: ..." up to the line end) go with the file's name.
+            const qvstring full = e.GetMesage();
+            const size_t at = full.find(L"Details: ");
+            const qvstring detail =
+                at == qvstring::npos ? e.GetShortMessage() : full.substr(at + 9, full.find(L"\r\n", at) - at - 9);
+            throw qv::CFileException(path, e.GetType(), detail, __LINE__, kSource, L"Load", true);
+        }
         throw;
     } catch (...) {
         qv::ISerializable::End();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,6 +196,17 @@ void CWorld::CreateDungeonSite(const qv::CSize& size, unsigned short levels, con
     if (!found && uint32_t(m_Height) + down > 0xFFFF)
         Fail(L"The world cannot grow to hold another dungeon site.", __LINE__);
 
+    // The locations the free area holds (after a load every cell has one, empty unless visited):
+    // the site takes their cells, and one left without a cell is deleted, not lost.
+    std::vector<CLoc*> displaced;
+    if (found)
+        for (int dy = 0; dy < down; ++dy)
+            for (int dx = 0; dx < across; ++dx) {
+                CLoc* old = cellAt(qv::CPoint(topLeft.x + dx, topLeft.y + dy)).m_pLoc;
+                if (old && std::find(displaced.begin(), displaced.end(), old) == displaced.end())
+                    displaced.push_back(old);
+            }
+
     const uint16_t oldWidth = m_Width;
     const uint16_t oldHeight = m_Height;
     const qv::CMap<TWorldLocInfo> saved(m_Cells);
@@ -223,6 +235,18 @@ void CWorld::CreateDungeonSite(const qv::CSize& size, unsigned short levels, con
         outer->AddPortal(kStairsDown, static_cast<uint16_t>(entrance.x), static_cast<uint16_t>(entrance.y),
                          fileName, (static_cast<uint32_t>(arrival.y) << 16) | static_cast<uint32_t>(arrival.x));
         outer->m_Flags = static_cast<uint16_t>(outer->m_Flags | LF_DUNGEONSITE);
+        for (CLoc* old : displaced) {
+            bool held = false;
+            for (uint16_t y = 0; y < m_Cells.m_Height && !held; ++y)
+                for (uint16_t x = 0; x < m_Cells.m_Width && !held; ++x)
+                    held = m_Cells.At(x, y).m_pLoc == old;
+            // Only an empty one: the creatures of a location that was played may be listed elsewhere.
+            if (!held && old != outer && !(old->m_Flags & LF_LOADED)) {
+                if (game && game->m_pCurLoc == old)
+                    game->m_pCurLoc = nullptr;
+                delete old;
+            }
+        }
     } catch (...) {
         detach(level);
         if (m_Width != oldWidth || m_Height != oldHeight)

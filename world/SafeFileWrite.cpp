@@ -2,9 +2,11 @@
 
 #include "QVLib/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,47 @@ const qvchar* const kSource = L"SafeFileWrite";
     throw qv::CFileException(path, kind, message, line, kSource, L"WriteFileReplacing", true);
 }
 
+// The folder part of a path: "." for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes a folder's entries to the disk, so that a new or renamed entry survives a power cut.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
 } // namespace
+
+bool MakeFolder(const qvstring& path)
+{
+    std::string folder = qv::UnicodeToStr(path);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0777) == 0) {
+        SyncFolder(FolderOf(folder));
+        return true;
+    }
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    errno = error == EEXIST ? ENOTDIR : error;
+    return false;
+}
 
 void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
                         uint32_t bodySize)
@@ -65,4 +107,7 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
         std::remove(temp.c_str());
         Fail(path, qv::FET_OTHER, L"The new file could not replace the old one.", __LINE__);
     }
+    // The rename is an entry of the folder: without this the old file can come back after a
+    // power cut, although the new one was reported written.
+    SyncFolder(FolderOf(target));
 }

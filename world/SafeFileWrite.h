@@ -3,11 +3,17 @@
 // Replacing a file without losing it on a failed write: the bytes go to a new
 // file beside the target, every write and the close are checked, and only then
 // the new file is renamed over the target. On any failure the target is as it
-// was and the new file is removed.
+// was and the new file is removed. After the rename the folder is synced, so
+// that the new file, not the old one, is there after a power cut.
 
 #include "QVLib/qvstring.h"
 
 #include <cstdint>
+
+// Makes the folder (one level) when it is missing, and writes the new entry to the disk. True
+// when the folder exists afterwards; otherwise false with errno telling why (ENOTDIR when a file
+// of that name is in the way).
+bool MakeFolder(const qvstring& path);
 
 // Writes the two parts (the second may be empty) as the whole new content of
 // path. Throws qv::CFileException kind 2 when the new file cannot be made and

@@ -12,7 +12,12 @@
 // Exit, the quit command, the window manager's close) is started again, and so is one that ended
 // through its error box (exit code 2 with an entry in "error.log"): those are counted and their
 // messages reported, and the game's data is copied anew after them.
-// The events are a function of the seed alone, so a failed run is replayed with the same seed.
+// The events are a function of the seed alone, so a failed run is replayed with the same seed; the
+// program's own course is not (its clock, its time seeds), so a long run replayed from the start
+// may go another way. Each program start therefore keeps a copy of the game folder (all but the
+// pictures) and the home as they were, with the state of the event sequence, in "start/" of the
+// scratch folder; a failed run keeps that folder, and the replay mode sends only that start's
+// events against the copy.
 
 #include <cstdint>
 #include <set>
@@ -36,10 +41,17 @@ struct SSoakOptions {
     size_t tail = 40;
     // Progress lines on standard error every this many events; 0 for none.
     uint64_t progressEvery = 0;
+    // The X display number of the private server; -1: the first free one.
+    int display = -1;
+    // Replay mode: the scratch folder a failed run kept. Only the events of its failing program
+    // start are sent, against its game folder and home as they were when that start began; the
+    // seed, the counts, the frame time and the batch come from the folder.
+    std::string replayDir;
 };
 
 struct SSoakResult {
     bool passed = false;
+    uint64_t seed = 0;    // the seed of the events (a replay's comes from its kept start)
     uint64_t sent = 0;
     int starts = 0;       // program starts, the first one included
     uint64_t frames = 0;  // frames waited for and seen
@@ -50,6 +62,7 @@ struct SSoakResult {
     std::vector<std::string> lastEvents; // the last events sent, oldest first
     std::string programOutput;           // the end of the failed program's output
     std::string workDir;                 // kept when the run failed
+    uint64_t startEvent = 0;             // events sent before the last program start
 };
 
 // Runs the soak; never throws. The scratch folder is removed when the run passes.

@@ -29,10 +29,11 @@ public:
         m_Config.Reset();
         m_pConfig = &m_Config;
         m_pStrings = &m_Strings;
-        m_Info.terrains.resize(3);
+        // As many terrains and objects as the shipped tables: a location file's tiles must name entries.
+        m_Info.terrains.resize(27);
         for (size_t i = 0; i < m_Info.terrains.size(); ++i)
             m_Info.terrains[i].deflocname = L"Land " + std::to_wstring(i);
-        m_Info.objects.resize(40);
+        m_Info.objects.resize(222);
         m_Info.objects[1].flags = 1;
         m_Info.objects[18].flags = 1;
         m_Info.objects[19].flags = 1;

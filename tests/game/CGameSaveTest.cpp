@@ -1,8 +1,8 @@
 // Saving and loading a game on the shipped world, in the real game window under Xvfb: the header,
 // save -> load -> save giving the same bytes after turns played in several locations, the global
 // variables kept, refused files of every kind (header, version, each truncation, damaged records)
-// leaving the main menu with nothing loaded, failed writes keeping the old save, the stale
-// temporary files, a child killed while it replaces the save, the load game window's listing,
+// leaving the main menu with nothing loaded, failed writes keeping the old save, the player's
+// files beside the save left alone, a child killed while it replaces the save, the load game window's listing,
 // the brains run by a load, the battles saved and loaded, and a new game played across the world
 // that saves, loads and saves the same bytes and repeats to the same file.
 
@@ -24,6 +24,7 @@
 #include "world/SafeFileWrite.h"
 #include "world/TimeSeed.h"
 
+#include "common/ConsoleCapture.h"
 #include "common/GameWindowFixture.h"
 
 #include <sys/resource.h>
@@ -209,13 +210,30 @@ protected:
 
     int LoadError(const wchar_t* name)
     {
+        m_errorFile.clear();
+        m_errorText.clear();
         try {
             m_game->Load(name);
         } catch (const qv::CFileException& e) {
+            m_errorFile = e.GetFileName();
+            m_errorText = e.GetMesage();
             return e.GetType();
         }
         return 0;
     }
+
+    // How many times the console shows the line.
+    static size_t Count(const std::wstring& text, const std::wstring& line)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::wstring::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+    // The file and the whole text of the last refusal LoadError saw.
+    qvstring m_errorFile;
+    qvstring m_errorText;
 };
 
 TEST_F(CGameSaveTest, SaveLoadSaveGivesTheSameBytesAndKeepsTheGlobals)
@@ -307,6 +325,7 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
         SCOPED_TRACE(row.what);
         WriteBytes("Save/Bad.sav", row.bytes);
         EXPECT_EQ(row.kind, LoadError(L"Bad.sav"));
+        EXPECT_EQ(L"Save/Bad.sav", m_errorFile);
         EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
         EXPECT_EQ(nullptr, m_game->m_pWorld);
         EXPECT_EQ(nullptr, m_game->m_pCurLoc);
@@ -315,11 +334,13 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
     for (size_t cut = 19; cut < good.size(); cut += 7) {
         WriteBytes("Save/Bad.sav", good.substr(0, cut));
         ASSERT_EQ(qv::FET_INVALID_CONTENT, LoadError(L"Bad.sav")) << "cut at " << cut;
+        // The message names the save, whichever record inside it was cut.
+        ASSERT_EQ(L"Save/Bad.sav", m_errorFile) << "cut at " << cut;
         ASSERT_EQ(nullptr, m_game->m_pWorld);
         ASSERT_FALSE(m_game->IsReady());
     }
     // Flipped bytes load or are refused, and never end the process. A flip in the name of an
-    // NPC's script names a file the content lacks: that load is refused as a missing file.
+    // NPC's script names a file the content lacks: the save is refused, naming that file inside.
     std::mt19937 random(7);
     for (int i = 0; i < 60; ++i) {
         std::string damaged = good;
@@ -327,9 +348,10 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
             damaged[19 + random() % (damaged.size() - 19)] = static_cast<char>(random());
         WriteBytes("Save/Bad.sav", damaged);
         const int kind = LoadError(L"Bad.sav");
-        EXPECT_TRUE(kind == 0 || kind == qv::FET_INVALID_CONTENT || kind == qv::FET_NOT_FOUND) << kind;
+        EXPECT_TRUE(kind == 0 || kind == qv::FET_INVALID_CONTENT) << kind;
         if (kind != 0) {
             EXPECT_EQ(nullptr, m_game->m_pWorld);
+            EXPECT_EQ(L"Save/Bad.sav", m_errorFile);
         }
         if (kind == 0)
             m_game->ChangeState(GS_MAINMENU);
@@ -347,18 +369,94 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
     EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
 }
 
+// A tile beyond the game-data tables in a saved location: the load refuses the save by its name
+// and says which location and index, before anything is drawn.
+TEST_F(CGameSaveTest, ABadTileInASavedLocationRefusesTheSave)
+{
+    StartGame(L"Aldric");
+    m_game->m_pCurLoc->m_TerrainMap.At(10, 3) = 1033;
+    ASSERT_TRUE(m_game->Save(false));
+    m_game->ChangeState(GS_MAINMENU);
+    EXPECT_EQ(qv::FET_INVALID_CONTENT, LoadError(L"Aldric.sav"));
+    EXPECT_EQ(L"Save/Aldric.sav", m_errorFile);
+    EXPECT_NE(std::wstring::npos, m_errorText.find(L"the location \"odrenholm.map\""))
+        << qv::UnicodeToStr(m_errorText);
+    EXPECT_NE(std::wstring::npos, m_errorText.find(L"terrain index 1033 at 10,3")) << qv::UnicodeToStr(m_errorText);
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_game->m_pWorld);
+}
+
+// OK clicked on the load window with a keypad Enter queued behind the click: the game loads once
+// (the Enter waits until the load has ended and the window has gone), and the window's loop ends.
+TEST_F(CGameSaveTest, AnOkClickWithAQueuedEnterLoadsOnce)
+{
+    StartGame(L"Aldric");
+    ASSERT_TRUE(m_game->Save(false));
+    m_game->ChangeState(GS_MAINMENU);
+    Pump(100);
+    // The events wait in the queue until the window's loop reads them: OK is at (330, 50) of the
+    // window at (230, 45).
+    m_client.movePointer(m_originX + 610, m_originY + 105);
+    m_client.button(1, true);
+    m_client.button(1, false);
+    m_client.tapKey(XK_KP_Enter);
+    ktest::CConsoleCapture console;
+    m_game->ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr);
+    EXPECT_EQ(1u, Count(console.Text(), L"Game loaded successfully.")) << qv::UnicodeToStr(console.Text());
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+    Pump(200);
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_LOADGAME, true));
+    EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+}
+
+// The main menu's Load game button pressed, then character creation opened over it (the N key)
+// and the button released there: the button takes no click through the modal window. The keypad
+// Enter that follows would load the game in a load window, were one open; Escape then cancels
+// the creation.
+TEST_F(CGameSaveTest, MenuButtonsTakeNoClicksUnderAModalWindow)
+{
+    StartGame(L"Aldric");
+    ASSERT_TRUE(m_game->Save(false));
+    m_game->ChangeState(GS_MAINMENU);
+    Pump(100);
+    eng::gui::IGUIElement* load = m_root->getElementFromId(75, true);
+    ASSERT_NE(nullptr, load);
+    const auto box = load->getAbsolutePosition();
+    m_client.movePointer(m_originX + (box.upperLeft.x + box.lowerRight.x) / 2,
+                         m_originY + (box.upperLeft.y + box.lowerRight.y) / 2);
+    m_client.button(1, true);
+    Pump(200);
+    m_client.tapKey(XK_n);
+    m_client.button(1, false);
+    m_client.tapKey(XK_KP_Enter);
+    m_client.tapKey(XK_Escape);
+    ktest::CConsoleCapture console;
+    // New runs inside this pump, with its own loop until the Escape.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end && Count(console.Text(), L"Displaying menu.") == 0) {
+        m_device->run();
+        m_game->DrawAll(false);
+    }
+    EXPECT_EQ(0u, Count(console.Text(), L"Game loaded successfully.")) << qv::UnicodeToStr(console.Text());
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+    EXPECT_EQ(nullptr, m_root->getElementFromId(WND_LOADGAME, true));
+}
+
 TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
 {
     StartGame(L"Aldric");
     ASSERT_TRUE(m_game->Save(false));
     const std::string old = ReadBytes("Save/Aldric.sav");
-    // A stale temporary file of an interrupted save goes with the next save; other files stay.
-    WriteBytes("Save/Aldric.sav.Ab12cD", "torn");
-    WriteBytes("Save/notes.txt", "mine");
+    // The player's copies beside the save, some named as a temporary file would be, and the
+    // temporary file of another game saving at the same time: the save touches none of them.
+    const char* const others[] = {"Save/Aldric.sav.backup", "Save/Old hero.sav.copy01", "Save/Aldric.sav.Ab12cD",
+                                  "Save/notes.txt"};
+    for (const char* other : others)
+        WriteBytes(other, std::string("mine: ") + other);
     Turns(20);
     ASSERT_TRUE(m_game->Save(false));
-    EXPECT_NE(0, access("Save/Aldric.sav.Ab12cD", F_OK));
-    EXPECT_EQ(0, access("Save/notes.txt", F_OK));
+    for (const char* other : others)
+        EXPECT_EQ(std::string("mine: ") + other, ReadBytes(other)) << other;
     const std::string fresh = ReadBytes("Save/Aldric.sav");
     EXPECT_NE(old, fresh);
 
@@ -369,7 +467,12 @@ TEST_F(CGameSaveTest, AFailedWriteKeepsTheOldSaveAndSaysSo)
 
     // "Save" replaced by a plain file: nothing can be written there.
     ASSERT_EQ(0, std::system("rm -rf Save && echo x > Save"));
-    EXPECT_FALSE(m_game->Save(false));
+    {
+        ktest::CConsoleCapture console;
+        EXPECT_FALSE(m_game->Save(false));
+        EXPECT_NE(std::wstring::npos, console.Text().find(L"Error - the folder Save/ cannot be made: "))
+            << console.Text();
+    }
     EXPECT_EQ(0, CGameTestAccess::SaveProgress(*m_game));
     EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_CANNOT_SAVE"),
               LastLog());
@@ -455,11 +558,16 @@ TEST_F(CGameSaveTest, KilledWhileSavingLeavesTheOldOrTheNewSaveWhole)
         ASSERT_TRUE(now == a || now == b) << "a torn save of " << now.size() << " bytes";
         EXPECT_EQ(std::vector<std::wstring>{L"Aldric.sav"}, eng::gui::CLoadGame::ListSaves());
     }
-    // The next save clears what the killed writer left.
+    // The next save goes through; what the killed writer left is not taken for its own.
+    std::vector<qvstring> before;
+    ASSERT_TRUE(qv::ListDir(L"Save/", before, nullptr));
     ASSERT_TRUE(m_game->Save(false));
     std::vector<qvstring> left;
     ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
-    EXPECT_EQ(std::vector<qvstring>{L"Aldric.sav"}, left);
+    std::sort(before.begin(), before.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(before, left);
+    EXPECT_EQ(std::vector<std::wstring>{L"Aldric.sav"}, eng::gui::CLoadGame::ListSaves());
 }
 
 // A new game played a few hundred turns through the town, the Downs, the barrow and the Delve:

@@ -690,4 +690,62 @@ TEST_F(CGameScreenTest, FpsLimitsOutsideTheRangeFallBack)
     }
 }
 
+// Pictures missing from "Graphics/": the game goes on (black ground, no menu picture, no log
+// icon), and each one is named on the console and in "error.log".
+TEST_F(CGameProgramTest, MissingPicturesAreNamedOnTheConsoleAndInTheErrorLog)
+{
+    const char* const missing[] = {"Graphics/terrain.bmp", "Graphics/menu.bmp", "Graphics/logicon1.bmp"};
+    for (const char* file : missing)
+        ASSERT_EQ(0, std::remove(file)) << file;
+    ContentDir::SetConfig("fps_limit", "0");
+    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+    const Window window = WaitForWindow(run);
+    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    m_client.sendDeleteRequest(window);
+    EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+    const std::string out = ktest::ReadBytes("out.txt");
+    const std::string log = ktest::ReadBytes("error.log");
+    for (const char* file : missing) {
+        const std::string line = std::string("Warning: the picture ") + file + " is missing or cannot be read";
+        EXPECT_TRUE(Contains(out, line)) << line << "\n" << out;
+        EXPECT_TRUE(Contains(log, Utf32(line))) << line;
+    }
+}
+
+// A damaged save on the command line ends the program with the error box and exit code 2; the box
+// and "error.log" name the save, not the location record inside it that was cut.
+TEST_F(CGameProgramTest, ADamagedSaveOnTheCommandLineIsNamedInTheErrorLog)
+{
+    const std::string good = ktest::ReadBytes(KESTRUNE_CONTENT_DIR "/../tests/fuzz/corpus/save/played.sav");
+    ASSERT_GT(good.size(), 1000u);
+    ASSERT_TRUE(ktest::WriteBytes("Save/Bad.sav", good.substr(0, good.size() / 2)));
+    ContentDir::SetConfig("fps_limit", "0");
+    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"Bad.sav"}, "out.txt", true);
+    Window window = 0;
+    for (int i = 0; i < 1500 && !window; ++i) {
+        window = m_client.findWindow("Kestrune");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    int originX = 0, originY = 0;
+    m_client.windowOrigin(window, originX, originY);
+    m_client.movePointer(originX + 400, originY + 300);
+    // Enter answers the box once it is up.
+    int rc = -1;
+    for (int i = 0; i < 40 && rc == -1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int status = 0;
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+            rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        else
+            m_client.tapKey(XK_Return);
+    }
+    if (rc == -1)
+        rc = ktest::WaitProgram(run, 10000);
+    EXPECT_EQ(2, rc) << ktest::ReadBytes("out.txt");
+    const std::string log = ktest::ReadBytes("error.log");
+    EXPECT_TRUE(Contains(log, Utf32("Invalid file content (Save/Bad.sav)"))) << ktest::ReadBytes("out.txt");
+    EXPECT_FALSE(Contains(log, Utf32("(Data/Locations/")));
+}
+
 } // namespace

@@ -84,7 +84,8 @@ public:
         }
     }
 
-    bool Start(std::string& name)
+    // On the display number given, or on the first free one when it is negative.
+    bool Start(std::string& name, int display)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -97,8 +98,13 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            const std::string number = ":" + std::to_string(display);
+            if (display >= 0)
+                execlp("Xvfb", "Xvfb", number.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                       "-nolisten", "tcp", static_cast<char*>(nullptr));
+            else
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -337,6 +343,21 @@ int HotspotWeights()
     return total;
 }
 
+// The shell's quoting of one word.
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The record of a program start in "start/replay.txt": "key value" lines.
+std::string StartRecordPath(const std::string& dir)
+{
+    return dir + "/start/replay.txt";
+}
+
 class CSoak {
 public:
     CSoak(const SSoakOptions& options, SSoakResult& result) : m_options(options), m_result(result), m_random(options.seed) {}
@@ -358,14 +379,22 @@ public:
             m_result.failure = "set-up: " + why;
             return;
         }
+        const bool replay = !m_options.replayDir.empty();
+        bool ended = false;
         while (m_result.sent < m_options.events) {
+            // A replay is one program start: when it ends, the replay has passed.
+            if (!m_window && replay && m_result.starts > 0) {
+                ended = true;
+                break;
+            }
             if (!m_window && !StartProgram(why))
                 break;
             if (!Batch(why) || !why.empty())
                 break;
         }
         m_result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        if (why.empty() && m_result.sent >= m_options.events) {
+        m_result.seed = m_options.seed;
+        if (why.empty() && (ended || m_result.sent >= m_options.events)) {
             m_result.passed = true;
             m_program->Stop();
         } else {
@@ -373,6 +402,10 @@ public:
             m_program->Abort();
             m_result.programOutput = m_program->Output();
             m_result.workDir = m_dir;
+            if (!replay) {
+                std::ofstream record(StartRecordPath(m_dir), std::ios::app);
+                record << "last " << m_result.sent << "\n";
+            }
         }
         m_result.lastEvents.assign(m_last.begin(), m_last.end());
     }
@@ -383,8 +416,9 @@ private:
         if (!m_ext.Load(why))
             return false;
         std::string display;
-        if (!m_server.Start(display)) {
-            why = "Xvfb does not start";
+        if (!m_server.Start(display, m_options.display)) {
+            why = m_options.display >= 0 ? "Xvfb does not start on :" + std::to_string(m_options.display)
+                                         : "Xvfb does not start";
             return false;
         }
         m_display = XOpenDisplay(display.c_str());
@@ -404,6 +438,8 @@ private:
             return false;
         }
         m_dir = dir;
+        if (!m_options.replayDir.empty())
+            return ReplaySetUp(display, why);
         const std::string copy = "mkdir -p '" + m_dir + "/game' '" + m_dir + "/home' && cp -r '" + m_options.content +
                                  "/.' '" + m_dir + "/game/'";
         if (std::system(copy.c_str()) != 0) {
@@ -414,9 +450,89 @@ private:
         return true;
     }
 
+    // The replay's scratch folder: the shipped pictures, then the kept start's game folder and
+    // home; the event sequence and the counts from its record.
+    bool ReplaySetUp(const std::string& display, std::string& why)
+    {
+        const std::string kept = m_options.replayDir + "/start";
+        std::ifstream record(StartRecordPath(m_options.replayDir));
+        if (!record) {
+            why = "no program start kept in " + m_options.replayDir;
+            return false;
+        }
+        std::string key;
+        std::string state;
+        uint64_t first = 0, last = 0;
+        bool haveState = false, haveLast = false;
+        while (record >> key) {
+            if (key == "state") {
+                std::getline(record, state);
+                haveState = true;
+            } else if (key == "first") {
+                record >> first;
+            } else if (key == "last") {
+                record >> last;
+                haveLast = true;
+            } else if (key == "seed") {
+                record >> m_options.seed;
+            } else if (key == "frame") {
+                record >> m_options.frameTimeoutMs;
+            } else if (key == "batch") {
+                record >> m_options.batch;
+            } else {
+                std::getline(record, state);
+            }
+        }
+        if (!haveState || !haveLast || last < first) {
+            why = "the record of the kept start is incomplete: " + StartRecordPath(m_options.replayDir);
+            return false;
+        }
+        std::istringstream(state) >> m_random;
+        m_result.sent = first;
+        m_result.startEvent = first;
+        m_options.events = last;
+        const std::string copy = "mkdir -p " + Quote(m_dir + "/game") + " " + Quote(m_dir + "/home") + " && cp -r " +
+                                 Quote(m_options.content + "/Graphics") + " " + Quote(m_dir + "/game/") + " && cp -a " +
+                                 Quote(kept + "/game/.") + " " + Quote(m_dir + "/game/") + " && cp -a " +
+                                 Quote(kept + "/home/.") + " " + Quote(m_dir + "/home/");
+        if (std::system(copy.c_str()) != 0) {
+            why = "the kept start cannot be copied";
+            return false;
+        }
+        m_program.reset(new CProgram(m_options, m_dir, display));
+        return true;
+    }
+
+    // Keeps the game folder (all but the pictures, which the game never writes), the home and the
+    // state of the event sequence as this start finds them.
+    bool KeepStart(std::string& why)
+    {
+        const std::string kept = m_dir + "/start";
+        const std::string copy = "rm -rf " + Quote(kept) + " && mkdir -p " + Quote(kept + "/game") + " " +
+                                 Quote(kept + "/home") + " && cd " + Quote(m_dir + "/game") +
+                                 " && find . -mindepth 1 -maxdepth 1 ! -name Graphics -exec cp -a -t " +
+                                 Quote(kept + "/game") + " {} + && cp -a " + Quote(m_dir + "/home/.") + " " +
+                                 Quote(kept + "/home/");
+        if (std::system(copy.c_str()) != 0) {
+            why = "the program start cannot be kept";
+            return false;
+        }
+        std::ofstream record(StartRecordPath(m_dir));
+        record << "seed " << m_options.seed << "\nfirst " << m_result.sent << "\nframe " << m_options.frameTimeoutMs
+               << "\nbatch " << m_options.batch << "\nstate " << m_random << "\n";
+        if (!record) {
+            why = "the program start cannot be kept";
+            return false;
+        }
+        m_result.startEvent = m_result.sent;
+        return true;
+    }
+
     // Starts the program and waits for its window and first frame.
     bool StartProgram(std::string& why)
     {
+        if (m_options.replayDir.empty() && !KeepStart(why))
+            return false;
         if (!m_program->Start(m_result.starts)) {
             why = "the program cannot be started";
             return false;
@@ -700,7 +816,8 @@ private:
         XSendEvent(m_display, m_window, False, NoEventMask, &event);
     }
 
-    const SSoakOptions& m_options;
+    // A copy: the replay mode takes the counts from the kept start.
+    SSoakOptions m_options;
     SSoakResult& m_result;
     std::mt19937_64 m_random;
     SExtensions m_ext;
@@ -729,7 +846,8 @@ SSoakResult RunSoak(const SSoakOptions& options)
 std::string Report(const SSoakOptions& options, const SSoakResult& result)
 {
     std::ostringstream out;
-    out << "soak: seed " << options.seed << ", " << result.sent << " of " << options.events << " events sent, "
+    out << "soak: seed " << (options.replayDir.empty() ? options.seed : result.seed) << ", " << result.sent << " of "
+        << (options.replayDir.empty() ? options.events : result.sent) << " events sent, "
         << result.frames << " frames, " << result.starts << " program starts (" << result.errorExits
         << " after an error exit), " << result.seconds << " s: "
         << (result.passed ? "passed" : "FAILED") << "\n";
@@ -737,8 +855,16 @@ std::string Report(const SSoakOptions& options, const SSoakResult& result)
         out << "error exit: " << error << "\n";
     if (!result.passed) {
         out << "failure: " << result.failure << "\n";
-        out << "replay: scripts/soak.sh " << options.seed << " " << result.sent << " " << options.frameTimeoutMs << " "
-            << options.batch << "\n";
+        if (options.replayDir.empty()) {
+            out << "replay: scripts/soak.sh " << options.seed << " " << result.sent << " " << options.frameTimeoutMs
+                << " " << options.batch << "\n";
+            if (!result.workDir.empty())
+                out << "replay of the failing start alone (events " << result.startEvent + 1 << " to " << result.sent
+                    << "): scripts/soak.sh --replay " << result.workDir << "\n";
+        } else {
+            out << "replayed the start kept in " << options.replayDir << " (events " << result.startEvent + 1
+                << " to " << result.sent << ")\n";
+        }
         out << "the last events:\n";
         for (const std::string& line : result.lastEvents)
             out << "  " << line << "\n";

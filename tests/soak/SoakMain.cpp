@@ -1,6 +1,8 @@
-// kestrune_soak [seed [events [frame-timeout-ms [batch]]]]: the long random-input soak of the program (see
-// common/SoakDriver.h). Prints the figures, and on failure the seed, the last events and the end of the
-// program's output; exit code 0 when the run passed, 1 when it failed, 2 on a bad argument.
+// kestrune_soak [--display N] [seed [events [frame-timeout-ms [batch]]]]: the long random-input soak of the
+// program (see common/SoakDriver.h), on X display :N when given. kestrune_soak [--display N] --replay DIR
+// sends again only the events of the failing program start that the failed run kept in its scratch folder DIR.
+// Prints the figures, and on failure the seed, the last events and the end of the program's output; exit code
+// 0 when the run passed, 1 when it failed, 2 on a bad argument.
 
 #include "common/SoakDriver.h"
 
@@ -27,8 +29,24 @@ int main(int argc, char** argv)
     options.events = 1000000;
     options.progressEvery = 10000;
     unsigned long long value = 0;
-    if (argc > 5 || (argc > 1 && !Number(argv[1], value))) {
-        std::fprintf(stderr, "usage: %s [seed [events [frame-timeout-ms [batch]]]]\n", argv[0]);
+    const char* const usage = "usage: %s [--display N] [seed [events [frame-timeout-ms [batch]]]]\n"
+                              "       %s [--display N] --replay scratch-folder\n";
+    const char* program = argv[0];
+    while (argc > 2 && std::string(argv[1]).rfind("--", 0) == 0) {
+        const std::string option = argv[1];
+        if (option == "--display" && Number(argv[2], value) && value < 65536) {
+            options.display = static_cast<int>(value);
+        } else if (option == "--replay") {
+            options.replayDir = argv[2];
+        } else {
+            std::fprintf(stderr, usage, program, program);
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc > 5 || (argc > 1 && !Number(argv[1], value)) || (!options.replayDir.empty() && argc > 1)) {
+        std::fprintf(stderr, usage, program, program);
         return 2;
     }
     if (argc > 1)

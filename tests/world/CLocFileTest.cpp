@@ -174,11 +174,17 @@ void ExpectSameLocation(CLoc& a, CLoc& b)
     }
 }
 
+// The file and the details of the last refusal LoadError saw.
+qvstring LastErrorFile;
+qvstring LastErrorText;
+
 qv::EFileExceptionType LoadError(CLoc& loc, const std::string& path)
 {
     try {
         loc.LoadFromFile(L"", qv::StrToUnicode(path), true, false, false, true);
     } catch (const qv::CFileException& e) {
+        LastErrorFile = e.GetFileName();
+        LastErrorText = e.GetMesage();
         return e.GetType();
     } catch (const qv::CException&) {
         return qv::FET_NO_RIGHTS; // stands for "another error"
@@ -446,6 +452,13 @@ TEST_F(CLocFileTest, DamagedFilesAreRefused)
     rows.emplace_back("unknown kind", patched(kinds + 4, Bytes("\x07\x00", 2)));
     rows.emplace_back("monster type", patched(firstCreature + 1, Bytes("\x09\x00", 2)));
     rows.emplace_back("creature outside", patched(firstCreature + 15, Bytes("\x0C\x00\x00\x00", 4)));
+    // Tiles beyond the game-data tables (27 terrains, 222 objects): cell 5,3 of each layer.
+    const size_t objects = terrain + 4 + 240;
+    const Bytes badTerrain = patched(terrain + 4 + 2 * (3 * 12 + 5), Bytes("\x09\x04", 2));
+    rows.emplace_back("terrain index", badTerrain);
+    rows.emplace_back("first terrain beyond the table", patched(terrain + 4, Bytes("\x1B\x00", 2)));
+    rows.emplace_back("object index", patched(objects + 4 + 2 * (3 * 12 + 5), Bytes("\xDE\x00", 2)));
+    rows.emplace_back("object 0xFFFF", patched(objects + 4, Bytes("\xFF\xFF", 2)));
     for (size_t cut = 0; cut < good.size(); cut += 7)
         rows.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
     for (const auto& row : rows) {
@@ -454,6 +467,7 @@ TEST_F(CLocFileTest, DamagedFilesAreRefused)
         m_Game.m_NPCs.clear();
         CLoc target;
         EXPECT_EQ(LoadError(target, "Data/bad.map"), qv::FET_INVALID_CONTENT);
+        EXPECT_EQ(LastErrorFile, L"Data/bad.map");
         EXPECT_EQ(target.m_Width, 0);
         EXPECT_TRUE(target.m_Monsters.empty());
         for (CNpc* npc : m_Game.m_NPCs)
@@ -461,6 +475,12 @@ TEST_F(CLocFileTest, DamagedFilesAreRefused)
     }
     CLoc target;
     EXPECT_EQ(LoadError(target, "Data/none.map"), qv::FET_NOT_FOUND);
+
+    // The refusal of a bad tile says which index and where.
+    wtest::Write("Data/bad.map", badTerrain);
+    CLoc tile;
+    EXPECT_EQ(LoadError(tile, "Data/bad.map"), qv::FET_INVALID_CONTENT);
+    EXPECT_NE(LastErrorText.find(L"terrain index 1033 at 5,3"), qvstring::npos) << qv::UnicodeToStr(LastErrorText);
 }
 
 TEST_F(CLocFileTest, NpcScriptsMustBeBareNamesThatExist)

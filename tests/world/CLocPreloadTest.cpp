@@ -78,6 +78,8 @@ TEST_F(CLocPreloadTest, RefusedCellsLeaveTheLocationAsItWas)
         {"blank file name", 0, 0, L"moor", L"   ", true, L"File name not specified for non-random location at (3, 2)."},
         {"random not allowed", 1, 0, L"moor", L"", false, L"Preloading random location 'Moor' was not allowed."},
         {"tower", 1, 4, L"Tower3", L"", true, L"Cannot preload a tower random location."},
+        {"file outside the folder", 0, 0, L"moor", L"../../../Xodr", true,
+         L"The location file name '../../../Xodr' is not a bare file name."},
     };
     m_Loc.m_pScript = new CScriptBase(L"");
     CScriptBase* script = m_Loc.m_pScript;

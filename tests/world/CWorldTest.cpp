@@ -193,6 +193,14 @@ TEST(CWorldTest, DamagedStreamsAreRefusedAndChangeNothing)
     Bytes zero = good;
     zero[block] = zero[block + 1] = 0;
     rows.emplace_back("zero width", zero);
+    // A cell's location file read from outside "Data/Locations/".
+    for (const wchar_t* name : {L"../../../Xodr", L"sub/town.map", L"..\\town.map", L".."}) {
+        CWorld bad;
+        FillWorld(bad);
+        bad.m_Cells.At(1, 0).m_FileName = name;
+        bad.Save(L"Data/bad.world", false);
+        rows.emplace_back("cell file " + qv::UnicodeToStr(name), wtest::Read("Data/bad.world"));
+    }
     for (const auto& row : rows) {
         SCOPED_TRACE(row.first);
         wtest::Write("Data/d.world", row.second);

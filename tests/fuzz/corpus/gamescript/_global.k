@@ -1,0 +1,26 @@
+// The global declarations of Odrenholm: every game-wide variable, the three starting item sets
+// of character creation and the quest items the whole world shares. The game saves these
+// variables with each game and reads them back on loading.
+
+// 0 when the game started without character creation (a location file or "-nocreate").
+var CharacterCreated = 1
+// The starting set chosen at character creation, from 1; 0 when none was chosen.
+var ChosenItemSet = 0
+// The Reeve's Seal: 0 not asked, 1 the reeve asked for it, 2 returned.
+var SealQuest = 0
+
+// Set 1: the quarterstaff of the fen paths, three tallow loaves and 40 gold.
+item "Set1_Item1" "quarterstaff" 1 0 0
+item "Set1_Item2" "tallow loaf" 3 0 0
+item "Set1_Item3" "gold coin" 40 0 0
+// Set 2: a sling with thirty stones and 20 gold.
+item "Set2_Item1" "sling" 1 0 0
+item "Set2_Item2" "sling stone" 30 0 0
+item "Set2_Item3" "gold coin" 20 0 0
+// Set 3: the reed-cutter's knife, a healing draught and 30 gold.
+item "Set3_Item1" "reed-cutter knife" 1 0 0
+item "Set3_Item2" "healing draught" 1 0 0
+item "Set3_Item3" "gold coin" 30 0 0
+
+// The reeve's reward for her seal.
+item "Reward" "gold coin" 120 0 0

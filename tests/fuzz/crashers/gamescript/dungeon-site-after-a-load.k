@@ -1,0 +1,28 @@
+// Run once when a new game starts: the hero steps off the ferry in Odrenholm with the item set
+// chosen at character creation, and the Barrow of Ninefold Reeds gets its staircase down to
+// Drownroot Delve, four generated levels.
+
+SetStartLoc("odrenholm", 20, 7)
+CreateDungeonSite(20, 15, 4, "barrow.map", 10, 7)
+
+// ChosenItemSet is 0 for a game started without character creation: no set then.
+if ( ChosenItemSet == 1 ) {
+  AddInvItemByAlias("Set1_Item1")
+  AddInvItemByAlias("Set1_Item2")
+  AddInvItemByAlias("Set1_Item3")
+}
+if ( ChosenItemSet == 2 ) {
+  AddInvItemByAlias("Set2_Item1")
+  AddInvItemByAlias("Set2_Item2")
+  AddInvItemByAlias("Set2_Item3")
+}
+if ( ChosenItemSet == 3 ) {
+  AddInvItemByAlias("Set3_Item1")
+  AddInvItemByAlias("Set3_Item2")
+  AddInvItemByAlias("Set3_Item3")
+}
+
+function AfterStart() {
+  MsgLog("STR_Q_ARRIVAL", 1)
+  return 0
+}
