@@ -102,8 +102,15 @@ void CXmlReader::Tokenize(const qvstring& text, std::vector<SXmlToken>& tokens)
     }
 }
 
-bool CXmlReader::BuildTree(const std::vector<SXmlToken>& tokens, CXmlDocument* document)
-{
+namespace {
+
+// The state of building the element tree from the tokens: where the reader is within a tag, the
+// elements open around it and every node made so far. Each step answers false on a token that
+// does not fit.
+struct TTreeBuild {
+    explicit TTreeBuild(CXmlDocument* doc) : document(doc) {}
+
+    CXmlDocument* document;
     bool inTag = false;
     bool closing = false;
     bool nameSeen = false;
@@ -115,108 +122,138 @@ bool CXmlReader::BuildTree(const std::vector<SXmlToken>& tokens, CXmlDocument* d
     unsigned long long tags = 0;
     std::vector<CXmlNode*> stack;
     std::vector<CXmlNode*> created;
-    bool ok = true;
 
+    bool Open()
+    {
+        // A tag after the root element has been closed is refused.
+        if (inTag || rootClosed)
+            return false;
+        inTag = true;
+        closing = nameSeen = attributePending = false;
+        return true;
+    }
+
+    bool Close()
+    {
+        if (!inTag)
+            return false;
+        ++tags;
+        if (tags == 1) {
+            root = current;
+            if (closing)
+                rootClosed = true;
+        }
+        bool ok = true;
+        if (closing && tags != 1) {
+            if (stack.empty())
+                return false;
+            stack.pop_back();
+            if (stack.empty()) {
+                // The root's end tag; nothing may follow.
+                rootClosed = true;
+                if (current != root)
+                    ok = false;
+            } else {
+                if (current != root)
+                    stack.back()->AddChild(current);
+                current = stack.back();
+            }
+        }
+        inTag = nameSeen = attributePending = false;
+        return ok;
+    }
+
+    bool Name(const qvstring& text)
+    {
+        if (closing)
+            return !stack.empty() && equals(text, stack.back()->GetName(), false);
+        if (nameSeen) {
+            attributeName = text;
+            attributePending = true;
+            return true;
+        }
+        if (!inTag || stack.size() >= CXmlReader::kMaxDepth)
+            return false;
+        current = document->CreateNode(text, qvstring());
+        created.push_back(current);
+        stack.push_back(current);
+        nameSeen = true;
+        attributePending = false;
+        return true;
+    }
+
+    bool Text(const qvstring& text)
+    {
+        // Text before the first element has no element to go to.
+        if (!current)
+            return false;
+        qvstring decoded;
+        CXmlDocument::XmlDecodeString(text, decoded);
+        if (attributePending)
+            current->AddAttribute(document->CreateAttribute(attributeName, decoded));
+        else
+            current->SetValue(decoded);
+        attributePending = false;
+        return true;
+    }
+
+    bool Slash()
+    {
+        if (closing)
+            return false;
+        closing = true;
+        return true;
+    }
+
+    // Nodes that never reached a parent are released here, except the root when the document
+    // takes it. Descendants go with their ancestors.
+    void ReleaseLoose(bool keepRoot)
+    {
+        std::vector<CXmlNode*> loose;
+        for (CXmlNode* node : created) {
+            if (!node->GetParent() && !(keepRoot && node == root))
+                loose.push_back(node);
+        }
+        for (CXmlNode* node : loose)
+            delete node;
+    }
+};
+
+} // namespace
+
+bool CXmlReader::BuildTree(const std::vector<SXmlToken>& tokens, CXmlDocument* document)
+{
+    TTreeBuild build(document);
+    bool ok = true;
     for (size_t i = 10; ok && i < tokens.size(); ++i) {
         const SXmlToken& token = tokens[i];
         switch (token.kind) {
         case TK_OPEN:
-            // A tag after the root element has been closed is refused.
-            if (inTag || rootClosed) {
-                ok = false;
-                break;
-            }
-            inTag = true;
-            closing = nameSeen = attributePending = false;
+            ok = build.Open();
             break;
         case TK_CLOSE:
-            if (!inTag) {
-                ok = false;
-                break;
-            }
-            ++tags;
-            if (tags == 1) {
-                root = current;
-                if (closing)
-                    rootClosed = true;
-            }
-            if (closing && tags != 1) {
-                if (stack.empty()) {
-                    ok = false;
-                    break;
-                }
-                stack.pop_back();
-                if (stack.empty()) {
-                    // The root's end tag; nothing may follow.
-                    rootClosed = true;
-                    if (current != root)
-                        ok = false;
-                } else {
-                    if (current != root)
-                        stack.back()->AddChild(current);
-                    current = stack.back();
-                }
-            }
-            inTag = nameSeen = attributePending = false;
+            ok = build.Close();
             break;
         case TK_NAME:
-            if (closing) {
-                if (stack.empty() || !equals(token.text, stack.back()->GetName(), false))
-                    ok = false;
-            } else if (nameSeen) {
-                attributeName = token.text;
-                attributePending = true;
-            } else if (!inTag || stack.size() >= kMaxDepth) {
-                ok = false;
-            } else {
-                current = document->CreateNode(token.text, qvstring());
-                created.push_back(current);
-                stack.push_back(current);
-                nameSeen = true;
-                attributePending = false;
-            }
+            ok = build.Name(token.text);
             break;
-        case TK_TEXT: {
-            // Text before the first element has no element to go to.
-            if (!current) {
-                ok = false;
-                break;
-            }
-            qvstring decoded;
-            CXmlDocument::XmlDecodeString(token.text, decoded);
-            if (attributePending)
-                current->AddAttribute(document->CreateAttribute(attributeName, decoded));
-            else
-                current->SetValue(decoded);
-            attributePending = false;
+        case TK_TEXT:
+            ok = build.Text(token.text);
             break;
-        }
         case TK_SLASH:
-            if (closing)
-                ok = false;
-            else
-                closing = true;
+            ok = build.Slash();
             break;
         default:
             break;
         }
     }
     // A text that ends before the root element is closed is truncated.
-    if (!root || !rootClosed)
+    if (!build.root || !build.rootClosed)
         ok = false;
-
-    // Nodes that never reached a parent are released here, except the root
-    // that the document takes. Descendants go with their ancestors.
-    std::vector<CXmlNode*> loose;
-    for (CXmlNode* node : created) {
-        if (!node->GetParent() && !(ok && node == root))
-            loose.push_back(node);
-    }
-    for (CXmlNode* node : loose)
-        delete node;
+    build.ReleaseLoose(ok);
     if (!ok)
         return false;
-    document->SetRootNode(root);
+    document->SetRootNode(build.root);
     return true;
 }
 

@@ -103,47 +103,29 @@ uint32_t ReadingTime(uint8_t level)
     return cut >= ReadingTimeMax - ReadingTimeMin ? ReadingTimeMin : ReadingTimeMax - cut;
 }
 
-} // namespace
-
-bool CHero::Eat(CItem& item, bool onFloor, bool fromContainer)
+// A corpse's nutrition is its durability x 200, kept in 16 bits; a curse takes a quarter, a blessing
+// adds one.
+uint16_t Nutrition(const CItem& food, const TItemInfo* info, bool corpse)
 {
-    const CItem food = item;
-    const bool corpse = food.IsCorpse();
-    const TItemInfo* info = corpse ? nullptr : TypeInfo(food.m_Type);
-    const uint8_t category = corpse ? CategoryFood : info ? info->category : 0;
-    const bool edible = corpse || (info && (category == CategoryPotion || category == CategoryFood) &&
-                                   food.m_Type != Flask && food.m_Type != Mug && food.m_Type != Vial);
-    if (!edible || food.m_Count == 0) {
-        Say(L"STR_GAME_MSG_NOT_EDIBLE", LMT_INFO);
-        return false;
-    }
-
-    // A corpse's nutrition is its durability x 200, kept in 16 bits.
     uint16_t nutrition = corpse ? static_cast<uint16_t>(food.m_Durability * 200u) : info->nutrition;
     if (food.m_Flags & FLG_CURSED)
         qv::fmultiply(&nutrition, 0.75f);
     if (food.m_Flags & FLG_BLESSED)
         qv::fmultiply(&nutrition, 1.25f);
-    if (m_States.IsState(ST_BLOATED)) {
-        Say(L"STR_GAME_MSG_CANT_EAT", LMT_INFO);
-        return false;
-    }
-    if (static_cast<uint64_t>(m_Food) + nutrition > m_FoodCapacity)
-        AddState(ST_BLOATED, false, TStateInfo::Permanent, 0);
-    const bool vampire = m_States.IsState(ST_VAMPIRE);
-    if (vampire && food.m_Type != Blood)
-        nutrition = 0;
-    RestoreFood(nutrition);
+    return nutrition;
+}
 
-    if (corpse || category == CategoryFood)
-        Say(WithName(L"STR_GAME_MSG_HERO_EAT", Name(food)), LMT_INFO);
-    else if (food.m_Type == Blood && !fromContainer)
-        Say(L"STR_GAME_MSG_HERO_DRINK_BLOOD", LMT_INFO);
-    else
-        Say(WithName(L"STR_GAME_MSG_HERO_DRINK", Name(food)), LMT_INFO);
+// What eating or drinking an item leaves and says: the empty container that comes back (NoContainer
+// for none) and the message after it works (null for none).
+struct TEatOutcome {
+    uint16_t container = NoContainer;
+    const wchar_t* message = nullptr;
+};
 
+// The container and the message of the food, told by the hero's state before it works.
+TEatOutcome EatOutcome(const CHero& hero, const CItem& food, const TItemInfo* info, bool corpse, bool vampire)
+{
     const bool cursed = food.m_Flags & FLG_CURSED;
-    const uint16_t amount = Amount(food.m_Flags);
     uint16_t container = NoContainer;
     const wchar_t* message = nullptr;
     switch (corpse ? 0 : food.m_Type) {
@@ -151,7 +133,7 @@ bool CHero::Eat(CItem& item, bool onFloor, bool fromContainer)
     case FocusPotion: {
         container = Flask;
         const bool healing = food.m_Type == HealingPotion;
-        if ((healing ? m_HP >= m_MaxHP : m_Focus >= m_MaxFocus))
+        if ((healing ? hero.m_HP >= hero.m_MaxHP : hero.m_Focus >= hero.m_MaxFocus))
             message = L"STR_GAME_MSG_DRINK_HP_NO_EFFECT";
         else
             message = healing ? L"STR_GAME_MSG_HERO_HEALED" : L"STR_GAME_MSG_HERO_FOCUSED";
@@ -159,7 +141,7 @@ bool CHero::Eat(CItem& item, bool onFloor, bool fromContainer)
     }
     case EnergyPotion:
         container = Flask;
-        message = m_Energy >= m_MaxEnergy ? L"STR_GAME_MSG_DRINK_HP_NO_EFFECT" : L"STR_GAME_MSG_HERO_RESTED";
+        message = hero.m_Energy >= hero.m_MaxEnergy ? L"STR_GAME_MSG_DRINK_HP_NO_EFFECT" : L"STR_GAME_MSG_HERO_RESTED";
         break;
     case Ale:
     case Spirit:
@@ -191,51 +173,101 @@ bool CHero::Eat(CItem& item, bool onFloor, bool fromContainer)
         }
         break;
     }
+    return {container, message};
+}
 
-    // The empty container comes back before the drink works. The picked stack may lie on the same
-    // cell, so it is not used past this point.
-    if (container != NoContainer && fromContainer) {
-        const CItem empty(container, 1, 0, 0, 0, 0, 0, 0, 0);
-        CGameContext* game = GameContext();
-        CLoc* loc = game ? game->m_pCurLoc : nullptr;
-        const bool kept = !onFloor && InvAdd(empty) == InvAdded;
-        // What the inventory cannot take goes down on the hero's cell rather than being lost.
-        if (!kept && loc && m_PosX < loc->m_Width && m_PosY < loc->m_Height)
-            loc->AddItem(m_PosX, m_PosY, empty);
-    }
+// The empty container into the inventory, unless the drink lay on the floor; what the inventory
+// cannot take goes down on the hero's cell rather than being lost.
+void ReturnContainer(CHero& hero, uint16_t container, bool onFloor)
+{
+    const CItem empty(container, 1, 0, 0, 0, 0, 0, 0, 0);
+    CGameContext* game = GameContext();
+    CLoc* loc = game ? game->m_pCurLoc : nullptr;
+    const bool kept = !onFloor && hero.InvAdd(empty) == CHero::InvAdded;
+    if (!kept && loc && hero.m_PosX < loc->m_Width && hero.m_PosY < loc->m_Height)
+        loc->AddItem(hero.m_PosX, hero.m_PosY, empty);
+}
 
+// What the drink does to the hero; the antidote's message replaces the one given.
+void DrinkEffect(CHero& hero, const CItem& food, bool corpse, const wchar_t*& message)
+{
+    const bool cursed = food.m_Flags & FLG_CURSED;
+    const uint16_t amount = Amount(food.m_Flags);
     switch (corpse ? 0 : food.m_Type) {
     case HealingPotion:
-        if (m_HP < m_MaxHP)
-            RestoreHP(amount);
+        if (hero.m_HP < hero.m_MaxHP)
+            hero.RestoreHP(amount);
         break;
     case FocusPotion:
-        if (m_Focus < m_MaxFocus)
-            RestoreFocus(amount);
+        if (hero.m_Focus < hero.m_MaxFocus)
+            hero.RestoreFocus(amount);
         break;
     case EnergyPotion:
-        if (m_Energy < m_MaxEnergy)
-            RestoreEnergy(1000u * amount);
+        if (hero.m_Energy < hero.m_MaxEnergy)
+            hero.RestoreEnergy(1000u * amount);
         break;
     case Ale:
     case Spirit: {
         const uint16_t turns = cursed ? 100 : 15;
-        AddState(ST_DELIRIUM, true, turns, turns);
+        hero.AddState(ST_DELIRIUM, true, turns, turns);
         break;
     }
     case Antidote:
         if (!cursed) {
-            message = m_States.DeleteMatching(ST_POISONED) ? L"STR_GAME_MSG_ANTIDOTE" : L"STR_GAME_MSG_NO_EFFECT";
+            message = hero.m_States.DeleteMatching(ST_POISONED) ? L"STR_GAME_MSG_ANTIDOTE" : L"STR_GAME_MSG_NO_EFFECT";
             break;
         }
-        AddState(ST_POISONED, true, 10, 10);
+        hero.AddState(ST_POISONED, true, 10, 10);
         break;
     case Poison:
-        AddState(ST_POISONED, true, 10, 10);
+        hero.AddState(ST_POISONED, true, 10, 10);
         break;
     default:
         break;
     }
+}
+
+} // namespace
+
+bool CHero::Eat(CItem& item, bool onFloor, bool fromContainer)
+{
+    const CItem food = item;
+    const bool corpse = food.IsCorpse();
+    const TItemInfo* info = corpse ? nullptr : TypeInfo(food.m_Type);
+    const uint8_t category = corpse ? CategoryFood : info ? info->category : 0;
+    const bool edible = corpse || (info && (category == CategoryPotion || category == CategoryFood) &&
+                                   food.m_Type != Flask && food.m_Type != Mug && food.m_Type != Vial);
+    if (!edible || food.m_Count == 0) {
+        Say(L"STR_GAME_MSG_NOT_EDIBLE", LMT_INFO);
+        return false;
+    }
+
+    uint16_t nutrition = Nutrition(food, info, corpse);
+    if (m_States.IsState(ST_BLOATED)) {
+        Say(L"STR_GAME_MSG_CANT_EAT", LMT_INFO);
+        return false;
+    }
+    if (static_cast<uint64_t>(m_Food) + nutrition > m_FoodCapacity)
+        AddState(ST_BLOATED, false, TStateInfo::Permanent, 0);
+    const bool vampire = m_States.IsState(ST_VAMPIRE);
+    if (vampire && food.m_Type != Blood)
+        nutrition = 0;
+    RestoreFood(nutrition);
+
+    if (corpse || category == CategoryFood)
+        Say(WithName(L"STR_GAME_MSG_HERO_EAT", Name(food)), LMT_INFO);
+    else if (food.m_Type == Blood && !fromContainer)
+        Say(L"STR_GAME_MSG_HERO_DRINK_BLOOD", LMT_INFO);
+    else
+        Say(WithName(L"STR_GAME_MSG_HERO_DRINK", Name(food)), LMT_INFO);
+
+    const TEatOutcome outcome = EatOutcome(*this, food, info, corpse, vampire);
+    // The empty container comes back before the drink works. The picked stack may lie on the same
+    // cell, so it is not used past this point.
+    if (outcome.container != NoContainer && fromContainer)
+        ReturnContainer(*this, outcome.container, onFloor);
+    const wchar_t* message = outcome.message;
+    DrinkEffect(*this, food, corpse, message);
     if (message)
         Say(message, LMT_INFO);
     return true;

@@ -173,8 +173,6 @@ public:
 
 private:
     void RunTradeProfile();
-    // The game built-in of the id, at the table position index.
-    int RunGameBuiltIn(int index, int id);
     // The body of the entry function of that name, once; asCall runs it as a call.
     void RunEntryBody(const wchar_t* name, bool asCall, const wchar_t* detail);
     // The game built-ins (ScriptBuiltins.cpp): ids 2 to 68 appended in id order, so that each
@@ -182,6 +180,38 @@ private:
     void RegisterBuiltIns();
     // The item type of an item name ("#" and a number: that type); SE_ITEM_UNKNOWN when none.
     uint16_t ResolveItemName(const std::wstring& name);
+    // The table of the game built-ins (ScriptBuiltins.cpp): the row at position id - 2 holds the
+    // built-in's name, its argument signature and its handler. A handler pops the arguments from a
+    // (last argument first) and returns the result; index is the function's place in m_Functions and
+    // id the built-in's, by which a handler of several rows tells them apart.
+    using TBuiltInHandler = int(std::stack<std::wstring>& a, int index, int id);
+    struct TBuiltIn {
+        const wchar_t* m_Name;
+        const wchar_t* m_Signature;
+        TBuiltInHandler CScript::*m_Run;
+    };
+    static const TBuiltIn s_BuiltIns[];
+    // Hero and items (ScriptBuiltinsHero.cpp).
+    TBuiltInHandler BuiltInEquipItem, BuiltInAddInvItem, BuiltInAddInvItemByAlias, BuiltInHasHeroItem,
+        BuiltInHasHeroSomeItem, BuiltInIsPlayerWoman, BuiltInEquipAmmo, BuiltInGiveItem, BuiltInTakeItem,
+        BuiltInHeroLearnSkill, BuiltInHeroGetSkillLevel, BuiltInHeroGetStrength, BuiltInHeroGetDexterity,
+        BuiltInHeroGetIntelligence, BuiltInHeroGetVitality, BuiltInHeroGetAppearance;
+    // Trade (ScriptBuiltinsTrade.cpp).
+    TBuiltInHandler BuiltInLoadTradeProfile, BuiltInDefineTradeItem, BuiltInDefineRandomTradeItem,
+        BuiltInDefineBuyCategory;
+    // NPCs and groups (ScriptBuiltinsNpc.cpp).
+    TBuiltInHandler BuiltInNPCAddInvItem, BuiltInNPCIsAlive, BuiltInNPCIsPresentInLoc, BuiltInNPCAddSpell,
+        BuiltInAddGroup, BuiltInAddMonsterToGroup, BuiltInNPCSetGroup, BuiltInNPCStartChat, BuiltInBattle,
+        BuiltInNPCSetAttitude, BuiltInAddDragon, BuiltInNPCAddEnemy, BuiltInNPCMakeHeroEnemy,
+        BuiltInIsBattleEnded, BuiltInHasGroupWonBattle, BuiltInAddCompanion, BuiltInNPCFollowHero,
+        BuiltInNPCUnfollowHero, BuiltInKillNPC, BuiltInNPCSetActivity, BuiltInNPCActivate;
+    // The world (ScriptBuiltinsWorld.cpp).
+    TBuiltInHandler BuiltInSetStartLoc, BuiltInCreateDungeonSite, BuiltInReveal, BuiltInAddLocLightEffect,
+        BuiltInAddObject, BuiltInDeleteObject, BuiltInActivateSpecial, BuiltInAddItem, BuiltInDeleteAllItems,
+        BuiltInDeleteAllMonsters, BuiltInAnyAliveMonster;
+    // Messages and time (ScriptBuiltinsMessages.cpp).
+    TBuiltInHandler BuiltInTest, BuiltInMsgLog, BuiltInMsgBox, BuiltInDiffSeconds, BuiltInDiffHours,
+        BuiltInDiffDays, BuiltInDiffMonths, BuiltInDiffYears;
     void RunEquipItem(const std::wstring& name, bool randomBless, int flags);
     void RunEquipAmmo(const std::wstring& name, uint32_t count, bool randomBless, int flags);
     void RunAddInvItem(const std::wstring& name, int count, int flags, int extra, int material);

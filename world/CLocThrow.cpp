@@ -107,6 +107,136 @@ bool ItemPicture(IAnimationView& view, const CItem& item, CBitmap*& sheet, uint1
     return true;
 }
 
+// Where a flight ended: the cell the piece lands on, the cell behind it (the obstacle that stopped
+// the flight, otherwise the cell flown over last) and whether something stopped it before the end
+// of its line.
+struct TFlightEnd {
+    qv::CPoint cell;
+    qv::CPoint behind;
+    bool endedEarly = false;
+};
+
+// The flight from (fromX, fromY) towards (toX, toY), the piece drawn on every cell the hero's view
+// shows. It stops after range cells, at the map's edge, before an obstacle and on a creature. A
+// flight aimed at its own origin does not leave it: the piece lands there.
+TFlightEnd Fly(CLoc& loc, const CItem& item, unsigned short range, unsigned short fromX, unsigned short fromY,
+               unsigned short toX, unsigned short toY)
+{
+    CGameContext* game = GameContext();
+    const CHero* hero = game ? game->m_pHero : nullptr;
+    IAnimationView* view = game ? game->GetAnimationView() : nullptr;
+
+    std::deque<qv::CPoint> line;
+    qv::Bresenham(line, fromX, fromY, toX, toY);
+    if (!line.empty())
+        line.pop_front();
+    qv::CPoint cur(fromX, fromY), prev(fromX, fromY);
+    qv::CPoint behind(fromX, fromY);
+    bool endedEarly = false;
+    uint32_t counter = 0;
+    while (!line.empty()) {
+        cur = line.front();
+        line.pop_front();
+        bool stop = false;
+        if (!loccells::Inside(loc, cur)) {
+            // The line leaves the map: the flight ends on the last cell inside.
+            cur = prev;
+            endedEarly = true;
+            stop = true;
+        } else if (loccells::IsOpen(loc, static_cast<uint16_t>(cur.x), static_cast<uint16_t>(cur.y))) {
+            behind = prev;
+            stop = counter > range;
+        } else {
+            // Blocked: the piece falls back onto the cell before the obstacle.
+            behind = cur;
+            cur = prev;
+            endedEarly = true;
+            stop = true;
+        }
+        if (loccells::Inside(loc, cur) &&
+            loc.m_MonsterMap.At(static_cast<uint16_t>(cur.x), static_cast<uint16_t>(cur.y)) != NO_MONSTER)
+            stop = true;
+        const bool last = line.empty() || stop;
+        if (last && !line.empty())
+            endedEarly = true;
+        uint16_t vx = 0, vy = 0;
+        if (view && hero && mapview::Shows(hero->m_ViewX, hero->m_ViewY, cur, vx, vy)) {
+            CBitmap* sheet = nullptr;
+            uint16_t picture = 0;
+            view->BeginOverlay();
+            if (ItemPicture(*view, item, sheet, picture))
+                view->DrawPicture(sheet, picture, mapview::ScreenX(vx), mapview::ScreenY(vy));
+            view->EndOverlay();
+            view->Pause(FlightStepMs);
+            view->DrawViewCell(vx, vy);
+        }
+        if (last)
+            break;
+        prev = cur;
+        ++counter;
+    }
+    return {cur, behind, endedEarly};
+}
+
+// A fire potion or a bomb explodes on the cell, a gas potion spreads its gas; false for any other
+// piece. The attack, when given, carries the blast.
+bool Burst(CLoc& loc, const CItem& piece, const qv::CPoint& cur, TAttackInfo* attack)
+{
+    TAttackInfo none;
+    TAttackInfo& blast = attack ? *attack : none;
+    if (piece.m_Type == TypeFirePotion || piece.m_Type == TypeBomb) {
+        blast.m_AttackType = AT_EXPLOSION;
+        std::vector<char> area(9, 0);
+        loc.CalcExplosionArea(cur, area, true);
+        loc.ExplodeEffect(cur, area, FirePicture, BlastPictures, nullptr);
+        uint16_t ring = 0, centre = 0;
+        EStateType state = static_cast<EStateType>(0);
+        if (piece.m_Type == TypeBomb) {
+            ring = static_cast<uint16_t>(qv::CRnd::Rand(10, 25));
+            centre = static_cast<uint16_t>(qv::CRnd::Rand(20, 25));
+        } else {
+            ring = static_cast<uint16_t>(qv::CRnd::Rand(1, 10));
+            centre = static_cast<uint16_t>(qv::CRnd::Rand(10, 25));
+            state = ST_BURNING;
+        }
+        loc.HurtEffect(cur, area, CLoc::BlastPhysical, blast, centre, ring, state);
+        return true;
+    }
+    if (piece.m_Type == TypeGasPotion) {
+        blast.m_AttackType = AT_POISON_GAS;
+        std::vector<char> area(9, 0);
+        loc.CalcExplosionArea(cur, area, true);
+        loc.ExplodeEffect(cur, area, GasPicture, BlastPictures, nullptr);
+        loc.HurtEffect(cur, area, CLoc::BlastPhysical, blast, 0, 0, ST_POISONED);
+        return true;
+    }
+    return false;
+}
+
+// The piece lands on (cx, cy): a creature there defends against the attack, a flight stopped early
+// on an empty cell is told, a potion breaks and any other piece wears and stays on the cell.
+void Land(CLoc& loc, CItem& piece, const CItem& item, TAttackInfo* attack, uint16_t cx, uint16_t cy, bool endedEarly)
+{
+    const uint16_t occupant = loc.m_MonsterMap.At(cx, cy);
+    if (occupant != NO_MONSTER && occupant != HERO_MARKER) {
+        if (attack)
+            if (CMonster* creature = loc.GetMonster(cx, cy))
+                creature->Defend(*attack);
+    } else if (endedEarly) {
+        Log(Formatted(L"STR_GAME_MSG_RANGEDOBSTACLE", item.GetStatName(CASE_M, true, false, false)), LMT_INFO);
+    }
+    if (!piece.IsCorpse() && piece.m_Type < CItem::CorpseBase && piece.GetCateg() == CategPotion) {
+        // A potion breaks, whatever its durability.
+        piece.AlterDurability(piece.m_Durability, AT_MELEE, CItemRef::IRP_NONE, nullptr, true);
+    } else {
+        const uint16_t wear = qv::CRnd::Chance(1, 3) ? 0 : 1;
+        piece.AlterDurability(wear, AT_MELEE, CItemRef::IRP_NONE, nullptr, true);
+        // Wear that destroys the piece leaves no count; a type that never wears keeps its piece.
+        if (piece.m_Count != 0)
+            loc.AddItem(cx, cy, piece);
+    }
+}
+
 } // namespace
 
 void CLoc::ThrowItem(unsigned short x, unsigned short y)
@@ -195,114 +325,17 @@ void CLoc::ThrowItem(unsigned short x, unsigned short y)
 void CLoc::ThrowItem(const CItem& item, TAttackInfo* attack, unsigned short range, unsigned short fromX,
                      unsigned short fromY, unsigned short toX, unsigned short toY)
 {
-    CGameContext* game = GameContext();
-    const CHero* hero = game ? game->m_pHero : nullptr;
-    IAnimationView* view = game ? game->GetAnimationView() : nullptr;
-
-    std::deque<qv::CPoint> line;
-    qv::Bresenham(line, fromX, fromY, toX, toY);
-    if (!line.empty())
-        line.pop_front();
-    qv::CPoint cur(fromX, fromY), prev(fromX, fromY);
-    // The cell behind the landing place: the obstacle that stopped the flight, otherwise the
-    // cell flown over last. A heavy piece landing against a trapped door sets it off.
-    qv::CPoint behind(fromX, fromY);
-    bool endedEarly = false;
-    uint32_t counter = 0;
-    // A flight aimed at its own origin does not leave it: the piece lands there.
-    while (!line.empty()) {
-        cur = line.front();
-        line.pop_front();
-        bool stop = false;
-        if (!loccells::Inside(*this, cur)) {
-            // The line leaves the map: the flight ends on the last cell inside.
-            cur = prev;
-            endedEarly = true;
-            stop = true;
-        } else if (loccells::IsOpen(*this, static_cast<uint16_t>(cur.x), static_cast<uint16_t>(cur.y))) {
-            behind = prev;
-            stop = counter > range;
-        } else {
-            // Blocked: the piece falls back onto the cell before the obstacle.
-            behind = cur;
-            cur = prev;
-            endedEarly = true;
-            stop = true;
-        }
-        if (loccells::Inside(*this, cur) &&
-            m_MonsterMap.At(static_cast<uint16_t>(cur.x), static_cast<uint16_t>(cur.y)) != NO_MONSTER)
-            stop = true;
-        const bool last = line.empty() || stop;
-        if (last && !line.empty())
-            endedEarly = true;
-        uint16_t vx = 0, vy = 0;
-        if (view && hero && mapview::Shows(hero->m_ViewX, hero->m_ViewY, cur, vx, vy)) {
-            CBitmap* sheet = nullptr;
-            uint16_t picture = 0;
-            view->BeginOverlay();
-            if (ItemPicture(*view, item, sheet, picture))
-                view->DrawPicture(sheet, picture, mapview::ScreenX(vx), mapview::ScreenY(vy));
-            view->EndOverlay();
-            view->Pause(FlightStepMs);
-            view->DrawViewCell(vx, vy);
-        }
-        if (last)
-            break;
-        prev = cur;
-        ++counter;
-    }
-
+    const TFlightEnd end = Fly(*this, item, range, fromX, fromY, toX, toY);
+    const qv::CPoint& cur = end.cell;
     if (!loccells::Inside(*this, cur))
         return;
     const uint16_t cx = static_cast<uint16_t>(cur.x), cy = static_cast<uint16_t>(cur.y);
     CItem piece = item;
-    TAttackInfo none;
-    TAttackInfo& blast = attack ? *attack : none;
-    if (piece.m_Type == TypeFirePotion || piece.m_Type == TypeBomb) {
-        blast.m_AttackType = AT_EXPLOSION;
-        std::vector<char> area(9, 0);
-        CalcExplosionArea(cur, area, true);
-        ExplodeEffect(cur, area, FirePicture, BlastPictures, nullptr);
-        uint16_t ring = 0, centre = 0;
-        EStateType state = static_cast<EStateType>(0);
-        if (piece.m_Type == TypeBomb) {
-            ring = static_cast<uint16_t>(qv::CRnd::Rand(10, 25));
-            centre = static_cast<uint16_t>(qv::CRnd::Rand(20, 25));
-        } else {
-            ring = static_cast<uint16_t>(qv::CRnd::Rand(1, 10));
-            centre = static_cast<uint16_t>(qv::CRnd::Rand(10, 25));
-            state = ST_BURNING;
-        }
-        HurtEffect(cur, area, BlastPhysical, blast, centre, ring, state);
+    if (Burst(*this, piece, cur, attack))
         return;
-    }
-    if (piece.m_Type == TypeGasPotion) {
-        blast.m_AttackType = AT_POISON_GAS;
-        std::vector<char> area(9, 0);
-        CalcExplosionArea(cur, area, true);
-        ExplodeEffect(cur, area, GasPicture, BlastPictures, nullptr);
-        HurtEffect(cur, area, BlastPhysical, blast, 0, 0, ST_POISONED);
-        return;
-    }
-
-    const uint16_t occupant = m_MonsterMap.At(cx, cy);
-    if (occupant != NO_MONSTER && occupant != HERO_MARKER) {
-        if (attack)
-            if (CMonster* creature = GetMonster(cx, cy))
-                creature->Defend(*attack);
-    } else if (endedEarly) {
-        Log(Formatted(L"STR_GAME_MSG_RANGEDOBSTACLE", item.GetStatName(CASE_M, true, false, false)), LMT_INFO);
-    }
-    if (!piece.IsCorpse() && piece.m_Type < CItem::CorpseBase && piece.GetCateg() == CategPotion) {
-        // A potion breaks, whatever its durability.
-        piece.AlterDurability(piece.m_Durability, AT_MELEE, CItemRef::IRP_NONE, nullptr, true);
-    } else {
-        const uint16_t wear = qv::CRnd::Chance(1, 3) ? 0 : 1;
-        piece.AlterDurability(wear, AT_MELEE, CItemRef::IRP_NONE, nullptr, true);
-        // Wear that destroys the piece leaves no count; a type that never wears keeps its piece.
-        if (piece.m_Count != 0)
-            AddItem(cx, cy, piece);
-    }
+    Land(*this, piece, item, attack, cx, cy, end.endedEarly);
+    // A heavy piece landing against a trapped door sets it off.
+    const qv::CPoint& behind = end.behind;
     if (piece.m_Weight > 3 && loccells::Inside(*this, behind)) {
         const uint16_t bx = static_cast<uint16_t>(behind.x), by = static_cast<uint16_t>(behind.y);
         const TSpecialObject& special = m_SpecialMap.At(bx, by);

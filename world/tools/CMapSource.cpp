@@ -202,143 +202,198 @@ void CMapSource::NeedOpenCell(const TSourceLine& line, uint16_t x, uint16_t y) c
 
 void CMapSource::BuildEntry(const TSourceLine& line)
 {
+    const std::string& key = line.m_Words[0];
+    uint16_t x = 0, y = 0;
+    ReadCell(line, x, y);
+    const uint16_t object = m_pLoc->m_ObjectMap.At(x, y);
+
+    if (key == "item")
+        BuildItem(line, x, y, object);
+    else if (key == "portal")
+        BuildPortal(line, x, y, object);
+    else if (key == "sign")
+        BuildSign(line, x, y, object);
+    else if (key == "door")
+        BuildDoor(line, x, y, object);
+    else if (key == "gemsite")
+        BuildGemSite(line, x, y, object);
+    else if (key == "trigger")
+        BuildTrigger(line, x, y, object);
+    else if (key == "npc" || key == "monster")
+        BuildCreature(line, x, y, object);
+}
+
+void CMapSource::BuildItem(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CContentContext& game = Context();
+    CLoc& loc = *m_pLoc;
+    const size_t n = line.m_Words.size();
+
+    m_Text.Expect(line, 4, true);
+    const auto type = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.items.size() - 1));
+    if (game.m_Info.items[type].name == L"???")
+        m_Text.Fail(line.m_Number, "item " + std::to_string(type) + " is an unused row of the item table");
+    uint32_t count = 1;
+    int flags = 0;
+    for (size_t i = 4; i < n; ++i) {
+        const std::string& word = line.m_Words[i];
+        if (i == 4 && word.find_first_not_of("0123456789") == std::string::npos)
+            count = static_cast<uint32_t>(m_Text.Number(line, 4, 0xFFFFFFFEul));
+        else if (word == "known")
+            flags |= FLG_BLESS_KNOWN;
+        else if (word == "blessed")
+            flags |= FLG_BLESSED;
+        else if (word == "cursed")
+            flags |= FLG_CURSED;
+        else if (word == "identified")
+            flags |= FLG_IDENTIFIED;
+        else
+            m_Text.Fail(line.m_Number, "unknown item mark \"" + word + "\"");
+    }
+    if (count == 0)
+        m_Text.Fail(line.m_Number, "an item stack holds at least one item");
+    if ((flags & FLG_BLESSED) && (flags & FLG_CURSED))
+        m_Text.Fail(line.m_Number, "an item is not blessed and cursed at once");
+    if (!IsPassableObject(object))
+        m_Text.Fail(line.m_Number, "items lie on cells that can be walked onto");
+    loc.AddItem(x, y, CItem(type, count, false, flags, 0, MAT_NONE));
+}
+
+void CMapSource::BuildPortal(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CContentContext& game = Context();
+    CLoc& loc = *m_pLoc;
+    const size_t n = line.m_Words.size();
+
+    if (n != 5 && n != 7)
+        m_Text.Fail(line.m_Number, "portal X Y OBJECT TARGET [TX TY]");
+    NeedFreeSpecial(line, x, y);
+    TPortal portal;
+    portal.m_Line = line.m_Number;
+    portal.m_X = x;
+    portal.m_Y = y;
+    portal.m_Object = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.objects.size() - 1));
+    portal.m_Target = line.m_Words[4];
+    if (!IsPassableObject(portal.m_Object))
+        m_Text.Fail(line.m_Number, "a portal shows an object that can be walked onto");
+    if (object != NO_OBJECT)
+        m_Text.Fail(line.m_Number, "a portal's cell holds no object in the object grid");
+    if (portal.m_Target.empty() || portal.m_Target.find_first_of(" /\\") != std::string::npos)
+        m_Text.Fail(line.m_Number, "a portal's target is a file name or a UID");
+    if (n == 7) {
+        portal.m_Random = false;
+        portal.m_TargetX = static_cast<uint16_t>(m_Text.Number(line, 5, 0xFFFE));
+        portal.m_TargetY = static_cast<uint16_t>(m_Text.Number(line, 6, 0xFFFF));
+    }
+    const uint32_t param =
+        portal.m_Random ? 0x0000FFFFu : (uint32_t(portal.m_TargetY) << 16) | portal.m_TargetX;
+    loc.AddPortal(portal.m_Object, x, y, Wide(portal.m_Target), param);
+    m_Portals.push_back(portal);
+}
+
+void CMapSource::BuildSign(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CContentContext& game = Context();
+    CLoc& loc = *m_pLoc;
+
+    m_Text.Expect(line, 4);
+    NeedFreeSpecial(line, x, y);
+    if (object == NO_OBJECT || !IsPassableObject(object))
+        m_Text.Fail(line.m_Number, "a sign's cell holds a sign object that can be walked onto");
+    if (!game.HasStringEverywhere(Wide(line.m_Words[3])))
+        m_Text.Fail(line.m_Number, "the string " + line.m_Words[3] + " is missing from a string file");
+    loc.AddRoadSign(x, y, object, Wide(line.m_Words[3]));
+}
+
+void CMapSource::BuildDoor(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CContentContext& game = Context();
+    CLoc& loc = *m_pLoc;
+    const size_t n = line.m_Words.size();
+
+    NeedFreeSpecial(line, x, y);
+    if (object == NO_OBJECT || !(game.m_Info.objects[object].flags & ObjDoor))
+        m_Text.Fail(line.m_Number, "a door's cell holds a door object");
+    const bool closed = !IsPassableObject(object);
+    uint16_t keyItem = NoKey;
+    bool locked = false;
+    for (size_t i = 3; i < n; ++i) {
+        if (line.m_Words[i] == "key" && i + 1 < n) {
+            keyItem = static_cast<uint16_t>(m_Text.Number(line, ++i, game.m_Info.items.size() - 1));
+        } else if (line.m_Words[i] == "locked") {
+            locked = true;
+        } else {
+            m_Text.Fail(line.m_Number, "door X Y [key ITEM] [locked]");
+        }
+    }
+    if (locked && (!closed || keyItem == NoKey))
+        m_Text.Fail(line.m_Number, "a locked door is a closed door with a key");
+    loc.AddDoor(x, y, object, keyItem, closed, locked, false, TT_EXPLODE);
+}
+
+void CMapSource::BuildGemSite(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CLoc& loc = *m_pLoc;
+
+    m_Text.Expect(line, 3);
+    NeedFreeSpecial(line, x, y);
+    if (object == NO_OBJECT || !IsPassableObject(object))
+        m_Text.Fail(line.m_Number, "a gem site's cell holds an altar that can be walked onto");
+    loc.AddSpecialObject(x, y, SOT_GEMSITE, object, L"", 0);
+}
+
+void CMapSource::BuildTrigger(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)
+{
+    CLoc& loc = *m_pLoc;
+
+    m_Text.Expect(line, 4);
+    NeedFreeSpecial(line, x, y);
+    const std::wstring script = Wide(line.m_Words[3]);
+    if (!IsBareName(script) || !qv::FileExists((qvstring(Dir_Scripts) + script).c_str()))
+        m_Text.Fail(line.m_Number, "the trigger script Data/Scripts/" + line.m_Words[3] + " does not exist");
+    if (!IsPassableObject(object))
+        m_Text.Fail(line.m_Number, "a trigger's cell must be walked onto");
+    loc.AddSpecialObject(x, y, SOT_TRIGGER, 0, script, 0);
+}
+
+void CMapSource::BuildCreature(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t)
+{
     CContentContext& game = Context();
     CLoc& loc = *m_pLoc;
     const std::string& key = line.m_Words[0];
     const size_t n = line.m_Words.size();
-    uint16_t x = 0, y = 0;
-    ReadCell(line, x, y);
-    const uint16_t object = loc.m_ObjectMap.At(x, y);
 
-    if (key == "item") {
-        m_Text.Expect(line, 4, true);
-        const auto type = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.items.size() - 1));
-        if (game.m_Info.items[type].name == L"???")
-            m_Text.Fail(line.m_Number, "item " + std::to_string(type) + " is an unused row of the item table");
-        uint32_t count = 1;
-        int flags = 0;
-        for (size_t i = 4; i < n; ++i) {
-            const std::string& word = line.m_Words[i];
-            if (i == 4 && word.find_first_not_of("0123456789") == std::string::npos)
-                count = static_cast<uint32_t>(m_Text.Number(line, 4, 0xFFFFFFFEul));
-            else if (word == "known")
-                flags |= FLG_BLESS_KNOWN;
-            else if (word == "blessed")
-                flags |= FLG_BLESSED;
-            else if (word == "cursed")
-                flags |= FLG_CURSED;
-            else if (word == "identified")
-                flags |= FLG_IDENTIFIED;
-            else
-                m_Text.Fail(line.m_Number, "unknown item mark \"" + word + "\"");
-        }
-        if (count == 0)
-            m_Text.Fail(line.m_Number, "an item stack holds at least one item");
-        if ((flags & FLG_BLESSED) && (flags & FLG_CURSED))
-            m_Text.Fail(line.m_Number, "an item is not blessed and cursed at once");
-        if (!IsPassableObject(object))
-            m_Text.Fail(line.m_Number, "items lie on cells that can be walked onto");
-        loc.AddItem(x, y, CItem(type, count, false, flags, 0, MAT_NONE));
-    } else if (key == "portal") {
-        if (n != 5 && n != 7)
-            m_Text.Fail(line.m_Number, "portal X Y OBJECT TARGET [TX TY]");
-        NeedFreeSpecial(line, x, y);
-        TPortal portal;
-        portal.m_Line = line.m_Number;
-        portal.m_X = x;
-        portal.m_Y = y;
-        portal.m_Object = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.objects.size() - 1));
-        portal.m_Target = line.m_Words[4];
-        if (!IsPassableObject(portal.m_Object))
-            m_Text.Fail(line.m_Number, "a portal shows an object that can be walked onto");
-        if (object != NO_OBJECT)
-            m_Text.Fail(line.m_Number, "a portal's cell holds no object in the object grid");
-        if (portal.m_Target.empty() || portal.m_Target.find_first_of(" /\\") != std::string::npos)
-            m_Text.Fail(line.m_Number, "a portal's target is a file name or a UID");
-        if (n == 7) {
-            portal.m_Random = false;
-            portal.m_TargetX = static_cast<uint16_t>(m_Text.Number(line, 5, 0xFFFE));
-            portal.m_TargetY = static_cast<uint16_t>(m_Text.Number(line, 6, 0xFFFF));
-        }
-        const uint32_t param =
-            portal.m_Random ? 0x0000FFFFu : (uint32_t(portal.m_TargetY) << 16) | portal.m_TargetX;
-        loc.AddPortal(portal.m_Object, x, y, Wide(portal.m_Target), param);
-        m_Portals.push_back(portal);
-    } else if (key == "sign") {
-        m_Text.Expect(line, 4);
-        NeedFreeSpecial(line, x, y);
-        if (object == NO_OBJECT || !IsPassableObject(object))
-            m_Text.Fail(line.m_Number, "a sign's cell holds a sign object that can be walked onto");
-        if (!game.HasStringEverywhere(Wide(line.m_Words[3])))
-            m_Text.Fail(line.m_Number, "the string " + line.m_Words[3] + " is missing from a string file");
-        loc.AddRoadSign(x, y, object, Wide(line.m_Words[3]));
-    } else if (key == "door") {
-        NeedFreeSpecial(line, x, y);
-        if (object == NO_OBJECT || !(game.m_Info.objects[object].flags & ObjDoor))
-            m_Text.Fail(line.m_Number, "a door's cell holds a door object");
-        const bool closed = !IsPassableObject(object);
-        uint16_t keyItem = NoKey;
-        bool locked = false;
-        for (size_t i = 3; i < n; ++i) {
-            if (line.m_Words[i] == "key" && i + 1 < n) {
-                keyItem = static_cast<uint16_t>(m_Text.Number(line, ++i, game.m_Info.items.size() - 1));
-            } else if (line.m_Words[i] == "locked") {
-                locked = true;
-            } else {
-                m_Text.Fail(line.m_Number, "door X Y [key ITEM] [locked]");
+    const bool npc = key == "npc";
+    if (npc)
+        m_Text.Expect(line, 5);
+    else if (n != 4 && !(n == 5 && line.m_Words[4] == "hostile"))
+        m_Text.Fail(line.m_Number, "monster X Y TYPE [hostile]");
+    const auto type = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.monsters.size() - 1));
+    const TMonsterInfo& info = game.m_Info.monsters[type];
+    if ((info.family == PersonFamily) != npc)
+        m_Text.Fail(line.m_Number, npc ? "an NPC's type is a person (family 255)"
+                                       : "a person (family 255) stands on the map as an npc");
+    if (info.flags & MonLarge)
+        m_Text.Fail(line.m_Number, "large creatures are not placed on fixed maps");
+    NeedOpenCell(line, x, y);
+    try {
+        if (npc) {
+            CNpc person(info.name, Wide(line.m_Words[4]), type, x, y, AI_IDLE);
+            loc.AddNPC(person);
+        } else {
+            auto* monster = new CMonster;
+            monster->Create(type, x, y);
+            monster->m_LocalIndex = static_cast<uint16_t>(loc.m_Monsters.size());
+            monster->m_ID = loc.GetMonsterID(monster->m_LocalIndex);
+            loc.m_Monsters.push_back(monster);
+            if (n == 5) {
+                monster->AddEnemy(HERO_ID);
+                monster->m_Activity = AI_ATTACK;
             }
+            loc.CreateMonsterMap(true);
         }
-        if (locked && (!closed || keyItem == NoKey))
-            m_Text.Fail(line.m_Number, "a locked door is a closed door with a key");
-        loc.AddDoor(x, y, object, keyItem, closed, locked, false, TT_EXPLODE);
-    } else if (key == "gemsite") {
-        m_Text.Expect(line, 3);
-        NeedFreeSpecial(line, x, y);
-        if (object == NO_OBJECT || !IsPassableObject(object))
-            m_Text.Fail(line.m_Number, "a gem site's cell holds an altar that can be walked onto");
-        loc.AddSpecialObject(x, y, SOT_GEMSITE, object, L"", 0);
-    } else if (key == "trigger") {
-        m_Text.Expect(line, 4);
-        NeedFreeSpecial(line, x, y);
-        const std::wstring script = Wide(line.m_Words[3]);
-        if (!IsBareName(script) || !qv::FileExists((qvstring(Dir_Scripts) + script).c_str()))
-            m_Text.Fail(line.m_Number, "the trigger script Data/Scripts/" + line.m_Words[3] + " does not exist");
-        if (!IsPassableObject(object))
-            m_Text.Fail(line.m_Number, "a trigger's cell must be walked onto");
-        loc.AddSpecialObject(x, y, SOT_TRIGGER, 0, script, 0);
-    } else if (key == "npc" || key == "monster") {
-        const bool npc = key == "npc";
-        if (npc)
-            m_Text.Expect(line, 5);
-        else if (n != 4 && !(n == 5 && line.m_Words[4] == "hostile"))
-            m_Text.Fail(line.m_Number, "monster X Y TYPE [hostile]");
-        const auto type = static_cast<uint16_t>(m_Text.Number(line, 3, game.m_Info.monsters.size() - 1));
-        const TMonsterInfo& info = game.m_Info.monsters[type];
-        if ((info.family == PersonFamily) != npc)
-            m_Text.Fail(line.m_Number, npc ? "an NPC's type is a person (family 255)"
-                                           : "a person (family 255) stands on the map as an npc");
-        if (info.flags & MonLarge)
-            m_Text.Fail(line.m_Number, "large creatures are not placed on fixed maps");
-        NeedOpenCell(line, x, y);
-        try {
-            if (npc) {
-                CNpc person(info.name, Wide(line.m_Words[4]), type, x, y, AI_IDLE);
-                loc.AddNPC(person);
-            } else {
-                auto* monster = new CMonster;
-                monster->Create(type, x, y);
-                monster->m_LocalIndex = static_cast<uint16_t>(loc.m_Monsters.size());
-                monster->m_ID = loc.GetMonsterID(monster->m_LocalIndex);
-                loc.m_Monsters.push_back(monster);
-                if (n == 5) {
-                    monster->AddEnemy(HERO_ID);
-                    monster->m_Activity = AI_ATTACK;
-                }
-                loc.CreateMonsterMap(true);
-            }
-        } catch (const qv::CException& e) {
-            m_Text.Fail(line.m_Number, Narrow(e.GetShortMessage()));
-        }
+    } catch (const qv::CException& e) {
+        m_Text.Fail(line.m_Number, Narrow(e.GetShortMessage()));
     }
 }
 

@@ -63,6 +63,20 @@ private:
     void ReadGrid(const TSourceLine& line, bool objects);
     void Build();
     void BuildEntry(const TSourceLine& line);
+    // An item stack: "item X Y TYPE [COUNT] [known] [blessed] [cursed] [identified]".
+    void BuildItem(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // A portal: "portal X Y OBJECT TARGET [TX TY]", kept for the check of its target.
+    void BuildPortal(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // A road sign: "sign X Y STRING".
+    void BuildSign(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // A door: "door X Y [key ITEM] [locked]".
+    void BuildDoor(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // A gem site: "gemsite X Y".
+    void BuildGemSite(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // A trigger: "trigger X Y SCRIPT".
+    void BuildTrigger(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
+    // An NPC ("npc X Y TYPE NAME") or a monster ("monster X Y TYPE [hostile]").
+    void BuildCreature(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
     // The first two values after the keyword as a cell of the map.
     void ReadCell(const TSourceLine& line, uint16_t& x, uint16_t& y) const;
     void NeedFreeSpecial(const TSourceLine& line, uint16_t x, uint16_t y) const;
