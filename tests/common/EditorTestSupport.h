@@ -297,11 +297,27 @@ protected:
         // The published box is that of a fresh frame, not one a former command left behind.
         m_game->DrawAll(true);
         std::atomic<bool> done{false};
+        std::atomic<bool> returned{false};
         std::thread answer([&] {
             player();
             done = true;
+            // A player that gave up (its box came too late on a loaded machine) leaves the command
+            // in the box's loop: once the command has had a while, the box still showing is closed
+            // by its last button, so that the test fails instead of hanging.
+            const auto start = std::chrono::steady_clock::now();
+            while (!returned && std::chrono::steady_clock::now() < start + std::chrono::seconds(60)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                if (returned || std::chrono::steady_clock::now() < start + std::chrono::seconds(3))
+                    continue;
+                const TEditorBox box = m_game->Box();
+                if (box.kind != 0 && !box.buttons.empty()) {
+                    ADD_FAILURE() << "a box was left open: " << qv::UnicodeToStr(box.caption);
+                    ClickBoxButton(box, box.buttons.back().first);
+                }
+            }
         });
         command();
+        returned = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done && std::chrono::steady_clock::now() < end)
             Frames(1);

@@ -425,7 +425,12 @@ TEST_F(CGameKeysTest, ControlUOpensTheCraftingWindow)
     int openWhile = 0;
     uint32_t countWhile = 0;
     std::thread input([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The window opens within the key's frame; a loaded machine may take a while to draw it.
+        const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (m_game->m_OpenWindowID != 1050 && std::chrono::steady_clock::now() < opened);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         openWhile = m_game->m_OpenWindowID;
         ktest::CXClient client;
         // Inventory slot 0 of the window at (220, 15).
@@ -434,7 +439,11 @@ TEST_F(CGameKeysTest, ControlUOpensTheCraftingWindow)
         client.button(1, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto moved = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (hero.m_Inv[0].m_Count == 3 && std::chrono::steady_clock::now() < moved);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         countWhile = hero.m_Inv[0].m_Count;
         client.tapKey(XK_Escape);
         XFlush(client.display());
