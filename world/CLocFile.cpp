@@ -314,13 +314,14 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
         in.Refuse(L"invalid format", __LINE__);
     in.Record([this] { m_ExploredMap.Deserialize(); }, __LINE__);
     // Every tile must name an entry of the game-data tables: a bad index found here refuses the
-    // file by its name, where the first frame would end the game.
+    // file by its name, where the first frame would end the game. A new location's unpainted
+    // terrain (0xFFFE, as CreateLoc fills it) is what the game itself writes, and passes.
     if (game && !game->m_Info.terrains.empty())
         for (uint16_t y = 0; y < m_Height; ++y)
             for (uint16_t x = 0; x < m_Width; ++x) {
                 const uint16_t terrain = m_TerrainMap.At(x, y);
                 const uint16_t object = m_ObjectMap.At(x, y);
-                if (terrain >= game->m_Info.terrains.size())
+                if (terrain >= game->m_Info.terrains.size() && terrain != 0xFFFE)
                     in.Refuse(qv::strf(L"invalid content: terrain index %u at %u,%u", unsigned(terrain), unsigned(x),
                                        unsigned(y)),
                               __LINE__);

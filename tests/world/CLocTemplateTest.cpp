@@ -36,7 +36,7 @@ protected:
         t.CreateLoc(L"template", width, height, 0, 0);
         for (uint16_t y = 0; y < height; ++y)
             for (uint16_t x = 0; x < width; ++x) {
-                t.m_TerrainMap.At(x, y) = static_cast<uint16_t>(10 + x);
+                t.m_TerrainMap.At(x, y) = static_cast<uint16_t>(10 + x % 16); // entries of the test tables
                 t.m_ObjectMap.At(x, y) = y + 1 < height ? static_cast<uint16_t>(20 + x) : NO_OBJECT;
             }
         t.AddPortal(18, 1, 1, L"down", 7);
