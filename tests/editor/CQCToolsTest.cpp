@@ -119,7 +119,9 @@ TEST_F(CQCToolsTest, CellsOfATestWorldAreCopiedOrSkipped)
     ASSERT_EQ(0, mkdir("Data/Locations/w.map.qcf", 0755));
     ktest::WriteWorld({{L"a", L"a.map", 0},
                        {L"a", L"a.map", 0},
-                       {L"b", L"../outside.map", 0},
+                       // A cell naming a file outside the locations folder is refused with the
+                       // world file itself (the world's tests); here the cell has no file.
+                       {L"b", L"", 0},
                        {L"c", L"c.map", 0},
                        {L"r", L"r.map", 1},
                        {L"s", L"s.map", 0, 1},
@@ -128,11 +130,10 @@ TEST_F(CQCToolsTest, CellsOfATestWorldAreCopiedOrSkipped)
     const std::map<std::string, std::string> before = LocationFiles();
 
     const std::wstring out = Console([&] { m_game->RunQCTools(); });
-    EXPECT_TRUE(Has(out, L"'b' (2,0) skipped. Details: \"../outside.map\" is not a bare file name\n")) << out;
     EXPECT_TRUE(Has(out, L"cannot load location 'c' (3,0) skipped. Details: ")) << out;
     EXPECT_TRUE(Has(out, L"the copy of 'w.map' could not be written.")) << out;
     EXPECT_TRUE(Has(out, L"QuickChange Tools finished.\n")) << out;
-    EXPECT_EQ(3u, m_game->GetQCTools().GetSkippedCount());
+    EXPECT_EQ(2u, m_game->GetQCTools().GetSkippedCount());
 
     std::map<std::string, std::string> after = LocationFiles();
     for (const auto& [name, bytes] : before)

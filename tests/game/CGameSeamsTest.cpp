@@ -16,6 +16,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -186,12 +187,12 @@ TEST_F(CGameSeamsTest, ScriptErrorsInPlayReachThePlayerAndEndWithCodeOne)
     };
     const TRow rows[] = {
         {"AfterStart gives an unknown alias", "Data/Scripts/_onload.k", "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n",
-         "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n  GiveItem(\"NoSuchAlias\")\n", "Data/Scripts/_onload.k (27)",
+         "  MsgLog(\"STR_Q_ARRIVAL\", 1)\n  GiveItem(\"NoSuchAlias\")\n", "Data/Scripts/_onload.k (",
          "NoSuchAlias"},
         {"an NPC script that does not parse", "Data/Scripts/tull.k", "//", "for i = 1 to\n//",
          "Data/Scripts/tull.k (", "rror"},
         {"the start location's OnEnter", "Data/Scripts/Locations/odrenholm.k", "  return 0\n",
-         "  GiveItem(\"NoSuchAlias\")\n  return 0\n", "Data/Scripts/Locations/odrenholm.k (5)", "NoSuchAlias"},
+         "  GiveItem(\"NoSuchAlias\")\n  return 0\n", "Data/Scripts/Locations/odrenholm.k (", "NoSuchAlias"},
     };
     const std::string pristine = "pristine";
     ASSERT_EQ(0, std::system(("mkdir " + pristine + " && cp -r Data " + pristine + "/").c_str()));
@@ -199,6 +200,12 @@ TEST_F(CGameSeamsTest, ScriptErrorsInPlayReachThePlayerAndEndWithCodeOne)
         SCOPED_TRACE(row.name);
         ASSERT_EQ(0, std::system(("rm -rf Data error.log && cp -r " + pristine + "/Data .").c_str()));
         ASSERT_NO_FATAL_FAILURE(Patch(row.file, row.what, row.with));
+        // The error names the line of the inserted call.
+        std::string where = row.where;
+        const std::string patched = ktest::ReadBytes(row.file);
+        const size_t call = patched.find("NoSuchAlias");
+        if (call != std::string::npos)
+            where += std::to_string(1 + std::count(patched.begin(), patched.begin() + call, '\n')) + ")";
         CProgramSession game(m_client, {"-new"}, "out.txt");
         // The console has the error while the box waits for the player.
         ASSERT_TRUE(game.WaitFor("Error in script file")) << game.Out();
@@ -206,11 +213,11 @@ TEST_F(CGameSeamsTest, ScriptErrorsInPlayReachThePlayerAndEndWithCodeOne)
         for (int i = 0; i < 500 && !Contains(ErrorLogText(), "Script error"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::string out = game.Out();
-        EXPECT_TRUE(Contains(out, row.where)) << out;
+        EXPECT_TRUE(Contains(out, where)) << out;
         EXPECT_TRUE(Contains(out, row.message)) << out;
         EXPECT_FALSE(Contains(out, "Game started.")) << out;
         const std::string log = ErrorLogText();
-        EXPECT_TRUE(Contains(log, std::string("Script error: ") + row.where)) << log;
+        EXPECT_TRUE(Contains(log, std::string("Script error: ") + where)) << log;
         // The box stays until the player closes it: the program is still running.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(game.Running());
