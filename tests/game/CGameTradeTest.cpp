@@ -16,8 +16,11 @@
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
+#include "game/base/CStringResource.h"
 #include "windows/CGUINumWindow.h"
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
@@ -280,6 +283,38 @@ TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
         EXPECT_EQ(row.price, trade->CalcItemPrice(row.item, row.mode));
     }
     Discard(trade);
+}
+
+// Every single-line text of the window with a fixed field, in both shipped languages, measured in
+// the game's own font: the prompt line's answers, the pane labels and the buttons. (The warning
+// about giving more than getting is a message box, which wraps.)
+TEST_F(CGameTradeTest, ItsTextsFitTheirFieldsInBothLanguages)
+{
+    eng::gui::IGUIFont* font = m_device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(nullptr, font);
+    const struct {
+        const wchar_t* id;
+        int width, height;
+    } fields[] = {
+        {L"STR_TRADE_PROMPT", 166, 20},    {L"STR_TRADE_CATEG", 166, 20},   {L"STR_TRADE_DENY", 166, 20},
+        {L"STR_TRADE_NOCASH", 166, 20},    {L"STR_TRADE_THANX1", 166, 20},  {L"STR_TRADE_THANX2", 166, 20},
+        {L"STR_OTHER_YOU", 96, 15},      {L"STR_OTHER_BUY", 64, 15},
+        {L"STR_OTHER_SELL", 64, 15},       {L"STR_DLG_BTN_EXCHANGE", 78, 20}, {L"STR_DLG_BTN_SELL", 78, 20},
+        {L"STR_DLG_BTN_CLOSE", 78, 20},
+    };
+    for (const wchar_t* file : {L"Data/strings.en.txt", L"Data/strings.pl.txt"}) {
+        CStringResource strings;
+        strings.SetQuiet(true);
+        ASSERT_NO_THROW(strings.LoadFile(file, nullptr));
+        for (const auto& field : fields) {
+            const std::wstring text = strings.GetString(field.id);
+            SCOPED_TRACE(qv::UnicodeToStr(std::wstring(file) + L" " + field.id + L" '" + text + L"'"));
+            ASSERT_TRUE(strings.IsValidID(field.id));
+            const eng::core::dimension2d<eng::s32> size = font->getDimension(text.c_str());
+            EXPECT_LE(size.width, field.width);
+            EXPECT_LE(size.height, field.height);
+        }
+    }
 }
 
 TEST_F(CGameTradeTest, CellsAndTheirIds)
