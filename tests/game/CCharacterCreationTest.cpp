@@ -701,7 +701,8 @@ TEST_F(CCharacterCreationTest, EveryShippedScriptParses)
         merchant.ExecuteScript(STYPE_TRADE_PROFILE);
     });
     const TTradeInfo& terms = merchant.GetExtraData().m_TradeInfo;
-    EXPECT_FLOAT_EQ(1.5f, terms.m_BuyFactor);
+    EXPECT_FLOAT_EQ(2.0f, terms.m_BuyFactor);
+    EXPECT_FLOAT_EQ(1.0f, terms.m_SellFactor);
     EXPECT_EQ(10u, terms.m_Categories.size());
     const unsigned short eye = m_game->GetItemByName(L"Heron's Eye", L"");
     EXPECT_NE(std::find_if(terms.m_Stock.begin(), terms.m_Stock.end(),

@@ -267,7 +267,8 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
         p.Answer(ledger, L"My account.");
-        p.Answer(L"Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out?",
+        p.Answer(L"Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out? When "
+                 L"you draw, I read you your whole balance from the ledger.",
                  L"I want to lodge some gold.");
         p.Number(proposed, L"100");
         p.WaitClosed();
@@ -277,7 +278,7 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
         p.Answer(ledger, L"I want to draw some gold.");
-        p.Number(L"100", L"");
+        p.Number(L"100", L""); // the whole balance proposed: no dialog text can show it
         p.WaitClosed();
     });
     EXPECT_EQ(before, hero.GetTotalGoldAmount());

@@ -16,8 +16,11 @@
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
+#include "game/base/CStringResource.h"
 #include "windows/CGUINumWindow.h"
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
@@ -255,28 +258,63 @@ TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
     CItem corpse = Stack(Loaf, 2);
     corpse.m_Type = CItem::CorpseBase + 3;
     corpse.m_Weight = 41;
-    // Brisca takes 1.5 times the value for her goods and gives 0.5 times for the hero's.
+    // Brisca takes twice the value for her goods and gives the value for the hero's: whole factors,
+    // so a shown unit price times the count is always the total.
     const struct {
         const char* what;
         CItem item;
         uint8_t mode;
         uint64_t price;
     } rows[] = {
-        {"three loaves bought", Stack(Loaf, 3), 1, 13},             // 9 x 1.5 = 13.5
-        {"three loaves sold", Stack(Loaf, 3), 2, 4},                // 9 x 0.5 = 4.5
-        {"one arrow sold costs at least 1", Stack(Arrow, 1), 2, 1}, // 0.5
+        {"one loaf bought", Stack(Loaf, 1), 1, 6},                  // 3 x 2
+        {"two loaves bought, twice one", Stack(Loaf, 2), 1, 12},     // 6 x 2
+        {"three loaves bought", Stack(Loaf, 3), 1, 18},             // 9 x 2
+        {"three loaves sold", Stack(Loaf, 3), 2, 9},                // 9 x 1
+        {"one arrow sold", Stack(Arrow, 1), 2, 1},                  // 1 x 1
         {"gold at face value, bought", Stack(Gold, 77), 1, 77},
         {"gold at face value, sold", Stack(Gold, 77), 2, 77},
-        {"a corpse by its own weight", corpse, 1, 123},             // 2 x 41 x 1.5
+        {"a corpse by its own weight", corpse, 1, 164},             // 2 x 41 x 2
         {"an empty stack", Stack(Knife, 0), 1, 0},
         {"another mode", Stack(Knife, 1), 3, 0},
-        {"past 32 bits", Stack(Knife, 0xFFFFFFFFu), 1, 773094113100ull}, // 4294967295 x 120 x 1.5
+        {"past 32 bits", Stack(Knife, 0xFFFFFFFFu), 1, 1030792150800ull}, // 4294967295 x 120 x 2
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.price, trade->CalcItemPrice(row.item, row.mode));
     }
     Discard(trade);
+}
+
+// Every single-line text of the window with a fixed field, in both shipped languages, measured in
+// the game's own font: the prompt line's answers, the pane labels and the buttons. (The warning
+// about giving more than getting is a message box, which wraps.)
+TEST_F(CGameTradeTest, ItsTextsFitTheirFieldsInBothLanguages)
+{
+    eng::gui::IGUIFont* font = m_device->getGUIEnvironment()->getSkin()->getFont();
+    ASSERT_NE(nullptr, font);
+    const struct {
+        const wchar_t* id;
+        int width, height;
+    } fields[] = {
+        {L"STR_TRADE_PROMPT", 166, 20},    {L"STR_TRADE_CATEG", 166, 20},   {L"STR_TRADE_DENY", 166, 20},
+        {L"STR_TRADE_NOCASH", 166, 20},    {L"STR_TRADE_THANX1", 166, 20},  {L"STR_TRADE_THANX2", 166, 20},
+        {L"STR_OTHER_YOU", 96, 15},      {L"STR_OTHER_BUY", 64, 15},
+        {L"STR_OTHER_SELL", 64, 15},       {L"STR_DLG_BTN_EXCHANGE", 78, 20}, {L"STR_DLG_BTN_SELL", 78, 20},
+        {L"STR_DLG_BTN_CLOSE", 78, 20},
+    };
+    for (const wchar_t* file : {L"Data/strings.en.txt", L"Data/strings.pl.txt"}) {
+        CStringResource strings;
+        strings.SetQuiet(true);
+        ASSERT_NO_THROW(strings.LoadFile(file, nullptr));
+        for (const auto& field : fields) {
+            const std::wstring text = strings.GetString(field.id);
+            SCOPED_TRACE(qv::UnicodeToStr(std::wstring(file) + L" " + field.id + L" '" + text + L"'"));
+            ASSERT_TRUE(strings.IsValidID(field.id));
+            const eng::core::dimension2d<eng::s32> size = font->getDimension(text.c_str());
+            EXPECT_LE(size.width, field.width);
+            EXPECT_LE(size.height, field.height);
+        }
+    }
 }
 
 TEST_F(CGameTradeTest, CellsAndTheirIds)
@@ -412,22 +450,22 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
 {
     CNpc* brisca = Brisca();
     ASSERT_NE(nullptr, brisca);
-    ASSERT_EQ(1.5f, brisca->m_TradeInfo.m_BuyFactor);
-    ASSERT_EQ(0.5f, brisca->m_TradeInfo.m_SellFactor);
-    // Her gold lies past the first page of goods, in two stacks: 1 at entry 35 and 65 at entry 40.
+    ASSERT_EQ(2.0f, brisca->m_TradeInfo.m_BuyFactor);
+    ASSERT_EQ(1.0f, brisca->m_TradeInfo.m_SellFactor);
+    // Her gold lies past the first page of goods, in two stacks: 1 at entry 35 and 137 at entry 40.
     std::vector<CItem> stock(41);
     stock[0] = Stack(Loaf, 10);
     stock[1] = Stack(Arrow, 40);
     stock[35] = Stack(Gold, 1);
-    stock[40] = Stack(Gold, 65);
+    stock[40] = Stack(Gold, 137);
     brisca->m_Stock = stock;
     CHero& hero = *m_game->m_pHero;
     for (CItem& slot : hero.m_Inv)
         slot = CItem();
     hero.m_Sack.clear();
-    hero.m_Inv[0] = Stack(Gold, 9);
+    hero.m_Inv[0] = Stack(Gold, 12);
     hero.m_Inv[1] = Stack(Flask, 1);       // she does not buy flasks
-    hero.m_Inv[2] = Stack(HeronSword, 1); // sold for 75
+    hero.m_Inv[2] = Stack(HeronSword, 1); // sold for 150
 
     Play([&](CPlayer& p) {
         p.OpenTrade();
@@ -436,22 +474,22 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         p.Button(&TSnapshot::exchange, false, Text(L"STR_TRADE_PROMPT"), 1);
         p.ConfirmBox(Text(L"STR_TRADE_WARNING"));
         p.Cell(300, 3, "the flask taken back", [](const TSnapshot& s) { return s.sell0 == 0 && s.buy0 == 0; });
-        // One loaf (4 gold) asked for, nothing offered: refused.
+        // One loaf (6 gold) asked for, nothing offered: refused.
         p.Cell(100, 1, "a loaf in the buy pane", [](const TSnapshot& s) { return s.buy0 == 1; });
         p.Button(&TSnapshot::exchange, false, Text(L"STR_TRADE_DENY"), 0);
         // The flask offered: refused by its category, its cell marked until it leaves.
         p.Cell(401, 3, "the flask offered", [](const TSnapshot& s) { return s.sell0 == 1; });
         p.Button(&TSnapshot::exchange, false, Text(L"STR_TRADE_CATEG"), 1);
         p.Cell(300, 3, "the flask taken back", [](const TSnapshot& s) { return s.sell0 == 0 && !s.refused0; });
-        // The sword for the loaf: she would owe 71 and has 66.
+        // The sword for the loaf: she would owe 144 and has 138.
         p.Cell(402, 3, "the sword offered", [](const TSnapshot& s) { return s.sell0 == 1; });
         p.Button(&TSnapshot::sell, false, Text(L"STR_TRADE_NOCASH"), 1);
         p.Cell(300, 3, "the sword taken back", [](const TSnapshot& s) { return s.sell0 == 0; });
-        // Two loaves for 9 gold, exchanged with Shift held: whole stacks, no number prompt.
+        // Two loaves for 12 gold, exchanged with Shift held: whole stacks, no number prompt.
         p.Cell(100, 1, "two loaves", [](const TSnapshot& s) { return s.buy0 == 2; });
-        p.Cell(400, 3, "the gold offered", [](const TSnapshot& s) { return s.sell0 == 9; });
+        p.Cell(400, 3, "the gold offered", [](const TSnapshot& s) { return s.sell0 == 12; });
         p.Button(&TSnapshot::exchange, true, Text(L"STR_TRADE_THANX1"), 0);
-        // The sword sold with Shift held: she pays 75 from both her stacks.
+        // The sword sold with Shift held: she pays 150 from both her stacks.
         p.Cell(402, 3, "the sword offered", [](const TSnapshot& s) { return s.sell0 == 1; });
         p.Button(&TSnapshot::sell, true, Text(L"STR_TRADE_THANX1"), 0);
         // Closed with Shift held and goods in both panes: everything goes back whole, unasked.
@@ -461,7 +499,7 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
     });
     EXPECT_FALSE(m_game->NumberSeen()) << "the window's own moves asked for a number";
 
-    // What the deals left: two loaves and 75 gold with the hero, the sword with her, no gold left.
+    // What the deals left: two loaves and 150 gold with the hero, the sword with her, no gold left.
     auto checkStock = [&](const std::vector<CItem>& goods) {
         EXPECT_EQ(8u, Pieces(goods, Loaf));
         EXPECT_EQ(40u, Pieces(goods, Arrow));
@@ -472,7 +510,7 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         SCOPED_TRACE("her stock after the deals");
         checkStock(brisca->m_Stock);
     }
-    EXPECT_EQ(75u, HeroPieces(hero, Gold));
+    EXPECT_EQ(150u, HeroPieces(hero, Gold));
     EXPECT_EQ(2u, HeroPieces(hero, Loaf));
     EXPECT_EQ(1u, HeroPieces(hero, Flask));
     EXPECT_EQ(0u, HeroPieces(hero, HeronSword));
@@ -502,7 +540,7 @@ TEST_F(CGameTradeTest, ARoundOfTradeWithBriscaStaysAfterReopeningAndLoading)
         SCOPED_TRACE("her stock after loading");
         checkStock(Brisca()->m_Stock);
     }
-    EXPECT_EQ(75u, HeroPieces(*m_game->m_pHero, Gold));
+    EXPECT_EQ(150u, HeroPieces(*m_game->m_pHero, Gold));
     SCOPED_TRACE("the window after loading");
     checkStock(reopened());
 }

@@ -3,7 +3,7 @@
 
 default
 action counter {
-  text = "Ilvo Marsk przesuwa liczydlo i unosi wzrok znad ksiegi. Wplata czy wyplata?|Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out?"
+  text = "Ilvo Marsk przesuwa liczydlo i unosi wzrok znad ksiegi. Wplata czy wyplata? Przy wyplacie odczytam ci z ksiegi cale saldo.|Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out? When you draw, I read you your whole balance from the ledger."
   option "Chce zlozyc zloto.|I want to lodge some gold." bank_deposit
   option "Chce wyplacic zloto.|I want to draw some gold." bank_withdraw
   option "Czy moje monety sa bezpieczne?|Are my coins safe here?" vault

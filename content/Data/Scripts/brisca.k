@@ -1,7 +1,7 @@
 // Brisca Fenwold, the chandler of Odrenholm: her dialog and trade profile. Only the first line
 // runs when her stock is set up; the rest is her talk. Every text holds its Polish part first
 // and its English part second.
-LoadTradeProfile("brisca_stock.k", 1.5, 0.5, 1, 50, 200)
+LoadTradeProfile("brisca_stock.k", 2.0, 1.0, 1, 50, 200)
 
 default
 action hello {
