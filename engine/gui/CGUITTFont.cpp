@@ -158,7 +158,9 @@ bool CGUITTFont::openFace(const char* name)
         return true;
 
     // Last the fonts fontconfig knows, when it has this very family: another font's metrics would
-    // lay every text out wrongly.
+    // lay every text out wrongly. A name with a folder in it is a file, never a family.
+    if (std::strchr(name, '/'))
+        return false;
     const std::string matched = FontconfigFile(name);
     return !matched.empty() && m_face.load(matched.c_str());
 }
