@@ -46,7 +46,7 @@ x11_log=build-asan/Testing/Temporary/x11-tests.log
 x11_slots=$((jobs / 2))
 [ "$x11_slots" -ge 1 ] || x11_slots=1
 [ "$x11_slots" -le 6 ] || x11_slots=6
-x11_spec=build-asan/x11-resources.json
+x11_spec="$top/build-asan/x11-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' \
   "$x11_slots" > "$x11_spec"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L x11 --repeat until-pass:2 \
