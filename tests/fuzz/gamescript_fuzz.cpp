@@ -6,6 +6,7 @@
 // CScriptException (or the hero's death, or a qv::CException of the game's own); a run stops
 // after a fixed number of commands and commands that read the console are skipped.
 
+#include "common/FuzzStepLimitedScript.h"
 #include "common/FuzzArgs.h"
 #include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
@@ -32,24 +33,7 @@ namespace {
 
 CGame* FuzzGame = nullptr;
 
-struct StepLimit {};
-
-class CFuzzGameScript : public CScript {
-public:
-    CFuzzGameScript() : CScript(L"") {}
-    bool ExecuteUnit() override
-    {
-        if (++m_Steps > 20000)
-            throw StepLimit();
-        const int type = m_Results.m_Commands[m_CmdIndex].m_Type;
-        if (type == CMD_INPUT || type == CMD_IIN)
-            return true;
-        return CScript::ExecuteUnit();
-    }
-
-private:
-    long m_Steps = 0;
-};
+using CFuzzGameScript = CFuzzStepLimited<CScript>;
 
 // A game in play: the save of the fuzz seeds loaded over the shipped data.
 bool LoadGame()
@@ -131,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             script.ExecuteScript(kind);
         } catch (const CScriptException&) {
-        } catch (const StepLimit&) {
+        } catch (const FuzzStepLimit&) {
         } catch (const CHeroDeath&) {
             break;
         } catch (const qv::CException&) {

@@ -2,6 +2,7 @@
 // CScriptException; the run stops after a fixed number of commands, and commands
 // that read the console are skipped so the target never waits for input.
 
+#include "common/FuzzStepLimitedScript.h"
 #include "QVLib/TextEncoding.h"
 #include "game/base/CStringResource.h"
 #include "script/CScriptBase.h"
@@ -14,24 +15,7 @@
 
 namespace {
 
-struct StepLimit {};
-
-class CFuzzScript : public CScriptBase {
-public:
-    CFuzzScript() : CScriptBase(L"") {}
-    bool ExecuteUnit() override
-    {
-        if (++m_Steps > 20000)
-            throw StepLimit();
-        const int type = m_Results.m_Commands[m_CmdIndex].m_Type;
-        if (type == CMD_INPUT || type == CMD_IIN)
-            return true;
-        return CScriptBase::ExecuteUnit();
-    }
-
-private:
-    long m_Steps = 0;
-};
+using CFuzzScript = CFuzzStepLimited<CScriptBase>;
 
 } // namespace
 
@@ -55,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         script.InitExecution();
         script.Execute();
     } catch (const CScriptException&) {
-    } catch (const StepLimit&) {
+    } catch (const FuzzStepLimit&) {
     }
     return 0;
 }
