@@ -37,7 +37,9 @@ enum EGameState {
     GS_EXITING = 5,
 };
 
-enum ELogMsgType {
+// A script may give any number as a message's type (the log shows an unknown one without an icon,
+// in white), so the type holds every int.
+enum ELogMsgType : int {
     LMT_INFO = 1,
     LMT_WARNING = 2,
     LMT_DANGER = 3,

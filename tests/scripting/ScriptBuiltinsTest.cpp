@@ -587,13 +587,15 @@ TEST_F(ScriptBuiltinsTest, MessagesHeroSexAndTestOutput)
     strings.AddString(L"The gate opens.", L"STR_GATE");
     m_Game.m_pStrings = &strings;
     ASSERT_EQ(Run(L"MsgLog(\"STR_GATE\", 1)\nMsgLog(\"STR_NO_SUCH\", 3)\nMsgBox(\"STR_GATE\")\n"
-                  L"MsgBox(\"STR_NOR_THIS\")\n")
+                  L"MsgBox(\"STR_NOR_THIS\")\nMsgLog(\"STR_GATE\", 4)\n")
                   .code,
               0);
     m_Game.m_pStrings = nullptr;
-    ASSERT_EQ(m_Game.m_Log.size(), 2u);
+    ASSERT_EQ(m_Game.m_Log.size(), 3u);
     EXPECT_EQ(m_Game.m_Log[0], (std::pair<std::wstring, ELogMsgType>(L"The gate opens.", LMT_INFO)));
     EXPECT_EQ(m_Game.m_Log[1], (std::pair<std::wstring, ELogMsgType>(L"STR_NO_SUCH", LMT_DANGER)));
+    // A type the log has no icon for is passed on as it stands.
+    EXPECT_EQ(static_cast<int>(m_Game.m_Log[2].second), 4);
     EXPECT_EQ(m_Game.m_Important, (std::vector<qvstring>{L"The gate opens.", L"STR_NOR_THIS"}));
     // A script's box is shown over the game, not on the error box's black screen.
     EXPECT_EQ(m_Game.m_ImportantFlags, (std::vector<bool>{false, false}));
