@@ -44,6 +44,7 @@ class CEditor;
 class CGameAnimation;
 class CDialog;
 class CGame;
+struct TKeyCommand;
 class CInvShell;
 class CItem;
 class CMonster;
@@ -334,6 +335,8 @@ private:
     // closed and dropped.
     void EndOfGame(bool* quit);
     void RunScriptArgument(const qvstring& arg, bool run, bool compile, bool& quit, int& exitCode);
+    // The command of one row of the table (CGameInput.cpp) for the key event.
+    void RunKeyCommand(const TKeyCommand& row, const eng::SEvent& event);
     struct TLoadedGame;
     void WriteSaveStream();
     void ReadSaveStream(const qvstring& path, TLoadedGame& out);

@@ -41,6 +41,100 @@ constexpr unsigned KeyL = 76;
 
 } // namespace
 
+// One row of the command table of the editor and playing states. A key's rows are tried in table
+// order and the first that applies issues its command: a Shift row while Shift is held, a Control
+// row while Control is held, an Any row always. A key none of whose rows applies has no command.
+struct TKeyCommand {
+    enum EModifier { Any, Shift, Control };
+    enum ECommand {
+        Step,           // the hero steps in the heading m_Value
+        Rest,           // the hero rests in the way m_Value
+        QuickSpell,     // the spell of quick slot m_Value; an empty slot does nothing
+        Window,         // the game window m_Value, modal, argument 0
+        Inventory,      // the inventory, modal, in the mode m_Value
+        Direction,      // the directed command m_Value with an empty event
+        DirectionOfKey, // the directed command m_Value with the key's event
+        Talk,           // the talk command, only while no game window is open
+        Bite,           // the bite to drink, only for a blood drinker
+        Search,
+        Centre,
+        ClearLog,
+        Look,           // the look popup on the hero's own cell
+        PickUp,
+        ReadSign,       // a road sign of the hero's cell, else the inventory for reading
+        Save,           // only while playing
+        StairsUp,       // a staircase of object 19, 36 or 169
+        StairsDown,     // a staircase of object 18, 35 or 168
+        DebugOverlay,   // flips the object-count overlay
+        SelfTests,
+        Nothing,
+    };
+    unsigned m_Key;
+    EModifier m_Modifier;
+    ECommand m_Command;
+    int m_Value;
+};
+
+namespace {
+
+using K = TKeyCommand;
+
+constexpr TKeyCommand KeyCommands[] = {
+    {0x25, K::Any, K::Step, HEAD_W},  // left
+    {0x64, K::Any, K::Step, HEAD_W},  // keypad 4
+    {0x26, K::Any, K::Step, HEAD_N},  // up
+    {0x68, K::Any, K::Step, HEAD_N},  // keypad 8
+    {0x27, K::Any, K::Step, HEAD_E},  // right
+    {0x66, K::Any, K::Step, HEAD_E},  // keypad 6
+    {0x28, K::Any, K::Step, HEAD_S},  // down
+    {0x62, K::Any, K::Step, HEAD_S},  // keypad 2
+    {0x67, K::Any, K::Step, HEAD_NW}, // keypad 7
+    {0x69, K::Any, K::Step, HEAD_NE}, // keypad 9
+    {0x63, K::Any, K::Step, HEAD_SE}, // keypad 3
+    {0x61, K::Any, K::Step, HEAD_SW}, // keypad 1
+    {0x35, K::Any, K::Rest, REST_TURN}, // 5
+    {0x65, K::Any, K::Rest, REST_TURN}, // keypad 5
+    {0x31, K::Any, K::QuickSpell, 0}, // 1 to 4
+    {0x32, K::Any, K::QuickSpell, 1},
+    {0x33, K::Any, K::QuickSpell, 2},
+    {0x34, K::Any, K::QuickSpell, 3},
+    {0x41, K::Any, K::Window, WND_SKILLS},   // A
+    {0x42, K::Any, K::Window, WND_BESTIARY}, // B
+    {0x43, K::Control, K::Direction, PD_DOOR}, // C
+    {0x43, K::Any, K::Window, WND_CHARACTER},
+    {0x44, K::Any, K::Inventory, INV_DIP_ITEM}, // D
+    {0x45, K::Any, K::Inventory, INV_EATDRINK}, // E
+    {0x46, K::Any, K::Search, 0},            // F
+    {0x47, K::Any, K::Direction, PD_SWAP},   // G
+    {0x48, K::Any, K::Centre, 0},            // H
+    {0x49, K::Any, K::Inventory, INV_BROWSE}, // I
+    {0x4B, K::Any, K::Direction, PD_KICK},   // K
+    {0x4C, K::Shift, K::ClearLog, 0},        // L
+    {0x4C, K::Control, K::Direction, PD_DOOR_LOCK},
+    {0x4C, K::Any, K::Look, 0},
+    {0x4D, K::Any, K::Window, WND_WORLDMAP}, // M
+    {0x50, K::Any, K::PickUp, 0},            // P
+    {0x51, K::Any, K::DirectionOfKey, PD_QUIT_YN}, // Q
+    {0x52, K::Any, K::ReadSign, 0},          // R
+    {0x53, K::Shift, K::Save, 0},            // S: Shift before Control, so Shift+Control+S saves
+    {0x53, K::Control, K::Rest, REST_HEALED},
+    {0x53, K::Any, K::Rest, REST_ASK},
+    {0x54, K::Any, K::Talk, 0},              // T
+    {0x55, K::Control, K::Window, WND_CONSTRUCT}, // U: alone it has no command
+    {0x56, K::Shift, K::DirectionOfKey, PD_SUCK_BLOOD}, // V: into a vial
+    {0x56, K::Any, K::Bite, 0},
+    {0x57, K::Any, K::Direction, PD_RANGED}, // W
+    {0x5A, K::Any, K::Window, WND_SPELLS},   // Z
+    {0x77, K::Any, K::DebugOverlay, 0},      // F8
+    {0x7A, K::Control, K::SelfTests, 0},     // F11
+    {0x7A, K::Any, K::Nothing, 0},
+    {0xBC, K::Any, K::StairsUp, 0},          // ,
+    {0xBE, K::Any, K::StairsDown, 0},        // .
+    {0xBF, K::Any, K::Window, WND_KEYS},     // /
+};
+
+} // namespace
+
 bool CGame::OnEvent(const eng::SEvent& event)
 {
     switch (event.Kind) {
@@ -230,150 +324,90 @@ bool CGame::KeyDown(const eng::SEvent& event)
 // The command table of the editor and playing states; false for a key without a command.
 bool CGame::PlayKey(unsigned key, const eng::SEvent& event)
 {
+    for (const TKeyCommand& row : KeyCommands) {
+        if (row.m_Key != key)
+            continue;
+        if ((row.m_Modifier == TKeyCommand::Shift && !event.Key.Shift) ||
+            (row.m_Modifier == TKeyCommand::Control && !event.Key.Control))
+            continue;
+        RunKeyCommand(row, event);
+        return true;
+    }
+    return false;
+}
+
+void CGame::RunKeyCommand(const TKeyCommand& row, const eng::SEvent& event)
+{
     CHero& hero = *m_pHero;
     CLoc& loc = *m_pCurLoc;
-    switch (key) {
-    case 0x25: // left
-    case 0x64: // keypad 4
-        hero.Move(HEAD_W, false, false);
-        return true;
-    case 0x26: // up
-    case 0x68: // keypad 8
-        hero.Move(HEAD_N, false, false);
-        return true;
-    case 0x27: // right
-    case 0x66: // keypad 6
-        hero.Move(HEAD_E, false, false);
-        return true;
-    case 0x28: // down
-    case 0x62: // keypad 2
-        hero.Move(HEAD_S, false, false);
-        return true;
-    case 0x67:
-        hero.Move(HEAD_NW, false, false);
-        return true;
-    case 0x69:
-        hero.Move(HEAD_NE, false, false);
-        return true;
-    case 0x63:
-        hero.Move(HEAD_SE, false, false);
-        return true;
-    case 0x61:
-        hero.Move(HEAD_SW, false, false);
-        return true;
-    case 0x31: // 1 to 4: the quick-spell slots
-    case 0x32:
-    case 0x33:
-    case 0x34:
-        if (hero.m_QuickSpells[key - 0x31] != CHero::NoSpell)
-            hero.AttemptCastSpell(hero.m_QuickSpells[key - 0x31], false, 0);
-        return true;
-    case 0x35: // 5
-    case 0x65: // keypad 5
-        hero.Rest(REST_TURN);
-        return true;
-    case 0x41: // A
-        ShowKestruneWindow(WND_SKILLS, 0, true, nullptr);
-        return true;
-    case 0x42: // B
-        ShowKestruneWindow(WND_BESTIARY, 0, true, nullptr);
-        return true;
-    case 0x43: // C
-        if (event.Key.Control)
-            loc.PointDirection(PD_DOOR, nullptr);
-        else
-            ShowKestruneWindow(WND_CHARACTER, 0, true, nullptr);
-        return true;
-    case 0x44: // D
-        ShowKestruneWindow(WND_INVENTORY, INV_DIP_ITEM, true, nullptr);
-        return true;
-    case 0x45: // E
-        ShowKestruneWindow(WND_INVENTORY, INV_EATDRINK, true, nullptr);
-        return true;
-    case 0x46: // F
-        hero.Search();
-        return true;
-    case 0x47: // G
-        loc.PointDirection(PD_SWAP, nullptr);
-        return true;
-    case 0x48: // H
-        CenterView();
-        return true;
-    case 0x4B: // K
-        loc.PointDirection(PD_KICK, nullptr);
-        return true;
-    case 0x4C: // L
-        if (event.Key.Shift) {
-            if (m_pLog)
-                m_pLog->Clear();
-        } else if (event.Key.Control) {
-            loc.PointDirection(PD_DOOR_LOCK, nullptr);
-        } else {
-            ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
-        }
-        return true;
-    case 0x4D: // M
-        ShowKestruneWindow(WND_WORLDMAP, 0, true, nullptr);
-        return true;
-    case 0xBF: // /
-        ShowKestruneWindow(WND_KEYS, 0, true, nullptr);
-        return true;
-    case 0x49: // I
-        ShowKestruneWindow(WND_INVENTORY, INV_BROWSE, true, nullptr);
-        return true;
-    case 0x50: // P
-        PickUp();
-        return true;
-    case 0x51: // Q
-        loc.PointDirection(PD_QUIT_YN, &event);
-        return true;
-    case 0x52: // R
-        ReadSign();
-        return true;
-    case 0x53: // S: Shift is tested before Control, so Shift+Control+S saves too
-        if (event.Key.Shift) {
-            if (m_State == GS_PLAYING)
-                Save(false);
-        } else if (event.Key.Control) {
-            hero.Rest(REST_HEALED);
-        } else {
-            hero.Rest(REST_ASK);
-        }
-        return true;
-    case 0x54: // T
+    switch (row.m_Command) {
+    case TKeyCommand::Step:
+        hero.Move(static_cast<EHeading>(row.m_Value), false, false);
+        break;
+    case TKeyCommand::Rest:
+        hero.Rest(static_cast<ERestType>(row.m_Value));
+        break;
+    case TKeyCommand::QuickSpell:
+        if (hero.m_QuickSpells[row.m_Value] != CHero::NoSpell)
+            hero.AttemptCastSpell(hero.m_QuickSpells[row.m_Value], false, 0);
+        break;
+    case TKeyCommand::Window:
+        ShowKestruneWindow(static_cast<EWindowID>(row.m_Value), 0, true, nullptr);
+        break;
+    case TKeyCommand::Inventory:
+        ShowKestruneWindow(WND_INVENTORY, row.m_Value, true, nullptr);
+        break;
+    case TKeyCommand::Direction:
+        loc.PointDirection(static_cast<EPointDirection>(row.m_Value), nullptr);
+        break;
+    case TKeyCommand::DirectionOfKey:
+        loc.PointDirection(static_cast<EPointDirection>(row.m_Value), &event);
+        break;
+    case TKeyCommand::Talk:
         if (m_OpenWindowID == WND_NONE)
             loc.PointDirection(PD_TALK, &event);
-        return true;
-    case 0x57: // W
-        loc.PointDirection(PD_RANGED, nullptr);
-        return true;
-    case 0x55: // U
-        if (!event.Key.Control)
-            return false;
-        ShowKestruneWindow(WND_CONSTRUCT, 0, true, nullptr);
-        return true;
-    case 0x56: // V
-        if (event.Key.Shift || hero.m_States.IsState(ST_VAMPIRE))
+        break;
+    case TKeyCommand::Bite:
+        if (hero.m_States.IsState(ST_VAMPIRE))
             loc.PointDirection(PD_SUCK_BLOOD, &event);
-        return true;
-    case 0x5A: // Z
-        ShowKestruneWindow(WND_SPELLS, 0, true, nullptr);
-        return true;
-    case 0x77: // F8
-        m_bDebugOverlay = !m_bDebugOverlay;
-        return true;
-    case 0x7A: // F11
-        if (event.Key.Control)
-            RunTests();
-        return true;
-    case 0xBC: // ,
+        break;
+    case TKeyCommand::Search:
+        hero.Search();
+        break;
+    case TKeyCommand::Centre:
+        CenterView();
+        break;
+    case TKeyCommand::ClearLog:
+        if (m_pLog)
+            m_pLog->Clear();
+        break;
+    case TKeyCommand::Look:
+        ShowLookWindow(qv::CPoint((hero.m_PosX - hero.m_ViewX) * 32 + 6, (hero.m_PosY - hero.m_ViewY) * 32 + 21));
+        break;
+    case TKeyCommand::PickUp:
+        PickUp();
+        break;
+    case TKeyCommand::ReadSign:
+        ReadSign();
+        break;
+    case TKeyCommand::Save:
+        if (m_State == GS_PLAYING)
+            Save(false);
+        break;
+    case TKeyCommand::StairsUp:
         UseStairs(19, 36, 169);
-        return true;
-    case 0xBE: // .
+        break;
+    case TKeyCommand::StairsDown:
         UseStairs(18, 35, 168);
-        return true;
-    default:
-        return false;
+        break;
+    case TKeyCommand::DebugOverlay:
+        m_bDebugOverlay = !m_bDebugOverlay;
+        break;
+    case TKeyCommand::SelfTests:
+        RunTests();
+        break;
+    case TKeyCommand::Nothing:
+        break;
     }
 }
 
