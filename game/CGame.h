@@ -470,6 +470,19 @@ protected:
 
 private:
     void SetCloseAble(bool closeAble);
+    // The steps of ShowKestruneWindow. Before the trade window (1033) or the inventory (1025)
+    // opens over a conversation, its window goes, with its modal screen; the answer is the
+    // argument the window opens with (the trade window's: the conversation partner).
+    int EndConversationFor(EWindowID id, int argument);
+    // The window made for id, until it closes (modal) or at once: the number chosen for the
+    // number prompt, the row chosen for the item choice, else 0. heldId: the window open before.
+    int RunKestruneWindow(EWindowID id, eng::gui::CGUIKestruneWindow& window, eng::gui::IGUIElement* screen,
+                          bool modal, int heldId);
+    // The number prompt's result; the window of outerId is the open one again, with the focus.
+    int RunNumberPrompt(eng::gui::CGUIKestruneWindow& window, int outerId);
+    // The whole conversation; the window and its screen leave the tree after it unless an answer
+    // has already taken them.
+    void RunConversation(CDialog& dialog, eng::gui::IGUIElement* screen);
     void HideLookWindow();
     bool OnGuiEvent(const eng::SEvent& event);
     bool OnMouseEvent(const eng::SEvent& event);

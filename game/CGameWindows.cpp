@@ -124,6 +124,13 @@ public:
 
 CLoadGameHost LoadGameHost;
 
+// Takes the element out of the tree when it is still in it.
+void RemoveFromTree(eng::gui::IGUIElement* element)
+{
+    if (element && element->getParent())
+        element->remove();
+}
+
 // Holds one reference to an element for the time of the call, so that the element can still be
 // asked after it has left the tree (a closed window, a modal screen that removed itself).
 class CHeld {
@@ -140,12 +147,7 @@ public:
     }
     CHeld(const CHeld&) = delete;
     CHeld& operator=(const CHeld&) = delete;
-    // Takes the element out of the tree when it is still in it.
-    void Remove()
-    {
-        if (m_pElement && m_pElement->getParent())
-            m_pElement->remove();
-    }
+    void Remove() { RemoveFromTree(m_pElement); }
 
 private:
     eng::gui::IGUIElement* m_pElement;
@@ -316,25 +318,8 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             return 0;
         }
     }
-
-    if ((id == WND_TRADE || id == WND_INVENTORY) && m_pDialog) {
-        // The trade and repair answers end the conversation: its window goes first, with its
-        // modal screen (the conversation's own call still holds both). The trade window opens
-        // with the conversation partner.
-        if (id == WND_TRADE) {
-            const CMonster* partner = m_pDialog->GetTalker();
-            argument = static_cast<int>(partner ? partner->m_ID & 0xFFFFu : m_pDialog->GetTalkerIndex());
-        }
-        eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
-        env->removeFocus(m_pDialog);
-        if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())
-            dialogScreen->remove();
-        else if (m_pDialog->getParent())
-            m_pDialog->remove();
-        m_pDialog = nullptr;
-        m_OpenWindowID = WND_NONE;
-        SetCloseAble(true);
-    }
+    if ((id == WND_TRADE || id == WND_INVENTORY) && m_pDialog)
+        argument = EndConversationFor(id, argument);
 
     const uint32_t restTime = m_MouseRestTime;
     SetArrowCursor();
@@ -361,66 +346,7 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
     }
     CHeld heldWindow(window);
     try {
-        switch (id) {
-        case WND_NUMBER: {
-            m_OpenWindowID = WND_NUMBER;
-            SetCloseAble(false);
-            TheLoop(nullptr);
-            const auto* prompt = dynamic_cast<const eng::gui::CGUINumWindow*>(window);
-            const int number = prompt ? static_cast<int>(prompt->GetResult()) : window->getReturnValue();
-            m_OpenWindowID = heldId;
-            SetCloseAble(heldId == WND_NONE);
-            if (eng::gui::IGUIElement* outer = env->getRootGUIElement()->getElementFromId(heldId, true))
-                env->setFocus(outer);
-            return number;
-        }
-        case WND_NAME:
-            m_OpenWindowID = WND_NAME;
-            SetCloseAble(false);
-            TheLoop(nullptr);
-            SetArrowCursor();
-            m_OpenWindowID = WND_NONE;
-            SetCloseAble(true);
-            return 0;
-        case WND_DIALOG: {
-            auto* dialog = static_cast<CDialog*>(window);
-            m_pDialog = dialog;
-            m_OpenWindowID = WND_DIALOG;
-            SetCloseAble(false);
-            dialog->Init();
-            // An answer that opened the trade or repair window has already removed the window
-            // and ended its turn.
-            if (m_OpenWindowID == WND_NONE)
-                return 0;
-            // The window takes every key while it has the focus, and it gets the focus back
-            // after a number prompt (a bank answer): a window gone keeps no focus.
-            env->removeFocus(window);
-            heldWindow.Remove();
-            heldScreen.Remove();
-            m_pDialog = nullptr;
-            // The attack order keeps the target cursor it chose.
-            if (!m_bKeepCursor)
-                SetArrowCursor();
-            m_bKeepCursor = false;
-            m_OpenWindowID = WND_NONE;
-            SetCloseAble(true);
-            return 0;
-        }
-        case WND_CREATEITEM: {
-            TheLoop(nullptr);
-            const auto* choice = dynamic_cast<const eng::gui::CGUICreateItem*>(window);
-            return choice ? choice->GetSelected() : window->getReturnValue();
-        }
-        default:
-            m_OpenWindowID = id;
-            SetCloseAble(false);
-            if (modal)
-                TheLoop(nullptr);
-            SetArrowCursor();
-            m_OpenWindowID = WND_NONE;
-            SetCloseAble(true);
-            return 0;
-        }
+        return RunKestruneWindow(id, *window, screen, modal, heldId);
     } catch (...) {
         env->removeFocus(window);
         heldWindow.Remove();
@@ -431,6 +357,103 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
             m_pDialog = nullptr;
         throw;
     }
+}
+
+int CGame::EndConversationFor(EWindowID id, int argument)
+{
+    // The trade and repair answers end the conversation: its window goes first, with its modal
+    // screen (the conversation's own call still holds both). The trade window opens with the
+    // conversation partner.
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    if (id == WND_TRADE) {
+        const CMonster* partner = m_pDialog->GetTalker();
+        argument = static_cast<int>(partner ? partner->m_ID & 0xFFFFu : m_pDialog->GetTalkerIndex());
+    }
+    eng::gui::IGUIElement* dialogScreen = m_pDialog->getParent();
+    env->removeFocus(m_pDialog);
+    if (dialogScreen && dialogScreen != env->getRootGUIElement() && dialogScreen->getParent())
+        dialogScreen->remove();
+    else if (m_pDialog->getParent())
+        m_pDialog->remove();
+    m_pDialog = nullptr;
+    m_OpenWindowID = WND_NONE;
+    SetCloseAble(true);
+    return argument;
+}
+
+int CGame::RunKestruneWindow(EWindowID id, eng::gui::CGUIKestruneWindow& window, eng::gui::IGUIElement* screen,
+                             bool modal, int heldId)
+{
+    switch (id) {
+    case WND_NUMBER:
+        return RunNumberPrompt(window, heldId);
+    case WND_NAME:
+        m_OpenWindowID = WND_NAME;
+        SetCloseAble(false);
+        TheLoop(nullptr);
+        SetArrowCursor();
+        m_OpenWindowID = WND_NONE;
+        SetCloseAble(true);
+        return 0;
+    case WND_DIALOG:
+        RunConversation(static_cast<CDialog&>(window), screen);
+        return 0;
+    case WND_CREATEITEM: {
+        TheLoop(nullptr);
+        const auto* choice = dynamic_cast<const eng::gui::CGUICreateItem*>(&window);
+        return choice ? choice->GetSelected() : window.getReturnValue();
+    }
+    default:
+        m_OpenWindowID = id;
+        SetCloseAble(false);
+        if (modal)
+            TheLoop(nullptr);
+        SetArrowCursor();
+        m_OpenWindowID = WND_NONE;
+        SetCloseAble(true);
+        return 0;
+    }
+}
+
+int CGame::RunNumberPrompt(eng::gui::CGUIKestruneWindow& window, int outerId)
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    m_OpenWindowID = WND_NUMBER;
+    SetCloseAble(false);
+    TheLoop(nullptr);
+    const auto* prompt = dynamic_cast<const eng::gui::CGUINumWindow*>(&window);
+    const int number = prompt ? static_cast<int>(prompt->GetResult()) : window.getReturnValue();
+    m_OpenWindowID = outerId;
+    SetCloseAble(outerId == WND_NONE);
+    if (eng::gui::IGUIElement* outer = env->getRootGUIElement()->getElementFromId(outerId, true))
+        env->setFocus(outer);
+    return number;
+}
+
+void CGame::RunConversation(CDialog& dialog, eng::gui::IGUIElement* screen)
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    m_pDialog = &dialog;
+    m_OpenWindowID = WND_DIALOG;
+    SetCloseAble(false);
+    dialog.Init();
+    // An answer that opened the trade or repair window has already removed the window and ended
+    // its turn.
+    if (m_OpenWindowID == WND_NONE)
+        return;
+    // The window takes every key while it has the focus, and it gets the focus back after a
+    // number prompt (a bank answer): a window gone keeps no focus. The caller still holds the
+    // window and its screen.
+    env->removeFocus(&dialog);
+    RemoveFromTree(&dialog);
+    RemoveFromTree(screen);
+    m_pDialog = nullptr;
+    // The attack order keeps the target cursor it chose.
+    if (!m_bKeepCursor)
+        SetArrowCursor();
+    m_bKeepCursor = false;
+    m_OpenWindowID = WND_NONE;
+    SetCloseAble(true);
 }
 
 IConversationWindow* CGame::GetCurrentDialog()
