@@ -469,6 +469,17 @@ protected:
                                                                void* data);
 
 private:
+    // The window makers of CreateKestruneWindow by kind: the prompts and choices that answer
+    // through data (1034, 1043, 1044, 1038, 1042), the windows of play on the argument (1025,
+    // 1031, 1033, 1050, 1032), the books and maps of the hero's game (1026, 1028, 1027, 1048,
+    // 1039, 1040, 1041, 1049) and the developer windows (1045, 1046, 1047).
+    eng::gui::CGUIKestruneWindow* CreatePromptWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                     const wchar_t* caption, void* data);
+    eng::gui::CGUIKestruneWindow* CreatePlayWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                   const wchar_t* caption, int argument);
+    eng::gui::CGUIKestruneWindow* CreateBookWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                   const wchar_t* caption);
+    eng::gui::CGUIKestruneWindow* CreateDeveloperWindow(EWindowID id, eng::gui::IGUIElement* parent);
     void SetCloseAble(bool closeAble);
     // The steps of ShowKestruneWindow. Before the trade window (1033) or the inventory (1025)
     // opens over a conversation, its window goes, with its modal screen; the answer is the

@@ -158,13 +158,46 @@ private:
 eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
                                                           const wchar_t* caption, int argument, bool, void* data)
 {
+    switch (id) {
+    case WND_NUMBER:
+    case WND_NAME:
+    case WND_CREATEITEM:
+    case WND_REST:
+    case WND_CREATION:
+        return CreatePromptWindow(id, parent, caption, data);
+    case WND_INVENTORY:
+    case WND_DIALOG:
+    case WND_TRADE:
+    case WND_CONSTRUCT:
+    case WND_DETECT:
+        return CreatePlayWindow(id, parent, caption, argument);
+    case WND_CHARACTER:
+    case WND_SKILLS:
+    case WND_SPELLS:
+    case WND_BESTIARY:
+    case WND_STATS:
+    case WND_WORLDMAP:
+    case WND_KEYS:
+    case WND_LOADGAME:
+        return CreateBookWindow(id, parent, caption);
+    case WND_SPY:
+    case WND_EDITVARS:
+    case WND_CHEAT:
+        return CreateDeveloperWindow(id, parent);
+    default:
+        break;
+    }
+    const TWindowEntry* entry = FindWindowEntry(id);
+    std::wcout << L"Window " << static_cast<int>(id) << L": " << (entry ? entry->name : L"this window")
+               << L" is not part of this build." << qv::eendl;
+    return nullptr;
+}
+
+eng::gui::CGUIKestruneWindow* CGame::CreatePromptWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                        const wchar_t* caption, void* data)
+{
     eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
     switch (id) {
-    case WND_INVENTORY:
-        if (!m_pInvShell)
-            m_pInvShell = std::make_unique<CInvShell>(*this);
-        eng::gui::CInv::SetHost(m_pInvShell.get());
-        return new eng::gui::CInv(static_cast<EInvMode>(argument), env, parent, caption, WND_INVENTORY);
     case WND_NUMBER: {
         auto* prompt = new eng::gui::CGUINumWindow(m_pDevice, env, parent, caption, WND_NUMBER);
         if (data)
@@ -182,9 +215,15 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
             choice->Init(*static_cast<const std::vector<CItemRef>*>(data));
         return choice;
     }
-    case WND_DIALOG:
-        return new CDialog(static_cast<uint32_t>(argument) & 0xFFFFu, env, parent, caption, WND_DIALOG);
-    case WND_CREATION: {
+    case WND_REST: {
+        // The hero's asking rest hands the address of its kind as the data: a pointer does not
+        // fit the int argument.
+        auto* rest = new eng::gui::CGUIRestType(env, parent, caption, WND_REST);
+        if (data)
+            rest->Init(*static_cast<ERestType*>(data));
+        return rest;
+    }
+    default: { // WND_CREATION
         std::vector<qvstring> skills;
         for (uint16_t skill = 1; skill <= 27; ++skill)
             skills.push_back(GetSkillName(skill, false));
@@ -193,6 +232,21 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
         return new eng::gui::CCharacterCreation(env, parent, caption, WND_CREATION, m_pDevice,
                                                 static_cast<eng::gui::TCreationInfo*>(data), skills, saved);
     }
+    }
+}
+
+eng::gui::CGUIKestruneWindow* CGame::CreatePlayWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                      const wchar_t* caption, int argument)
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    switch (id) {
+    case WND_INVENTORY:
+        if (!m_pInvShell)
+            m_pInvShell = std::make_unique<CInvShell>(*this);
+        eng::gui::CInv::SetHost(m_pInvShell.get());
+        return new eng::gui::CInv(static_cast<EInvMode>(argument), env, parent, caption, WND_INVENTORY);
+    case WND_DIALOG:
+        return new CDialog(static_cast<uint32_t>(argument) & 0xFFFFu, env, parent, caption, WND_DIALOG);
     case WND_TRADE: {
         // Drawn and prompted through the crafting window's host: the same cells, pictures, frames,
         // number prompt and Shift key.
@@ -205,9 +259,20 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     case WND_CONSTRUCT:
         ConstructHost.m_pGame = this;
         return new eng::gui::CGUIConstruct(env, parent, caption, WND_CONSTRUCT, &ConstructHost);
-    case WND_LOADGAME:
-        LoadGameHost.m_pGame = this;
-        return new eng::gui::CLoadGame(env, parent, caption, WND_LOADGAME, &LoadGameHost);
+    default: { // WND_DETECT
+        auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
+        if (m_pCurLoc)
+            detected->Init(m_pCurLoc->m_ItemMap);
+        return detected;
+    }
+    }
+}
+
+eng::gui::CGUIKestruneWindow* CGame::CreateBookWindow(EWindowID id, eng::gui::IGUIElement* parent,
+                                                      const wchar_t* caption)
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    switch (id) {
     case WND_CHARACTER:
         return new eng::gui::CCharacterScreen(env, parent, caption, WND_CHARACTER, &GetBitmap(BMP_HERO));
     case WND_SKILLS: {
@@ -229,19 +294,10 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
                                        Dir_Data + qvstring(L"bestiary.") +
                                            m_Config.GetValue(L"lang").ConvertToString() + L".txt",
                                        m_pDevice->getOSOperator());
-    case WND_DETECT: {
-        auto* detected = new eng::gui::CGUIDetectItems(env, parent, caption, WND_DETECT);
-        if (m_pCurLoc)
-            detected->Init(m_pCurLoc->m_ItemMap);
-        return detected;
-    }
-    case WND_REST: {
-        // The hero's asking rest hands the address of its kind as the data: a pointer does not
-        // fit the int argument.
-        auto* rest = new eng::gui::CGUIRestType(env, parent, caption, WND_REST);
-        if (data)
-            rest->Init(*static_cast<ERestType*>(data));
-        return rest;
+    case WND_STATS: {
+        auto* stats = new eng::gui::CGUIStats(env, parent, caption, WND_STATS);
+        stats->Init(m_KillStats, m_Info.monsters, m_StatDetails);
+        return stats;
     }
     case WND_WORLDMAP: {
         auto* map = new eng::gui::CWorldMap(env, parent, caption, WND_WORLDMAP);
@@ -251,6 +307,16 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
     }
     case WND_KEYS:
         return new eng::gui::CKeyList(env, parent, caption, WND_KEYS);
+    default: // WND_LOADGAME
+        LoadGameHost.m_pGame = this;
+        return new eng::gui::CLoadGame(env, parent, caption, WND_LOADGAME, &LoadGameHost);
+    }
+}
+
+eng::gui::CGUIKestruneWindow* CGame::CreateDeveloperWindow(EWindowID id, eng::gui::IGUIElement* parent)
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    switch (id) {
     case WND_SPY:
         return new eng::gui::CGUISpy(env, parent);
     case WND_EDITVARS:
@@ -260,20 +326,9 @@ eng::gui::CGUIKestruneWindow* CGame::CreateKestruneWindow(EWindowID id, eng::gui
             return nullptr;
         }
         return new eng::gui::CGUIEditVars(env, parent, m_pCurLoc);
-    case WND_CHEAT:
+    default: // WND_CHEAT
         return new eng::gui::CGUICheat(env, parent);
-    default:
-        break;
     }
-    if (id == WND_STATS) {
-        auto* stats = new eng::gui::CGUIStats(m_pDevice->getGUIEnvironment(), parent, caption, WND_STATS);
-        stats->Init(m_KillStats, m_Info.monsters, m_StatDetails);
-        return stats;
-    }
-    const TWindowEntry* entry = FindWindowEntry(id);
-    std::wcout << L"Window " << static_cast<int>(id) << L": " << (entry ? entry->name : L"this window")
-               << L" is not part of this build." << qv::eendl;
-    return nullptr;
 }
 
 eng::core::vector2d<float> CGame::WorldMapPlace() const
