@@ -337,6 +337,15 @@ private:
     void RunScriptArgument(const qvstring& arg, bool run, bool compile, bool& quit, int& exitCode);
     // The command of one row of the table (CGameInput.cpp) for the key event.
     void RunKeyCommand(const TKeyCommand& row, const eng::SEvent& event);
+    // The steps of New: the creation record's defaults from the hero's default attributes; the
+    // character-creation window and the hero made from its record (false when New ends there:
+    // the program closing, or the creation cancelled, back to the main menu); the loading state
+    // with a new world, the random source, the clock and the hero reset, the location file's
+    // single-location world entered; the start-up script with its AfterStart.
+    void ResetCreationInfo();
+    bool CreateCharacter();
+    void PrepareNewGame();
+    void RunOnLoad();
     struct TLoadedGame;
     void WriteSaveStream();
     void ReadSaveStream(const qvstring& path, TLoadedGame& out);

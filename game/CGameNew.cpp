@@ -101,67 +101,13 @@ void CGame::New()
 
     TheGlobals.Reload(qvstring(Dir_Scripts) + L"_global.k", false);
     m_pHero->DefaultAttr();
-
-    eng::gui::TCreationInfo& info = m_CreationInfo;
-    int sum = 0;
-    for (unsigned a = 0; a < CHero::AttrCount; ++a) {
-        info.m_Attr[a] = static_cast<uint16_t>(m_pHero->GetAttr(static_cast<EHeroAttr>(a)));
-        sum += info.m_Attr[a];
-    }
-    const int points = 48 - sum;
-    info.m_Points = static_cast<uint16_t>(points < 0 || points > 1000 ? 1000 : points);
-    info.m_Portrait = 0;
-    info.m_ItemSet = 0;
-    info.m_Age = 25;
-    info.m_Name = m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME");
-    info.m_Cancelled = 0;
-    info.m_Skill1 = 12;
-    info.m_Skill2 = 14;
-    info.m_CombatSkill = 1;
-
-    if (m_bNoCreate) {
+    ResetCreationInfo();
+    if (m_bNoCreate)
         GlobalVariable(L"CharacterCreated").SetValue(0);
-    } else {
-        ShowKestruneWindow(WND_CREATION, 0, true, &info);
-        // The window closed by the window system ends the program as closing the game does:
-        // no world is built for it.
-        if (m_State == GS_EXITING || (m_pDevice && !m_pDevice->run()))
-            return;
-        if (info.m_Cancelled) {
-            ChangeState(GS_MAINMENU);
-            return;
-        }
-        GlobalVariable(L"ChosenItemSet").SetValue(static_cast<unsigned long long>(info.m_ItemSet) + 1);
-        for (unsigned a = 0; a < CHero::AttrCount; ++a)
-            m_pHero->SetAttr(static_cast<EHeroAttr>(a), info.m_Attr[a]);
-        m_pHero->m_Age = info.m_Age;
-        m_pHero->m_Name = info.m_Name;
-        m_pHero->m_Skills[info.m_Skill1].m_Level = 1;
-        m_pHero->m_Skills[info.m_Skill2].m_Level = 1;
-        m_pHero->m_Skills[info.m_CombatSkill].m_Level = 5;
-    }
+    else if (!CreateCharacter())
+        return;
 
-    ChangeState(GS_LOADING);
-    delete m_pWorld;
-    m_pWorld = new CWorld();
-    // The new world numbers its NPCs from an empty list: nothing a tool loaded before stays on it.
-    m_NPCs.clear();
-
-    Gfx::SimpleText(L"Preparing a new game...");
-    Randomize();
-    CTime::Reset(0);
-    m_bBusy = false;
-    m_pHero->Reset(info.m_Portrait);
-    // The reset gives every hero the starting age; the age chosen at creation is the hero's.
-    if (!m_bNoCreate)
-        m_pHero->m_Age = info.m_Age;
-
-    if (!m_MapFile.empty()) {
-        m_pWorld->QuickOne(m_MapFile);
-        bool entered = false;
-        m_pWorld->Enter(m_MapFile, entered, 0xFFFF, 0xFFFF);
-    }
-
+    PrepareNewGame();
     Gfx::SimpleText(L"Loading monster brains...");
     InitBrains(true);
 
@@ -184,6 +130,80 @@ void CGame::New()
         LogMsg(m_Strings.GetString(L"STR_GAME_WELCOME").c_str(), LMT_INFO, false);
     }
 
+    RunOnLoad();
+    m_bReady = true;
+    Gfx::SimpleText(L"Game started.");
+}
+
+void CGame::ResetCreationInfo()
+{
+    eng::gui::TCreationInfo& info = m_CreationInfo;
+    int sum = 0;
+    for (unsigned a = 0; a < CHero::AttrCount; ++a) {
+        info.m_Attr[a] = static_cast<uint16_t>(m_pHero->GetAttr(static_cast<EHeroAttr>(a)));
+        sum += info.m_Attr[a];
+    }
+    const int points = 48 - sum;
+    info.m_Points = static_cast<uint16_t>(points < 0 || points > 1000 ? 1000 : points);
+    info.m_Portrait = 0;
+    info.m_ItemSet = 0;
+    info.m_Age = 25;
+    info.m_Name = m_Strings.GetString(L"STR_GAME_DEFAULT_HERO_NAME");
+    info.m_Cancelled = 0;
+    info.m_Skill1 = 12;
+    info.m_Skill2 = 14;
+    info.m_CombatSkill = 1;
+}
+
+bool CGame::CreateCharacter()
+{
+    eng::gui::TCreationInfo& info = m_CreationInfo;
+    ShowKestruneWindow(WND_CREATION, 0, true, &info);
+    // The window closed by the window system ends the program as closing the game does: no world
+    // is built for it.
+    if (m_State == GS_EXITING || (m_pDevice && !m_pDevice->run()))
+        return false;
+    if (info.m_Cancelled) {
+        ChangeState(GS_MAINMENU);
+        return false;
+    }
+    GlobalVariable(L"ChosenItemSet").SetValue(static_cast<unsigned long long>(info.m_ItemSet) + 1);
+    for (unsigned a = 0; a < CHero::AttrCount; ++a)
+        m_pHero->SetAttr(static_cast<EHeroAttr>(a), info.m_Attr[a]);
+    m_pHero->m_Age = info.m_Age;
+    m_pHero->m_Name = info.m_Name;
+    m_pHero->m_Skills[info.m_Skill1].m_Level = 1;
+    m_pHero->m_Skills[info.m_Skill2].m_Level = 1;
+    m_pHero->m_Skills[info.m_CombatSkill].m_Level = 5;
+    return true;
+}
+
+void CGame::PrepareNewGame()
+{
+    ChangeState(GS_LOADING);
+    delete m_pWorld;
+    m_pWorld = new CWorld();
+    // The new world numbers its NPCs from an empty list: nothing a tool loaded before stays on it.
+    m_NPCs.clear();
+
+    Gfx::SimpleText(L"Preparing a new game...");
+    Randomize();
+    CTime::Reset(0);
+    m_bBusy = false;
+    m_pHero->Reset(m_CreationInfo.m_Portrait);
+    // The reset gives every hero the starting age; the age chosen at creation is the hero's.
+    if (!m_bNoCreate)
+        m_pHero->m_Age = m_CreationInfo.m_Age;
+
+    if (!m_MapFile.empty()) {
+        m_pWorld->QuickOne(m_MapFile);
+        bool entered = false;
+        m_pWorld->Enter(m_MapFile, entered, 0xFFFF, 0xFFFF);
+    }
+}
+
+void CGame::RunOnLoad()
+{
     Gfx::SimpleText(L"Launching the OnLoad commands...");
     CScript& onLoad = TheGlobals.GetOnLoad();
     try {
@@ -200,7 +220,4 @@ void CGame::New()
         e.Handle();
         throw;
     }
-
-    m_bReady = true;
-    Gfx::SimpleText(L"Game started.");
 }
