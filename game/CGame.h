@@ -349,6 +349,17 @@ private:
     struct TLoadedGame;
     void WriteSaveStream();
     void ReadSaveStream(const qvstring& path, TLoadedGame& out);
+    // The steps of ReadSaveStream: a location for every world cell not yet covered (a cell's
+    // location spans the cells its size covers), then the kill statistics, the monster strengths,
+    // the groups and the battles.
+    void ReadSavedLocations(const qvstring& path, CWorld& world);
+    void ReadSavedTables(const qvstring& path, TLoadedGame& out);
+    // The steps of Load after the header: the records after it read into loaded (bytes freed
+    // once copied to the stream; on any failure what was read is freed, the main menu shown and
+    // the error passed on as qv::CFileException), then what was read made the game's state.
+    void ReadSavedGame(const qvstring& path, std::unique_ptr<unsigned char[]>& bytes, uint32_t got,
+                       TLoadedGame& loaded);
+    void TakeLoadedGame(TLoadedGame& loaded);
     // Whether a modal screen covers the main menu.
     bool UnderModalScreen() const;
 

@@ -78,6 +78,44 @@ qvstring DetailOf(const qv::CException& e)
     return text.substr(from, end == qvstring::npos ? qvstring::npos : end - from);
 }
 
+// A record cut short by the end of the file: what names the record.
+void CheckRead(const qvstring& path, const wchar_t* what, int line)
+{
+    if (qv::ISerializable::HadShortRead())
+        Corrupt(path, qvstring(L"invalid format: the file ends inside ") + what, line);
+}
+
+// The whole file at path into bytes (got of them); false when it is missing or cannot be read.
+bool ReadWholeFile(const qvstring& path, std::unique_ptr<unsigned char[]>& bytes, uint32_t& got)
+{
+    if (!qv::FileExists(path.c_str()))
+        return false;
+    const uint32_t size = qv::FileSize(path.c_str());
+    bytes.reset(new unsigned char[size ? size : 1]);
+    try {
+        qv::CVirtualFileRead file(false, 0);
+        file.Open(path);
+        got = size ? file.Read(bytes.get(), size) : 0;
+        file.Close();
+    } catch (const qv::CException&) {
+        return false;
+    }
+    return true;
+}
+
+// The save header's kind ("SAVEGAME") and version, then its length: qv::CFileException kind 5,
+// 6 and 5, before the game changes.
+void CheckSaveHeader(const qvstring& path, const unsigned char* bytes, uint32_t got)
+{
+    if (got < 8 || std::memcmp(bytes, STR_SAVEHDR, 8) != 0)
+        throw qv::CFileException(path, qv::FET_INVALID_CONTENT, L"invalid format", __LINE__, kSource, L"Load", true);
+    if (got < 11 || !CVersion::IsSaveCompatible(CVersion(bytes[8], bytes[9], bytes[10])))
+        throw qv::CFileException(path, qv::FET_INVALID_VERSION, L"incorrect version", __LINE__, kSource, L"Load",
+                                 true);
+    if (got < HeaderSize)
+        Corrupt(path, L"invalid format", __LINE__);
+}
+
 // Ends the stream however a save or load ends.
 struct CStreamGuard {
     CStreamGuard() { qv::ISerializable::Start(); }
@@ -248,15 +286,11 @@ struct CGame::TLoadedGame {
 
 void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
 {
-    auto check = [&](const wchar_t* what, int line) {
-        if (HadShortRead())
-            Corrupt(path, qvstring(L"invalid format: the file ends inside ") + what, line);
-    };
     m_pHero->Reset(0);
     m_pHero->Deserialize();
-    check(L"the hero", __LINE__);
+    CheckRead(path, L"the hero", __LINE__);
     TheGlobals.Deserialize();
-    check(L"the global variables", __LINE__);
+    CheckRead(path, L"the global variables", __LINE__);
     TheGlobals.Reload(qvstring(Dir_Scripts) + File_Global, true);
 
     Line(L"Loading...");
@@ -274,6 +308,20 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
     DeserializeAddress(&out.siteLevels, 2);
 
     m_NPCs.clear();
+    ReadSavedLocations(path, world);
+    ReadSavedTables(path, out);
+
+    const CHero& hero = *m_pHero;
+    if (hero.m_WorldX >= world.m_Width || hero.m_WorldY >= world.m_Height)
+        Corrupt(path, L"invalid content: the hero's world cell lies outside the world", __LINE__);
+    CLoc* loc = world.m_Cells.At(hero.m_WorldX, hero.m_WorldY).m_pLoc;
+    if (!loc || !(loc->m_Flags & LF_LOADED) || hero.m_PosX >= loc->m_Width || hero.m_PosY >= loc->m_Height)
+        Corrupt(path, L"invalid content: the hero stands outside his location", __LINE__);
+    out.current = loc;
+}
+
+void CGame::ReadSavedLocations(const qvstring& path, CWorld& world)
+{
     for (uint16_t y = 0; y < world.m_Height; ++y)
         for (uint16_t x = 0; x < world.m_Width; ++x) {
             TWorldLocInfo& cell = world.m_Cells.At(x, y);
@@ -313,16 +361,19 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
                     for (uint16_t dx = 0; dx < wide; ++dx)
                         world.m_Cells.At(x + dx, y + dy).m_pLoc = loc;
         }
+}
 
+void CGame::ReadSavedTables(const qvstring& path, TLoadedGame& out)
+{
     uint32_t count = CStoredCount::Read(*this, 3);
-    check(L"the kill statistics", __LINE__);
+    CheckRead(path, L"the kill statistics", __LINE__);
     out.killStats.resize(count);
     for (TStatEntry& entry : out.killStats) {
         DeserializeAddress(&entry.m_Kills, 2);
         DeserializeAddress(&entry.m_Person, 1);
     }
     count = CStoredCount::Read(*this, 8);
-    check(L"the monster strengths", __LINE__);
+    CheckRead(path, L"the monster strengths", __LINE__);
     out.strengths.resize(count);
     for (TMonStrengthInfo& entry : out.strengths) {
         uint16_t unused = 0;
@@ -331,29 +382,21 @@ void CGame::ReadSaveStream(const qvstring& path, TLoadedGame& out)
         DeserializeAddress(&entry.strength, 4);
     }
     count = CStoredCount::Read(*this, GroupMinBytes);
-    check(L"the groups", __LINE__);
+    CheckRead(path, L"the groups", __LINE__);
     for (uint32_t i = 0; i < count; ++i) {
         out.groups.push_back(std::make_unique<CGroup>());
         out.groups.back()->Deserialize();
-        check(L"a group", __LINE__);
+        CheckRead(path, L"a group", __LINE__);
     }
     count = CStoredCount::Read(*this, BattleMinBytes);
-    check(L"the battles", __LINE__);
+    CheckRead(path, L"the battles", __LINE__);
     out.battles.resize(count);
     for (TBattleInfo& battle : out.battles) {
         battle.Deserialize();
-        check(L"a battle", __LINE__);
+        CheckRead(path, L"a battle", __LINE__);
     }
     while (out.killStats.size() < m_Info.monsters.size())
         out.killStats.push_back(TStatEntry());
-
-    const CHero& hero = *m_pHero;
-    if (hero.m_WorldX >= world.m_Width || hero.m_WorldY >= world.m_Height)
-        Corrupt(path, L"invalid content: the hero's world cell lies outside the world", __LINE__);
-    CLoc* loc = world.m_Cells.At(hero.m_WorldX, hero.m_WorldY).m_pLoc;
-    if (!loc || !(loc->m_Flags & LF_LOADED) || hero.m_PosX >= loc->m_Width || hero.m_PosY >= loc->m_Height)
-        Corrupt(path, L"invalid content: the hero stands outside his location", __LINE__);
-    out.current = loc;
 }
 
 bool CGame::Load(const qvstring& name)
@@ -371,32 +414,13 @@ bool CGame::Load(const qvstring& name)
     const qvstring path = qvstring(Dir_Save) + name;
     std::unique_ptr<unsigned char[]> bytes;
     uint32_t got = 0;
-    bool readable = qv::FileExists(path.c_str());
-    if (readable) {
-        const uint32_t size = qv::FileSize(path.c_str());
-        bytes.reset(new unsigned char[size ? size : 1]);
-        try {
-            qv::CVirtualFileRead file(false, 0);
-            file.Open(path);
-            got = size ? file.Read(bytes.get(), size) : 0;
-            file.Close();
-        } catch (const qv::CException&) {
-            readable = false;
-        }
-    }
-    if (!readable) {
+    if (!ReadWholeFile(path, bytes, got)) {
         const qvstring text = L"Error - file containing saved game cannot be read!";
         std::wcout << qv::red << text << qv::eendl;
         ImportantMsg(text, false);
         return false;
     }
-    if (got < 8 || std::memcmp(bytes.get(), STR_SAVEHDR, 8) != 0)
-        throw qv::CFileException(path, qv::FET_INVALID_CONTENT, L"invalid format", __LINE__, kSource, L"Load", true);
-    if (got < 11 || !CVersion::IsSaveCompatible(CVersion(bytes[8], bytes[9], bytes[10])))
-        throw qv::CFileException(path, qv::FET_INVALID_VERSION, L"incorrect version", __LINE__, kSource, L"Load",
-                                 true);
-    if (got < HeaderSize)
-        Corrupt(path, L"invalid format", __LINE__);
+    CheckSaveHeader(path, bytes.get(), got);
 
     ChangeState(GS_LOADING);
     uint64_t time = 0;
@@ -404,6 +428,29 @@ bool CGame::Load(const qvstring& name)
     CTime::Reset(time);
 
     TLoadedGame loaded;
+    ReadSavedGame(path, bytes, got, loaded);
+    TakeLoadedGame(loaded);
+
+    m_OpenWindowID = WND_NONE;
+    m_BreakCounter = 0;
+    m_pDialog = nullptr;
+    m_bBusy = false;
+    Randomize();
+    m_bReady = true;
+    m_pCurLoc->CancelPointDirection();
+    if (m_pLog)
+        m_pLog->Clear();
+    LogMsg(m_Strings.GetString(L"STR_GAME_LOADED").c_str(), LMT_INFO, false);
+    ChangeState(GS_PLAYING);
+    SetArrowCursor();
+    NoteOwnSave(path);
+    Line(L"Game loaded successfully.");
+    return true;
+}
+
+void CGame::ReadSavedGame(const qvstring& path, std::unique_ptr<unsigned char[]>& bytes, uint32_t got,
+                          TLoadedGame& loaded)
+{
     try {
         CStreamGuard stream;
         const uint32_t rest = got - HeaderSize;
@@ -433,7 +480,10 @@ bool CGame::Load(const qvstring& name)
         ChangeState(GS_MAINMENU);
         throw;
     }
+}
 
+void CGame::TakeLoadedGame(TLoadedGame& loaded)
+{
     delete m_pWorld;
     m_pWorld = loaded.world.release();
     for (CGroup* group : m_Groups)
@@ -453,20 +503,4 @@ bool CGame::Load(const qvstring& name)
     // are the loaded ones.
     Line(L"Loading monster brains...");
     InitBrains(false);
-
-    m_OpenWindowID = WND_NONE;
-    m_BreakCounter = 0;
-    m_pDialog = nullptr;
-    m_bBusy = false;
-    Randomize();
-    m_bReady = true;
-    m_pCurLoc->CancelPointDirection();
-    if (m_pLog)
-        m_pLog->Clear();
-    LogMsg(m_Strings.GetString(L"STR_GAME_LOADED").c_str(), LMT_INFO, false);
-    ChangeState(GS_PLAYING);
-    SetArrowCursor();
-    NoteOwnSave(path);
-    Line(L"Game loaded successfully.");
-    return true;
 }
