@@ -5,11 +5,10 @@
 // handlers (addTextTag), which change colour, font or alignment or insert pieces through
 // IExtendedText. The text is laid out when it is set and when the element's size changed; the
 // element then sets its own height to the laid-out text's. A tail replaced with
-// replaceTailDeferred is laid out only when the element is next drawn, positioned or asked for its
-// lines (or updateLayout is called), so a text that changes many times between two frames is laid
-// out once. It owns its lines and all pieces and
-// holds one reference on every handler. Lines are drawn even while the element is invisible;
-// its children only while it is visible.
+// replaceTailDeferred is laid out only when the element is next drawn, moved, positioned or asked
+// for its lines (or updateLayout is called), so a text that changes many times between two frames
+// is laid out once. It owns its lines and all pieces and holds one reference on every handler.
+// Lines are drawn even while the element is invisible; its children only while it is visible.
 
 #include "engine/gui-ext/IExtendedText.h"
 #include "engine/gui/IGUIElement.h"
@@ -113,7 +112,8 @@ private:
     static constexpr u32 CheckpointCount = 4;
     static constexpr u32 NothingPending = 0xFFFFFFFFu;
 
-    // Stores the new tail; the text before keep is unchanged since the last layout from then on.
+    // The text from keep on becomes tail; the layout is due again from keep on (or from an earlier
+    // change still waiting).
     void storeTail(u32 keep, const wchar_t* tail);
 
     void layout();
