@@ -20,6 +20,15 @@ const size_t KeptMessages = 50;
 const wchar_t* const ColourEnd = L"#col#";
 const size_t ColourEndLength = 5;
 
+// Equal without regard to case. Letters change case one for one, so texts of different lengths
+// differ, and most repeats are spelt the same.
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    return a == b || qv::equals(a, b, false);
+}
+
 } // namespace
 
 CLog::CLog(eng::gui::IGUIEnvironment* environment, const CKestruneConfig* config, bool* busy)
@@ -75,7 +84,7 @@ void CLog::Add(const std::wstring& text, int type)
     // The entries from the end that equal the new text are the run of the last entry, when the
     // last one equals it (without regard to case, which is transitive), else none.
     int repeats = 0;
-    if (!m_Msgs.empty() && qv::equals(m_Msgs.back().m_Text, text, false))
+    if (!m_Msgs.empty() && SameText(m_Msgs.back().m_Text, text))
         repeats = m_RunLength;
     m_RunLength = repeats + 1;
     if (repeats >= 1) {
@@ -87,7 +96,9 @@ void CLog::Add(const std::wstring& text, int type)
         }
         m_Text.erase(from);
         m_Shown = std::min(m_Shown, from);
-        m_Text += qv::strf(L" (x%i)#col#", repeats + 1);
+        m_Text += L" (x";
+        m_Text += std::to_wstring(repeats + 1);
+        m_Text += L")#col#";
     }
     m_Msgs.push_back(TLogMsg{text, type});
     if (repeats == 0)
@@ -115,10 +126,17 @@ void CLog::AppendMarkup(const std::wstring& text, int type)
     m_Text += ColourEnd;
 }
 
+eng::gui::CGUIExtendedText* CLog::GetTextElement() const
+{
+    m_pText->updateLayout();
+    return m_pText;
+}
+
 void CLog::Refresh()
 {
-    // Only what changed since the last refresh is laid out anew.
-    m_pText->replaceTail(static_cast<eng::u32>(m_Shown), m_Text.c_str() + m_Shown);
+    // Only what changed since the last refresh is laid out anew, and only once the element is
+    // drawn: a fight's many messages between two frames are laid out together.
+    m_pText->replaceTailDeferred(static_cast<eng::u32>(m_Shown), m_Text.c_str() + m_Shown);
     m_Shown = m_Text.size();
     m_pPanel->scrollToBottom();
 }
@@ -135,7 +153,8 @@ void CLog::Optimize()
     m_RunLength = 0;
     for (const TLogMsg& msg : kept)
         Add(msg.m_Text, msg.m_Type);
-    m_pText->setText(m_Text.c_str());
+    // The whole text is laid out again, at the next frame as a new message is.
+    m_pText->replaceTailDeferred(0, m_Text.c_str());
     m_Shown = m_Text.size();
     m_pPanel->scrollToBottom();
 }

@@ -55,7 +55,9 @@ public:
     const std::wstring& GetText() const { return m_Text; }
     const std::vector<TLogMsg>& GetMessages() const { return m_Msgs; }
     eng::gui::CGUIPanel* GetPanel() const { return m_pPanel; }
-    eng::gui::CGUIExtendedText* GetTextElement() const { return m_pText; }
+    // The element with every message laid out (the log lays out new messages only when the
+    // element is drawn or looked at).
+    eng::gui::CGUIExtendedText* GetTextElement() const;
 
 private:
     // Folds or appends the markup of one message and records it.

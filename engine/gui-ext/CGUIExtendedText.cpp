@@ -18,6 +18,15 @@ bool IsWordChar(wchar_t c)
     return c != L'\0' && c != L' ' && c != L'\n' && c != L'\r' && c != L'#';
 }
 
+// to becomes the count characters from from on; its block is kept when large enough.
+void Assign(core::string<wchar_t>& to, const wchar_t* from, u32 count)
+{
+    to.truncate(0);
+    to.reserve(count);
+    for (u32 i = 0; i < count; ++i)
+        to.append(from[i]);
+}
+
 } // namespace
 
 CGUIExtendedText::CGUIExtendedText(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
@@ -41,10 +50,11 @@ CGUIExtendedText::~CGUIExtendedText()
 void CGUIExtendedText::setText(const wchar_t* text)
 {
     m_text = text ? text : L"";
+    m_pendingFrom = NothingPending;
     layout();
 }
 
-void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
+void CGUIExtendedText::storeTail(u32 keep, const wchar_t* tail)
 {
     if (keep > m_text.size())
         keep = m_text.size();
@@ -58,7 +68,26 @@ void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
     m_text.truncate(keep);
     if (tail)
         m_text.append(tail);
+    m_pendingFrom = std::min(m_pendingFrom, keep);
+}
 
+void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
+{
+    storeTail(keep, tail);
+    updateLayout();
+}
+
+void CGUIExtendedText::replaceTailDeferred(u32 keep, const wchar_t* tail)
+{
+    storeTail(keep, tail);
+}
+
+void CGUIExtendedText::updateLayout()
+{
+    if (m_pendingFrom == NothingPending)
+        return;
+    const u32 keep = m_pendingFrom;
+    m_pendingFrom = NothingPending;
     IGUISkin* skin = m_pEnvironment ? m_pEnvironment->getSkin() : nullptr;
     const bool sameSettings = skin && m_pDefaultFont && skin->getFont() == m_pDefaultFont &&
                               skin->getColor(isEnabled() ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT) == m_defaultColor &&
@@ -68,6 +97,18 @@ void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
         return;
     }
     layoutFrom(m_checkpoints[m_checkpointCount - 1].textPos);
+}
+
+void CGUIExtendedText::updateAbsolutePosition()
+{
+    updateLayout();
+    IGUIElement::updateAbsolutePosition();
+}
+
+void CGUIExtendedText::move(core::vector2d<s32> offset)
+{
+    updateLayout();
+    IGUIElement::move(offset);
 }
 
 void CGUIExtendedText::recordCheckpoint(u32 textPos)
@@ -301,33 +342,29 @@ void CGUIExtendedText::appendText(const wchar_t* text, const core::dimension2d<s
     m_pOpenRun = run;
 }
 
-void CGUIExtendedText::handleTag(const core::string<wchar_t>& body, const core::dimension2d<s32>& hashSize)
+void CGUIExtendedText::handleTag(const wchar_t* body, u32 length, const core::dimension2d<s32>& hashSize)
 {
-    core::string<wchar_t> name;
-    core::array<core::string<wchar_t>> arguments;
-    core::string<wchar_t> current;
-    bool inName = true;
-    const wchar_t* c = body.c_str();
-    for (;; ++c) {
-        if (*c == L':' || *c == L'\0') {
-            if (inName)
-                name = current;
-            else
-                arguments.pushBack(current);
-            current = L"";
-            inName = false;
-            if (*c == L'\0')
-                break;
-            continue;
-        }
-        current.append(*c);
+    // The name, then the arguments, each ended by ':' or the tag's end.
+    const wchar_t* end = body + length;
+    const wchar_t* c = body;
+    while (c < end && *c != L':')
+        ++c;
+    Assign(m_tagName, body, static_cast<u32>(c - body));
+    while (m_tagArguments.size() > 0)
+        m_tagArguments.erase(m_tagArguments.size() - 1);
+    while (c < end) {
+        const wchar_t* start = ++c;
+        while (c < end && *c != L':')
+            ++c;
+        Assign(m_scratch, start, static_cast<u32>(c - start));
+        m_tagArguments.pushBack(m_scratch);
     }
-    if (name.size() == 0) {
+    if (m_tagName.size() == 0) {
         appendText(L"#", hashSize);
         return;
     }
-    if (ITextTag* tag = getTextTagMatching(name))
-        tag->create(this, name, arguments);
+    if (ITextTag* tag = getTextTagMatching(m_tagName))
+        tag->create(this, m_tagName, m_tagArguments);
 }
 
 void CGUIExtendedText::layout()
@@ -373,10 +410,10 @@ void CGUIExtendedText::layoutFrom(u32 from)
             const wchar_t* start = p;
             while (IsWordChar(*p))
                 ++p;
-            const core::string<wchar_t> word = m_text.subString(static_cast<u32>(start - text), static_cast<s32>(p - start));
+            Assign(m_scratch, start, static_cast<u32>(p - start));
             const core::dimension2d<s32> size =
-                m_pCurrentFont ? m_pCurrentFont->getDimension(word.c_str()) : core::dimension2d<s32>(0, 0);
-            appendText(word.c_str(), size);
+                m_pCurrentFont ? m_pCurrentFont->getDimension(m_scratch.c_str()) : core::dimension2d<s32>(0, 0);
+            appendText(m_scratch.c_str(), size);
         }
         if (*p == L' ') {
             const wchar_t* start = p;
@@ -385,8 +422,8 @@ void CGUIExtendedText::layoutFrom(u32 from)
             const s32 count = static_cast<s32>(p - start);
             const s32 width = count * spaceWidth;
             if (width <= m_remainingSpace) {
-                const core::string<wchar_t> spaces = m_text.subString(static_cast<u32>(start - text), count);
-                appendText(spaces.c_str(), core::dimension2d<s32>(width, 1));
+                Assign(m_scratch, start, static_cast<u32>(count));
+                appendText(m_scratch.c_str(), core::dimension2d<s32>(width, 1));
             } else {
                 insertLineBreak();
             }
@@ -409,9 +446,9 @@ void CGUIExtendedText::layoutFrom(u32 from)
                 ++p;
             if (!*p)
                 break; // unclosed: the rest of the text shows nothing
-            const core::string<wchar_t> body = m_text.subString(static_cast<u32>(start - text), static_cast<s32>(p - start));
+            const u32 length = static_cast<u32>(p - start);
             ++p;
-            handleTag(body, hashSize);
+            handleTag(start, length, hashSize);
             if (!m_pOpenRun)
                 recordCheckpoint(static_cast<u32>(p - text));
         }
@@ -426,6 +463,7 @@ void CGUIExtendedText::layoutFrom(u32 from)
 
 void CGUIExtendedText::draw()
 {
+    updateLayout();
     if (m_text.size() == 0)
         return;
     if (m_relativeRect.getWidth() != m_layoutRect.getWidth() || m_relativeRect.getHeight() != m_layoutRect.getHeight())

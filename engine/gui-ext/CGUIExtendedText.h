@@ -4,9 +4,11 @@
 // spaces and line breaks are kept, and tags written between two '#' are handed to the plugged-in
 // handlers (addTextTag), which change colour, font or alignment or insert pieces through
 // IExtendedText. The text is laid out when it is set and when the element's size changed; the
-// element then sets its own height to the laid-out text's. It owns its lines and all pieces and
-// holds one reference on every handler. Lines are drawn even while the element is invisible;
-// its children only while it is visible.
+// element then sets its own height to the laid-out text's. A tail replaced with
+// replaceTailDeferred is laid out only when the element is next drawn, moved, positioned or asked
+// for its lines (or updateLayout is called), so a text that changes many times between two frames
+// is laid out once. It owns its lines and all pieces and holds one reference on every handler.
+// Lines are drawn even while the element is invisible; its children only while it is visible.
 
 #include "engine/gui-ext/IExtendedText.h"
 #include "engine/gui/IGUIElement.h"
@@ -46,7 +48,17 @@ public:
     // while the width, the skin's font and the default colour are those of the last layout; the
     // whole text is laid out again otherwise.
     void replaceTail(u32 keep, const wchar_t* tail);
+    // As replaceTail, but the new tail is laid out later (see above); the text is the new one at
+    // once. Until then the element's rectangle (getRelativePosition) is that of the last layout.
+    void replaceTailDeferred(u32 keep, const wchar_t* tail);
+    // Lays out what replaceTailDeferred left; nothing when nothing waits.
+    void updateLayout();
+    bool isLayoutPending() const { return m_pendingFrom != NothingPending; }
     void draw() override;
+    // Both run the deferred layout first, at the place and with the clipping rectangle the
+    // layout would have had when the tail was replaced.
+    void updateAbsolutePosition() override;
+    void move(core::vector2d<s32> offset) override;
 
     // Null is ignored; the element grabs the handler. Handlers are asked in the order added.
     void addTextTag(ITextTag* tag);
@@ -72,9 +84,17 @@ public:
     // Appends text of the given size to the open run, or starts a run.
     void appendText(const wchar_t* text, const core::dimension2d<s32>& size);
 
-    // The laid-out lines and anchored pieces, for inspection.
-    const core::array<SLine*>& getLines() const { return m_lines; }
-    const core::list<SAnchoredElement>& getAnchoredElements() const { return m_anchored; }
+    // The laid-out lines and anchored pieces, for inspection (a deferred layout runs first).
+    const core::array<SLine*>& getLines() const
+    {
+        const_cast<CGUIExtendedText*>(this)->updateLayout();
+        return m_lines;
+    }
+    const core::list<SAnchoredElement>& getAnchoredElements() const
+    {
+        const_cast<CGUIExtendedText*>(this)->updateLayout();
+        return m_anchored;
+    }
 
 private:
     // The layout's state right after a tag that left no open run: where the next part of the
@@ -90,6 +110,11 @@ private:
         IGUIFont* font;
     };
     static constexpr u32 CheckpointCount = 4;
+    static constexpr u32 NothingPending = 0xFFFFFFFFu;
+
+    // The text from keep on becomes tail; the layout is due again from keep on (or from an earlier
+    // change still waiting).
+    void storeTail(u32 keep, const wchar_t* tail);
 
     void layout();
     // Starts a layout from nothing; false when there is no skin or font (the old layout stays).
@@ -101,8 +126,8 @@ private:
     bool restoreCheckpoint(u32 position);
     void clearLayout();
     void computeMargins(s32 lineTop, s32& left, s32& right) const;
-    // body: the characters between the two '#'; an empty name puts a literal '#'.
-    void handleTag(const core::string<wchar_t>& body, const core::dimension2d<s32>& hashSize);
+    // body: the length characters between the two '#'; an empty name puts a literal '#'.
+    void handleTag(const wchar_t* body, u32 length, const core::dimension2d<s32>& hashSize);
     SLine* currentLine() const { return m_lines.empty() ? nullptr : m_lines[m_lines.size() - 1]; }
 
     video::SColor m_currentColor = video::SColor(0xFF000000u);
@@ -123,6 +148,12 @@ private:
     core::array<SLine*> m_lines;
     SCheckpoint m_checkpoints[CheckpointCount];
     u32 m_checkpointCount = 0; // the latest last
+    u32 m_pendingFrom = NothingPending; // the text from here on is not laid out yet
+    // The layout's working copies of a word, a run of spaces or an argument, and of a tag's
+    // name and arguments, kept from one use to the next.
+    core::string<wchar_t> m_scratch;
+    core::string<wchar_t> m_tagName;
+    core::array<core::string<wchar_t>> m_tagArguments;
 };
 
 } // namespace gui

@@ -15,8 +15,15 @@ CPlainTextElement::CPlainTextElement(const wchar_t* text, const core::dimension2
 
 void CPlainTextElement::append(const wchar_t* text, const core::dimension2d<s32>& size)
 {
-    if (text)
+    if (text) {
+        // A run grows by a word at a time: room for twice as much, not for the word alone.
+        u32 length = 0;
+        while (text[length])
+            ++length;
+        if (m_text.size() + length > m_text.capacity())
+            m_text.reserve(std::max(m_text.size() + length, 2 * m_text.capacity()));
         m_text.append(text);
+    }
     m_dimension.width += size.width;
     m_dimension.height = std::max(m_dimension.height, size.height);
 }

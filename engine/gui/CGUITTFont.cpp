@@ -10,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,7 @@ bool CGUITTFont::attach(CGUITTFace* face, unsigned int size)
     m_pAtlas = nullptr;
     m_atlasPlaces.clear();
     m_shelfX = m_shelfY = m_shelfHeight = 0;
+    std::fill(std::begin(m_advances), std::end(m_advances), 0);
     const FT_Long count = face->m_face->num_glyphs;
     m_glyphs = std::vector<CGUITTGlyph>(count > 0 ? static_cast<size_t>(count) : 0u);
     for (CGUITTGlyph& glyph : m_glyphs) {
@@ -209,6 +211,17 @@ unsigned int CGUITTFont::getGlyphByChar(wchar_t c)
 }
 
 s32 CGUITTFont::advance(wchar_t c)
+{
+    const u32 code = static_cast<u32>(c);
+    if (code < CachedAdvances) {
+        if (m_advances[code] == 0)
+            m_advances[code] = measure(c) + 1;
+        return m_advances[code] - 1;
+    }
+    return measure(c);
+}
+
+s32 CGUITTFont::measure(wchar_t c)
 {
     const unsigned int index = getGlyphByChar(c);
     if (index) {

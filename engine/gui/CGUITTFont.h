@@ -67,6 +67,7 @@ private:
     // Advance of c in pixels: inked width plus left bearing, else half the size (the full
     // size above U+1FFF).
     s32 advance(wchar_t c);
+    s32 measure(wchar_t c); // advance without the table
     bool openFace(const char* name);
     // Copies the grey texture of a built glyph into the atlas (made on first use); false when the
     // glyph has no such texture or the atlas has no room or cannot hold it.
@@ -85,6 +86,10 @@ private:
 
     CGUITTFace m_face;
     std::vector<CGUITTGlyph> m_glyphs; // entry i is FreeType glyph i + 1
+    // Advances of the first characters as advance found them, plus one (0: not asked yet); the
+    // face and size decide them, so attaching another one forgets them.
+    static constexpr u32 CachedAdvances = 256;
+    s32 m_advances[CachedAdvances] = {};
     CGUITTFace* m_pFace = nullptr;
     unsigned int m_size = 0;
     // The static driver as it was when the font was made, grabbed for the font's life.

@@ -251,11 +251,13 @@ BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(
 // clock, the log's trimming on each tenth second), the messages going to the log as in play.
 // range(1): 0 all monsters of one type (repeated lines fold), 1 a type per monster (distinct
 // lines); range(2): 1 the pursuers hunt the hero, whose every blow received draws a frame (their
-// count and cost are told apart). Counters: ms per second beside the worst second of the trim cycle
-// (both without the frames of blows on the hero) in wall time, and in this thread's CPU time (the
-// frames' share of it included), the
-// log's messages per second, the frames per second and their cost, and a frame of the game screen
-// with the log as the fight leaves it beside one with a short log.
+// count and cost are told apart). The log lays its new lines out when it is next drawn: after each
+// second its layout is run as the frame that follows the turn in play would run it, timed apart
+// ("layout_*") and added to the second ("total_*"). Counters: ms per second beside the worst second
+// of the trim cycle (both without the frames of blows on the hero) in wall time, and in this
+// thread's CPU time (the frames' share of it included), the log's messages per second, the frames
+// per second and their cost, and a frame of the game screen with the log as the fight leaves it
+// beside one with a short log.
 struct SGameCrowd {
     bench::SBenchPlay play;
     SRoles roles;
@@ -337,6 +339,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
     CLoc& loc = *crowd.play.loc;
     const int count = static_cast<int>(state.range(0));
     double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
+    double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0;
     unsigned second = 0;
     for (auto _ : state) {
         if (second % SceneSeconds == 0) {
@@ -367,8 +370,15 @@ void BM_GameMonsterSecond(benchmark::State& state)
             frameSeconds += inFrame;
             spent = std::max(0.0, spent - inFrame);
         }
+        // The next frame's share: laying out what the second added to the log.
+        const double layout0 = ThreadCpu();
+        game.GetLog()->GetTextElement();
+        const double layout = ThreadCpu() - layout0;
         cpuTotal += cpu;
         worstCpu = std::max(worstCpu, cpu);
+        layoutCpu += layout;
+        worstLayoutCpu = std::max(worstLayoutCpu, layout);
+        worstTotalCpu = std::max(worstTotalCpu, cpu + layout);
         if (game.m_pHero->m_HP < 30000)
             game.m_pHero->m_HP = 60000;
         ours += spent;
@@ -380,6 +390,10 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["worst_ms"] = 1e3 * worst;
     state.counters["cpu_ms_per_second"] = 1e3 * cpuTotal / n;
     state.counters["worst_cpu_ms"] = 1e3 * worstCpu;
+    state.counters["layout_cpu_ms"] = 1e3 * layoutCpu / n;
+    state.counters["worst_layout_cpu_ms"] = 1e3 * worstLayoutCpu;
+    state.counters["total_cpu_ms"] = 1e3 * (cpuTotal + layoutCpu) / n;
+    state.counters["worst_total_cpu_ms"] = 1e3 * worstTotalCpu;
     state.counters["messages_per_second"] = messages / n;
     state.counters["hero_frames"] = frames / n;
     state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;

@@ -5,6 +5,7 @@
 
 #include "engine/gui-ext/CGUIExtendedText.h"
 #include "engine/gui-ext/CGUIPanel.h"
+#include "engine/gui/IGUIScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,69 @@ TEST_F(CLogTest, LongRunsFoldAndRefoldAsARescanDoes)
             ASSERT_EQ(lines(), grown) << "message " << i;
         }
     }
+}
+
+TEST_F(CLogTest, MessagesBetweenFramesAreLaidOutOnceAtTheFrame)
+{
+    // The element as the panel holds it (the log's own getter lays out first).
+    gui::CGUIExtendedText* element = nullptr;
+    for (auto* node = log->GetPanel()->getChildren().getFirst(); node; node = node->next)
+        if (auto* e = dynamic_cast<gui::CGUIExtendedText*>(node->element))
+            element = e;
+    ASSERT_NE(nullptr, element);
+    gui::IGUIScrollBar* bar = log->GetPanel()->getVScrollBar();
+    ASSERT_NE(nullptr, bar);
+    Flags(true, true, true);
+    // 40 messages between two frames, laid out at each message (as the log's getter makes it) or
+    // left for the frame: the same lines, height, scrolling and pixels.
+    struct SSeen {
+        video::IImage* shot;
+        s32 height, barPos, barMax;
+        eng::u32 lines;
+    };
+    auto play = [&](bool eachMessage, const char* name) {
+        log->Clear();
+        gui.show("CLogTest_cleared");
+        gui.show("CLogTest_cleared");
+        for (int i = 0; i < 40; ++i) {
+            log->Msg((L"Line " + std::to_wstring(i % 7)).c_str(), 1 + i % 3, false);
+            if (eachMessage)
+                log->GetTextElement();
+        }
+        EXPECT_EQ(!eachMessage, element->isLayoutPending());
+        EXPECT_EQ(log->GetText(), std::wstring(element->getText()));
+        gui.show(name);
+        EXPECT_FALSE(element->isLayoutPending()) << "the frame laid the messages out";
+        SSeen seen{gui.frame(name), element->getRelativePosition().getHeight(), bar->getPos(), bar->getMax(),
+                   element->getLines().size()};
+        return seen;
+    };
+    const SSeen each = play(true, "CLogTest_eachMessage");
+    const SSeen once = play(false, "CLogTest_onceAFrame");
+    ASSERT_NE(nullptr, each.shot);
+    ASSERT_NE(nullptr, once.shot);
+    EXPECT_EQ(each.height, once.height);
+    EXPECT_EQ(each.lines, once.lines);
+    EXPECT_GT(once.barMax, 0);
+    EXPECT_EQ(each.barMax, once.barMax);
+    EXPECT_EQ(once.barMax, once.barPos) << "the panel follows the bottom";
+    int differing = 0;
+    for (int y = 511; y < 592; ++y)
+        for (int x = 7; x < 643; ++x)
+            differing += CGuiTestDevice::rgb(each.shot, x, y) != CGuiTestDevice::rgb(once.shot, x, y);
+    EXPECT_EQ(0, differing);
+    each.shot->drop();
+    once.shot->drop();
+
+    // A trimming waits for the frame too, and lays out the kept messages whole.
+    for (int i = 0; i < 120; ++i)
+        log->Msg((L"More " + std::to_wstring(i)).c_str(), 1, false);
+    log->Optimize();
+    EXPECT_TRUE(element->isLayoutPending());
+    gui.show("CLogTest_trimmed");
+    EXPECT_FALSE(element->isLayoutPending());
+    ASSERT_EQ(50u, log->GetMessages().size());
+    EXPECT_EQ(log->GetText(), std::wstring(element->getText()));
 }
 
 TEST_F(CLogTest, DrawsIconsAndColoursInThePanel)

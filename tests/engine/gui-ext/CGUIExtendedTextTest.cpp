@@ -427,4 +427,68 @@ TEST_F(CGUIExtendedTextTest, ReplacingTheTailLaysOutAsTheWholeText)
         t->drop();
 }
 
+TEST_F(CGUIExtendedTextTest, DeferredTailsAreLaidOutWhenTheElementIsLookedAt)
+{
+    CColorTextTag* colors = new CColorTextTag;
+    colors->addDefaultColors();
+    tags = {colors};
+    // The box's clip caps the height at 40, so that the place where the layout ran shows in it.
+    ktest::CRootElement* box = new ktest::CRootElement(core::rect<s32>(0, 0, 200, 60));
+    env.getRootGUIElement()->addChild(box);
+    box->drop();
+    const std::wstring start = L"#col:red#one two#col#";
+    struct Edit {
+        bool fold; // the closing tag gives way to a counter
+        const wchar_t* tail;
+    };
+    const Edit edits[] = {{false, L" #col:white#three four five#col#"},
+                          {true, L" (x2)#col#"},
+                          {false, L"\n#col:yellow#six seven#col#"},
+                          {false, L" #col:white#eight nine ten eleven#col#"}};
+    struct Look {
+        const char* name;
+        void (*run)(CGUIExtendedText*);
+    };
+    const Look looks[] = {
+        {"getLines", [](CGUIExtendedText* e) { e->getLines(); }},
+        {"getAnchoredElements", [](CGUIExtendedText* e) { e->getAnchoredElements(); }},
+        {"draw", [](CGUIExtendedText* e) { e->draw(); }},
+        {"updateAbsolutePosition", [](CGUIExtendedText* e) { e->updateAbsolutePosition(); }},
+        {"move", [](CGUIExtendedText* e) { e->move(core::vector2d<s32>(0, -30)); }},
+        {"updateLayout", [](CGUIExtendedText* e) { e->updateLayout(); }},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        CGUIExtendedText* now = make(60, start.c_str(), box);
+        CGUIExtendedText* later = make(60, start.c_str(), box);
+        const s32 firstHeight = later->getRelativePosition().getHeight();
+        std::wstring text = start;
+        for (const Edit& edit : edits) {
+            const u32 keep = static_cast<u32>(edit.fold ? text.size() - 5 : text.size());
+            text = text.substr(0, keep) + edit.tail;
+            now->replaceTail(keep, edit.tail);
+            later->replaceTailDeferred(keep, edit.tail);
+        }
+        EXPECT_TRUE(later->isLayoutPending());
+        EXPECT_EQ(text, std::wstring(later->getText())) << "the text is the new one at once";
+        EXPECT_EQ(firstHeight, later->getRelativePosition().getHeight()) << "the rectangle waits for the layout";
+        look.run(now);
+        look.run(later);
+        EXPECT_FALSE(later->isLayoutPending());
+        EXPECT_EQ(Describe(now), Describe(later));
+        EXPECT_EQ(40, now->getRelativePosition().getHeight()) << "capped by the clip";
+        EXPECT_EQ(now->getRelativePosition(), later->getRelativePosition());
+        EXPECT_EQ(now->getClippingRect(), later->getClippingRect());
+        now->remove();
+        later->remove();
+    }
+    // A whole text set meanwhile takes the place of what waited.
+    CGUIExtendedText* e = make(60, start.c_str(), box);
+    e->replaceTailDeferred(0, L"#col:red#a b c d e f g h i j k l m n o p#col#");
+    e->setText(L"xy");
+    EXPECT_FALSE(e->isLayoutPending());
+    EXPECT_EQ("[13 \"xy\"]", Describe(e));
+    colors->drop();
+}
+
 } // namespace

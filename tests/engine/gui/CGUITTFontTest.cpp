@@ -97,6 +97,23 @@ TEST_F(CGUITTFontTest, MeasuresByInkedWidthAtEachGameSize)
     }
 }
 
+TEST_F(CGUITTFontTest, AttachingAnotherSizeMeasuresAnew)
+{
+    // The font remembers the advances it measured; another face size must not see them.
+    ktest::CReferenceFace ref(m_file);
+    ASSERT_TRUE(ref.ok());
+    gui::CGUITTFace face;
+    ASSERT_TRUE(face.load(m_file.c_str()));
+    CGUITTFont font(m_driver);
+    const std::wstring text = L"Kestrune, World! \x4E00";
+    for (unsigned size : {11u, 20u, 11u}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(font.attach(&face, size));
+        EXPECT_EQ(ref.width(text, size), font.getDimension(text.c_str()).width);
+        EXPECT_EQ(ref.width(text, size), font.getDimension(text.c_str()).width) << "measured again";
+    }
+}
+
 TEST_F(CGUITTFontTest, AdvanceOfBlankAndMissingCharacters)
 {
     CGUITTFont* font = CGUITTFont::create("tahoma", 11);
