@@ -58,10 +58,15 @@ IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u
     CImage* image = new CImage(format, core::dimension2d<u32>(h.Width, h.Height));
     u8* out = static_cast<u8*>(image->lock());
     const size_t pitch = image->getPitch();
+    // The rows follow each other with their padding of at most 3 bytes: after the first seek
+    // they are read in turn, the padding read past, without a seek (a system call) for each.
+    const u32 padding = static_cast<u32>(stride - rowBytes);
     for (u32 r = 0; r < h.Height; ++r) {
         u8* row = out + pitch * (h.Height - 1 - r);
-        if (!file->seek(static_cast<long>(h.BitmapDataOffset + stride * r))
-            || file->read(row, rowBytes) != static_cast<s32>(rowBytes)) {
+        u8 skipped[3];
+        const bool placed = r == 0 ? file->seek(static_cast<long>(h.BitmapDataOffset))
+                                   : (padding == 0 || file->read(skipped, padding) == static_cast<s32>(padding));
+        if (!placed || file->read(row, rowBytes) != static_cast<s32>(rowBytes)) {
             image->drop();
             return nullptr;
         }

@@ -191,6 +191,8 @@ bool COpenGLDriver::beginScene(bool backBuffer, SColor color, const SExposedVide
 {
     CNullDriver::beginScene(backBuffer, color, videoData, sourceRect);
     changeRenderContext(videoData, nullptr);
+    // Whatever happened between the frames (another context, OpenGL calls of others) is not known.
+    resetStateShadow();
     clearBuffers(backBuffer, color);
     return true;
 }
@@ -348,10 +350,49 @@ s32 COpenGLDriver::getTextureWrapMode(u8 clamp) const
     }
 }
 
+void COpenGLDriver::resetStateShadow()
+{
+    m_blendKnown = -1;
+    m_alphaTestKnown = -1;
+    m_alphaFuncKnown = false;
+    m_modulateKnown = false;
+    m_colorKnown = false;
+    m_textureMatrixLoaded = false;
+    forget2DParameters();
+}
+
+void COpenGLDriver::forget2DParameters()
+{
+    if (++m_2DParameterCount == 0)
+        m_2DParameterCount = 1;
+}
+
+void COpenGLDriver::setCapability(u32 capability, bool on, s8& known)
+{
+    if (known == (on ? 1 : 0))
+        return;
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+    known = on ? 1 : 0;
+}
+
+void COpenGLDriver::sendColor(SColor color)
+{
+    if (m_colorKnown && m_color == color.color)
+        return;
+    glColor4ub(static_cast<GLubyte>(color.getRed()), static_cast<GLubyte>(color.getGreen()),
+               static_cast<GLubyte>(color.getBlue()), static_cast<GLubyte>(color.getAlpha()));
+    m_color = color.color;
+    m_colorKnown = true;
+}
+
 void COpenGLDriver::setWrapMode(const SMaterial& material)
 {
     if (m_maxTextureUnits < 1)
         return;
+    forget2DParameters();
     const u8 wrap = material.TextureLayer[0].TextureWrap;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, getTextureWrapMode(static_cast<u8>(wrap & 0x0F)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, getTextureWrapMode(static_cast<u8>(wrap >> 4)));
@@ -361,6 +402,7 @@ void COpenGLDriver::setBasicRenderStates(const SMaterial& material, const SMater
 {
     if (m_maxTextureUnits < 1)
         return;
+    forget2DParameters();
     const SMaterialLayer& layer = material.TextureLayer[0];
     const bool bilinear = layer.getBilinear();
     const bool trilinear = layer.getTrilinear();
@@ -429,29 +471,39 @@ void COpenGLDriver::setRenderStates2DMode(bool alpha, bool texture, bool alphaCh
         setBasicRenderStates(getMaterial2D(), m_lastMaterial, false);
         m_lastMaterial = getMaterial2D();
     }
-    if (alpha || alphaChannel) {
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
+    // The states below are sent only when they change (resetStateShadow says when they are no
+    // longer known); the state OpenGL is left with is the same.
+    const bool blend = alpha || alphaChannel;
+    setCapability(GL_BLEND, blend, m_blendKnown);
+    setCapability(GL_ALPHA_TEST, blend, m_alphaTestKnown);
+    if (blend && !m_alphaFuncKnown) {
         glAlphaFunc(GL_GREATER, 0.0f);
-    } else {
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
+        m_alphaFuncKnown = true;
     }
     if (texture) {
-        if (!Material2DEnabled) {
+        // The 2D parameters belong to the bound texture: its record says whether they are set.
+        const COpenGLTexture* bound = m_currentTexture[0] && m_currentTexture[0]->getDriverType() == DT_OPENGL
+                                          ? static_cast<const COpenGLTexture*>(m_currentTexture[0])
+                                          : nullptr;
+        if (!Material2DEnabled && !(bound && bound->has2DParameters(m_2DParameterCount))) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            if (bound)
+                bound->set2DParameters(m_2DParameterCount);
         }
         // The texture matrix leaves the 2D projection as it is: it is not loaded again for it.
         const bool projectionChanged = m_transformation3DChanged;
         setTransform(ETS_TEXTURE_0, core::CMatrix4<f32>());
         m_transformation3DChanged = projectionChanged;
-        if (alphaChannel)
-            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
-        else
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (!m_modulateKnown) {
+            if (alphaChannel)
+                glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
+            else
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            m_modulateKnown = true;
+        }
     }
     m_currentRenderMode = ERM_2D;
 }
@@ -460,6 +512,7 @@ void COpenGLDriver::enableMaterial2D(bool enable)
 {
     if (!enable)
         m_currentRenderMode = ERM_NONE;
+    resetStateShadow();
     CNullDriver::enableMaterial2D(enable);
 }
 

@@ -96,6 +96,11 @@ public:
 
     // Projection, blending, alpha test and texture environment for a 2D call.
     void setRenderStates2DMode(bool alpha, bool texture, bool alphaChannel);
+    // Forgets the OpenGL state the driver keeps track of (blending, alpha test and its function,
+    // texture environment, current colour, texture matrix, the 2D texture parameters), so that the
+    // next calls send it again. beginScene does so for every frame; code that changes OpenGL's
+    // state itself within a frame calls it afterwards.
+    void resetStateShadow();
     // The OpenGL wrap mode of a 4-bit wrap code of SMaterial.
     s32 getTextureWrapMode(u8 clamp) const;
 
@@ -109,6 +114,12 @@ private:
     // Loads a texture matrix unless it is the one OpenGL already has.
     void loadTextureMatrix(const f32* matrix);
     void setWrapMode(const SMaterial& material);
+    // glEnable or glDisable of capability unless known says it already is so (-1: not known).
+    void setCapability(u32 capability, bool on, s8& known);
+    // glColor4ub of the colour unless it is already the current colour.
+    void sendColor(SColor color);
+    // Texture parameters were set outside the 2D calls' record: no texture's record holds.
+    void forget2DParameters();
     // Reads the window's picture through the X server; null when it cannot.
     IImage* grabWindow();
 
@@ -121,6 +132,16 @@ private:
     // The texture matrix last given to OpenGL, valid once one was loaded.
     f32 m_loadedTextureMatrix[16] = {};
     bool m_textureMatrixLoaded = false;
+    // What the driver last sent of the 2D states: each sent again only when it changes (see
+    // resetStateShadow). -1: not known.
+    s8 m_blendKnown = -1;
+    s8 m_alphaTestKnown = -1;
+    bool m_alphaFuncKnown = false;
+    bool m_modulateKnown = false;
+    bool m_colorKnown = false;
+    u32 m_color = 0;
+    // Counts the times texture parameters were set outside the 2D record (never 0).
+    u32 m_2DParameterCount = 1;
     SMaterial m_material;
     SMaterial m_lastMaterial;
     ITexture* m_pRenderTargetTexture = nullptr;

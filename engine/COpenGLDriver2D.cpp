@@ -19,12 +19,6 @@ bool IsTranslucent(SColor color)
     return color.getAlpha() < 255;
 }
 
-void SendColor(SColor color)
-{
-    glColor4ub(static_cast<GLubyte>(color.getRed()), static_cast<GLubyte>(color.getGreen()),
-               static_cast<GLubyte>(color.getBlue()), static_cast<GLubyte>(color.getAlpha()));
-}
-
 // Texture coordinates of a texel rectangle of a texture made from an image of the original size.
 struct STexCoords {
     f32 left, top, right, bottom;
@@ -154,7 +148,7 @@ void COpenGLDriver::draw2DImage(const ITexture* texture, const core::vector2d<s3
     if (m_maxTextureUnits < 1 || !bindTexture2D(texture))
         return;
     setRenderStates2DMode(IsTranslucent(color), true, useAlphaChannelOfTexture);
-    SendColor(color);
+    sendColor(color);
     glBegin(GL_QUADS);
     SendQuad(quad, TexCoordsOf(texture, texels));
     glEnd();
@@ -170,7 +164,7 @@ void COpenGLDriver::draw2DImageBatch(const ITexture* texture, const core::array<
     if (m_maxTextureUnits < 1 || !bindTexture2D(texture))
         return;
     setRenderStates2DMode(IsTranslucent(color), true, useAlphaChannelOfTexture);
-    SendColor(color);
+    sendColor(color);
     glBegin(GL_QUADS);
     for (u32 i = 0; i < count; ++i) {
         core::rect<s32> quad, texels;
@@ -206,16 +200,16 @@ void COpenGLDriver::draw2DImage(const ITexture* texture, const core::rect<s32>& 
     }
 
     glBegin(GL_QUADS);
-    SendColor(used[0]);
+    sendColor(used[0]);
     glTexCoord2f(tc.left, tc.top);
     glVertex2f(static_cast<f32>(destRect.upperLeft.x), static_cast<f32>(destRect.upperLeft.y));
-    SendColor(used[3]);
+    sendColor(used[3]);
     glTexCoord2f(tc.right, tc.top);
     glVertex2f(static_cast<f32>(destRect.lowerRight.x), static_cast<f32>(destRect.upperLeft.y));
-    SendColor(used[2]);
+    sendColor(used[2]);
     glTexCoord2f(tc.right, tc.bottom);
     glVertex2f(static_cast<f32>(destRect.lowerRight.x), static_cast<f32>(destRect.lowerRight.y));
-    SendColor(used[1]);
+    sendColor(used[1]);
     glTexCoord2f(tc.left, tc.bottom);
     glVertex2f(static_cast<f32>(destRect.upperLeft.x), static_cast<f32>(destRect.lowerRight.y));
     glEnd();
@@ -233,7 +227,7 @@ void COpenGLDriver::draw2DImage(const ITexture* texture, const core::vector2d<s3
     if (m_maxTextureUnits < 1 || !bindTexture2D(texture))
         return;
     setRenderStates2DMode(IsTranslucent(color), true, useAlphaChannelOfTexture);
-    SendColor(color);
+    sendColor(color);
 
     const core::dimension2d<u32>& target = getCurrentRenderTargetSize();
     if (clipRect) {
@@ -271,7 +265,7 @@ void COpenGLDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos, co
     const core::rect<s32> r = ClipRectangle(pos, clip);
     if (!r.isValid())
         return;
-    SendColor(color);
+    sendColor(color);
     glRectf(static_cast<f32>(r.upperLeft.x), static_cast<f32>(r.upperLeft.y), static_cast<f32>(r.lowerRight.x),
             static_cast<f32>(r.lowerRight.y));
 }
@@ -287,13 +281,13 @@ void COpenGLDriver::draw2DRectangle(const core::rect<s32>& pos, SColor colorLeft
                               || IsTranslucent(colorRightDown),
                           false, false);
     glBegin(GL_QUADS);
-    SendColor(colorLeftUp);
+    sendColor(colorLeftUp);
     glVertex2f(static_cast<f32>(r.upperLeft.x), static_cast<f32>(r.upperLeft.y));
-    SendColor(colorRightUp);
+    sendColor(colorRightUp);
     glVertex2f(static_cast<f32>(r.lowerRight.x), static_cast<f32>(r.upperLeft.y));
-    SendColor(colorRightDown);
+    sendColor(colorRightDown);
     glVertex2f(static_cast<f32>(r.lowerRight.x), static_cast<f32>(r.lowerRight.y));
-    SendColor(colorLeftDown);
+    sendColor(colorLeftDown);
     glVertex2f(static_cast<f32>(r.upperLeft.x), static_cast<f32>(r.lowerRight.y));
     glEnd();
 }
@@ -307,7 +301,7 @@ void COpenGLDriver::draw2DRectangleOutlineFast(const core::rect<s32>& pos, SColo
     setRenderStates2DMode(IsTranslucent(color), false, false);
     const f32 x0 = static_cast<f32>(r.upperLeft.x), y0 = static_cast<f32>(r.upperLeft.y);
     const f32 x1 = static_cast<f32>(r.lowerRight.x - 1), y1 = static_cast<f32>(r.lowerRight.y - 1);
-    SendColor(color);
+    sendColor(color);
     glBegin(GL_LINES);
     glVertex2f(x0, y0);
     glVertex2f(x1, y0);
@@ -325,7 +319,7 @@ void COpenGLDriver::draw2DLine(const core::vector2d<s32>& start, const core::vec
     disableTextures(0);
     setRenderStates2DMode(IsTranslucent(color), false, false);
     glBegin(GL_LINES);
-    SendColor(color);
+    sendColor(color);
     glVertex2f(static_cast<f32>(start.x), static_cast<f32>(start.y));
     glVertex2f(static_cast<f32>(end.x), static_cast<f32>(end.y));
     glEnd();
@@ -339,7 +333,7 @@ void COpenGLDriver::drawPixel(u32 x, u32 y, const SColor& color)
     disableTextures(0);
     setRenderStates2DMode(IsTranslucent(color), false, false);
     glBegin(GL_POINTS);
-    SendColor(color);
+    sendColor(color);
     glVertex2i(static_cast<GLint>(x), static_cast<GLint>(y));
     glEnd();
 }

@@ -42,6 +42,10 @@ public:
     virtual void unbindRTT();
 
     u32 getOpenGLTextureName() const { return m_textureName; }
+    // The driver's record of the nearest filters and repeat wraps its 2D calls set on this
+    // texture: they hold while the driver's parameter count is still the one recorded.
+    bool has2DParameters(u32 count) const { return m_2DParameterCount == count; }
+    void set2DParameters(u32 count) const { m_2DParameterCount = count; }
     void setIsRenderTarget(bool isTarget) { m_isRenderTarget = isTarget; }
 
     // The format a texture made from an image of this format gets, by the driver's creation flags.
@@ -70,6 +74,8 @@ private:
     bool m_hasMipMaps = true;
     bool m_isRenderTarget = false;
     bool m_readOnlyLock = false;
+    // 0: never set by a 2D call (the driver's count is never 0).
+    mutable u32 m_2DParameterCount = 0;
 };
 
 } // namespace video

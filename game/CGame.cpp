@@ -218,6 +218,47 @@ void CGame::ShowWaitWindow(bool visible)
 
 void CGame::Init()
 {
+    CreateDevice();
+
+    Line(L"Initializing GUI...");
+    InitGUI();
+
+    Line(L"Loading localized resources...");
+    LoadLocalizedResources();
+
+    Line(L"Loading graphics...");
+    LoadBitmaps();
+
+    Line(L"Initializing fonts...");
+    LoadFonts();
+
+    Line(L"Initializing GUI skin...");
+    InstallSkin();
+
+    Line(L"Creating game objects...");
+    CreateGameObjects();
+
+    Line(L"Creating GUI elements...");
+    CreateMainMenu();
+    CreateOtherStuff();
+
+    LoadGameData();
+
+    if (m_bQC)
+        RunQCTools();
+
+    if (m_bTest) {
+        s_ExitCode = RunTests() ? 0 : 1;
+        ExitSequence();
+        return;
+    }
+
+    StartFrameLimiter();
+    ShowFirstScreen();
+}
+
+void CGame::CreateDevice()
+{
     SetGameContext(this);
     eng::gui::registerGUIEnvironmentLink();
     m_pDevice = CreateEngineDevice(eng::video::DT_OPENGL);
@@ -226,12 +267,12 @@ void CGame::Init()
     qv::CRnd::Reset(56576);
     qv::CConsoleManager::m_Inst.SetTitle(L"Console (Kestrune)");
 
-    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
-    eng::video::IVideoDriver* driver = m_pDevice->getVideoDriver();
-    if (!env || !driver)
+    if (!m_pDevice->getGUIEnvironment() || !m_pDevice->getVideoDriver())
         throw qv::CException(L"The device has no GUI environment.", __LINE__, L"CGame.cpp", L"CGame::Init", true);
+}
 
-    Line(L"Initializing GUI...");
+void CGame::InitGUI()
+{
     m_pWaitWnd = nullptr;
     m_SaveProgress = 0;
     m_bBusy = false;
@@ -239,10 +280,12 @@ void CGame::Init()
     m_BreakCounter = 0;
     eng::gui::CGUIImageSelect::Init(m_pDevice);
     CBitmap::Init(m_pDevice);
-    env->setModalMaintainers(&CGame::ExecuteMainGameLoop, &CGame::BreakMainGameLoop);
+    m_pDevice->getGUIEnvironment()->setModalMaintainers(&CGame::ExecuteMainGameLoop, &CGame::BreakMainGameLoop);
     CScript::InitParser(&CGame::ExecuteMainGameLoop, &CGame::BreakMainGameLoop);
+}
 
-    Line(L"Loading localized resources...");
+void CGame::LoadLocalizedResources()
+{
     const qvstring lang = m_Config.GetValue(L"lang").ToString();
     const qvstring langScript = m_Config.GetValue(L"lang_script").ToString();
     if (m_Config.m_ScriptLangDiffers) {
@@ -255,12 +298,11 @@ void CGame::Init()
             m_ScriptSkillNames.push_back(scriptStrings.GetString(first + i));
     }
     m_Strings.LoadFile(qvstring(Dir_Data) + L"strings." + lang + L".txt", nullptr);
+}
 
-    Line(L"Loading graphics...");
-    LoadBitmaps();
-
-    Line(L"Initializing fonts...");
-    eng::gui::CGUITTFont::Init(driver, env);
+void CGame::LoadFonts()
+{
+    eng::gui::CGUITTFont::Init(m_pDevice->getVideoDriver(), m_pDevice->getGUIEnvironment());
     const unsigned sizes[3] = {11, 16, 20};
     for (int i = 0; i < 3; ++i)
         m_pFonts[i] = eng::gui::CGUITTFont::create("tahoma", sizes[i]);
@@ -272,29 +314,35 @@ void CGame::Init()
         throw qv::CException(text, __LINE__, L"CGame.cpp", L"CGame::Init", true);
     }
     eng::gui::IGUIFontFactory::DefaultFont = m_pFonts[0];
+}
 
-    Line(L"Initializing GUI skin...");
-    eng::gui::CGUIKestruneSkin* skin = new eng::gui::CGUIKestruneSkin(eng::gui::EGST_WINDOWS_CLASSIC, driver);
-    env->setSkin(skin);
+void CGame::InstallSkin()
+{
+    eng::gui::CGUIKestruneSkin* skin =
+        new eng::gui::CGUIKestruneSkin(eng::gui::EGST_WINDOWS_CLASSIC, m_pDevice->getVideoDriver());
+    m_pDevice->getGUIEnvironment()->setSkin(skin);
     skin->drop();
     skin->setFont(m_pFonts[0]);
     skin->setDefaultText(eng::gui::EGDT_MSG_BOX_OK, m_Strings.GetString(L"STR_DTXT_OK").c_str());
     skin->setDefaultText(eng::gui::EGDT_MSG_BOX_CANCEL, m_Strings.GetString(L"STR_DTXT_CANCEL").c_str());
     skin->setDefaultText(eng::gui::EGDT_MSG_BOX_YES, m_Strings.GetString(L"STR_DTXT_YES").c_str());
     skin->setDefaultText(eng::gui::EGDT_MSG_BOX_NO, m_Strings.GetString(L"STR_DTXT_NO").c_str());
+}
 
-    Line(L"Creating game objects...");
+void CGame::CreateGameObjects()
+{
     m_pHero = new CHero();
     m_pMet = new CMet();
     m_pAutoMap = new CAutoMap();
     m_pQuickSpells = new CQuickSpells(m_Bitmaps[BMP_SPELLS]);
-    m_pLog = new CLog(env, &m_Config, &m_bBusy);
+    m_pLog = new CLog(m_pDevice->getGUIEnvironment(), &m_Config, &m_bBusy);
     m_pIcons = new CIcons(m_Bitmaps[BMP_PANEL_A], m_Bitmaps[BMP_PANEL_B]);
+}
 
-    Line(L"Creating GUI elements...");
-    CreateMainMenu();
-    CreateOtherStuff();
-
+void CGame::LoadGameData()
+{
+    const qvstring lang = m_Config.GetValue(L"lang").ToString();
+    const qvstring langScript = m_Config.GetValue(L"lang_script").ToString();
     TGameTables tables;
     LoadGameTables(tables, Dir_Data, langScript, lang,
                    [](const qvstring& text) { Gfx::SimpleText(text.c_str()); });
@@ -319,16 +367,10 @@ void CGame::Init()
     m_UniqueBonus.clear();
     for (const TBonusRow& row : UniqueBonuses)
         m_UniqueBonus[row.level].push_back(row.bonus);
+}
 
-    if (m_bQC)
-        RunQCTools();
-
-    if (m_bTest) {
-        s_ExitCode = RunTests() ? 0 : 1;
-        ExitSequence();
-        return;
-    }
-
+void CGame::StartFrameLimiter()
+{
     m_pDevice->setEventReceiver(this);
     const unsigned fps = static_cast<uint16_t>(m_Config.GetValue(L"fps_limit").ToInt());
     m_FpsLimit = (fps < 1 || fps > MaxFpsLimit) ? DefaultFpsLimit : fps;
@@ -336,10 +378,13 @@ void CGame::Init()
     m_LastFrameTime = 0;
     m_bFrameLimiter = true;
     SetArrowCursor();
+}
 
-    // The first screen. What a location file on the command line asks for (that single location,
-    // no character creation) and the no-create of "-new" hold for it only: a New Game from the
-    // menu afterwards is a new game of the world with its creation. "-nocreate" holds for the run.
+void CGame::ShowFirstScreen()
+{
+    // What a location file on the command line asks for (that single location, no character
+    // creation) and the no-create of "-new" hold for it only: a New Game from the menu afterwards
+    // is a new game of the world with its creation. "-nocreate" holds for the run.
     struct CFirstScreenEnd {
         CGame& game;
         ~CFirstScreenEnd()
@@ -368,23 +413,28 @@ void CGame::Init()
         return;
     }
     ChangeState(GS_MAINMENU);
-    if (qv::FileExists(File_AutoSave)) {
-        eng::gui::IGUIWindow* box = env->addMessageBox(L"Autosave", m_Strings.GetString(L"STR_GAME_AUTOSAVE_PRESENT").c_str(),
-                                                       true, 12, nullptr, -1, eng::video::SColor(0));
-        const int answer = box ? box->getReturnValue() : 0;
-        if (box)
-            box->drop();
-        if (answer == MessageBoxYes) {
-            // Yes loads the automatic save; a save that cannot be used leaves the main menu with its message.
-            try {
-                Load(qv::GetFileTitleExt(File_AutoSave));
-            } catch (const qv::CFileException& e) {
-                ChangeState(GS_MAINMENU);
-                ImportantMsg(m_Strings.GetString(e.GetType() == qv::FET_INVALID_VERSION ? L"STR_LOAD_INVALID_VERSION"
-                                                                                         : L"STR_LOAD_ERROR"),
-                             false);
-            }
-        }
+    if (qv::FileExists(File_AutoSave))
+        OfferAutoSave();
+}
+
+void CGame::OfferAutoSave()
+{
+    eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment();
+    eng::gui::IGUIWindow* box = env->addMessageBox(L"Autosave", m_Strings.GetString(L"STR_GAME_AUTOSAVE_PRESENT").c_str(),
+                                                   true, 12, nullptr, -1, eng::video::SColor(0));
+    const int answer = box ? box->getReturnValue() : 0;
+    if (box)
+        box->drop();
+    if (answer != MessageBoxYes)
+        return;
+    // Yes loads the automatic save; a save that cannot be used leaves the main menu with its message.
+    try {
+        Load(qv::GetFileTitleExt(File_AutoSave));
+    } catch (const qv::CFileException& e) {
+        ChangeState(GS_MAINMENU);
+        ImportantMsg(m_Strings.GetString(e.GetType() == qv::FET_INVALID_VERSION ? L"STR_LOAD_INVALID_VERSION"
+                                                                                 : L"STR_LOAD_ERROR"),
+                     false);
     }
 }
 

@@ -325,7 +325,24 @@ public:
 
 private:
     void SetArrowCursor();
+    // The steps of Init, in its order.
+    // The device with its window, driver and GUI environment; throws when it has no GUI.
+    void CreateDevice();
+    void InitGUI();
+    void LoadLocalizedResources();
     void LoadBitmaps();
+    // The three sizes of "tahoma"; throws when the font is missing.
+    void LoadFonts();
+    void InstallSkin();
+    void CreateGameObjects();
+    // The game-data tables, the companion and bank scripts, the kill statistics, the bestiary and
+    // the unique items' bonuses.
+    void LoadGameData();
+    void StartFrameLimiter();
+    // The screen the command line asks for: a new game, a save, the editor, the validation or the
+    // main menu (with the question about an automatic save).
+    void ShowFirstScreen();
+    void OfferAutoSave();
     void DrawMenuScreen();
     void DrawCredits();
     void DrawCentredLine(const qvstring& text);

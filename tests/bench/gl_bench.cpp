@@ -157,6 +157,9 @@ SScene& Scene()
 
 double DriverFrameSeconds = 0;
 double BareFrameSeconds = 0;
+// The main thread's CPU time per frame (Mesa's threads rasterise beside it).
+double DriverFrameCpuSeconds = 0;
+double BareFrameCpuSeconds = 0;
 double ShotSeconds = 0;
 double BareGrabSeconds = 0;
 
@@ -287,10 +290,14 @@ public:
         for (const Run& run : runs) {
             const double seconds = run.GetAdjustedRealTime() / 1000.0;
             const std::string name = run.benchmark_name();
-            if (name.find("MapSceneThroughDriver") != std::string::npos)
+            const double cpuSeconds = run.GetAdjustedCPUTime() / 1000.0;
+            if (name.find("MapSceneThroughDriver") != std::string::npos) {
                 DriverFrameSeconds = seconds;
-            else if (name.find("MapSceneBareGL") != std::string::npos)
+                DriverFrameCpuSeconds = cpuSeconds;
+            } else if (name.find("MapSceneBareGL") != std::string::npos) {
                 BareFrameSeconds = seconds;
+                BareFrameCpuSeconds = cpuSeconds;
+            }
             else if (name.find("ScreenShotBareXGetImage") != std::string::npos)
                 BareGrabSeconds = seconds;
             else if (name.find("ScreenShot") != std::string::npos)
@@ -310,6 +317,11 @@ int main(int argc, char** argv)
     if (DriverFrameSeconds > 0 && BareFrameSeconds > 0)
         std::printf("map scene: %.1f fps through the driver, %.1f fps bare OpenGL, driver / bare time %.2f\n",
                     1.0 / DriverFrameSeconds, 1.0 / BareFrameSeconds, DriverFrameSeconds / BareFrameSeconds);
+    if (DriverFrameCpuSeconds > 0 && BareFrameCpuSeconds > 0)
+        std::printf("map scene, main thread's CPU per frame: %.2f ms through the driver, %.2f ms bare OpenGL, "
+                    "driver / bare %.2f\n",
+                    DriverFrameCpuSeconds * 1000.0, BareFrameCpuSeconds * 1000.0,
+                    DriverFrameCpuSeconds / BareFrameCpuSeconds);
     if (ShotSeconds > 0 && BareGrabSeconds > 0)
         std::printf("screenshot: %.2f ms through the driver, %.2f ms bare XGetImage of the window to RGB, "
                     "driver / bare time %.2f\n",

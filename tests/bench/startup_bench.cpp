@@ -8,6 +8,8 @@
 // runs alternate, so that both sides meet the same load of the machine; each ratio is taken
 // within one round. The game's console lines are timed too: the share of the start-up from the
 // first loading step ("Loading localized resources...") to "Displaying menu." is the loading's share.
+// Beside the wall times, the CPU time of each warm run (all threads, until the program is ended at
+// its frame) holds better on a loaded machine.
 // Arguments: the number of rounds (default 7).
 
 #include "common/BareGL.h"
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,7 @@ struct SRun {
     double loadingMs = 0; // "Loading localized resources..." to "Displaying menu."
     double deviceMs = 0;  // the start to "Loading localized resources..." (process, device, window, GL)
     double firstFrameMs = 0; // "Displaying menu." to the frame
+    double cpuMs = 0;     // the CPU time of all the program's threads, up to its end at the frame
 };
 
 // Starts program (args) with the shader cache in cacheDir and watches for its first window's first
@@ -142,7 +146,10 @@ SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std
         }
     }
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     close(out[0]);
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     XSync(display, True);
@@ -200,7 +207,7 @@ int main(int argc, char** argv)
     RunOnce(display, damage, damageEvent, bare, bareWarm);
 
     std::vector<double> gameCold, gameHot, bareCold, bareHot, ratioCold, ratioHot, loading, loadingShare, device,
-        firstFrame;
+        firstFrame, gameCpu, bareCpu, ratioCpu;
     for (int round = 0; round < rounds; ++round) {
         const SRun gc = RunOnce(display, damage, damageEvent, game, FreshDir(here, "cold"));
         const SRun bc = RunOnce(display, damage, damageEvent, bare, FreshDir(here, "cold"));
@@ -220,6 +227,9 @@ int main(int argc, char** argv)
         loadingShare.push_back(gw.loadingMs / gw.frameMs);
         device.push_back(gw.deviceMs);
         firstFrame.push_back(gw.firstFrameMs);
+        gameCpu.push_back(gw.cpuMs);
+        bareCpu.push_back(bw.cpuMs);
+        ratioCpu.push_back(gw.cpuMs / bw.cpuMs);
         std::printf("round %d: cold game %.1f ms, bare %.1f ms (%.2f x); warm game %.1f ms, bare %.1f ms (%.2f x), "
                     "loading %.1f ms\n",
                     round, gc.frameMs, bc.frameMs, gc.frameMs / bc.frameMs, gw.frameMs, bw.frameMs,
@@ -240,6 +250,12 @@ int main(int argc, char** argv)
     std::printf("  bare GLX window, warm     %7.1f / %7.1f ms\n", min, median);
     MinMedian(ratioHot, min, median);
     std::printf("  game / bare, warm         %7.2f / %7.2f (goal: at most 1.3)\n", min, median);
+    MinMedian(gameCpu, min, median);
+    std::printf("  CPU time, game, warm      %7.1f / %7.1f ms (all its threads, up to the frame)\n", min, median);
+    MinMedian(bareCpu, min, median);
+    std::printf("  CPU time, bare, warm      %7.1f / %7.1f ms\n", min, median);
+    MinMedian(ratioCpu, min, median);
+    std::printf("  CPU game / bare, warm     %7.2f / %7.2f\n", min, median);
     MinMedian(loading, min, median);
     std::printf("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", min, median);
     MinMedian(loadingShare, min, median);

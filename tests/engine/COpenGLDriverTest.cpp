@@ -5,6 +5,7 @@
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "engine/COpenGLDriver.h"
+#include "engine/COpenGLTexture.h"
 #include "engine/SEvent.h"
 #include "engine/CNullDriver.h"
 
@@ -554,6 +555,77 @@ TEST_F(COpenGLDriverTest, RenderStatesFollowTheColourAndTheTexture)
     m_driver->draw2DImage(tile, rect<s32>(0, 0, 20, 20), rect<s32>(0, 0, 32, 32), &clip, nullptr, false);
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     m_driver->endScene();
+}
+
+// The driver sends a 2D state only when it changes. What other code sets in OpenGL between its
+// calls holds no longer once the frame ends or resetStateShadow is called: the drawing is then
+// the same as in a frame of the driver alone.
+TEST_F(COpenGLDriverTest, StatesSetOutsideTheDriverAreSentAgainAfterAReset)
+{
+    video::ITexture* tile = m_driver->getTexture("tile.bmp");
+    ASSERT_NE(nullptr, tile);
+    video::COpenGLDriver* gl = static_cast<video::COpenGLDriver*>(m_driver);
+    // Blending, the tile's filters, the texture environment and the colour all count.
+    auto draw = [&]() {
+        m_driver->draw2DRectangle(SColor(0xFFFFFFFF), rect<s32>(0, 0, 40, 40), nullptr);
+        m_driver->draw2DRectangle(SColor(0x80FF0000), rect<s32>(0, 0, 40, 40), nullptr);
+        m_driver->draw2DImage(tile, rect<s32>(100, 100, 164, 164), rect<s32>(0, 0, 32, 32), nullptr, nullptr, false);
+        m_driver->draw2DImage(tile, vector2d<s32>(200, 100), rect<s32>(0, 0, 32, 32), nullptr, SColor(0xFF808080), false);
+    };
+    // What other code might leave behind.
+    auto setOutside = [&]() {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glBindTexture(GL_TEXTURE_2D, static_cast<video::COpenGLTexture*>(tile)->getOpenGLTextureName());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glColor4ub(0, 0, 255, 255);
+    };
+
+    begin(SColor(0xFF000000));
+    draw();
+    video::IImage* reference = endAndShoot();
+    ASSERT_NE(nullptr, reference);
+    CExpected expected(800, 600, SColor(0));
+    for (u32 y = 0; y < 600; ++y)
+        for (u32 x = 0; x < 800; ++x)
+            expected.set(static_cast<s32>(x), static_cast<s32>(y), reference->getPixel(x, y));
+    reference->drop();
+
+    for (bool nextFrame : {false, true}) {
+        SCOPED_TRACE(nextFrame ? "the next frame" : "a reset within the frame");
+        begin(SColor(0xFF000000));
+        draw();
+        setOutside();
+        if (nextFrame) {
+            m_driver->endScene();
+            begin(SColor(0xFF000000));
+        } else {
+            gl->resetStateShadow();
+        }
+        draw();
+        video::IImage* shot = endAndShoot();
+        ASSERT_NE(nullptr, shot);
+        EXPECT_EQ("", Differences(shot, expected));
+        shot->drop();
+    }
+
+    // A texture made within a frame binds itself and sets its own filters; drawn stretched, it
+    // still shows the nearest texels.
+    begin(SColor(0xFF000000));
+    draw();
+    video::ITexture* glyphs = m_driver->getTexture("glyphs.bmp");
+    ASSERT_NE(nullptr, glyphs);
+    m_driver->draw2DImage(glyphs, rect<s32>(300, 300, 364, 316), rect<s32>(0, 0, 32, 8), nullptr, nullptr, false);
+    draw();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+            expected.set(300 + x, 300 + y, GlyphColors[x / 16]);
+    video::IImage* shot = endAndShoot();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ("", Differences(shot, expected));
+    shot->drop();
 }
 
 TEST_F(COpenGLDriverTest, ViewPortCountsRowsFromTheBottom)
