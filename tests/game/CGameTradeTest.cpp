@@ -26,6 +26,7 @@
 #include "world/CLoc.h"
 
 #include "common/FindElement.h"
+#include "common/TextFitSupport.h"
 #include "common/TownPlayFixture.h"
 
 #include <functional>
@@ -307,12 +308,9 @@ TEST_F(CGameTradeTest, ItsTextsFitTheirFieldsInBothLanguages)
         strings.SetQuiet(true);
         ASSERT_NO_THROW(strings.LoadFile(file, nullptr));
         for (const auto& field : fields) {
-            const std::wstring text = strings.GetString(field.id);
-            SCOPED_TRACE(qv::UnicodeToStr(std::wstring(file) + L" " + field.id + L" '" + text + L"'"));
-            ASSERT_TRUE(strings.IsValidID(field.id));
-            const eng::core::dimension2d<eng::s32> size = font->getDimension(text.c_str());
-            EXPECT_LE(size.width, field.width);
-            EXPECT_LE(size.height, field.height);
+            ASSERT_TRUE(strings.IsValidID(field.id)) << qv::UnicodeToStr(field.id);
+            ktest::ExpectFits(font, strings.GetString(field.id), field.width, field.height,
+                              qv::UnicodeToStr(std::wstring(file) + L" " + field.id));
         }
     }
 }
