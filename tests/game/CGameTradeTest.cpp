@@ -29,6 +29,7 @@
 #include "common/TextFitSupport.h"
 #include "common/TownPlayFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,7 +38,7 @@
 namespace {
 
 // Item types of the shipped tables.
-constexpr uint16_t Gold = 9, Flask = 8, Loaf = 37, Arrow = 84, Knife = 50, HeronSword = 69;
+constexpr uint16_t Gold = 9, Flask = 8, Loaf = 37, Arrow = 84, Knife = 50, HeronSword = 69, FenHerbs = 135;
 
 CItem Stack(uint16_t type, uint32_t count)
 {
@@ -278,11 +279,16 @@ TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
         {"an empty stack", Stack(Knife, 0), 1, 0},
         {"another mode", Stack(Knife, 1), 3, 0},
         {"past 32 bits", Stack(Knife, 0xFFFFFFFFu), 1, 1030792150800ull}, // 4294967295 x 120 x 2
+        // The spell book on her shelf: the reeve's 120 gold buy it.
+        {"the book of Fen Herbs bought", Stack(FenHerbs, 1), 1, 120},     // 60 x 2
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.price, trade->CalcItemPrice(row.item, row.mode));
     }
+    const std::vector<CItem> goods = trade->GetGoods();
+    EXPECT_TRUE(std::any_of(goods.begin(), goods.end(), [](const CItem& i) { return i.m_Type == FenHerbs && i.m_Count == 1; }))
+        << "her shelf holds one book of Fen Herbs";
     Discard(trade);
 }
 
