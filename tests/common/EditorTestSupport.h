@@ -324,10 +324,11 @@ protected:
         answer.join();
     }
 
-    // On the player's thread: waits for a box of the kind and caption, false after a generous while.
-    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr)
+    // On the player's thread: waits for a box of the kind and caption, false after a generous while
+    // (seconds; longer for a box that ends a long command).
+    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr, int seconds = 15)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
             const TEditorBox box = m_game->Box();
             if (box.kind == kind && box.caption == caption) {

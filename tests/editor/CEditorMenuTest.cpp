@@ -197,8 +197,10 @@ TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)
     std::wstring listed;
     WithPlayer([&] { chosen = ChooseFromMenu(3, 2); }, // Tools, Validate
                [&] {
+                   // Validating loads every location of the world: 9 s alone under ASan, and
+                   // more on a loaded machine.
                    ktest::TEditorBox box;
-                   if (!AwaitBox(3, L"World Validation", &box)) {
+                   if (!AwaitBox(3, L"World Validation", &box, 60)) {
                        ADD_FAILURE() << "no result dialog";
                        return;
                    }

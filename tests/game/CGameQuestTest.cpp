@@ -4,26 +4,34 @@
 // player's side runs on a second X client and waits, before each step, until the game shows what
 // that step needs; the game's side checks the quest state, the gold, the seal, the companion and
 // the banker's deposit between the talks; the chandler's trade answer opens the trade window.
+// The chandler's reading lesson and a book from her shelf give the hero a spell: R and a click on
+// the book read it, Z shows it in the spell book and its quick slot key casts it.
 // Fenna, once she travels with the hero, is ordered to attack and goes for the creature he then
 // points at with the mouse.
 
 #include <gtest/gtest.h>
 
+#include "QVLib/CRnd.h"
 #include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "creatures/CSpell.h"
+#include "engine/IImage.h"
+#include "engine/IVideoDriver.h"
 #include "engine/gui-ext/CGUINumBox.h"
 #include "engine/gui-ext/CGUITextBox.h"
 #include "engine/gui-ext/CGUIXButton.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "game/CDialog.h"
+#include "game/CGUISpellWindow.h"
 #include "items/CItem.h"
 #include "game/CLog.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "windows/CGUINumWindow.h"
+#include "windows/CInv.h"
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
@@ -31,6 +39,7 @@
 #include "common/GameTestAccess.h"
 #include "common/TownPlayFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,6 +57,10 @@ struct TSnapshot : ktest::TTownShot {
     qv::CPoint tradeClose;             // its close button
     std::wstring numberText;
     qv::CPoint ok;
+    int open = 0;                      // the open window's id
+    bool inventory = false;            // the inventory window is shown
+    qv::CPoint inventoryOrigin;        // its top-left corner
+    int bookShots = 0;                 // spell book pictures taken (CQuestGame::ShootBook)
 };
 
 class CQuestGame : public CGame {
@@ -70,9 +83,37 @@ public:
         shot.kind = shot.direction ? m_pCurLoc->m_pDirection->GetType() : 0;
         shot.prompt = CGameTestAccess::StatusText(*this)->getText();
         shot.cursor = CGameTestAccess::CursorOn(*this) ? CGameTestAccess::CursorCell(*this) : -1;
+        shot.open = m_OpenWindowID;
+        eng::gui::IGUIElement* inventory = root->getElementFromId(WND_INVENTORY, true);
+        if (inventory && inventory->isVisible()) {
+            shot.inventory = true;
+            const eng::core::rect<eng::s32> r = inventory->getAbsolutePosition();
+            shot.inventoryOrigin = qv::CPoint(r.upperLeft.x, r.upperLeft.y);
+        }
+        auto* book = dynamic_cast<eng::gui::CGUISpellWindow*>(root->getElementFromId(WND_SPELLS, true));
+        if (book && book->GetRowHeight() > 0 && m_bWantBook)
+            TakeBookPicture(*book);
         std::lock_guard<std::mutex> lock(m_Mutex);
+        shot.bookShots = m_BookShots;
         m_Shown = shot;
         ++m_Frame;
+    }
+
+    // The next frame that shows the spell book keeps the pixels of its table rows (row r of the
+    // spell table is BookRow(r)).
+    void ShootBook()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_bWantBook = true;
+    }
+    // The pixels of spell r's row in the latest picture.
+    std::vector<uint32_t> BookRow(int r)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const size_t row = size_t(BookWidth) * size_t(m_BookRowHeight);
+        if ((size_t(r) + 1) * row > m_Book.size())
+            return {};
+        return std::vector<uint32_t>(m_Book.begin() + long(size_t(r) * row), m_Book.begin() + long((size_t(r) + 1) * row));
     }
 
     TSnapshot Shown(long* frame = nullptr)
@@ -84,9 +125,38 @@ public:
     }
 
 private:
+    static constexpr int BookWidth = 360; // the table's width inside the 400-pixel window
+
+    void TakeBookPicture(eng::gui::CGUISpellWindow& book)
+    {
+        CGame::DrawAll(true); // a frame of its own: the frame limiter may have skipped this one
+        eng::video::IImage* image = GetDevice()->getVideoDriver()->createScreenShot();
+        if (!image)
+            return;
+        const eng::core::rect<eng::s32> r = book.getAbsolutePosition();
+        const int h = book.GetRowHeight();
+        const int x0 = r.upperLeft.x + book.GetTableOrigin().x;
+        const int y0 = r.upperLeft.y + book.GetTableOrigin().y + h; // below the title row
+        std::vector<uint32_t> pixels;
+        for (int row = 0; row < book.GetRowCount(); ++row)
+            for (int y = y0 + row * h; y < y0 + (row + 1) * h; ++y)
+                for (int x = x0; x < x0 + BookWidth; ++x)
+                    pixels.push_back(image->getPixel(eng::u32(x), eng::u32(y)).color);
+        image->drop();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Book = std::move(pixels);
+        m_BookRowHeight = h;
+        m_bWantBook = false;
+        ++m_BookShots;
+    }
+
     std::mutex m_Mutex;
     TSnapshot m_Shown;
     long m_Frame = 0;
+    bool m_bWantBook = false;
+    std::vector<uint32_t> m_Book;
+    int m_BookRowHeight = 0;
+    int m_BookShots = 0;
 };
 
 // The player's side: waits on what the game shows, then presses and clicks.
@@ -144,6 +214,32 @@ public:
         WaitFor("the prompt to close", [](const TSnapshot& s) { return !s.number; });
     }
 
+    // Z opens the spell book; once its picture is taken (CQuestGame::ShootBook), Z closes it.
+    void LookIntoTheSpellBook()
+    {
+        const int shots = m_Game.Shown().bookShots;
+        // The game's cursor goes to the window's corner, away from the book.
+        m_Client.movePointer(m_X + 2, m_Y + 2);
+        XFlush(m_Client.display());
+        m_Game.ShootBook();
+        Tap(XK_z);
+        if (!WaitFor("the spell book's picture", [&](const TSnapshot& s) { return s.bookShots > shots; }))
+            return;
+        Tap(XK_z);
+        WaitFor("the spell book to close", [](const TSnapshot& s) { return s.open == WND_NONE; });
+    }
+
+    // R opens the inventory for reading; a click on the pack's first slot reads what lies there.
+    void ReadTheFirstItem()
+    {
+        Tap(XK_r);
+        if (!WaitFor("the inventory", [](const TSnapshot& s) { return s.inventory && s.open == WND_INVENTORY; }))
+            return;
+        const qv::CPoint slot = eng::gui::CInv::GetIDPos(17);
+        Click(m_Game.Shown().inventoryOrigin + slot + qv::CPoint(16, 16));
+        WaitFor("the reading to end", [](const TSnapshot& s) { return s.open == WND_NONE; });
+    }
+
     // Closes the trade window once it is open.
     void CloseTrade()
     {
@@ -173,7 +269,8 @@ public:
 private:
     std::string Describe(const TSnapshot& shot) const override
     {
-        return "speech '" + qv::UnicodeToStr(shot.speech) + "', number '" + qv::UnicodeToStr(shot.numberText) + "'";
+        return "speech '" + qv::UnicodeToStr(shot.speech) + "', number '" + qv::UnicodeToStr(shot.numberText) +
+               "', window " + std::to_string(shot.open);
     }
 };
 
@@ -295,6 +392,117 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
         p.WaitClosed();
     });
     EXPECT_EQ(before, hero.GetTotalGoldAmount());
+}
+
+// The way to magic in the shipped town: Brisca's lesson (once in a game) takes the hero's reading
+// from 1 to 50; a book of Fen Herbs from her shelf (her stock and its price: CGameTradeTest) is
+// read with R and a click on it until it is learned, a fair chance each time; the spell book
+// opened with Z then shows Mend Flesh in its row, and key 1, the spell's quick slot, casts it on
+// the hero with a click on his own cell.
+TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    qv::CRnd::Reset(20261228);
+    // A book of value up to 100 asks for intelligence 6: the new hero has 4, and creation's four
+    // free points give him 6 when he puts two of them there; reading at 1 is one of creation's
+    // default skills.
+    ASSERT_EQ(4u, hero.GetAttr(ATTR_INT));
+    hero.SetAttr(ATTR_INT, 6);
+    hero.m_Skills[SKILL_READING].m_Level = 1;
+    const std::wstring greeting = L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, bread, "
+                                  L"lamp oil and arrows. What do you need?";
+    const std::wstring lesson = L"Will you teach me to read?";
+    Stand(6, 6);
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(greeting, lesson);
+        p.Answer(L"Brisca takes a primer from under the counter and goes through the letters with you until the "
+                 L"candle burns down by half. Now you can read a book, if you have the head for it. The herb books "
+                 L"are on the shelf.",
+                 L"Thank you.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(50, hero.GetLevel(SKILL_READING));
+    CNpc* brisca = Person(L"brisca.k");
+    ASSERT_NE(nullptr, brisca);
+    CVariable* given = brisca->GetScript().GetVariable(L"ReadingLesson", true);
+    ASSERT_NE(nullptr, given);
+    EXPECT_EQ(1u, given->GetValue());
+    // She gives it once: her greeting no longer offers it.
+    std::vector<std::wstring> answers;
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.WaitFor("her greeting", [&](const TSnapshot& s) { answers = s.answers; return s.dialog && s.speech == greeting; });
+        p.Answer(greeting, L"Goodbye.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(answers.end(), std::find(answers.begin(), answers.end(), lesson));
+    EXPECT_EQ(50, hero.GetLevel(SKILL_READING));
+
+    const uint16_t book = m_game->GetItemByName(L"book of Fen Herbs", L"");
+    const TItemInfo& info = m_game->m_Info.items[book];
+    ASSERT_EQ(14, info.category);
+    ASSERT_EQ(SP_HEAL + 1u, info.data);
+    ASSERT_LE(info.value, 100u);
+    ASSERT_EQ(0, hero.m_Spells[SP_HEAL].m_Level);
+    hero.m_Inv[0] = CItem(book, 1, false, 0, 0, MAT_NONE);
+    Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
+    std::vector<std::vector<uint32_t>> before;
+    for (int r = 0; r < SP_COUNT; ++r)
+        before.push_back(m_game->BookRow(r));
+    ASSERT_FALSE(before[SP_HEAL].empty()) << "no picture of the spell book";
+
+    // Every reading takes hours of the game's clock and succeeds at 51 in 101: at most twelve. A
+    // hungry hero's warnings would break off his reading: he eats his fill before each (the test
+    // fills his stomach as the hero's first reset did).
+    const uint32_t fill = hero.m_Food;
+    int readings = 0;
+    while (hero.m_Inv[0].m_Count != 0 && readings < 12 && !HasFailure()) {
+        hero.RestoreFood(fill > hero.m_Food ? fill - hero.m_Food : 0);
+        const uint64_t start = CTime::GetGameTimeInSeconds();
+        Play([](CPlayer& p) { p.ReadTheFirstItem(); });
+        EXPECT_GE(CTime::GetGameTimeInSeconds() - start, 6346u) << "read for 10800 - 49000 / 11 seconds";
+        ++readings;
+    }
+    ASSERT_EQ(0u, hero.m_Inv[0].m_Count) << "not learned in " << readings << " readings";
+    EXPECT_EQ(1, hero.m_Spells[SP_HEAL].m_Level);
+    const auto& messages = m_game->GetLog()->GetMessages();
+    const std::wstring learned = m_game->m_Strings.GetString(L"STR_GAME_MSG_READ_SUCCESS");
+    const std::wstring success = learned.substr(0, learned.find(L'%'));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&](const auto& m) { return m.m_Text.find(success) == 0; }));
+
+    // The spell book: Mend Flesh's row is drawn anew, every other row as before.
+    Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
+    for (int r = 0; r < SP_COUNT; ++r) {
+        SCOPED_TRACE("spell " + std::to_string(r));
+        if (r == SP_HEAL)
+            EXPECT_NE(before[size_t(r)], m_game->BookRow(r));
+        else
+            EXPECT_EQ(before[size_t(r)], m_game->BookRow(r));
+    }
+
+    // Learning put the spell into the first quick slot: key 1, the target cross, and a click on the
+    // hero's own cell heals him.
+    ASSERT_EQ(SP_HEAL, hero.m_QuickSpells[0]);
+    const uint16_t cost = m_game->m_Info.spells[SP_HEAL].focuscostbase;
+    ASSERT_GE(hero.m_Focus, cost) << "hours of reading fill the focus";
+    hero.m_HP = uint16_t(hero.m_MaxHP / 2);
+    const uint16_t hp = hero.m_HP, focus = hero.m_Focus;
+    const qv::CPoint self(5 + (hero.m_PosX - hero.m_ViewX) * 32 + 16, 20 + (hero.m_PosY - hero.m_ViewY) * 32 + 16);
+    Play([&](CPlayer& p) {
+        p.Tap(XK_1);
+        if (!p.WaitFor("the target cross", [](const TSnapshot& s) { return s.kind == DK_AIM && s.cursor == 1; }))
+            return;
+        p.Click(self);
+        p.WaitFor("the spell", [](const TSnapshot& s) { return !s.direction; });
+    });
+    EXPECT_GT(hero.m_HP, hp);
+    EXPECT_LT(hero.m_Focus, focus);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_MSG_HERO_HEALED"), messages.back().m_Text);
+    EXPECT_EQ(nullptr, town.m_pDirection);
 }
 
 // Fenna joins the hero and takes his orders: "Go for the one I point at." leaves the game waiting

@@ -26,8 +26,10 @@
 #include "world/CLoc.h"
 
 #include "common/FindElement.h"
+#include "common/TextFitSupport.h"
 #include "common/TownPlayFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -36,7 +38,7 @@
 namespace {
 
 // Item types of the shipped tables.
-constexpr uint16_t Gold = 9, Flask = 8, Loaf = 37, Arrow = 84, Knife = 50, HeronSword = 69;
+constexpr uint16_t Gold = 9, Flask = 8, Loaf = 37, Arrow = 84, Knife = 50, HeronSword = 69, FenHerbs = 135;
 
 CItem Stack(uint16_t type, uint32_t count)
 {
@@ -277,11 +279,16 @@ TEST_F(CGameTradeTest, PricesFollowBriscasFactors)
         {"an empty stack", Stack(Knife, 0), 1, 0},
         {"another mode", Stack(Knife, 1), 3, 0},
         {"past 32 bits", Stack(Knife, 0xFFFFFFFFu), 1, 1030792150800ull}, // 4294967295 x 120 x 2
+        // The spell book on her shelf: the reeve's 120 gold buy it.
+        {"the book of Fen Herbs bought", Stack(FenHerbs, 1), 1, 120},     // 60 x 2
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.price, trade->CalcItemPrice(row.item, row.mode));
     }
+    const std::vector<CItem> goods = trade->GetGoods();
+    EXPECT_TRUE(std::any_of(goods.begin(), goods.end(), [](const CItem& i) { return i.m_Type == FenHerbs && i.m_Count == 1; }))
+        << "her shelf holds one book of Fen Herbs";
     Discard(trade);
 }
 
@@ -307,12 +314,9 @@ TEST_F(CGameTradeTest, ItsTextsFitTheirFieldsInBothLanguages)
         strings.SetQuiet(true);
         ASSERT_NO_THROW(strings.LoadFile(file, nullptr));
         for (const auto& field : fields) {
-            const std::wstring text = strings.GetString(field.id);
-            SCOPED_TRACE(qv::UnicodeToStr(std::wstring(file) + L" " + field.id + L" '" + text + L"'"));
-            ASSERT_TRUE(strings.IsValidID(field.id));
-            const eng::core::dimension2d<eng::s32> size = font->getDimension(text.c_str());
-            EXPECT_LE(size.width, field.width);
-            EXPECT_LE(size.height, field.height);
+            ASSERT_TRUE(strings.IsValidID(field.id)) << qv::UnicodeToStr(field.id);
+            ktest::ExpectFits(font, strings.GetString(field.id), field.width, field.height,
+                              qv::UnicodeToStr(std::wstring(file) + L" " + field.id));
         }
     }
 }

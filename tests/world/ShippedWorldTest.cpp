@@ -196,7 +196,7 @@ TEST_F(ShippedWorldTest, LocationContents)
         qv::CPoint open;
     } rows[] = {
         {L"odrenholm.map", 40, 15, L"Odrenholm", 3, 1, 1, 4, 0, 0, 0, 5, qv::CPoint(20, 7)},
-        {L"barrow.map", 20, 15, L"Barrow of Ninefold Reeds", 1, 0, 1, 0, 1, 1, 4, 0, qv::CPoint(10, 7)},
+        {L"barrow.map", 20, 15, L"Barrow of Ninefold Reeds", 2, 0, 1, 0, 1, 1, 4, 0, qv::CPoint(10, 7)},
     };
     ASSERT_EQ(m_Maps.size(), std::size(rows));
     for (const Row& row : rows) {
@@ -367,6 +367,17 @@ TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
     EXPECT_TRUE(seal);
     EXPECT_TRUE(rune);
     EXPECT_EQ(barrow.m_SpecialMap.At(10, 7).m_Present, 0);
+
+    // Beside the cell of the stairs down to Drownroot Delve lies a book of Embers, which teaches
+    // Cinder Burst to a hero of intelligence 6 (a book of value up to 100).
+    const std::vector<CItem>& atStairs = barrow.m_ItemMap.At(11, 7);
+    ASSERT_EQ(1u, atStairs.size());
+    const TItemInfo& book = items[atStairs[0].m_Type];
+    EXPECT_EQ(L"book of Embers", book.name);
+    EXPECT_EQ(1u, atStairs[0].m_Count);
+    EXPECT_EQ(14, book.category);
+    EXPECT_EQ(1u, book.data) << "the first spell, Cinder Burst";
+    EXPECT_LE(book.value, 100u);
 }
 
 // A location read from its file saves to the file's bytes.
