@@ -27,6 +27,7 @@ class CMonster;
 class CNpc;
 class CDirection;
 class CScriptBase;
+class CWorld;
 class TQuestItem;
 struct TWorldLocInfo;
 struct TPrevLocInfo;
@@ -402,6 +403,19 @@ private:
     void ForgetIds(const std::vector<uint32_t>& ids);
     void RenameIds(const std::vector<std::pair<uint32_t, uint32_t>>& renames);
     void ClearNpcEntry(CMonster* creature);
+    // The steps of Enter (CLocEnter.cpp), in its order; (hx, hy) is the hero's cell in the location
+    // he leaves. A random tower's floor built anew, (x, y) moved to the arrival cell; the hero put on
+    // the cell a step (dx, dy) over the old location's edge leads to, or on (x, y) (false when it is
+    // blocked); his view and world cell; the world cells of the area pointed here; his cell marked
+    // and his surroundings revealed; the encounters, the upkeep, the visited flag and "OnEnter".
+    void BuildTowerFloor(const TPrevLocInfo& prev, uint16_t hx, uint16_t hy, uint16_t& x, uint16_t& y);
+    bool PlaceHeroAcrossEdge(int16_t dx, int16_t dy, CLoc* old, uint16_t hx, uint16_t hy, uint16_t baseX,
+                             uint16_t baseY);
+    bool PlaceHeroOnCell(uint16_t x, uint16_t y, CLoc* old, uint16_t hx, uint16_t hy);
+    void SetHeroView(uint16_t baseX, uint16_t baseY);
+    void TieAreaCells(CWorld& world, uint16_t baseX, uint16_t baseY);
+    void MarkAndRevealHero();
+    void RunArrival();
     // Entering (CLocEnter.cpp): the living creatures next to (hx, hy) that come along with the
     // hero (every monster, NPCs only when friends of the hero); each placed next to the hero
     // here under a new id, keeping its side, and taken out of from (null: already out of any
