@@ -426,6 +426,13 @@ private:
     // Before a level is built anew in this location: every creature but those kept is deleted (NPCs
     // off the game's list) and its id forgotten; the list is emptied (the kept ones are not in it).
     void DeleteCreaturesBut(const std::vector<CMonster*>& keep);
+    // The kinds of special object ExecuteSpecialObject uses (CLocExecute.cpp): a door unlocked with
+    // its key or opened (a trapped one goes off); a trigger's script run; a portal or staircase
+    // taken, to a tower floor (its UID, the target cell px, py) among others, with the wait window up.
+    void UseDoor(TSpecialObject& special, uint16_t x, uint16_t y, bool byHero);
+    void RunTrigger(const TSpecialObject& special);
+    void TakePortal(const TSpecialObject& special);
+    void EnterTower(CWorld& world, const qvstring& uid, uint16_t px, uint16_t py, uint16_t hx, uint16_t hy);
     // Executing a staircase of a dungeon-site level (CLocExecute.cpp): this location rebuilt as
     // level depth with the hero and the creatures next to him.
     void EnterSiteLevel(bool down);
