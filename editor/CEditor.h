@@ -226,6 +226,13 @@ private:
     // The modal file-open dialog in the locations folder: the full name of the file chosen by OK,
     // empty after Cancel or the close button.
     std::wstring ChooseLocationFile(const wchar_t* title, eng::gui::IGUIElement* parent);
+    // The steps of PlaceObject. The eraser at a cell: the items, the creature or the special object
+    // of the group taken away; false when nothing was (a wall group then goes on as a drag). The
+    // release of a drag of the big-object, wall and road groups: a big object, or the wall around the
+    // dragged cells. A placement by the group's own command.
+    bool EraseAt(CLoc& loc, int group, uint16_t x, uint16_t y);
+    void FinishDrag(int group, uint16_t x, uint16_t y);
+    void PlaceByGroup(int group, uint16_t x, uint16_t y, int value);
     // Takes every creature off the location: the NPCs leave the game's NPC list.
     void RemoveAllCreatures(CLoc& loc);
     // Dialog helpers (CEditorDialogs.cpp).
