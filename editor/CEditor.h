@@ -28,6 +28,7 @@ class IGUIComboBox;
 class IGUIContextMenu;
 class IGUIElement;
 class IGUIEnvironment;
+class IGUIListBox;
 class IGUIWindow;
 } // namespace gui
 } // namespace eng
@@ -243,6 +244,14 @@ private:
     // The number typed into element id for a 16-bit field; false when it does not fit (value is
     // then unchanged, not wrapped). Text that is no number reads as 0.
     bool ReadElementU16(int id, uint16_t& value) const;
+    // A property dialog's window on the root (box: x, y, width, height), with its caption and element
+    // id, tracked (TrackDialog).
+    eng::gui::IGUIWindow* OpenDialog(const qv::CRect& box, const wchar_t* caption, int id);
+    // The item dialog's row of m_DlgItems selected in its list, or -1. Its type, quantity,
+    // durability and status fields read into item (the other flags kept); false, with a message,
+    // when the durability does not fit, item then unchanged.
+    int SelectedDlgItem(const eng::gui::IGUIListBox& list) const;
+    bool ReadItemFields(const eng::gui::IGUIComboBox& types, CItem& item);
     // Runs the window modal; the window stays alive until the nested loop has ended.
     void RunModal(eng::gui::IGUIWindow* window);
     // Windows closed from inside their own buttons' events: released at the next frame.
