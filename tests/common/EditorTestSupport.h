@@ -345,9 +345,10 @@ protected:
     }
 
     // On the player's thread: waits for a box of the kind and caption, false after a generous while.
-    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr)
+    // A command that works long before its box (the validator reads every location) is given more.
+    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr, int seconds = 15)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
             const TEditorBox box = m_game->Box();
             if (box.kind == kind && box.caption == caption) {

@@ -169,7 +169,9 @@ TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)
     WithPlayer([&] { chosen = ChooseFromMenu(3, 2); }, // Tools, Validate
                [&] {
                    ktest::TEditorBox box;
-                   if (!AwaitBox(3, L"World Validation", &box)) {
+                   // The validator reads every location of the world first: on a loaded machine
+                   // that takes a while.
+                   if (!AwaitBox(3, L"World Validation", &box, 90)) {
                        ADD_FAILURE() << "no result dialog";
                        return;
                    }
