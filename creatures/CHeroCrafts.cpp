@@ -258,6 +258,107 @@ void Wear(CHero& hero, const THeld& tool, uint32_t wear)
         item->AlterDurability(Percent(wear, BaseDurability(tool.m_Copy.m_Type)), 1, tool.m_Ref.m_Place, nullptr, true);
 }
 
+// What a founding holds on to: the pick of the inventory window, the implement and the supply; for
+// an alloy the other ore, for a cast the mould; and the material and blessing of the product.
+struct TFounding {
+    THeld m_Pick, m_Implement, m_Supply, m_Partner, m_Mould;
+    bool m_HasPartner = false;
+    bool m_HasMould = false;
+    uint8_t m_Material = 0;
+    int m_Bless = 0;
+};
+
+// Ore picked: the material of its nugget (an alloy's ores need each other); false when the alloy's
+// other ore is not carried.
+bool ChooseOre(CHero& hero, TFounding& founding)
+{
+    const uint16_t picked = founding.m_Pick.m_Copy.m_Type;
+    if (picked == AlloyOreA || picked == AlloyOreB) {
+        if (!FirstCarried(hero, picked == AlloyOreA ? AlloyOreB : AlloyOreA, founding.m_Partner))
+            return false;
+        founding.m_HasPartner = true;
+        founding.m_Material = AlloyMaterial;
+    } else {
+        const std::vector<TMatInfo>& materials = GameContext()->m_Info.materials;
+        for (size_t row = 0; row < materials.size() && row <= 0xFF; ++row)
+            if (materials[row].nugget == picked) {
+                founding.m_Material = static_cast<uint8_t>(row);
+                break;
+            }
+    }
+    founding.m_Bless = BlessModifier(founding.m_Pick.m_Copy) + BlessModifier(founding.m_Supply.m_Copy) +
+                       (founding.m_HasPartner ? BlessModifier(founding.m_Partner.m_Copy) : 0);
+    return true;
+}
+
+// An ingot picked: the mould chosen in the item choice; false when none is carried, none was
+// chosen, or something held changed meanwhile.
+bool ChooseMould(CHero& hero, TFounding& founding)
+{
+    CGameContext* game = GameContext();
+    std::vector<THeld> moulds;
+    Moulds(hero, moulds);
+    if (moulds.empty())
+        return false;
+    std::vector<CItemRef> offered;
+    for (const THeld& m : moulds) {
+        offered.push_back(m.m_Ref);
+        offered.back().m_pItem = hero.ResolveRef(m.m_Ref);
+    }
+    const int row = game->ShowGameWindow(ItemChoiceWindow, 0, &offered);
+    if (game->m_State == GS_EXITING || row < 0 || static_cast<size_t>(row) >= moulds.size())
+        return false;
+    founding.m_Mould = moulds[static_cast<size_t>(row)];
+    founding.m_HasMould = true;
+    if (!PickStill(hero, founding.m_Pick) || !Still(hero, founding.m_Implement) || !Still(hero, founding.m_Supply) ||
+        !Still(hero, founding.m_Mould))
+        return false;
+    founding.m_Bless = BlessModifier(founding.m_Mould.m_Copy);
+    founding.m_Material = founding.m_Pick.m_Copy.m_Material;
+    return true;
+}
+
+// Everything the founding holds is still where it lay, unchanged.
+bool FoundingStill(CHero& hero, const TFounding& founding)
+{
+    return PickStill(hero, founding.m_Pick) && Still(hero, founding.m_Implement) && Still(hero, founding.m_Supply) &&
+           (!founding.m_HasPartner || Still(hero, founding.m_Partner)) &&
+           (!founding.m_HasMould || Still(hero, founding.m_Mould));
+}
+
+// The founding carried out: the pick, a supply (and the alloy's other ore) used up; with the
+// chance (a quarter when cursed, four times when blessed) the ingot or the cast is made.
+void Cast(CHero& hero, const TFounding& founding)
+{
+    int chance = static_cast<int>(hero.LevelDepValue(SKILL_FOUNDING, 25, 95));
+    if (founding.m_Bless < 0)
+        chance /= 4;
+    else if (founding.m_Bless > 0)
+        chance *= 4;
+    const bool success = qv::CRnd::Chance(chance, 100);
+    GameContext()->DestroyInvSelection();
+    if (founding.m_HasPartner)
+        hero.TakeItem_Partial(founding.m_Partner.m_Ref, 1);
+    hero.TakeItem_Partial(founding.m_Supply.m_Ref, 1);
+    if (success) {
+        if (founding.m_HasMould) {
+            CItem cast(ItemCast, 1, true, 0, founding.m_Mould.m_Copy.m_Extra,
+                       static_cast<EMatType>(founding.m_Material));
+            if (founding.m_Pick.m_Copy.m_Flags & FLG_BLESSED)
+                cast.m_Flags |= FLG_BLESSED;
+            else if (founding.m_Pick.m_Copy.m_Flags & FLG_CURSED)
+                cast.m_Flags |= FLG_CURSED;
+            Give(hero, cast);
+        } else {
+            Give(hero, CItem(ItemIngot, 1, true, 0, 0, static_cast<EMatType>(founding.m_Material)));
+        }
+        Log(L"STR_FOUNDING_SUCCESS");
+    } else {
+        Log(L"STR_GAME_MSG_FAIL");
+    }
+    hero.UseSkill(SKILL_FOUNDING, static_cast<uint32_t>(qv::CRnd::Rand(1, 3)));
+}
+
 } // namespace
 
 void CHero::Mine()
@@ -310,58 +411,24 @@ void CHero::Found()
         return;
     EHeading heading = HEAD_NONE;
     loc->FindObjHeading(ObjFurnace, heading, m_PosX, m_PosY, false);
-    THeld implement, supply;
-    if (heading == HEAD_NONE || !FirstCarried(*this, ItemImplement, implement) ||
-        !FirstCarried(*this, ItemSupply, supply))
+    TFounding founding;
+    if (heading == HEAD_NONE || !FirstCarried(*this, ItemImplement, founding.m_Implement) ||
+        !FirstCarried(*this, ItemSupply, founding.m_Supply))
         return;
-    THeld pick;
-    if (!PickItem(*this, pick) || !Still(*this, implement) || !Still(*this, supply))
+    if (!PickItem(*this, founding.m_Pick) || !Still(*this, founding.m_Implement) || !Still(*this, founding.m_Supply))
         return;
 
-    const uint16_t picked = pick.m_Copy.m_Type;
-    THeld partner, mould;
-    bool hasPartner = false, hasMould = false;
-    uint8_t material = 0;
-    int bless = 0;
+    const uint16_t picked = founding.m_Pick.m_Copy.m_Type;
     if (IsOre(picked)) {
-        if (picked == AlloyOreA || picked == AlloyOreB) {
-            if (!FirstCarried(*this, picked == AlloyOreA ? AlloyOreB : AlloyOreA, partner))
-                return;
-            hasPartner = true;
-            material = AlloyMaterial;
-        } else {
-            const std::vector<TMatInfo>& materials = game->m_Info.materials;
-            for (size_t row = 0; row < materials.size() && row <= 0xFF; ++row)
-                if (materials[row].nugget == picked) {
-                    material = static_cast<uint8_t>(row);
-                    break;
-                }
-        }
-        bless = BlessModifier(pick.m_Copy) + BlessModifier(supply.m_Copy) +
-                (hasPartner ? BlessModifier(partner.m_Copy) : 0);
+        if (!ChooseOre(*this, founding))
+            return;
     } else if (picked == ItemIngot) {
-        std::vector<THeld> moulds;
-        Moulds(*this, moulds);
-        if (moulds.empty())
+        if (!ChooseMould(*this, founding))
             return;
-        std::vector<CItemRef> offered;
-        for (const THeld& m : moulds) {
-            offered.push_back(m.m_Ref);
-            offered.back().m_pItem = ResolveRef(m.m_Ref);
-        }
-        const int row = game->ShowGameWindow(ItemChoiceWindow, 0, &offered);
-        if (game->m_State == GS_EXITING || row < 0 || static_cast<size_t>(row) >= moulds.size())
-            return;
-        mould = moulds[static_cast<size_t>(row)];
-        hasMould = true;
-        if (!PickStill(*this, pick) || !Still(*this, implement) || !Still(*this, supply) || !Still(*this, mould))
-            return;
-        bless = BlessModifier(mould.m_Copy);
-        material = pick.m_Copy.m_Material;
     } else {
         return;
     }
-    if (!SkilledFor(*this, SKILL_FOUNDING, material))
+    if (!SkilledFor(*this, SKILL_FOUNDING, founding.m_Material))
         return;
 
     Log(L"STR_FOUNDING_START");
@@ -369,40 +436,14 @@ void CHero::Found()
     if (work == EWork::Dead)
         return;
     if (work == EWork::Done) {
-        if (!PickStill(*this, pick) || !Still(*this, implement) || !Still(*this, supply) ||
-            (hasPartner && !Still(*this, partner)) || (hasMould && !Still(*this, mould)))
+        if (!FoundingStill(*this, founding))
             return;
-        int chance = static_cast<int>(LevelDepValue(SKILL_FOUNDING, 25, 95));
-        if (bless < 0)
-            chance /= 4;
-        else if (bless > 0)
-            chance *= 4;
-        const bool success = qv::CRnd::Chance(chance, 100);
-        game->DestroyInvSelection();
-        if (hasPartner)
-            TakeItem_Partial(partner.m_Ref, 1);
-        TakeItem_Partial(supply.m_Ref, 1);
-        if (success) {
-            if (hasMould) {
-                CItem cast(ItemCast, 1, true, 0, mould.m_Copy.m_Extra, static_cast<EMatType>(material));
-                if (pick.m_Copy.m_Flags & FLG_BLESSED)
-                    cast.m_Flags |= FLG_BLESSED;
-                else if (pick.m_Copy.m_Flags & FLG_CURSED)
-                    cast.m_Flags |= FLG_CURSED;
-                Give(*this, cast);
-            } else {
-                Give(*this, CItem(ItemIngot, 1, true, 0, 0, static_cast<EMatType>(material)));
-            }
-            Log(L"STR_FOUNDING_SUCCESS");
-        } else {
-            Log(L"STR_GAME_MSG_FAIL");
-        }
-        UseSkill(SKILL_FOUNDING, static_cast<uint32_t>(qv::CRnd::Rand(1, 3)));
+        Cast(*this, founding);
     }
     const uint32_t wear = LevelDepValue(SKILL_FOUNDING, 20, 1);
-    Wear(*this, implement, wear);
-    if (hasMould)
-        Wear(*this, mould, wear);
+    Wear(*this, founding.m_Implement, wear);
+    if (founding.m_HasMould)
+        Wear(*this, founding.m_Mould, wear);
 }
 
 void CHero::Smith()

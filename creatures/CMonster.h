@@ -184,6 +184,14 @@ private:
     // The cell of the hero (0xFFFF) or of the current location's creature that id names; false when
     // there is no such creature.
     bool RelationCell(uint32_t id, qv::CPoint& cell) const;
+    // The steps of NextTurn. The states of the turn in their order (orders set the AI mode, bleeding,
+    // burning and poison cost hit points); false when the turn ends there (frozen, or dead). A random
+    // step in panic; false while still burning. The last enemies that are gone from loc dropped. The
+    // blow, a spell, or the pursuit of the last enemy.
+    bool SufferStates();
+    bool RunInPanic(CLoc& loc);
+    void DropGoneEnemies(CLoc* loc);
+    void StrikeOrPursue();
     // The death: kill count, message, the map freed, the remains, everyone notified; loc may be null.
     void Die(CGroupMember* attacker, CLoc* loc);
 };

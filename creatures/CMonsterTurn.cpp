@@ -122,7 +122,46 @@ bool CMonster::NextTurn()
     if (m_States.IsState(ST_BURNING))
         m_Activity = AI_PANIC;
     m_States.Timer(1);
+    if (!SufferStates())
+        return false;
 
+    if (m_Activity == AI_PANIC && !RunInPanic(*loc))
+        return false;
+    if (m_States.IsState(ST_PARALYSED))
+        return false;
+    if (m_Activity == AI_IDLE && Class() != CLASS_NPC)
+        m_Activity = AI_ATTACK;
+
+    if (m_Activity == AI_WANDER || m_Activity == AI_LOST) {
+        Wander();
+        if (m_Activity == AI_LOST) {
+            if (m_TurnCount <= LostTurns) {
+                m_JustBled = 0;
+                return true;
+            }
+            m_Activity = AI_ATTACK;
+        }
+    }
+    if (m_Activity == AI_ROAM)
+        Wander();
+    if (m_Activity == AI_FLEE)
+        NaiveFollow(false, true);
+    if (m_Activity == AI_FOLLOW)
+        Follow(false);
+    if (m_Activity == AI_ATTACK) {
+        DropGoneEnemies(loc);
+        if (m_Enemies.empty())
+            return true;
+        StrikeOrPursue();
+        if (game->m_pHero && game->m_pHero->m_HP == 0)
+            return false;
+    }
+    m_JustBled = 0;
+    return true;
+}
+
+bool CMonster::SufferStates()
+{
     bool attackOrdered = false;
     for (uint16_t i = 0; i < m_States.GetStateCount(); ++i) {
         unsigned loss = 0;
@@ -154,69 +193,51 @@ bool CMonster::NextTurn()
                 return false;
         }
     }
-
-    if (m_Activity == AI_PANIC) {
-        const qv::CPoint next = m_Pos.GetNeighbor(static_cast<uint8_t>(qv::CRnd::Rand(1, 8)));
-        if (Inside(*loc, next))
-            Move(next, NoFollowDist, NoFollowId);
-        if (m_States.IsState(ST_BURNING))
-            return false;
-        m_Activity = m_Enemies.empty() ? AI_IDLE : AI_ATTACK;
-    }
-    if (m_States.IsState(ST_PARALYSED))
-        return false;
-    if (m_Activity == AI_IDLE && Class() != CLASS_NPC)
-        m_Activity = AI_ATTACK;
-
-    if (m_Activity == AI_WANDER || m_Activity == AI_LOST) {
-        Wander();
-        if (m_Activity == AI_LOST) {
-            if (m_TurnCount <= LostTurns) {
-                m_JustBled = 0;
-                return true;
-            }
-            m_Activity = AI_ATTACK;
-        }
-    }
-    if (m_Activity == AI_ROAM)
-        Wander();
-    if (m_Activity == AI_FLEE)
-        NaiveFollow(false, true);
-    if (m_Activity == AI_FOLLOW)
-        Follow(false);
-    if (m_Activity == AI_ATTACK) {
-        // The last enemies that name no living creature here (gone, dead, a group, another
-        // location's) would hold the monster still for good: they are dropped, as by the blow.
-        while (!m_Enemies.empty() && m_Enemies.back() != HERO_ID) {
-            const CMonster* enemy = CreatureOf(loc, m_Enemies.back());
-            if (enemy && enemy->m_HP != 0)
-                break;
-            m_Enemies.pop_back();
-        }
-        if (m_Enemies.empty())
-            return true;
-        qv::CPoint target;
-        if (CouldUseMagicAttack()) {
-            if (!AttackMagic())
-                NaiveFollow(false, true);
-        } else if (RelationCell(m_Enemies.back(), target)) {
-            CalcDist();
-            if (m_TargetDist == 1) {
-                Attack();
-            } else if (m_TargetDist <= FarthestStraightPursuit) {
-                Follow(true);
-            } else if (m_TargetDist <= FarthestPursuit) {
-                RebuildWay();
-                Follow(true);
-            } else {
-                m_Activity = AI_LOST;
-            }
-        }
-        if (game->m_pHero && game->m_pHero->m_HP == 0)
-            return false;
-    }
-    m_JustBled = 0;
     return true;
+}
+
+bool CMonster::RunInPanic(CLoc& loc)
+{
+    const qv::CPoint next = m_Pos.GetNeighbor(static_cast<uint8_t>(qv::CRnd::Rand(1, 8)));
+    if (Inside(loc, next))
+        Move(next, NoFollowDist, NoFollowId);
+    if (m_States.IsState(ST_BURNING))
+        return false;
+    m_Activity = m_Enemies.empty() ? AI_IDLE : AI_ATTACK;
+    return true;
+}
+
+void CMonster::DropGoneEnemies(CLoc* loc)
+{
+    // The last enemies that name no living creature here (gone, dead, a group, another
+    // location's) would hold the monster still for good: they are dropped, as by the blow.
+    while (!m_Enemies.empty() && m_Enemies.back() != HERO_ID) {
+        const CMonster* enemy = CreatureOf(loc, m_Enemies.back());
+        if (enemy && enemy->m_HP != 0)
+            break;
+        m_Enemies.pop_back();
+    }
+}
+
+void CMonster::StrikeOrPursue()
+{
+    qv::CPoint target;
+    if (CouldUseMagicAttack()) {
+        if (!AttackMagic())
+            NaiveFollow(false, true);
+    } else if (RelationCell(m_Enemies.back(), target)) {
+        CalcDist();
+        if (m_TargetDist == 1) {
+            Attack();
+        } else if (m_TargetDist <= FarthestStraightPursuit) {
+            Follow(true);
+        } else if (m_TargetDist <= FarthestPursuit) {
+            RebuildWay();
+            Follow(true);
+        } else {
+            m_Activity = AI_LOST;
+        }
+    }
 }
 
 bool CMonster::CanMove(unsigned short id)

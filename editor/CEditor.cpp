@@ -575,57 +575,69 @@ void CEditor::PlaceObject(uint16_t x, uint16_t y, bool released)
         loc->m_TerrainMap.At(x, y) = value;
         return;
     }
-    if (value == EDITOR_ERASER) {
-        const uint16_t occupant = loc->m_MonsterMap.At(x, y);
-        switch (group) {
-        case OG_ITEM:
-            loc->RemoveAllItems(x, y, false);
-            m_ButtonDown = false;
-            return;
-        case OG_NPC:
-            if (IsCreature(occupant))
-                loc->RemoveNPC(x, y);
-            m_ButtonDown = false;
-            return;
-        case OG_MON:
-            if (IsCreature(occupant))
-                loc->RemoveMonster(x, y);
-            m_ButtonDown = false;
-            return;
-        default:
-            if (loc->m_SpecialMap.At(x, y).m_Present) {
-                loc->RemoveSpecialObject(x, y);
-                m_ButtonDown = false;
-                return;
-            }
-            if (group != OG_WALL)
-                return;
-            break;
-        }
-    }
+    if (value == EDITOR_ERASER && EraseAt(*loc, group, x, y))
+        return;
     if (!released) {
         if (group == OG_WALL)
             m_DragCells.push_back(m_CurrentCell);
         return;
     }
     if (group >= OG_BIG && group <= OG_ROAD) {
-        if (group == OG_BIG) {
-            SetUp_Big(x, y);
-        } else if (group == OG_WALL && !m_DragCells.empty()) {
-            int left = m_DragCells[0].x, top = m_DragCells[0].y, right = left, bottom = top;
-            for (const qv::CPoint& c : m_DragCells) {
-                left = std::min(left, static_cast<int>(c.x));
-                top = std::min(top, static_cast<int>(c.y));
-                right = std::max(right, static_cast<int>(c.x));
-                bottom = std::max(bottom, static_cast<int>(c.y));
-            }
-            SetUp_Wall(qv::CRect(left, top, right - left + 1, bottom - top + 1));
-        }
-        m_DragCells.clear();
+        FinishDrag(group, x, y);
         return;
     }
     m_DragCells.clear();
     m_ButtonDown = false;
+    PlaceByGroup(group, x, y, value);
+}
+
+bool CEditor::EraseAt(CLoc& loc, int group, uint16_t x, uint16_t y)
+{
+    const uint16_t occupant = loc.m_MonsterMap.At(x, y);
+    switch (group) {
+    case OG_ITEM:
+        loc.RemoveAllItems(x, y, false);
+        m_ButtonDown = false;
+        return true;
+    case OG_NPC:
+        if (IsCreature(occupant))
+            loc.RemoveNPC(x, y);
+        m_ButtonDown = false;
+        return true;
+    case OG_MON:
+        if (IsCreature(occupant))
+            loc.RemoveMonster(x, y);
+        m_ButtonDown = false;
+        return true;
+    default:
+        if (loc.m_SpecialMap.At(x, y).m_Present) {
+            loc.RemoveSpecialObject(x, y);
+            m_ButtonDown = false;
+            return true;
+        }
+        return group != OG_WALL;
+    }
+}
+
+void CEditor::FinishDrag(int group, uint16_t x, uint16_t y)
+{
+    if (group == OG_BIG) {
+        SetUp_Big(x, y);
+    } else if (group == OG_WALL && !m_DragCells.empty()) {
+        int left = m_DragCells[0].x, top = m_DragCells[0].y, right = left, bottom = top;
+        for (const qv::CPoint& c : m_DragCells) {
+            left = std::min(left, static_cast<int>(c.x));
+            top = std::min(top, static_cast<int>(c.y));
+            right = std::max(right, static_cast<int>(c.x));
+            bottom = std::max(bottom, static_cast<int>(c.y));
+        }
+        SetUp_Wall(qv::CRect(left, top, right - left + 1, bottom - top + 1));
+    }
+    m_DragCells.clear();
+}
+
+void CEditor::PlaceByGroup(int group, uint16_t x, uint16_t y, int value)
+{
     switch (group) {
     case OG_ITEM:
         OnPlaceItem(x, y, value);

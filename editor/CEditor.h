@@ -28,6 +28,7 @@ class IGUIComboBox;
 class IGUIContextMenu;
 class IGUIElement;
 class IGUIEnvironment;
+class IGUIListBox;
 class IGUIWindow;
 } // namespace gui
 } // namespace eng
@@ -226,6 +227,13 @@ private:
     // The modal file-open dialog in the locations folder: the full name of the file chosen by OK,
     // empty after Cancel or the close button.
     std::wstring ChooseLocationFile(const wchar_t* title, eng::gui::IGUIElement* parent);
+    // The steps of PlaceObject. The eraser at a cell: the items, the creature or the special object
+    // of the group taken away; false when nothing was (a wall group then goes on as a drag). The
+    // release of a drag of the big-object, wall and road groups: a big object, or the wall around the
+    // dragged cells. A placement by the group's own command.
+    bool EraseAt(CLoc& loc, int group, uint16_t x, uint16_t y);
+    void FinishDrag(int group, uint16_t x, uint16_t y);
+    void PlaceByGroup(int group, uint16_t x, uint16_t y, int value);
     // Takes every creature off the location: the NPCs leave the game's NPC list.
     void RemoveAllCreatures(CLoc& loc);
     // Dialog helpers (CEditorDialogs.cpp).
@@ -236,6 +244,14 @@ private:
     // The number typed into element id for a 16-bit field; false when it does not fit (value is
     // then unchanged, not wrapped). Text that is no number reads as 0.
     bool ReadElementU16(int id, uint16_t& value) const;
+    // A property dialog's window on the root (box: x, y, width, height), with its caption and element
+    // id, tracked (TrackDialog).
+    eng::gui::IGUIWindow* OpenDialog(const qv::CRect& box, const wchar_t* caption, int id);
+    // The item dialog's row of m_DlgItems selected in its list, or -1. Its type, quantity,
+    // durability and status fields read into item (the other flags kept); false, with a message,
+    // when the durability does not fit, item then unchanged.
+    int SelectedDlgItem(const eng::gui::IGUIListBox& list) const;
+    bool ReadItemFields(const eng::gui::IGUIComboBox& types, CItem& item);
     // Runs the window modal; the window stays alive until the nested loop has ended.
     void RunModal(eng::gui::IGUIWindow* window);
     // Windows closed from inside their own buttons' events: released at the next frame.

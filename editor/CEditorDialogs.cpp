@@ -90,6 +90,14 @@ bool CEditor::ReadElementU16(int id, uint16_t& value) const
     return true;
 }
 
+eng::gui::IGUIWindow* CEditor::OpenDialog(const qv::CRect& box, const wchar_t* caption, int id)
+{
+    eng::gui::IGUIEnvironment* env = Env();
+    eng::gui::IGUIWindow* window = env->addWindow(Box(box), false, caption, env->getRootGUIElement(), id);
+    TrackDialog(window);
+    return window;
+}
+
 void CEditor::RunModal(eng::gui::IGUIWindow* window)
 {
     window->grab();
@@ -180,9 +188,7 @@ void CEditor::ShowLocPropsDialog()
     if (!game || !loc)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(100, 100, 350, 220), false, L"Location Properties", env->getRootGUIElement(), 0);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(100, 100, 350, 220), L"Location Properties", 0);
     env->addStaticText(L"Default Terrain:", Box(10, 55, 130, 20), false, false, window, -1, false);
     env->addComboBox(Box(120, 55, 130, 20), window, 3);
     env->addStaticText(L"Width:", Box(120, 90, 50, 20), false, false, window, -1, false);
@@ -293,9 +299,7 @@ void CEditor::ShowItemPropsDialog()
     if (!game || !loc)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(40, 50, 450, 320), false, L"Item Properties", env->getRootGUIElement(), 21);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(40, 50, 450, 320), L"Item Properties", 21);
     env->addListBox(Box(10, 30, 130, 270), window, 22, true);
     env->addButton(Box(150, 30, 80, 25), window, 23, L"Add");
     env->addButton(Box(150, 65, 80, 25), window, 24, L"Remove");
@@ -355,14 +359,35 @@ void CEditor::ItemListChanged()
     auto* types = Widget<eng::gui::IGUIComboBox>(26);
     if (!list || !types)
         return;
-    const int selected = list->getSelected();
-    if (selected < 0 || static_cast<size_t>(selected) >= m_DlgItems.size())
+    const int selected = SelectedDlgItem(*list);
+    if (selected < 0)
         return;
     // A type without an entry (a corpse) leaves the type list where it is.
     const uint16_t type = m_DlgItems[selected].m_Type;
     if (type < types->getItemCount())
         types->setSelected(type);
     ItemTypeChanged();
+}
+
+int CEditor::SelectedDlgItem(const eng::gui::IGUIListBox& list) const
+{
+    const int selected = list.getSelected();
+    return selected >= 0 && static_cast<size_t>(selected) < m_DlgItems.size() ? selected : -1;
+}
+
+bool CEditor::ReadItemFields(const eng::gui::IGUIComboBox& types, CItem& item)
+{
+    uint16_t durability = 0;
+    if (!ReadElementU16(28, durability)) {
+        MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
+        return false;
+    }
+    item.m_Durability = durability;
+    if (types.getSelected() >= 0)
+        item.m_Type = static_cast<uint16_t>(types.getSelected());
+    item.m_Count = qv::val(ElementText(27).c_str());
+    item.m_Flags = static_cast<uint8_t>((item.m_Flags & ~StatusFlags) | StatusOf(Widget<eng::gui::CGUIOptionGroup>(30)));
+    return true;
 }
 
 void CEditor::OnBtnItemsAdd()
@@ -372,13 +397,8 @@ void CEditor::OnBtnItemsAdd()
     if (!types || !list || types->getSelected() < 0)
         return;
     CItem item;
-    if (!ReadElementU16(28, item.m_Durability)) {
-        MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
+    if (!ReadItemFields(*types, item))
         return;
-    }
-    item.m_Type = static_cast<uint16_t>(types->getSelected());
-    item.m_Count = qv::val(ElementText(27).c_str());
-    item.m_Flags = StatusOf(Widget<eng::gui::CGUIOptionGroup>(30));
     m_DlgItems.push_back(item);
     list->setSelected(list->addItem(StackName(item).c_str()));
 }
@@ -388,8 +408,8 @@ void CEditor::OnBtnItemsRemove()
     auto* list = Widget<eng::gui::IGUIListBox>(22);
     if (!list)
         return;
-    const int selected = list->getSelected();
-    if (selected < 0 || static_cast<size_t>(selected) >= m_DlgItems.size())
+    const int selected = SelectedDlgItem(*list);
+    if (selected < 0)
         return;
     m_DlgItems.erase(m_DlgItems.begin() + selected);
     list->clear();
@@ -404,18 +424,12 @@ void CEditor::OnBtnItemsChange()
     auto* types = Widget<eng::gui::IGUIComboBox>(26);
     if (!list || !types)
         return;
-    const int selected = list->getSelected();
-    if (selected < 0 || static_cast<size_t>(selected) >= m_DlgItems.size())
+    const int selected = SelectedDlgItem(*list);
+    if (selected < 0)
         return;
     CItem item = m_DlgItems[selected];
-    if (!ReadElementU16(28, item.m_Durability)) {
-        MessageBox(L"Item Properties", L"The durability must be a whole number from 0 to 65535.");
+    if (!ReadItemFields(*types, item))
         return;
-    }
-    if (types->getSelected() >= 0)
-        item.m_Type = static_cast<uint16_t>(types->getSelected());
-    item.m_Count = qv::val(ElementText(27).c_str());
-    item.m_Flags = static_cast<uint8_t>((item.m_Flags & ~StatusFlags) | StatusOf(Widget<eng::gui::CGUIOptionGroup>(30)));
     m_DlgItems[selected] = item;
     list->changeItem(selected, StackName(item).c_str());
 }
@@ -454,9 +468,7 @@ void CEditor::ShowNpcPropsDialog()
     if (!game || !loc)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(100, 100, 300, 140), false, L"NPC Properties", env->getRootGUIElement(), 10);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(100, 100, 300, 140), L"NPC Properties", 10);
     env->addStaticText(L"Identity:", Box(10, 30, 40, 20), false, false, window, -1, false);
     eng::gui::IGUIComboBox* identity = env->addComboBox(Box(50, 30, 130, 20), window, 11);
     env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);

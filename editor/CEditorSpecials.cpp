@@ -116,9 +116,7 @@ void CEditor::ShowPortalPropsDialog()
     if (!loc)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(100, 100, 350, 200), false, L"Portal Properties", env->getRootGUIElement(), 33);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(100, 100, 350, 200), L"Portal Properties", 33);
     env->addStaticText(L"Target location:", Box(10, 40, 130, 20), false, false, window, -1, false);
     env->addEditBox(L"", Box(10, 60, 250, 20), true, window, 34);
     env->addButton(Box(270, 60, 20, 20), window, 35, L"...");
@@ -257,9 +255,7 @@ void CEditor::ShowGeneratorPropsDialog()
     if (!loc)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(20, 20, 370, 220), false, L"Generator Properties", env->getRootGUIElement(), 39);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(20, 20, 370, 220), L"Generator Properties", 39);
     eng::gui::IGUIComboBox* kinds = env->addComboBox(Box(20, 60, 200, 20), window, 40);
     eng::gui::IGUIComboBox* subjects = env->addComboBox(Box(20, 110, 200, 20), window, 41);
     env->addEditBox(L"", Box(250, 60, 100, 20), true, window, 42);
@@ -333,9 +329,7 @@ bool CEditor::OnBtnGeneratorOK()
 void CEditor::ShowTriggerPropsDialog()
 {
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(100, 100, 300, 140), false, L"Trigger Properties", env->getRootGUIElement(), 17);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(100, 100, 300, 140), L"Trigger Properties", 17);
     env->addStaticText(L"Script:", Box(10, 55, 40, 20), false, false, window, -1, false);
     env->addEditBox(L"trigger.k", Box(50, 55, 130, 20), true, window, 18);
     env->addButton(Box(100, 105, 80, 25), window, 19, L"OK");
@@ -391,9 +385,7 @@ void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
 {
     const bool filtered = qv::is_string_empty(tag.c_str()) || qv::contains(tag, L"STR_SIGN", false);
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(170, 105, 400, 355), false, L"Roadsign Properties", env->getRootGUIElement(), 46);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(170, 105, 400, 355), L"Roadsign Properties", 46);
     env->addStaticText(L"String Tag:", Box(5, 25, 100, 20), false, false, window, -1, false);
     eng::gui::IGUIListBox* list = env->addListBox(Box(5, 45, 265, 165), window, 47, false);
     env->addCheckBox(filtered, Box(5, 245, 110, 20), window, 51, L"Filter \"STR_SIGN\"");
@@ -511,9 +503,7 @@ void CEditor::ShowDoorPropsDialog(bool closed, bool locked, int keyEntry, int tr
     if (!game)
         return;
     eng::gui::IGUIEnvironment* env = Env();
-    eng::gui::IGUIWindow* window =
-        env->addWindow(Box(40, 50, 450, 240), false, L"Door Properties", env->getRootGUIElement(), 54);
-    TrackDialog(window);
+    eng::gui::IGUIWindow* window = OpenDialog(qv::CRect(40, 50, 450, 240), L"Door Properties", 54);
     env->addStaticText(L"Matching Key:", Box(10, 40, 130, 20), false, false, window, -1, false);
     eng::gui::IGUIComboBox* keys = env->addComboBox(Box(10, 65, 430, 20), window, 55);
     env->addCheckBox(locked, Box(10, 90, 130, 20), window, 58, L"Locked");

@@ -78,6 +78,98 @@ IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u
     return image;
 }
 
+// The file header, checked: a bitmap of a depth and compression we read, and of a size we accept.
+bool readHeader(io::IReadFile* file, SBMPHeader& h)
+{
+    u8 raw[kHeaderSize];
+    if (file->read(raw, kHeaderSize) != static_cast<s32>(kHeaderSize))
+        return false;
+    h.Id = le16(raw);
+    h.FileSize = le32(raw + 2);
+    h.BitmapDataOffset = le32(raw + 10);
+    h.Width = le32(raw + 18);
+    h.Height = le32(raw + 22);
+    h.BPP = le16(raw + 28);
+    h.Compression = le32(raw + 30);
+    h.BitmapDataSize = le32(raw + 34);
+
+    if (h.Id != 0x4D42)
+        return false;
+    if (h.Compression > 2 || (h.Compression == 1 && h.BPP != 8) || (h.Compression == 2 && h.BPP != 4)) {
+        os::Printer::log("Compression mode not supported.", LL_ERROR);
+        return false;
+    }
+    if (h.BPP != 1 && h.BPP != 4 && h.BPP != 8 && h.BPP != 16 && h.BPP != 24 && h.BPP != 32)
+        return false;
+    return h.Width <= kMaxSide && h.Height <= kMaxSide && static_cast<u64>(h.Width) * h.Height <= kMaxPixels;
+}
+
+// Palette up to the pixel data; an offset inside the header means none. Only the first
+// 256 entries can be indexed; unread entries stay black.
+void readPalette(io::IReadFile* file, const SBMPHeader& h, long afterHeader, s32 (&palette)[256])
+{
+    if (static_cast<u64>(h.BitmapDataOffset) <= static_cast<u64>(afterHeader))
+        return;
+    const u64 entries = (h.BitmapDataOffset - static_cast<u64>(afterHeader)) / 4;
+    const u32 wanted = static_cast<u32>(entries < 256 ? entries : 256);
+    u8 bytes[256 * 4];
+    const s32 got = file->read(bytes, wanted * 4);
+    for (s32 k = 0; k + 4 <= got; k += 4)
+        palette[k / 4] = static_cast<s32>(le32(bytes + k) & 0x00FFFFFFu);
+}
+
+// The stored rows of a 1-, 4- or 8-bit picture, run-length ones decoded into height rows of
+// stride bytes; false when the file holds fewer uncompressed rows than needed.
+bool readIndexedRows(io::IReadFile* file, const SBMPHeader& h, u64 dataSize, u64 needed, u64 stride,
+                     std::vector<u8>& data)
+{
+    if (!file->seek(static_cast<long>(h.BitmapDataOffset)))
+        return false;
+    data.resize(static_cast<size_t>(dataSize));
+    const s32 read = dataSize ? file->read(data.data(), static_cast<u32>(dataSize)) : 0;
+    if (read < 0 || static_cast<u64>(read) < (h.Compression == 0 ? needed : 0))
+        return false;
+    data.resize(static_cast<size_t>(read));
+
+    if (h.Compression != 0) {
+        std::vector<u8> decoded(static_cast<size_t>(stride * h.Height), 0);
+        if (h.Compression == 1)
+            CImageLoaderBMP::decompress8BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(),
+                                               static_cast<u32>(stride), h.Height);
+        else
+            CImageLoaderBMP::decompress4BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(),
+                                               static_cast<u32>(stride), h.Height);
+        data.swap(decoded);
+    }
+    return true;
+}
+
+// The image of 1-, 4- or 8-bit rows (pad bytes after each), in 16 bits through the palette.
+IImage* convertIndexedRows(const SBMPHeader& h, const std::vector<u8>& data, u32 pad, const s32* palette)
+{
+    const core::dimension2d<u32> size(h.Width, h.Height);
+    const s32 w = static_cast<s32>(h.Width), ht = static_cast<s32>(h.Height), lp = static_cast<s32>(pad);
+    const u8* in = data.empty() ? nullptr : data.data();
+    CImage* image = nullptr;
+    switch (h.BPP) {
+    case 1:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert1BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, lp, true);
+        break;
+    case 4:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert4BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
+        break;
+    case 8:
+        image = new CImage(CF_A1R5G5B5, size);
+        CColorConverter::convert8BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
+        break;
+    }
+    if (image)
+        image->unlock();
+    return image;
+}
+
 } // namespace
 
 bool CImageLoaderBMP::hasBmpExtension(const core::string<char>& filename)
@@ -187,30 +279,8 @@ void CImageLoaderBMP::decompress4BitRLE(const u8* in, u32 inSize, u8* out, u32 s
 
 IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 {
-    if (!file)
-        return nullptr;
-    u8 raw[kHeaderSize];
-    if (file->read(raw, kHeaderSize) != static_cast<s32>(kHeaderSize))
-        return nullptr;
     SBMPHeader h;
-    h.Id = le16(raw);
-    h.FileSize = le32(raw + 2);
-    h.BitmapDataOffset = le32(raw + 10);
-    h.Width = le32(raw + 18);
-    h.Height = le32(raw + 22);
-    h.BPP = le16(raw + 28);
-    h.Compression = le32(raw + 30);
-    h.BitmapDataSize = le32(raw + 34);
-
-    if (h.Id != 0x4D42)
-        return nullptr;
-    if (h.Compression > 2 || (h.Compression == 1 && h.BPP != 8) || (h.Compression == 2 && h.BPP != 4)) {
-        os::Printer::log("Compression mode not supported.", LL_ERROR);
-        return nullptr;
-    }
-    if (h.BPP != 1 && h.BPP != 4 && h.BPP != 8 && h.BPP != 16 && h.BPP != 24 && h.BPP != 32)
-        return nullptr;
-    if (h.Width > kMaxSide || h.Height > kMaxSide || static_cast<u64>(h.Width) * h.Height > kMaxPixels)
+    if (!file || !readHeader(file, h))
         return nullptr;
 
     // The pixel data start inside the file.
@@ -221,19 +291,8 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     const u64 available = static_cast<u64>(fileSize) - h.BitmapDataOffset;
 
     u64 dataSize = (static_cast<u64>(h.BitmapDataSize) + 3) & ~static_cast<u64>(3);
-
-    // Palette up to the pixel data; an offset inside the header means none. Only the first
-    // 256 entries can be indexed; unread entries stay black.
     s32 palette[256] = {};
-    if (static_cast<u64>(h.BitmapDataOffset) > static_cast<u64>(afterHeader)) {
-        const u64 entries = (h.BitmapDataOffset - static_cast<u64>(afterHeader)) / 4;
-        const u32 wanted = static_cast<u32>(entries < 256 ? entries : 256);
-        u8 bytes[256 * 4];
-        const s32 got = file->read(bytes, wanted * 4);
-        for (s32 k = 0; k + 4 <= got; k += 4)
-            palette[k / 4] = static_cast<s32>(le32(bytes + k) & 0x00FFFFFFu);
-    }
-
+    readPalette(file, h, afterHeader, palette);
     if (h.BitmapDataSize == 0)
         dataSize = available;
 
@@ -253,46 +312,10 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     if (h.Compression == 0 && h.BPP >= 16)
         return readDirectRows(file, h, static_cast<u32>(rowBytes), stride);
 
-    if (!file->seek(static_cast<long>(h.BitmapDataOffset)))
+    std::vector<u8> data;
+    if (!readIndexedRows(file, h, dataSize, needed, stride, data))
         return nullptr;
-    std::vector<u8> data(static_cast<size_t>(dataSize));
-    const s32 read = dataSize ? file->read(data.data(), static_cast<u32>(dataSize)) : 0;
-    if (read < 0 || static_cast<u64>(read) < (h.Compression == 0 ? needed : 0))
-        return nullptr;
-    data.resize(static_cast<size_t>(read));
-
-    if (h.Compression != 0) {
-        std::vector<u8> decoded(static_cast<size_t>(stride * h.Height), 0);
-        if (h.Compression == 1)
-            decompress8BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(), static_cast<u32>(stride),
-                              h.Height);
-        else
-            decompress4BitRLE(data.data(), static_cast<u32>(data.size()), decoded.data(), static_cast<u32>(stride),
-                              h.Height);
-        data.swap(decoded);
-    }
-
-    const core::dimension2d<u32> size(h.Width, h.Height);
-    const s32 w = static_cast<s32>(h.Width), ht = static_cast<s32>(h.Height), lp = static_cast<s32>(pad);
-    const u8* in = data.empty() ? nullptr : data.data();
-    CImage* image = nullptr;
-    switch (h.BPP) {
-    case 1:
-        image = new CImage(CF_A1R5G5B5, size);
-        CColorConverter::convert1BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, lp, true);
-        break;
-    case 4:
-        image = new CImage(CF_A1R5G5B5, size);
-        CColorConverter::convert4BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
-        break;
-    case 8:
-        image = new CImage(CF_A1R5G5B5, size);
-        CColorConverter::convert8BitTo16Bit(in, static_cast<s16*>(image->lock()), w, ht, palette, lp, true);
-        break;
-    }
-    if (image)
-        image->unlock();
-    return image;
+    return convertIndexedRows(h, data, pad, palette);
 }
 
 IImageLoader* createImageLoaderBMP() { return new CImageLoaderBMP(); }

@@ -27,6 +27,7 @@ class CMonster;
 class CNpc;
 class CDirection;
 class CScriptBase;
+class CWorld;
 class TQuestItem;
 struct TWorldLocInfo;
 struct TPrevLocInfo;
@@ -402,6 +403,19 @@ private:
     void ForgetIds(const std::vector<uint32_t>& ids);
     void RenameIds(const std::vector<std::pair<uint32_t, uint32_t>>& renames);
     void ClearNpcEntry(CMonster* creature);
+    // The steps of Enter (CLocEnter.cpp), in its order; (hx, hy) is the hero's cell in the location
+    // he leaves. A random tower's floor built anew, (x, y) moved to the arrival cell; the hero put on
+    // the cell a step (dx, dy) over the old location's edge leads to, or on (x, y) (false when it is
+    // blocked); his view and world cell; the world cells of the area pointed here; his cell marked
+    // and his surroundings revealed; the encounters, the upkeep, the visited flag and "OnEnter".
+    void BuildTowerFloor(const TPrevLocInfo& prev, uint16_t hx, uint16_t hy, uint16_t& x, uint16_t& y);
+    bool PlaceHeroAcrossEdge(int16_t dx, int16_t dy, CLoc* old, uint16_t hx, uint16_t hy, uint16_t baseX,
+                             uint16_t baseY);
+    bool PlaceHeroOnCell(uint16_t x, uint16_t y, CLoc* old, uint16_t hx, uint16_t hy);
+    void SetHeroView(uint16_t baseX, uint16_t baseY);
+    void TieAreaCells(CWorld& world, uint16_t baseX, uint16_t baseY);
+    void MarkAndRevealHero();
+    void RunArrival();
     // Entering (CLocEnter.cpp): the living creatures next to (hx, hy) that come along with the
     // hero (every monster, NPCs only when friends of the hero); each placed next to the hero
     // here under a new id, keeping its side, and taken out of from (null: already out of any
@@ -412,6 +426,13 @@ private:
     // Before a level is built anew in this location: every creature but those kept is deleted (NPCs
     // off the game's list) and its id forgotten; the list is emptied (the kept ones are not in it).
     void DeleteCreaturesBut(const std::vector<CMonster*>& keep);
+    // The kinds of special object ExecuteSpecialObject uses (CLocExecute.cpp): a door unlocked with
+    // its key or opened (a trapped one goes off); a trigger's script run; a portal or staircase
+    // taken, to a tower floor (its UID, the target cell px, py) among others, with the wait window up.
+    void UseDoor(TSpecialObject& special, uint16_t x, uint16_t y, bool byHero);
+    void RunTrigger(const TSpecialObject& special);
+    void TakePortal(const TSpecialObject& special);
+    void EnterTower(CWorld& world, const qvstring& uid, uint16_t px, uint16_t py, uint16_t hx, uint16_t hy);
     // Executing a staircase of a dungeon-site level (CLocExecute.cpp): this location rebuilt as
     // level depth with the hero and the creatures next to him.
     void EnterSiteLevel(bool down);

@@ -131,45 +131,10 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
     std::vector<CMonster*> followers;
     uint16_t baseX = 0, baseY = 0;
     try {
-        if (IsTowerUID(this) && cell.m_RandomKind != 0) {
-            if (!prev.m_pLoc)
-                Fail(L"Location system inconsistency; no entrance found in " + prev.m_Target, L"Enter", __LINE__);
-            const TSpecialObject& entrance = prev.m_pLoc->m_SpecialMap.At(hx, hy);
-            if (!entrance.m_Present)
-                Fail(L"Location system inconsistency; no entrance found in " + prev.m_Target, L"Enter", __LINE__);
-            // The tower's door starts at the ground floor; a staircase down leads one floor lower,
-            // any other way one higher.
-            if (entrance.m_Value == 104)
-                game->m_Depth = 0;
-            else if (entrance.m_Value == 18 || entrance.m_Value == 35)
-                game->m_Depth = game->m_Depth > 0 ? static_cast<uint16_t>(game->m_Depth - 1) : 0;
-            else
-                game->m_Depth = static_cast<uint16_t>(game->m_Depth + 1);
-            const std::wstring prevUid = prev.m_pLoc->m_pWorldLoc ? prev.m_pLoc->m_pWorldLoc->m_UID : L"";
-            // Coming down, the new floor's way down (its door or staircase) leads where the old
-            // floor's did, and the hero arrives on its staircase up.
-            const bool descending = entrance.m_Value == 18 || entrance.m_Value == 35;
-            const TSpecialObject* oldWayDown = descending ? WayDown(*this) : nullptr;
-            const bool keepWayDown = oldWayDown != nullptr;
-            const qvstring wayDownText = keepWayDown ? oldWayDown->GetText() : qvstring();
-            const uint32_t wayDownParam = keepWayDown ? oldWayDown->m_Param : 0;
-            // A floor is built anew on every entry; the creatures of the old one go with it.
-            DeleteCreaturesBut({});
-            CreateLocForTower(game->m_Depth, 6, prev, x, y, cell.m_UID);
-            if (descending) {
-                TSpecialObject& way = m_SpecialMap.At(x, y);
-                if (keepWayDown) {
-                    way.SetText(wayDownText);
-                    way.m_Param = wayDownParam;
-                }
-                StaircaseUp(*this, x, y);
-            }
-            TSpecialObject& arrival = m_SpecialMap.At(x, y);
-            arrival.m_Param = (uint32_t(hy) << 16) | hx;
-            arrival.SetText(prevUid);
-        } else if (!(m_Flags & LF_LOADED)) {
+        if (IsTowerUID(this) && cell.m_RandomKind != 0)
+            BuildTowerFloor(prev, hx, hy, x, y);
+        else if (!(m_Flags & LF_LOADED))
             Preload(true);
-        }
 
         baseX = cell.GetBaseX(world);
         baseY = cell.GetBaseY(world);
@@ -178,35 +143,13 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
             followers = prev.m_pLoc->FollowersAround(hx, hy);
 
         bool heroPlaced = false;
-        if (mode == 0) {
+        if (mode == 0)
             heroPlaced = SetUpRndHeroPos();
-        } else if (mode == 3) {
-            const int16_t dx = static_cast<int16_t>(x), dy = static_cast<int16_t>(y);
-            if ((dx < 0 && dy < 0) || (dx == 0 && dy == 0))
-                Fail(L"This should never happen... (both iHeadX and iHeadY are negative)", L"Enter", __LINE__);
-            const uint16_t nx = static_cast<uint16_t>(dx + hx + 20 * hero->m_PrevLocX - 20 * baseX);
-            const uint16_t ny = static_cast<uint16_t>(dy + hy + 15 * hero->m_PrevLocY - 15 * baseY);
-            if (nx >= m_Width || ny >= m_Height)
-                Fail(qv::strf(L"Hero coordinates (%u,%u) exceed location size (%ux%u). The author should receive a "
-                              L"mighty kick for this error!",
-                              unsigned(nx), unsigned(ny), unsigned(m_Width), unsigned(m_Height)),
-                     L"Enter", __LINE__);
-            if (loccells::IsOpen(*this, nx, ny) && m_MonsterMap.At(nx, ny) == NO_MONSTER) {
-                ClearHeroMarker(old, hx, hy);
-                hero->m_PosX = nx;
-                hero->m_PosY = ny;
-                heroPlaced = true;
-            }
-        } else {
-            const uint16_t occupant = m_MonsterMap.At(x, y);
-            if (loccells::IsOpen(*this, x, y) && (occupant == NO_MONSTER || occupant == HERO_MARKER)) {
-                if (old && (old->m_Flags & (LF_LOADED | LF_GENERATED)) == (LF_LOADED | LF_GENERATED))
-                    ClearHeroMarker(old, hx, hy);
-                hero->m_PosX = x;
-                hero->m_PosY = y;
-                heroPlaced = true;
-            }
-        }
+        else if (mode == 3)
+            heroPlaced = PlaceHeroAcrossEdge(static_cast<int16_t>(x), static_cast<int16_t>(y), old, hx, hy,
+                                             baseX, baseY);
+        else
+            heroPlaced = PlaceHeroOnCell(x, y, old, hx, hy);
         if (!heroPlaced) {
             Tell(CreatureStrings().GetString(L"STR_GAME_MSG_BUMP"));
             game->m_pCurLoc = old;
@@ -222,29 +165,124 @@ bool CLoc::Enter(uint16_t x, uint16_t y, uint8_t mode, const TPrevLocInfo& prev)
     if (prev.m_pLoc)
         prev.m_pLoc->Exit(0);
 
+    SetHeroView(baseX, baseY);
+    TieAreaCells(*world, baseX, baseY);
+    MarkAndRevealHero();
+    RunOnEnterLoc(placed, baseX, baseY);
+    RunArrival();
+    return true;
+}
+
+void CLoc::BuildTowerFloor(const TPrevLocInfo& prev, uint16_t hx, uint16_t hy, uint16_t& x, uint16_t& y)
+{
+    CGameContext* game = GameContext();
+    if (!prev.m_pLoc)
+        Fail(L"Location system inconsistency; no entrance found in " + prev.m_Target, L"Enter", __LINE__);
+    const TSpecialObject& entrance = prev.m_pLoc->m_SpecialMap.At(hx, hy);
+    if (!entrance.m_Present)
+        Fail(L"Location system inconsistency; no entrance found in " + prev.m_Target, L"Enter", __LINE__);
+    // The tower's door starts at the ground floor; a staircase down leads one floor lower,
+    // any other way one higher.
+    if (entrance.m_Value == 104)
+        game->m_Depth = 0;
+    else if (entrance.m_Value == 18 || entrance.m_Value == 35)
+        game->m_Depth = game->m_Depth > 0 ? static_cast<uint16_t>(game->m_Depth - 1) : 0;
+    else
+        game->m_Depth = static_cast<uint16_t>(game->m_Depth + 1);
+    const std::wstring prevUid = prev.m_pLoc->m_pWorldLoc ? prev.m_pLoc->m_pWorldLoc->m_UID : L"";
+    // Coming down, the new floor's way down (its door or staircase) leads where the old
+    // floor's did, and the hero arrives on its staircase up.
+    const bool descending = entrance.m_Value == 18 || entrance.m_Value == 35;
+    const TSpecialObject* oldWayDown = descending ? WayDown(*this) : nullptr;
+    const bool keepWayDown = oldWayDown != nullptr;
+    const qvstring wayDownText = keepWayDown ? oldWayDown->GetText() : qvstring();
+    const uint32_t wayDownParam = keepWayDown ? oldWayDown->m_Param : 0;
+    // A floor is built anew on every entry; the creatures of the old one go with it.
+    DeleteCreaturesBut({});
+    CreateLocForTower(game->m_Depth, 6, prev, x, y, m_pWorldLoc->m_UID);
+    if (descending) {
+        TSpecialObject& way = m_SpecialMap.At(x, y);
+        if (keepWayDown) {
+            way.SetText(wayDownText);
+            way.m_Param = wayDownParam;
+        }
+        StaircaseUp(*this, x, y);
+    }
+    TSpecialObject& arrival = m_SpecialMap.At(x, y);
+    arrival.m_Param = (uint32_t(hy) << 16) | hx;
+    arrival.SetText(prevUid);
+}
+
+bool CLoc::PlaceHeroAcrossEdge(int16_t dx, int16_t dy, CLoc* old, uint16_t hx, uint16_t hy, uint16_t baseX,
+                               uint16_t baseY)
+{
+    CHero* hero = GameContext()->m_pHero;
+    if ((dx < 0 && dy < 0) || (dx == 0 && dy == 0))
+        Fail(L"This should never happen... (both iHeadX and iHeadY are negative)", L"Enter", __LINE__);
+    const uint16_t nx = static_cast<uint16_t>(dx + hx + 20 * hero->m_PrevLocX - 20 * baseX);
+    const uint16_t ny = static_cast<uint16_t>(dy + hy + 15 * hero->m_PrevLocY - 15 * baseY);
+    if (nx >= m_Width || ny >= m_Height)
+        Fail(qv::strf(L"Hero coordinates (%u,%u) exceed location size (%ux%u). The author should receive a "
+                      L"mighty kick for this error!",
+                      unsigned(nx), unsigned(ny), unsigned(m_Width), unsigned(m_Height)),
+             L"Enter", __LINE__);
+    if (!loccells::IsOpen(*this, nx, ny) || m_MonsterMap.At(nx, ny) != NO_MONSTER)
+        return false;
+    ClearHeroMarker(old, hx, hy);
+    hero->m_PosX = nx;
+    hero->m_PosY = ny;
+    return true;
+}
+
+bool CLoc::PlaceHeroOnCell(uint16_t x, uint16_t y, CLoc* old, uint16_t hx, uint16_t hy)
+{
+    CHero* hero = GameContext()->m_pHero;
+    const uint16_t occupant = m_MonsterMap.At(x, y);
+    if (!loccells::IsOpen(*this, x, y) || (occupant != NO_MONSTER && occupant != HERO_MARKER))
+        return false;
+    if (old && (old->m_Flags & (LF_LOADED | LF_GENERATED)) == (LF_LOADED | LF_GENERATED))
+        ClearHeroMarker(old, hx, hy);
+    hero->m_PosX = x;
+    hero->m_PosY = y;
+    return true;
+}
+
+void CLoc::SetHeroView(uint16_t baseX, uint16_t baseY)
+{
+    CGameContext* game = GameContext();
+    CHero* hero = game->m_pHero;
     hero->m_ViewX = hero->m_PosX > 19 ? static_cast<uint16_t>(hero->m_PosX - 19) : 0;
     hero->m_ViewY = hero->m_PosY > 14 ? static_cast<uint16_t>(hero->m_PosY - 14) : 0;
     hero->m_WorldX = static_cast<uint16_t>(hero->m_PosX / 20 + baseX);
     hero->m_WorldY = static_cast<uint16_t>(hero->m_PosY / 15 + baseY);
     game->CenterView();
+}
 
-    if (m_Width >= 20)
-        for (uint16_t j = 0; j < m_Height / 15; ++j)
-            for (uint16_t i = 0; i < m_Width / 20; ++i)
-                world->m_Cells.At(static_cast<uint16_t>(baseX + i), static_cast<uint16_t>(baseY + j)).m_pLoc = this;
+void CLoc::TieAreaCells(CWorld& world, uint16_t baseX, uint16_t baseY)
+{
+    if (m_Width < 20)
+        return;
+    for (uint16_t j = 0; j < m_Height / 15; ++j)
+        for (uint16_t i = 0; i < m_Width / 20; ++i)
+            world.m_Cells.At(static_cast<uint16_t>(baseX + i), static_cast<uint16_t>(baseY + j)).m_pLoc = this;
+}
 
+void CLoc::MarkAndRevealHero()
+{
+    CGameContext* game = GameContext();
+    CHero* hero = game->m_pHero;
     m_MonsterMap.At(hero->m_PosX, hero->m_PosY) = HERO_MARKER;
     Reveal(hero->m_PosX, hero->m_PosY, hero->GetFOVRadius());
     game->SetUpAutoMap(m_Width, m_Height);
+}
 
-    RunOnEnterLoc(placed, baseX, baseY);
-
+void CLoc::RunArrival()
+{
     RunEncounters();
     TimeEffects();
     m_Flags = static_cast<uint16_t>(m_Flags | LF_VISITED);
     if (m_pScript)
         RunUserFunction(*m_pScript, L"OnEnter");
-    return true;
 }
 
 std::vector<CMonster*> CLoc::FollowersAround(uint16_t hx, uint16_t hy)

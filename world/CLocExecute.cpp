@@ -74,59 +74,66 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
     if (!special.m_Present)
         Fail(L"Incorrect function argument - CLoc::ExecuteSpecialObject, no special object at specified position!",
              __LINE__);
+    if (special.m_Type == SOT_DOOR)
+        UseDoor(special, x, y, byHero);
+    else if (special.m_Type == SOT_TRIGGER)
+        RunTrigger(special);
+    else if (special.m_Type == SOT_PORTAL)
+        TakePortal(special);
+}
+
+void CLoc::UseDoor(TSpecialObject& special, uint16_t x, uint16_t y, bool byHero)
+{
     CGameContext* game = GameContext();
-
-    if (special.m_Type == SOT_DOOR) {
-        const uint32_t flags = special.m_Param >> 16;
-        const uint16_t key = static_cast<uint16_t>(special.m_Param & DOOR_KEY_MASK);
-        if (!(flags & 0x1))
-            return;
-        if (flags & 0x2) {
-            if (key != NO_OBJECT && !(game && game->m_pHero && game->m_pHero->HasItem(TQuestItem(key)))) {
-                Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_NO_KEY"), L"%s", ItemName(key)));
-                return;
-            }
-            // Unlocked, still closed: the next use opens it. A lock without a key names no item.
-            special.m_Param = ((flags & 0xFFFDu) << 16) | key;
-            if (key == NO_OBJECT)
-                Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK_KEYLESS"));
-            else
-                Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK"), L"%s",
-                                 qv::up_first(ItemName(key))));
+    const uint32_t flags = special.m_Param >> 16;
+    const uint16_t key = static_cast<uint16_t>(special.m_Param & DOOR_KEY_MASK);
+    if (!(flags & 0x1))
+        return;
+    if (flags & 0x2) {
+        if (key != NO_OBJECT && !(game && game->m_pHero && game->m_pHero->HasItem(TQuestItem(key)))) {
+            Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_NO_KEY"), L"%s", ItemName(key)));
             return;
         }
-        const uint32_t open = special.m_Param >> 16;
-        special.m_Param = ((open & 0xFFFEu) << 16) | key;
-        special.m_Value = static_cast<uint16_t>(special.m_Value + 2);
-        m_WayTemplate.At(x, y) = 0;
-        Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_OPEN"));
-        // A trapped door goes off as it opens.
-        TriggerTrap(x, y, byHero);
+        // Unlocked, still closed: the next use opens it. A lock without a key names no item.
+        special.m_Param = ((flags & 0xFFFDu) << 16) | key;
+        if (key == NO_OBJECT)
+            Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK_KEYLESS"));
+        else
+            Tell(CheckedStrf(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_UNLOCK"), L"%s",
+                             qv::up_first(ItemName(key))));
         return;
     }
+    const uint32_t open = special.m_Param >> 16;
+    special.m_Param = ((open & 0xFFFEu) << 16) | key;
+    special.m_Value = static_cast<uint16_t>(special.m_Value + 2);
+    m_WayTemplate.At(x, y) = 0;
+    Tell(CreatureStrings().GetString(L"STR_GAME_MSG_DOOR_OPEN"));
+    // A trapped door goes off as it opens.
+    TriggerTrap(x, y, byHero);
+}
 
-    if (special.m_Type == SOT_TRIGGER) {
-        const qvstring name = special.GetText();
-        if (!IsBareName(name))
-            Fail(L"The trigger's script name \"" + name + L"\" cannot name a script file.", __LINE__);
-        // A trigger's script calls the game's built-ins: it is a game script, as an NPC's is.
-        std::unique_ptr<CScriptBase> script = CNpc::NewScript();
-        try {
-            script->LoadFile(qvstring(Dir_Scripts) + name);
-            script->Parse();
-            script->InitExecution();
-            script->Execute();
-        } catch (const CScriptException& e) {
-            // A broken trigger script ends the game with its file, line and message.
-            e.Handle();
-            throw;
-        }
-        return;
+void CLoc::RunTrigger(const TSpecialObject& special)
+{
+    const qvstring name = special.GetText();
+    if (!IsBareName(name))
+        Fail(L"The trigger's script name \"" + name + L"\" cannot name a script file.", __LINE__);
+    // A trigger's script calls the game's built-ins: it is a game script, as an NPC's is.
+    std::unique_ptr<CScriptBase> script = CNpc::NewScript();
+    try {
+        script->LoadFile(qvstring(Dir_Scripts) + name);
+        script->Parse();
+        script->InitExecution();
+        script->Execute();
+    } catch (const CScriptException& e) {
+        // A broken trigger script ends the game with its file, line and message.
+        e.Handle();
+        throw;
     }
+}
 
-    if (special.m_Type != SOT_PORTAL)
-        return;
-
+void CLoc::TakePortal(const TSpecialObject& special)
+{
+    CGameContext* game = GameContext();
     CPortalWait wait(*game);
     CHero* hero = game->m_pHero;
     if (!hero || !game->m_pWorld)
@@ -143,23 +150,7 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
     if (m_pWorldLoc && m_pWorldLoc->m_SiteMark != 0 && (down || game->m_Depth > 0)) {
         EnterSiteLevel(down);
     } else if (qv::begins_with(text, L"tower")) {
-        qv::CPoint at;
-        if (!world.FindLoc(text, at, FLT_UID))
-            Fail(L"Location not found: " + text, __LINE__);
-        TWorldLocInfo& cell = world.m_Cells.At(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
-        if ((px == 0xFFFF || py == 0xFFFF) && cell.m_RandomKind != 1)
-            Fail(L"Portal target to non-random location not set.", __LINE__);
-        if (!cell.m_pLoc) {
-            // Entering loads a fixed tower and builds a random floor.
-            cell.m_pLoc = new CLoc;
-            cell.m_pLoc->m_pWorldLoc = &cell;
-        }
-        TPrevLocInfo prev;
-        prev.m_Target = m_FileName;
-        prev.m_pLoc = this;
-        prev.m_X = hx;
-        prev.m_Y = hy;
-        cell.m_pLoc->Enter(px, py, 2, prev);
+        EnterTower(world, text, px, py, hx, hy);
     } else if (text.empty()) {
         Fail(L"Target location not set.", __LINE__);
     } else if (qv::begins_with(text, L"DungeonSite")) {
@@ -181,6 +172,27 @@ void CLoc::ExecuteSpecialObject(uint16_t x, uint16_t y, bool byHero)
         Tell(CheckedStrf(CreatureStrings().GetString(down ? L"STR_GAME_MSG_GO_DOWNSTAIRS" : L"STR_GAME_MSG_GO_UPSTAIRS"),
                          L"%s", game->m_pCurLoc->m_Name));
     }
+}
+
+void CLoc::EnterTower(CWorld& world, const qvstring& uid, uint16_t px, uint16_t py, uint16_t hx, uint16_t hy)
+{
+    qv::CPoint at;
+    if (!world.FindLoc(uid, at, FLT_UID))
+        Fail(L"Location not found: " + uid, __LINE__);
+    TWorldLocInfo& cell = world.m_Cells.At(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
+    if ((px == 0xFFFF || py == 0xFFFF) && cell.m_RandomKind != 1)
+        Fail(L"Portal target to non-random location not set.", __LINE__);
+    if (!cell.m_pLoc) {
+        // Entering loads a fixed tower and builds a random floor.
+        cell.m_pLoc = new CLoc;
+        cell.m_pLoc->m_pWorldLoc = &cell;
+    }
+    TPrevLocInfo prev;
+    prev.m_Target = m_FileName;
+    prev.m_pLoc = this;
+    prev.m_X = hx;
+    prev.m_Y = hy;
+    cell.m_pLoc->Enter(px, py, 2, prev);
 }
 
 void CLoc::EnterSiteLevel(bool down)

@@ -102,6 +102,42 @@ void WriteLayerHint(uint32_t bytes)
     qv::ISerializable::Reserve(bytes);
 }
 
+// The name a location read for the game takes from its world cell (the name of its UID), else
+// from its base terrain's default; the editor keeps the stored one.
+qvstring NameFromWorld(CGameContext* game, const qvstring& fileName, uint16_t baseTerrain, const qvstring& stored)
+{
+    if (game && game->m_State == GS_EDITOR)
+        return stored;
+    TWorldLocInfo cell;
+    const bool found =
+        game && game->m_pWorld && game->m_pWorld->FindLoc(qv::GetFileTitleExt(fileName), cell, FLT_FILENAME);
+    if (found && !cell.m_UID.empty() && game->m_pStrings)
+        return game->m_pStrings->GetLocName(cell.m_UID);
+    if (game && baseTerrain < game->m_Info.terrains.size())
+        return game->m_Info.terrains[baseTerrain].deflocname;
+    return stored;
+}
+
+// Every tile must name an entry of the game-data tables: a bad index found here refuses the
+// file by its name, where the first frame would end the game. A new location's unpainted
+// terrain (0xFFFE, as CreateLoc fills it) is what the game itself writes, and passes.
+void CheckTiles(const CLocReader& in, CLoc& loc, const CGameContext& game)
+{
+    for (uint16_t y = 0; y < loc.m_Height; ++y)
+        for (uint16_t x = 0; x < loc.m_Width; ++x) {
+            const uint16_t terrain = loc.m_TerrainMap.At(x, y);
+            const uint16_t object = loc.m_ObjectMap.At(x, y);
+            if (terrain >= game.m_Info.terrains.size() && terrain != 0xFFFE)
+                in.Refuse(qv::strf(L"invalid content: terrain index %u at %u,%u", unsigned(terrain), unsigned(x),
+                                   unsigned(y)),
+                          __LINE__);
+            if (object != NO_OBJECT && object >= game.m_Info.objects.size())
+                in.Refuse(qv::strf(L"invalid content: object index %u at %u,%u", unsigned(object), unsigned(x),
+                                   unsigned(y)),
+                          __LINE__);
+        }
+}
+
 } // namespace
 
 void CLoc::WriteLocation()
@@ -280,16 +316,7 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
     in.Need(3 * 4 + 5 * cells + 5 * 4, __LINE__);
 
     CGameContext* game = GameContext();
-    qvstring name = storedName;
-    if (nameFromWorld && !(game && game->m_State == GS_EDITOR)) {
-        TWorldLocInfo cell;
-        const bool found = game && game->m_pWorld &&
-                           game->m_pWorld->FindLoc(qv::GetFileTitleExt(fileName), cell, FLT_FILENAME);
-        if (found && !cell.m_UID.empty() && game->m_pStrings)
-            name = game->m_pStrings->GetLocName(cell.m_UID);
-        else if (game && baseTerrain < game->m_Info.terrains.size())
-            name = game->m_Info.terrains[baseTerrain].deflocname;
-    }
+    const qvstring name = nameFromWorld ? NameFromWorld(game, fileName, baseTerrain, storedName) : storedName;
     m_FileName = storedFileName;
     CreateLoc(name, width, height, baseTerrain, flags);
     m_Spare1 = header[2];
@@ -313,23 +340,8 @@ void CLoc::ReadLocation(const qvstring& path, const qvstring& fileName, bool own
     if (in.Peek32(__LINE__) != wide)
         in.Refuse(L"invalid format", __LINE__);
     in.Record([this] { m_ExploredMap.Deserialize(); }, __LINE__);
-    // Every tile must name an entry of the game-data tables: a bad index found here refuses the
-    // file by its name, where the first frame would end the game. A new location's unpainted
-    // terrain (0xFFFE, as CreateLoc fills it) is what the game itself writes, and passes.
     if (game && !game->m_Info.terrains.empty())
-        for (uint16_t y = 0; y < m_Height; ++y)
-            for (uint16_t x = 0; x < m_Width; ++x) {
-                const uint16_t terrain = m_TerrainMap.At(x, y);
-                const uint16_t object = m_ObjectMap.At(x, y);
-                if (terrain >= game->m_Info.terrains.size() && terrain != 0xFFFE)
-                    in.Refuse(qv::strf(L"invalid content: terrain index %u at %u,%u", unsigned(terrain), unsigned(x),
-                                       unsigned(y)),
-                              __LINE__);
-                if (object != NO_OBJECT && object >= game->m_Info.objects.size())
-                    in.Refuse(qv::strf(L"invalid content: object index %u at %u,%u", unsigned(object), unsigned(x),
-                                       unsigned(y)),
-                              __LINE__);
-            }
+        CheckTiles(in, *this, *game);
 
     const uint32_t itemCells = in.ReadCount(ItemCellMinBytes, __LINE__);
     for (uint32_t i = 0; i < itemCells; ++i) {

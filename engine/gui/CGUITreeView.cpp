@@ -271,19 +271,7 @@ void CGUITreeView::draw()
         const core::rect<s32>* clip = m_clip ? &m_absoluteClippingRect : nullptr;
         const core::rect<s32>& a = m_absoluteRect;
         const s32 s = skin->getSize(EGDS_SCROLLBAR_SIZE);
-        const video::SColor shadow = skin->getColor(EGDC_3D_SHADOW);
-        const video::SColor light = skin->getColor(EGDC_3D_HIGH_LIGHT);
-
-        if (m_drawBack)
-            driver->draw2DRectangle(light, a, clip);
-        driver->draw2DRectangle(shadow, core::rect<s32>(a.upperLeft.x, a.upperLeft.y, a.lowerRight.x, a.upperLeft.y + 1),
-                                clip);
-        driver->draw2DRectangle(shadow, core::rect<s32>(a.upperLeft.x, a.upperLeft.y, a.upperLeft.x + 1, a.lowerRight.y),
-                                clip);
-        driver->draw2DRectangle(light, core::rect<s32>(a.lowerRight.x - 1, a.upperLeft.y, a.lowerRight.x, a.lowerRight.y),
-                                clip);
-        driver->draw2DRectangle(light, core::rect<s32>(a.upperLeft.x, a.lowerRight.y - 1, a.lowerRight.x, a.lowerRight.y),
-                                clip);
+        drawFrame(clip);
 
         core::rect<s32> clientClip(a.upperLeft.x + 1, a.upperLeft.y + 1, a.lowerRight.x, a.lowerRight.y - 1);
         if (m_pScrollBarV)
@@ -297,62 +285,19 @@ void CGUITreeView::draw()
         const s32 hpos = m_pScrollBarH ? m_pScrollBarH->getPos() : 0;
         core::rect<s32> row(a.upperLeft.x, a.upperLeft.y - vpos, a.lowerRight.x - s - hpos,
                             a.upperLeft.y + m_itemHeight - vpos);
-        IGUIFont* font = skin->getFont();
         const s32 ih = m_itemHeight;
-        const s32 indent = m_indentWidth;
 
         for (IGUITreeViewNode* n = m_pRoot->getFirstChild(); n; n = n->getNextVisible()) {
             const CGUITreeViewNode* node = static_cast<const CGUITreeViewNode*>(n);
-            row.upperLeft.x = a.upperLeft.x + 1 + node->getLevel() * indent;
+            row.upperLeft.x = a.upperLeft.x + 1 + node->getLevel() * m_indentWidth;
             if (row.lowerRight.y >= a.upperLeft.y && row.upperLeft.y <= a.lowerRight.y) {
                 const bool selected = n == m_pSelected;
                 if (selected)
                     driver->draw2DRectangle(skin->getColor(EGDC_HIGH_LIGHT), row, &clientClip);
-
-                if (node->hasChilds()) {
-                    const s32 bl = row.upperLeft.x - indent + 2;
-                    const s32 bt = row.upperLeft.y + ((ih - indent + 4) >> 1);
-                    const s32 bs = indent - 4;
-                    const s32 br = bl + bs;
-                    const s32 bb = bt + bs;
-                    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bt, br, bt + 1), clip);
-                    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bb - 1, br, bb), clip);
-                    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bt, bl + 1, bb), clip);
-                    driver->draw2DRectangle(shadow, core::rect<s32>(br - 1, bt, br, bb), clip);
-                    const video::SColor mark = skin->getColor(EGDC_BUTTON_TEXT);
-                    const s32 my = bt + bs / 2;
-                    driver->draw2DRectangle(mark, core::rect<s32>(bl + 2, my, br - 2, my + 1), clip);
-                    if (!node->getExpanded()) {
-                        const s32 mx = bl + bs / 2;
-                        driver->draw2DRectangle(mark, core::rect<s32>(mx, bt + 2, mx + 1, bb - 2), clip);
-                    }
-                }
-
-                if (font) {
-                    const video::SColor colour = skin->getColor(selected ? EGDC_HIGH_LIGHT_TEXT : EGDC_BUTTON_TEXT);
-                    core::rect<s32> text = row;
-                    for (int pass = 0; pass < 2; ++pass) {
-                        const bool picturePass = (pass == 0) == m_imageLeftOfIcon;
-                        if (picturePass) {
-                            if (m_pImageList && node->getImageIndex() >= 0) {
-                                s32 index = node->getImageIndex();
-                                if (selected && node->getSelectedImageIndex() >= 0)
-                                    index = node->getSelectedImageIndex();
-                                const core::dimension2d<s32> size = m_pImageList->getImageSize();
-                                m_pImageList->draw(
-                                    index,
-                                    core::vector2d<s32>(text.upperLeft.x, text.upperLeft.y + ((ih - size.height) >> 1)),
-                                    &clientClip);
-                                text.upperLeft.x += size.width + 3;
-                            }
-                        } else if (m_pIconFont && node->getIcon()[0]) {
-                            m_pIconFont->draw(node->getIcon(), text, colour, false, true, &clientClip);
-                            text.upperLeft.x += m_pIconFont->getDimension(node->getIcon()).width + 3;
-                        }
-                    }
-                    font->draw(node->getText(), text, colour, false, true, &clientClip);
-                }
-
+                if (node->hasChilds())
+                    drawExpandBox(node, row, clip);
+                if (skin->getFont())
+                    drawNodeText(node, row, selected, clientClip);
                 if (m_linesVisible)
                     drawLines(node, row, clip);
             }
@@ -361,6 +306,79 @@ void CGUITreeView::draw()
         }
     }
     IGUIElement::draw();
+}
+
+void CGUITreeView::drawFrame(const core::rect<s32>* clip)
+{
+    IGUISkin* skin = m_pEnvironment->getSkin();
+    video::IVideoDriver* driver = m_pEnvironment->getVideoDriver();
+    const core::rect<s32>& a = m_absoluteRect;
+    const video::SColor shadow = skin->getColor(EGDC_3D_SHADOW);
+    const video::SColor light = skin->getColor(EGDC_3D_HIGH_LIGHT);
+    if (m_drawBack)
+        driver->draw2DRectangle(light, a, clip);
+    driver->draw2DRectangle(shadow, core::rect<s32>(a.upperLeft.x, a.upperLeft.y, a.lowerRight.x, a.upperLeft.y + 1),
+                            clip);
+    driver->draw2DRectangle(shadow, core::rect<s32>(a.upperLeft.x, a.upperLeft.y, a.upperLeft.x + 1, a.lowerRight.y),
+                            clip);
+    driver->draw2DRectangle(light, core::rect<s32>(a.lowerRight.x - 1, a.upperLeft.y, a.lowerRight.x, a.lowerRight.y),
+                            clip);
+    driver->draw2DRectangle(light, core::rect<s32>(a.upperLeft.x, a.lowerRight.y - 1, a.lowerRight.x, a.lowerRight.y),
+                            clip);
+}
+
+void CGUITreeView::drawExpandBox(const CGUITreeViewNode* node, const core::rect<s32>& row,
+                                 const core::rect<s32>* clip)
+{
+    IGUISkin* skin = m_pEnvironment->getSkin();
+    video::IVideoDriver* driver = m_pEnvironment->getVideoDriver();
+    const video::SColor shadow = skin->getColor(EGDC_3D_SHADOW);
+    const s32 indent = m_indentWidth;
+    const s32 bl = row.upperLeft.x - indent + 2;
+    const s32 bt = row.upperLeft.y + ((m_itemHeight - indent + 4) >> 1);
+    const s32 bs = indent - 4;
+    const s32 br = bl + bs;
+    const s32 bb = bt + bs;
+    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bt, br, bt + 1), clip);
+    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bb - 1, br, bb), clip);
+    driver->draw2DRectangle(shadow, core::rect<s32>(bl, bt, bl + 1, bb), clip);
+    driver->draw2DRectangle(shadow, core::rect<s32>(br - 1, bt, br, bb), clip);
+    const video::SColor mark = skin->getColor(EGDC_BUTTON_TEXT);
+    const s32 my = bt + bs / 2;
+    driver->draw2DRectangle(mark, core::rect<s32>(bl + 2, my, br - 2, my + 1), clip);
+    if (!node->getExpanded()) {
+        const s32 mx = bl + bs / 2;
+        driver->draw2DRectangle(mark, core::rect<s32>(mx, bt + 2, mx + 1, bb - 2), clip);
+    }
+}
+
+void CGUITreeView::drawNodeText(const CGUITreeViewNode* node, const core::rect<s32>& row, bool selected,
+                                const core::rect<s32>& clientClip)
+{
+    IGUISkin* skin = m_pEnvironment->getSkin();
+    IGUIFont* font = skin->getFont();
+    const s32 ih = m_itemHeight;
+    const video::SColor colour = skin->getColor(selected ? EGDC_HIGH_LIGHT_TEXT : EGDC_BUTTON_TEXT);
+    core::rect<s32> text = row;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool picturePass = (pass == 0) == m_imageLeftOfIcon;
+        if (picturePass) {
+            if (m_pImageList && node->getImageIndex() >= 0) {
+                s32 index = node->getImageIndex();
+                if (selected && node->getSelectedImageIndex() >= 0)
+                    index = node->getSelectedImageIndex();
+                const core::dimension2d<s32> size = m_pImageList->getImageSize();
+                m_pImageList->draw(index,
+                                   core::vector2d<s32>(text.upperLeft.x, text.upperLeft.y + ((ih - size.height) >> 1)),
+                                   &clientClip);
+                text.upperLeft.x += size.width + 3;
+            }
+        } else if (m_pIconFont && node->getIcon()[0]) {
+            m_pIconFont->draw(node->getIcon(), text, colour, false, true, &clientClip);
+            text.upperLeft.x += m_pIconFont->getDimension(node->getIcon()).width + 3;
+        }
+    }
+    font->draw(node->getText(), text, colour, false, true, &clientClip);
 }
 
 } // namespace gui

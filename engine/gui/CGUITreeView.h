@@ -121,6 +121,12 @@ private:
     // True when a scroll bar under p took the event.
     bool offerToScrollBars(const SEvent& event, const core::vector2d<s32>& p);
     void drawLines(const CGUITreeViewNode* node, const core::rect<s32>& row, const core::rect<s32>* clip);
+    // The steps of draw: the sunken frame (and the background when asked), a parent's box with its
+    // minus or plus, and a row's picture, icon and text in the row's colours.
+    void drawFrame(const core::rect<s32>* clip);
+    void drawExpandBox(const CGUITreeViewNode* node, const core::rect<s32>& row, const core::rect<s32>* clip);
+    void drawNodeText(const CGUITreeViewNode* node, const core::rect<s32>& row, bool selected,
+                      const core::rect<s32>& clientClip);
     // Clears the owner of node and its subtree: nodes a caller still holds must not reach back
     // into a destroyed view.
     static void disown(CGUITreeViewNode* node);

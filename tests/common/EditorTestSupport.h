@@ -18,6 +18,7 @@
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/IGUIWindow.h"
 #include "engine/list.h"
@@ -27,9 +28,12 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -197,9 +201,25 @@ protected:
     {
         m_args = Arguments();
         CGameWindowFixture<CEditorGame>::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (std::find(m_args.begin(), m_args.end(), qvstring(L"-editor")) != m_args.end()) {
+            ASSERT_NE(nullptr, Editor) << "\"-editor\" started no editor";
+        }
+        eng::gui::IGUISkin* skin = m_device->getGUIEnvironment()->getSkin();
+        m_ok = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
+        m_yes = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_YES);
+        m_no = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_NO);
+        m_cancel = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_CANCEL);
     }
 
     virtual std::vector<qvstring> Arguments() const { return {L"kestrune", L"-editor"}; }
+
+    static std::string FileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     void Frames(int count = 25)
     {
@@ -324,8 +344,8 @@ protected:
         answer.join();
     }
 
-    // On the player's thread: waits for a box of the kind and caption, false after a generous while
-    // (seconds; longer for a box that ends a long command).
+    // On the player's thread: waits for a box of the kind and caption, false after a generous while.
+    // A command that works long before its box (the validator reads every location) is given more.
     bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr, int seconds = 15)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -358,14 +378,20 @@ protected:
         return false;
     }
 
-    // On the player's thread: a real click on a point of the window.
-    void ClickPoint(const qv::CPoint& p)
+    // On the player's thread: the pointer to a point of the window and a real click there.
+    void PressAt(const qv::CPoint& p)
     {
         m_client.movePointer(m_originX + p.x, m_originY + p.y);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         m_client.button(1, true);
         m_client.button(1, false);
         XFlush(m_client.display());
+    }
+
+    // On the player's thread: a real click on a point of the window, and a while for it to work.
+    void ClickPoint(const qv::CPoint& p)
+    {
+        PressAt(p);
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
     }
 
@@ -391,20 +417,7 @@ protected:
             m_client.tapKey(XK_BackSpace);
         XFlush(m_client.display());
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        for (wchar_t c : text) {
-            KeySym key = XK_space;
-            if (c >= L'a' && c <= L'z')
-                key = XK_a + (c - L'a');
-            else if (c >= L'0' && c <= L'9')
-                key = XK_0 + (c - L'0');
-            else if (c == L'.')
-                key = XK_period;
-            else if (c == L'/')
-                key = XK_slash;
-            m_client.tapKey(key);
-            XFlush(m_client.display());
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        TypeKeys(text);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
 
@@ -461,18 +474,31 @@ protected:
     {
         for (const auto& [text, centre] : box.buttons)
             if (text == caption) {
-                m_client.movePointer(m_originX + centre.x, m_originY + centre.y);
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                m_client.button(1, true);
-                m_client.button(1, false);
-                XFlush(m_client.display());
+                PressAt(centre);
                 return;
             }
         ADD_FAILURE() << "the box has no button " << qv::UnicodeToStr(caption);
     }
 
-    // On the player's thread: types the text (letters, digits, '.', '/') and presses Return.
-    void TypeLine(const std::wstring& text)
+    // On the player's thread: answers the message box of the caption with the button (OK when none
+    // is named), keeping its text; false when none came.
+    bool Answer(const std::wstring& caption, const std::wstring& button, std::wstring* text = nullptr)
+    {
+        TEditorBox box;
+        if (!AwaitBox(1, caption, &box)) {
+            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
+            return false;
+        }
+        if (text)
+            *text = box.text;
+        ClickBoxButton(box, button);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return true;
+    }
+    bool Answer(const std::wstring& caption, std::wstring* text = nullptr) { return Answer(caption, m_ok, text); }
+
+    // On the player's thread: types the text (letters, digits, '.', '/'), each key a real press.
+    void TypeKeys(const std::wstring& text)
     {
         for (wchar_t c : text) {
             KeySym key = XK_space;
@@ -488,9 +514,18 @@ protected:
             XFlush(m_client.display());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+
+    // On the player's thread: types the text and presses Return.
+    void TypeLine(const std::wstring& text)
+    {
+        TypeKeys(text);
         m_client.tapKey(XK_Return);
         XFlush(m_client.display());
     }
+
+    // The skin's captions of the message boxes' buttons.
+    std::wstring m_ok, m_yes, m_no, m_cancel;
 };
 
 } // namespace ktest

@@ -6,55 +6,17 @@
 
 #include "QVLib/FileNames.h"
 #include "creatures/CNpc.h"
-#include "engine/gui/IGUISkin.h"
 #include "world/CGameContext.h"
 
 #include "common/EditorTestSupport.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-class CEditorDialogsTest : public ktest::CEditorFixture {
-protected:
-    void SetUp() override
-    {
-        CEditorFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(nullptr, Editor);
-        eng::gui::IGUISkin* skin = m_device->getGUIEnvironment()->getSkin();
-        m_ok = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
-        m_yes = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_YES);
-        m_no = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_NO);
-    }
-
-    // On the player's thread: answers the message box of the caption; false when none came.
-    bool Answer(const std::wstring& caption, const std::wstring& button, std::wstring* text = nullptr)
-    {
-        ktest::TEditorBox box;
-        if (!AwaitBox(1, caption, &box)) {
-            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
-            return false;
-        }
-        if (text)
-            *text = box.text;
-        ClickBoxButton(box, button);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return true;
-    }
-
-    static std::string FileBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::wstring m_ok, m_yes, m_no;
-};
+using CEditorDialogsTest = ktest::CEditorFixture;
 
 TEST_F(CEditorDialogsTest, LocationPropertiesResizeAsksAndRefusesSizesThatDoNotFit)
 {

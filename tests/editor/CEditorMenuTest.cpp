@@ -10,7 +10,6 @@
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
 #include "engine/gui/IGUIContextMenu.h"
-#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIWindow.h"
 #include "world/CGameContext.h"
 
@@ -26,32 +25,6 @@ namespace {
 
 class CEditorMenuTest : public ktest::CEditorFixture {
 protected:
-    void SetUp() override
-    {
-        CEditorFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(nullptr, Editor);
-        eng::gui::IGUISkin* skin = m_device->getGUIEnvironment()->getSkin();
-        m_ok = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
-        m_yes = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_YES);
-        m_cancel = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_CANCEL);
-    }
-
-    // On the player's thread: answers the box of the caption with the button; false when none came.
-    bool Answer(int kind, const std::wstring& caption, const std::wstring& button, std::wstring* text = nullptr)
-    {
-        ktest::TEditorBox box;
-        if (!AwaitBox(kind, caption, &box)) {
-            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
-            return false;
-        }
-        if (text)
-            *text = box.text;
-        ClickBoxButton(box, button);
-        return true;
-    }
-
     // On the player's thread: waits a while and fails (closing it) when a box shows up.
     void NoBox()
     {
@@ -127,8 +100,6 @@ protected:
         Button(false);
         return true;
     }
-
-    std::wstring m_ok, m_yes, m_cancel;
 };
 
 TEST_F(CEditorMenuTest, BareFileNames)
@@ -200,7 +171,7 @@ TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)
                    // Validating loads every location of the world: 9 s alone under ASan, and
                    // more on a loaded machine.
                    ktest::TEditorBox box;
-                   if (!AwaitBox(3, L"World Validation", &box, 60)) {
+                   if (!AwaitBox(3, L"World Validation", &box, 90)) {
                        ADD_FAILURE() << "no result dialog";
                        return;
                    }
@@ -268,19 +239,19 @@ TEST_F(CEditorMenuTest, NewAndExitAskFirstAndNewForgetsTheFileTitle)
 {
     Editor->m_FileTitle = L"odrenholm.map";
     Loc().m_TerrainMap.At(1, 1) = 7;
-    WithPlayer([&] { Editor->OnMenuFileNew(); }, [&] { Answer(1, L"New Location...", m_cancel); });
+    WithPlayer([&] { Editor->OnMenuFileNew(); }, [&] { Answer(L"New Location...", m_cancel); });
     EXPECT_EQ(7, Loc().m_TerrainMap.At(1, 1));
     EXPECT_EQ(L"odrenholm.map", Editor->m_FileTitle);
 
     CLoc* before = &Loc();
-    WithPlayer([&] { Editor->OnMenuFileNew(); }, [&] { Answer(1, L"New Location...", m_yes); });
+    WithPlayer([&] { Editor->OnMenuFileNew(); }, [&] { Answer(L"New Location...", m_yes); });
     EXPECT_NE(before, &Loc());
     EXPECT_TRUE(Editor->m_FileTitle.empty()) << "the next Save asks for a name";
 
-    WithPlayer([&] { Editor->OnMenuFileExit(); }, [&] { Answer(1, L"Exit Editor...", m_cancel); });
+    WithPlayer([&] { Editor->OnMenuFileExit(); }, [&] { Answer(L"Exit Editor...", m_cancel); });
     ASSERT_EQ(GS_EDITOR, m_game->m_State);
     ASSERT_NE(nullptr, Editor);
-    WithPlayer([&] { Editor->OnMenuFileExit(); }, [&] { Answer(1, L"Exit Editor...", m_yes); });
+    WithPlayer([&] { Editor->OnMenuFileExit(); }, [&] { Answer(L"Exit Editor...", m_yes); });
     EXPECT_EQ(GS_MAINMENU, m_game->m_State);
     EXPECT_EQ(nullptr, Editor);
     EXPECT_EQ(nullptr, m_root->getElementFromId(EDITOR_TOOLBAR_ID, true));
@@ -310,7 +281,7 @@ TEST_F(CEditorMenuTest, OpenLoadsTheFileChosenInTheDialogAndPutsTheHeroInside)
     bool chosen = false;
     WithPlayer([&] { chosen = ChooseFromMenu(0, 1); },
                [&] {
-                   if (Answer(1, L"Open Location...", m_yes))
+                   if (Answer(L"Open Location...", m_yes))
                        PickFile(L"");
                });
     EXPECT_TRUE(chosen);
@@ -320,7 +291,7 @@ TEST_F(CEditorMenuTest, OpenLoadsTheFileChosenInTheDialogAndPutsTheHeroInside)
     // File > Open, Yes, the file clicked in the list and OK: the location is the file's.
     WithPlayer([&] { chosen = ChooseFromMenu(0, 1); },
                [&] {
-                   if (Answer(1, L"Open Location...", m_yes))
+                   if (Answer(L"Open Location...", m_yes))
                        PickFile(L"tiny.map");
                });
     EXPECT_TRUE(chosen);
@@ -348,7 +319,7 @@ TEST_F(CEditorMenuTest, ExitClosesTheWindowsTheEditorLeftOpen)
     ASSERT_NE(nullptr, m_root->getElementFromId(17, true));
 
     bool chosen = false;
-    WithPlayer([&] { chosen = ChooseFromMenu(0, 7); }, [&] { Answer(1, L"Exit Editor...", m_yes); });
+    WithPlayer([&] { chosen = ChooseFromMenu(0, 7); }, [&] { Answer(L"Exit Editor...", m_yes); });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(GS_MAINMENU, m_game->m_State);
     EXPECT_EQ(nullptr, Editor);
@@ -367,7 +338,7 @@ TEST_F(CEditorMenuTest, OpenKeepsTheLocationWhenTheFileDoesNotLoad)
     Loc().m_TerrainMap.At(1, 1) = 7;
     std::wstring told;
     WithPlayer([&] { EXPECT_FALSE(Editor->LoadMap(L"Data/Locations/broken.map")); },
-               [&] { Answer(1, L"Open Location...", m_ok, &told); });
+               [&] { Answer(L"Open Location...", m_ok, &told); });
     EXPECT_NE(std::wstring::npos, told.find(L"NOT been opened")) << qv::UnicodeToStr(told);
     EXPECT_EQ(7, Loc().m_TerrainMap.At(1, 1));
     EXPECT_EQ(40, Loc().m_Width);
@@ -388,7 +359,7 @@ TEST_F(CEditorMenuTest, OpenKeepsTheLocationWhenTheFileDoesNotLoad)
     }
     told.clear();
     WithPlayer([&] { EXPECT_FALSE(Editor->LoadMap(L"Data/Locations/fragile.map")); },
-               [&] { Answer(1, L"Open Location...", m_ok, &told); });
+               [&] { Answer(L"Open Location...", m_ok, &told); });
     EXPECT_NE(std::wstring::npos, told.find(L"fragile.k")) << qv::UnicodeToStr(told);
     EXPECT_EQ(7, Loc().m_TerrainMap.At(1, 1));
     EXPECT_EQ(GS_EDITOR, m_game->m_State);
@@ -441,7 +412,7 @@ TEST_F(CEditorMenuTest, ClearTakesTheCreaturesOffWithTheirCells)
         }
 
     // A reparse afterwards walks no freed NPC.
-    WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(1, L"Important message", m_ok); });
+    WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(L"Important message", m_ok); });
 }
 
 TEST_F(CEditorMenuTest, FailingSavesAndScriptsShowTheirErrorAndKeepTheEditor)
@@ -450,7 +421,7 @@ TEST_F(CEditorMenuTest, FailingSavesAndScriptsShowTheirErrorAndKeepTheEditor)
     ASSERT_EQ(0, mkdir("Data/Locations/taken.map", 0755));
     Editor->m_FileTitle = L"taken.map";
     std::wstring told;
-    WithPlayer([&] { Editor->SaveFile(false); }, [&] { Answer(1, L"Save Location", m_ok, &told); });
+    WithPlayer([&] { Editor->SaveFile(false); }, [&] { Answer(L"Save Location", m_ok, &told); });
     EXPECT_EQ(0u, told.find(L"File has NOT been saved.")) << qv::UnicodeToStr(told);
     EXPECT_EQ(GS_EDITOR, m_game->m_State);
 
@@ -472,7 +443,7 @@ TEST_F(CEditorMenuTest, FailingSavesAndScriptsShowTheirErrorAndKeepTheEditor)
         script << "if ( ( (\n";
     }
     told.clear();
-    WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(1, L"Reparse Scripts", m_ok, &told); });
+    WithPlayer([&] { Editor->OnMenuToolsReparseScripts(); }, [&] { Answer(L"Reparse Scripts", m_ok, &told); });
     EXPECT_NE(std::wstring::npos, told.find(L"broken-npc.k")) << qv::UnicodeToStr(told);
     EXPECT_EQ(GS_EDITOR, m_game->m_State);
 }

@@ -9,7 +9,6 @@
 #include "QVLib/FileNames.h"
 #include "creatures/CNpc.h"
 #include "engine/gui/IGUIComboBox.h"
-#include "engine/gui/IGUISkin.h"
 #include "game/base/KestruneDefs.h"
 #include "scripting/CScript.h"
 #include "script/CScriptException.h"
@@ -18,45 +17,12 @@
 #include "common/EditorTestSupport.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 class CEditorSessionTest : public ktest::CEditorFixture {
 protected:
-    void SetUp() override
-    {
-        CEditorFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(nullptr, Editor);
-        eng::gui::IGUISkin* skin = m_device->getGUIEnvironment()->getSkin();
-        m_ok = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
-        m_yes = skin->getDefaultText(eng::gui::EGDT_MSG_BOX_YES);
-    }
-
-    bool Answer(const std::wstring& caption, const std::wstring& button, std::wstring* text = nullptr)
-    {
-        ktest::TEditorBox box;
-        if (!AwaitBox(1, caption, &box)) {
-            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
-            return false;
-        }
-        if (text)
-            *text = box.text;
-        ClickBoxButton(box, button);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return true;
-    }
-
-    static std::string FileBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     static void ExpectParses(const std::wstring& file)
     {
         SCOPED_TRACE(qv::UnicodeToStr(file));
@@ -71,7 +37,6 @@ protected:
         }
     }
 
-    std::wstring m_ok, m_yes;
 };
 
 TEST_F(CEditorSessionTest, BuildSaveReopenAndPlay)

@@ -18,7 +18,6 @@
 
 #include <cwctype>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,29 +25,6 @@ namespace {
 
 class CEditorSpecialsTest : public ktest::CEditorFixture {
 protected:
-    void SetUp() override
-    {
-        CEditorFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(nullptr, Editor);
-        m_ok = m_device->getGUIEnvironment()->getSkin()->getDefaultText(eng::gui::EGDT_MSG_BOX_OK);
-    }
-
-    bool Answer(const std::wstring& caption, std::wstring* text = nullptr)
-    {
-        ktest::TEditorBox box;
-        if (!AwaitBox(1, caption, &box)) {
-            ADD_FAILURE() << "no box " << qv::UnicodeToStr(caption);
-            return false;
-        }
-        if (text)
-            *text = box.text;
-        ClickBoxButton(box, m_ok);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return true;
-    }
-
     void SelectGroup(int group)
     {
         Editor->GetGroupCombo()->setSelected(group);
@@ -73,13 +49,6 @@ protected:
         target.SaveToFile(qvstring(Dir_Maps) + name, true);
     }
 
-    static std::string FileBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::wstring m_ok;
     uint16_t m_npcType = 0;
 };
 
@@ -173,16 +142,20 @@ TEST_F(CEditorSpecialsTest, GeneratorsShowTheirAmountsAndOkMakesAFirecamp)
     // A new one shows 3 and 4.
     ChoosePlace(2);
     std::wstring minimum, maximum;
-    WithPlayer([&] { Click(CellCentre(5, 5)); },
-               [&] {
-                   ktest::TDialogElement element;
-                   AwaitElement(42, &element);
-                   minimum = element.text;
-                   AwaitElement(43, &element);
-                   maximum = element.text;
-                   ClickElement(44);
-                   EXPECT_TRUE(AwaitGone(39));
-               });
+    // The dialog of a click on the cell: its amounts read, then OK.
+    const auto amountsShown = [&](int x, int y) {
+        WithPlayer([&] { Click(CellCentre(x, y)); },
+                   [&] {
+                       ktest::TDialogElement element;
+                       AwaitElement(42, &element);
+                       minimum = element.text;
+                       AwaitElement(43, &element);
+                       maximum = element.text;
+                       ClickElement(44);
+                       EXPECT_TRUE(AwaitGone(39));
+                   });
+    };
+    amountsShown(5, 5);
     EXPECT_EQ(L"3", minimum);
     EXPECT_EQ(L"4", maximum);
     const TSpecialObject& made = Loc().m_SpecialMap.At(5, 5);
@@ -196,16 +169,7 @@ TEST_F(CEditorSpecialsTest, GeneratorsShowTheirAmountsAndOkMakesAFirecamp)
     // An encounter of 2 to 6 shows its amounts; OK turns it into a firecamp of the first type.
     Loc().AddGenerator(7, 5, GT_CREATURES, 3, 2, 6);
     ChoosePlace(1);
-    WithPlayer([&] { Click(CellCentre(7, 5)); },
-               [&] {
-                   ktest::TDialogElement element;
-                   AwaitElement(42, &element);
-                   minimum = element.text;
-                   AwaitElement(43, &element);
-                   maximum = element.text;
-                   ClickElement(44);
-                   EXPECT_TRUE(AwaitGone(39));
-               });
+    amountsShown(7, 5);
     EXPECT_EQ(L"2", minimum);
     EXPECT_EQ(L"6", maximum);
     const std::vector<unsigned char> rewritten = {1, 0, 0, 0, 0, 0, 2, 0, 6, 0};
