@@ -286,6 +286,15 @@ private:
     void CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName);
     void CheckGotoTargets();
     void CheckLabelDuplicates();
+    // Steps of ParseUnit, one per kind of statement; command receives the statement.
+    void ParsePrint(const std::wstring& word, TCommand& command);
+    // The word after the statement's keyword; none throws missing (reported at line).
+    std::wstring ParseOperandWord(EScriptError missing, long line);
+    void ParseElse(TCommand& command);
+    void ParseOverridden(TCommand& command);
+    void ParseSuper(TCommand& command);
+    // A label statement ("name:") goes straight into the commands.
+    void AddLabel(const std::wstring& word, TCommand& command);
     void ParseVar();
     void ParseFor(TCommand& command);
     void ParseFunction(TCommand& command);
