@@ -284,10 +284,8 @@ CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cac
     return GetVariable(name, false);
 }
 
-CVariable* CScriptBase::LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
+CVariable* CScriptBase::FindLoopCounter(const std::wstring& name, TLookupCache& cache)
 {
-    if (cache.m_Generation == m_VarGeneration)
-        return &m_LocalVars[static_cast<size_t>(cache.m_First)];
     for (size_t i = m_LocalVars.size(); i-- > 0;) {
         if (m_LocalVars[i].NameEqualTo(name)) {
             cache = {m_VarGeneration, static_cast<int>(i), 0};

@@ -24,10 +24,13 @@
 // lists takes a new generation (VariablesChanged, CommandsChanged), GetResults
 // included, since it hands the lists out. Only finds in the script's own lists are
 // kept; a name found elsewhere (by a derived GetVariable) is asked for every time.
+// A compiled condition (TCompiledCondition) holds pointers to the variables it reads,
+// valid by the same rule: the lists never change, nor move, without a new generation.
 
 #include "QVLib/Serialization.h"
 #include "script/CParseResults.h"
 #include "script/CParserCore.h"
+#include "script/TCompiledCondition.h"
 #include "script/TFunctionInfo.h"
 #include "script/TLookupCache.h"
 
@@ -197,6 +200,17 @@ protected:
             return KeptVariable(cache);
         return FindVariable(name, cache);
     }
+    // The command at index, null when there is none (a negative index included).
+    TCommand* CommandAt(int index) { return Holds(m_Results.m_Commands, static_cast<unsigned>(index)) ?
+        &m_Results.m_Commands[static_cast<unsigned>(index)] : nullptr; }
+    // Whether v has an element i; compares byte offsets, which the element's address
+    // takes anyway, where a count would take a division.
+    template <typename T> static bool Holds(const std::vector<T>& v, unsigned i)
+    {
+        const char* first = reinterpret_cast<const char*>(v.data());
+        const char* end = reinterpret_cast<const char*>(v.data() + v.size());
+        return static_cast<size_t>(i) * sizeof(T) < static_cast<size_t>(end - first);
+    }
     // The variable a current cache holds.
     CVariable* KeptVariable(const TLookupCache& cache)
     {
@@ -245,6 +259,10 @@ protected:
     TCommand* m_CallCommand = nullptr;
     unsigned long long m_VarGeneration;  // see VariablesChanged
     unsigned long long m_CmdGeneration;  // see CommandsChanged
+    // The compiled form of each condition of m_Results, by index; made when first run.
+    std::vector<TCompiledCondition> m_Conditions;
+    // The index of the condition the running if evaluates next; set by RunIf.
+    int m_ConditionIndex = -1;
 
     // True for a declared variable that the program embedding the script reads and writes
     // itself: it is never reported as unused. The base class knows no such variable.
@@ -268,6 +286,15 @@ private:
     void CheckVariableDuplicates(const std::unordered_map<std::wstring, size_t>& byName);
     void CheckGotoTargets();
     void CheckLabelDuplicates();
+    // Steps of ParseUnit, one per kind of statement; command receives the statement.
+    void ParsePrint(const std::wstring& word, TCommand& command);
+    // The word after the statement's keyword; none throws missing (reported at line).
+    std::wstring ParseOperandWord(EScriptError missing, long line);
+    void ParseElse(TCommand& command);
+    void ParseOverridden(TCommand& command);
+    void ParseSuper(TCommand& command);
+    // A label statement ("name:") goes straight into the commands.
+    void AddLabel(const std::wstring& word, TCommand& command);
     void ParseVar();
     void ParseFor(TCommand& command);
     void ParseFunction(TCommand& command);
@@ -284,6 +311,17 @@ private:
     void ScanClosingBracket(TConditionScan& scan);
     void CloseConditionCall(TConditionScan& scan);
     std::vector<TNodeTmp> ToPostfix(const std::list<TNodeTmp>& tokens);
+    // Steps of ExecuteLogExpr: the compiled form of one of the script's conditions
+    // (null when it has none: calls, bound or outside variables, a malformed list),
+    // made again when stale, and its run; the general evaluation of any node list,
+    // with its variable reads and calls.
+    const TCompiledCondition* CompiledCondition(std::vector<TNode>& nodes);
+    void CompileCondition(std::vector<TNode>& nodes, TCompiledCondition& c);
+    static unsigned long long RunCompiledCondition(const TCompiledCondition& c);
+    unsigned long long EvaluateNodes(std::vector<TNode>& nodes);
+    unsigned long long ReadConditionVariable(TNode& n);
+    // Runs the call node n with its count arguments (in source order), gives its result.
+    unsigned long long RunConditionCall(TNode& n, const TNode* const* args, size_t count);
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
@@ -291,7 +329,11 @@ private:
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
     [[noreturn]] void FailCommandIndex();
-    bool RunClosingBrace();
+    bool RunClosingBrace(TCommand& cmd);
+    // The brace of a for loop: the counter steps on, the body runs again or the loop ends.
+    void StepLoop(TCommand& brace);
+    [[gnu::always_inline]] void AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter);
+    [[noreturn, gnu::noinline]] void FailLoop(const wchar_t* detail);
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
     void RunForStart(const TCommand& cmd);
@@ -305,7 +347,9 @@ private:
     void RunSystem(const TCommand& cmd);
     void RunCall(TCommand& cmd);
     void RunIncrement(TCommand& cmd);
-    [[noreturn]] void FailUnknownVariable(const std::wstring& name);
+    // incr or decr (the command's type) of v.
+    [[gnu::always_inline]] void StepVariable(const TCommand& cmd, CVariable& v);
+    [[noreturn, gnu::noinline]] void FailUnknownVariable(const std::wstring& name);
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
     // Pushes a call record named prefix + name, built in a spare record where there is one.
@@ -313,7 +357,13 @@ private:
     // The slow half of LookupVariable: searches and, for a find in the own lists, keeps it.
     CVariable* FindVariable(const std::wstring& name, TLookupCache& cache);
     // The newest local of that name (a loop's counter), kept in cache; null when none.
-    CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache);
+    CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
+    {
+        if (cache.m_Generation == m_VarGeneration)
+            return &m_LocalVars[static_cast<size_t>(cache.m_First)];
+        return FindLoopCounter(name, cache);
+    }
+    CVariable* FindLoopCounter(const std::wstring& name, TLookupCache& cache);
     // Stores a value into v (the variable named name) as VariableAssign does.
     void StoreValue(CVariable* v, const std::wstring& name, long long value, bool fromCall);
     // A generation no script has used yet.

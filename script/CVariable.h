@@ -33,6 +33,9 @@ public:
     }
     void SetAddress(unsigned long long* address);
     bool IsBound() const { return m_Bound != 0; }
+    // Where the variable holds its own value; null for a bound variable. Valid while
+    // the variable stays in place.
+    const unsigned long long* OwnValue() const { return m_Bound ? nullptr : &m_Value; }
 
     const std::wstring& GetName() const { return m_Name; }
     const wchar_t* GetNameCstr() const { return m_Name.c_str(); }

@@ -21,9 +21,12 @@ void CScriptBase::Execute()
     if (!m_Parsed)
         Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
-    while (!m_Exit && m_CmdIndex < static_cast<int>(m_Results.m_Commands.size())) {
-        if (m_CmdIndex < 0)
-            Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
+    while (!m_Exit) {
+        if (!CommandAt(m_CmdIndex)) {
+            if (m_CmdIndex < 0)
+                Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
+            break;
+        }
         if (ExecuteUnit())
             ++m_CmdIndex;
     }
@@ -65,7 +68,7 @@ bool CScriptBase::RunIf()
     std::vector<TCommand>& cmds = m_Results.m_Commands;
     const int count = static_cast<int>(cmds.size());
     TCommand& cmd = cmds[m_CmdIndex];
-    if (cmd.m_Param1 < 0 || cmd.m_Param1 >= static_cast<int>(m_Results.m_Expressions.size()))
+    if (cmd.m_Param1 < 0 || !Holds(m_Results.m_Expressions, static_cast<unsigned>(cmd.m_Param1)))
         Fail(SE_RUNTIME, L": invalid condition", L"ExecuteUnit", __LINE__);
     // Own brace and the end of the else chain; found once, then kept in the third number.
     int own = -1;
@@ -93,6 +96,7 @@ bool CScriptBase::RunIf()
     }
     const int index = m_CmdIndex;
     const unsigned gotos = m_GotoCount;
+    m_ConditionIndex = cmd.m_Param1;
     const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[cmd.m_Param1]);
     if (m_Exit)
         return true;
@@ -107,43 +111,54 @@ bool CScriptBase::RunIf()
     return true;
 }
 
-bool CScriptBase::RunClosingBrace()
+void CScriptBase::FailLoop(const wchar_t* detail)
 {
-    std::vector<TCommand>& cmds = m_Results.m_Commands;
-    const int count = static_cast<int>(cmds.size());
-    TCommand& cmd = cmds[m_CmdIndex];
+    Fail(SE_RUNTIME, detail, L"ExecuteUnit", __LINE__);
+}
+
+inline bool CScriptBase::RunClosingBrace(TCommand& cmd)
+{
     switch (cmd.m_Param1) {
     case CMD_IF:
         LeaveBlock();
-        if (cmd.m_Param2 > m_CmdIndex && cmd.m_Param2 < count)
+        if (cmd.m_Param2 > m_CmdIndex && CommandAt(cmd.m_Param2))
             m_CmdIndex = cmd.m_Param2;
+        return true;
+    case CMD_FOR:
+        StepLoop(cmd);
         return true;
     case CMD_FUNCTION:
         m_ReturnValue = 0;
         Return();
         return false;
-    case CMD_FOR: {
-        const int loop = cmd.m_Param2;
-        if (loop < 0 || loop >= count || cmds[loop].m_Type != CMD_FOR)
-            Fail(SE_RUNTIME, L"Invalid loop", L"ExecuteUnit", __LINE__);
-        // The loop's own counter is the newest local of its name: a loop of the same
-        // name outside (a caller's, say) made an older one.
-        CVariable* counter = LookupLoopCounter(cmds[loop].m_Name, cmd.m_Cache);
-        if (!counter)
-            Fail(SE_RUNTIME, L"Loop counter not found", L"ExecuteUnit", __LINE__);
-        const unsigned long long next = counter->GetValue() + 1;
-        counter->SetValue(next);
-        // Compared in 64 bits, so a loop up to the largest end value still ends.
-        if (static_cast<long long>(cmds[loop].m_Param2) >= static_cast<long long>(next))
-            m_CmdIndex = loop;
-        else
-            LeaveBlock();
-        return true;
-    }
     default:
         LeaveBlock();
         return true;
     }
+}
+
+void CScriptBase::StepLoop(TCommand& brace)
+{
+    const TCommand* loop = CommandAt(brace.m_Param2);
+    if (!loop || loop->m_Type != CMD_FOR)
+        FailLoop(L"Invalid loop");
+    // The loop's own counter is the newest local of its name: a loop of the same
+    // name outside (a caller's, say) made an older one.
+    CVariable* counter = LookupLoopCounter(loop->m_Name, brace.m_Cache);
+    if (!counter)
+        FailLoop(L"Loop counter not found");
+    AdvanceLoop(brace, *loop, *counter);
+}
+
+inline void CScriptBase::AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter)
+{
+    const unsigned long long next = counter.GetValue() + 1;
+    counter.SetValue(next);
+    // Compared in 64 bits, so a loop up to the largest end value still ends.
+    if (static_cast<long long>(loop.m_Param2) >= static_cast<long long>(next))
+        m_CmdIndex = brace.m_Param2;
+    else
+        LeaveBlock();
 }
 
 void CScriptBase::RunForStart(const TCommand& cmd)
@@ -307,12 +322,17 @@ void CScriptBase::RunIncrement(TCommand& cmd)
     CVariable* v = LookupVariable(cmd.m_Assignee, cmd.m_Cache);
     if (!v)
         FailUnknownVariable(cmd.m_Assignee);
-    const unsigned long long value = v->GetValue();
+    StepVariable(cmd, *v);
+}
+
+inline void CScriptBase::StepVariable(const TCommand& cmd, CVariable& v)
+{
+    const unsigned long long value = v.GetValue();
     if (cmd.m_Type == CMD_INCR) {
         if (value <= 0xFFFFFFFEULL)
-            v->SetValue(value + 1);
+            v.SetValue(value + 1);
     } else if (value != 0) {
-        v->SetValue(value - 1);
+        v.SetValue(value - 1);
     }
 }
 
@@ -328,18 +348,16 @@ void CScriptBase::RunSuper(const TCommand& cmd)
 
 bool CScriptBase::ExecuteUnit()
 {
-    std::vector<TCommand>& cmds = m_Results.m_Commands;
-    // A negative index becomes a large one: one comparison checks both ends.
-    const size_t index = static_cast<size_t>(static_cast<unsigned>(m_CmdIndex));
-    if (index >= cmds.size())
+    TCommand* found = CommandAt(m_CmdIndex);
+    if (!found)
         FailCommandIndex();
-    TCommand& cmd = cmds[index];
+    TCommand& cmd = *found;
     m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
     m_PointedCmd = m_CmdIndex;
     m_PointedVar = -1;
     // The commonest commands skip the full dispatch: incr and decr once their variable
-    // is known, a loop's brace once its counter is, the brace of an if's block, and
-    // the tape's moves and cell updates.
+    // is known, a loop's brace once its counter is, the brace of an if's block, the if,
+    // and the tape's moves and cell updates.
     const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
     switch (cmd.m_Type) {
     case CMD_ISHR:
@@ -355,45 +373,26 @@ bool CScriptBase::ExecuteUnit()
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
         return true;
     case CMD_INCR:
-        if (known) {
-            CVariable& v = *KeptVariable(cmd.m_Cache);
-            const unsigned long long value = v.GetValue();
-            if (value <= 0xFFFFFFFEULL)
-                v.SetValue(value + 1);
-            return true;
-        }
-        break;
     case CMD_DECR:
         if (known) {
-            CVariable& v = *KeptVariable(cmd.m_Cache);
-            const unsigned long long value = v.GetValue();
-            if (value != 0)
-                v.SetValue(value - 1);
+            StepVariable(cmd, *KeptVariable(cmd.m_Cache));
             return true;
         }
         break;
     case CMD_RBRACKET:
         if (cmd.m_Param1 == CMD_FOR && known) {
             // A loop's brace keeps its counter, always a local.
-            const size_t loop = static_cast<size_t>(static_cast<unsigned>(cmd.m_Param2));
-            if (loop >= cmds.size() || cmds[loop].m_Type != CMD_FOR)
+            const TCommand* loop = CommandAt(cmd.m_Param2);
+            if (!loop || loop->m_Type != CMD_FOR)
                 break;
-            CVariable& counter = m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)];
-            const unsigned long long next = counter.GetValue() + 1;
-            counter.SetValue(next);
-            if (static_cast<long long>(cmds[loop].m_Param2) >= static_cast<long long>(next))
-                m_CmdIndex = static_cast<int>(loop);
-            else
-                LeaveBlock();
+            AdvanceLoop(cmd, *loop, m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)]);
             return true;
         }
-        if (cmd.m_Param1 == CMD_IF) {
-            LeaveBlock();
-            if (cmd.m_Param2 > m_CmdIndex && static_cast<size_t>(cmd.m_Param2) < cmds.size())
-                m_CmdIndex = cmd.m_Param2;
-            return true;
-        }
+        if (cmd.m_Param1 == CMD_IF)
+            return RunClosingBrace(cmd);
         break;
+    case CMD_IF:
+        return RunIf();
     default:
         break;
     }
@@ -414,10 +413,6 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
             StoreValue(LookupVariable(cmd.m_Assignee, cmd.m_Cache), cmd.m_Assignee,
                        static_cast<long long>(cmd.m_Param1), false);
         return true;
-    case CMD_RBRACKET:
-        return RunClosingBrace();
-    case CMD_IF:
-        return RunIf();
     case CMD_ELSE:
         // "else if" opens no block of its own: the if that follows does.
         if (cmd.m_Param1 == 0)
@@ -457,18 +452,6 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
     case CMD_INPUT:
         RunInput(cmd);
         return true;
-    case CMD_ISHR:
-        m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
-        return true;
-    case CMD_ISHL:
-        m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
-        return true;
-    case CMD_IADD:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
-        return true;
-    case CMD_ISUB:
-        m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
-        return true;
     case CMD_IIN:
     case CMD_IOUT:
         RunTapeInOut(cmd);
@@ -478,16 +461,18 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
         return true;
     case CMD_ILOOP:
         return RunTapeLoopEnd(cmd);
+    case CMD_RBRACKET:
+        return RunClosingBrace(cmd);
+    case CMD_INCR:
+    case CMD_DECR:
+        RunIncrement(cmd);
+        return true;
     case CMD_SYSTEM:
         RunSystem(cmd);
         return true;
     case CMD_CALL:
     case CMD_USERCALL:
         RunCall(cmd);
-        return true;
-    case CMD_INCR:
-    case CMD_DECR:
-        RunIncrement(cmd);
         return true;
     case CMD_SUPER:
         RunSuper(cmd);

@@ -7,6 +7,7 @@
 #include "script/CScriptException.h"
 
 #include <cwctype>
+#include <functional>
 
 // The expression parser's working token.
 struct TNodeTmp {
@@ -104,6 +105,8 @@ public:
     void push_back(T v) { m_Data[m_Size++] = v; }
     T pop() { return m_Data[--m_Size]; }
     T back() const { return m_Data[m_Size - 1]; }
+    const T* data() const { return m_Data; }
+    void clear() { m_Size = 0; }
 
 private:
     static constexpr size_t kInline = 16;
@@ -384,7 +387,132 @@ std::vector<TNodeTmp> CScriptBase::ToPostfix(const std::list<TNodeTmp>& tokens)
     return output;
 }
 
+namespace {
+
+// The value of an operator: "!" takes its right operand; TOK_NONE stands for a kind
+// that is no operator.
+inline unsigned long long ApplyOperator(int kind, unsigned long long left, unsigned long long right)
+{
+    switch (kind) {
+    case TOK_OR:
+        return left || right;
+    case TOK_XOR:
+        return (left != 0) != (right != 0);
+    case TOK_NOT:
+        return right == 0;
+    case TOK_AND:
+        return left && right;
+    case TOK_EQUAL:
+        return left == right;
+    case TOK_NOT_EQUAL:
+        return left != right;
+    case TOK_LESS:
+        return left < right;
+    case TOK_GREATER:
+        return left > right;
+    case TOK_LESS_EQUAL:
+        return left <= right;
+    case TOK_GREATER_EQUAL:
+        return left >= right;
+    default:
+        // Compiled steps hold operators only.
+        __builtin_unreachable();
+    }
+}
+
+bool IsBinaryOperator(int kind)
+{
+    return kind == TOK_OR || kind == TOK_XOR || (kind >= TOK_AND && kind <= TOK_GREATER_EQUAL);
+}
+
+} // namespace
+
 unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
+{
+    if (const TCompiledCondition* compiled = CompiledCondition(nodes))
+        return RunCompiledCondition(*compiled);
+    return EvaluateNodes(nodes);
+}
+
+const TCompiledCondition* CScriptBase::CompiledCondition(std::vector<TNode>& nodes)
+{
+    // Only the script's own conditions are kept, by their index in the parse results;
+    // the if that runs a condition names its index.
+    std::vector<std::vector<TNode>>& lists = m_Results.m_Expressions;
+    const int hint = m_ConditionIndex;
+    m_ConditionIndex = -1;
+    unsigned index = static_cast<unsigned>(hint);
+    if (hint < 0 || !Holds(lists, index) || &lists[index] != &nodes) {
+        const std::less<const std::vector<TNode>*> before;
+        if (lists.empty() || before(&nodes, lists.data()) || !before(&nodes, lists.data() + lists.size()))
+            return nullptr;
+        index = static_cast<unsigned>(&nodes - lists.data());
+    }
+    if (!Holds(m_Conditions, index))
+        m_Conditions.resize(lists.size());
+    TCompiledCondition& c = m_Conditions[index];
+    if (c.m_VarGeneration != m_VarGeneration || c.m_CmdGeneration != m_CmdGeneration)
+        CompileCondition(nodes, c);
+    return c.m_Usable ? &c : nullptr;
+}
+
+void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition& c)
+{
+    c = TCompiledCondition();
+    c.m_VarGeneration = m_VarGeneration;
+    c.m_CmdGeneration = m_CmdGeneration;
+    // Constant k lives in value k, and the value on stack position k in slot k.
+    const size_t count = nodes.size();
+    c.m_Values.assign(2 * count, 0);
+    unsigned long long* slots = c.m_Values.data() + count;
+    std::vector<const unsigned long long*> stack;
+    for (size_t i = 0; i < count; ++i) {
+        TNode& n = nodes[i];
+        if (n.m_Kind == TOK_NUMBER) {
+            c.m_Values[i] = n.m_Value;
+            stack.push_back(&c.m_Values[i]);
+            continue;
+        }
+        if (n.m_Kind == TOK_VARIABLE) {
+            // A variable the script keeps, with a value of its own; anything else is
+            // asked for by the general evaluation every time.
+            const CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
+            if (!v || n.m_Cache.m_Generation != m_VarGeneration || !v->OwnValue())
+                return;
+            stack.push_back(v->OwnValue());
+            continue;
+        }
+        const bool unary = n.m_Kind == TOK_NOT;
+        if ((!unary && !IsBinaryOperator(n.m_Kind)) || stack.size() < (unary ? 1u : 2u))
+            return;
+        TConditionStep step;
+        step.m_Kind = n.m_Kind;
+        step.m_Right = stack.back();
+        stack.pop_back();
+        step.m_Left = step.m_Right;
+        if (!unary) {
+            step.m_Left = stack.back();
+            stack.pop_back();
+        }
+        step.m_Out = slots + stack.size();
+        stack.push_back(step.m_Out);
+        c.m_Steps.push_back(step);
+    }
+    if (stack.empty())
+        return;
+    c.m_Result = stack.back();
+    c.m_Usable = true;
+}
+
+unsigned long long CScriptBase::RunCompiledCondition(const TCompiledCondition& c)
+{
+    // Each step reads both its values before it writes its slot, which may be one of them.
+    for (const TConditionStep& s : c.m_Steps)
+        *s.m_Out = ApplyOperator(s.m_Kind, *s.m_Left, *s.m_Right);
+    return *c.m_Result;
+}
+
+unsigned long long CScriptBase::EvaluateNodes(std::vector<TNode>& nodes)
 {
     // Short conditions evaluate without allocating.
     TSmallStack<unsigned long long> operands(nodes.size());
@@ -396,13 +524,9 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
     };
     for (TNode& n : nodes) {
         switch (n.m_Kind) {
-        case TOK_VARIABLE: {
-            CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
-            if (!v)
-                Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
-            operands.push_back(v->GetValue());
+        case TOK_VARIABLE:
+            operands.push_back(ReadConditionVariable(n));
             break;
-        }
         case TOK_NUMBER:
             operands.push_back(n.m_Value);
             break;
@@ -413,70 +537,17 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
             operands.push_back(pop() == 0 ? 1 : 0);
             break;
         case TOK_CALL: {
-            // The node keeps the function's table index while the table stays the same.
-            int idx = n.m_Cache.m_First;
-            if (n.m_Cache.m_Generation != m_CmdGeneration) {
-                idx = GetFunctionIdx(n.m_Text);
-                if (idx < 0)
-                    Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
-                n.m_Cache = {m_CmdGeneration, idx, 0};
-            }
-            const bool user = m_Functions[idx].m_Id == -1;
-            const std::wstring& sig = m_Functions[idx].m_Signature;
-            if (callArgs.size() != sig.size())
-                Fail(SE_ARG_COUNT,
-                     qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
-                              static_cast<long>(callArgs.size())),
-                     kExecuteExpr, __LINE__);
-            while (!callArgs.empty()) {
-                m_Args.push(callArgs.pop()->m_Text);
-            }
-            int result;
-            if (user) {
-                ExecuteUserFunction(n.m_Text, false, L"", true, true);
-                result = m_ReturnValue;
-            } else {
-                result = ExecuteFunction(idx);
-            }
-            operands.push_back(static_cast<unsigned long long>(static_cast<long long>(result)));
+            const unsigned long long result = RunConditionCall(n, callArgs.data(), callArgs.size());
+            callArgs.clear();
+            operands.push_back(result);
             break;
         }
         default: {
             const unsigned long long right = pop();
             const unsigned long long left = pop();
-            bool r = false;
-            switch (n.m_Kind) {
-            case TOK_OR:
-                r = left || right;
-                break;
-            case TOK_XOR:
-                r = (left != 0) != (right != 0);
-                break;
-            case TOK_AND:
-                r = left && right;
-                break;
-            case TOK_EQUAL:
-                r = left == right;
-                break;
-            case TOK_NOT_EQUAL:
-                r = left != right;
-                break;
-            case TOK_LESS:
-                r = left < right;
-                break;
-            case TOK_GREATER:
-                r = left > right;
-                break;
-            case TOK_LESS_EQUAL:
-                r = left <= right;
-                break;
-            case TOK_GREATER_EQUAL:
-                r = left >= right;
-                break;
-            default:
+            if (!IsBinaryOperator(n.m_Kind))
                 Fail(SE_EXPR_BAD_NODE, L"", kExecuteExpr, __LINE__);
-            }
-            operands.push_back(r ? 1 : 0);
+            operands.push_back(ApplyOperator(n.m_Kind, left, right));
             break;
         }
         }
@@ -485,4 +556,42 @@ unsigned long long CScriptBase::ExecuteLogExpr(std::vector<TNode>& nodes)
     if (operands.empty())
         Fail(SE_EXPR_OPERANDS, L"", kExecuteExpr, __LINE__);
     return operands.back();
+}
+
+unsigned long long CScriptBase::ReadConditionVariable(TNode& n)
+{
+    CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
+    if (!v)
+        Fail(SE_VARIABLE_UNKNOWN, L" - '" + n.m_Name + L"'", kExecuteExpr, __LINE__);
+    return v->GetValue();
+}
+
+unsigned long long CScriptBase::RunConditionCall(TNode& n, const TNode* const* args, size_t count)
+{
+    // The node keeps the function's table index while the table stays the same.
+    int idx = n.m_Cache.m_First;
+    if (n.m_Cache.m_Generation != m_CmdGeneration) {
+        idx = GetFunctionIdx(n.m_Text);
+        if (idx < 0)
+            Fail(SE_FUNCTION_UNKNOWN, n.m_Text, kExecuteExpr, __LINE__);
+        n.m_Cache = {m_CmdGeneration, idx, 0};
+    }
+    const bool user = m_Functions[idx].m_Id == -1;
+    const std::wstring& sig = m_Functions[idx].m_Signature;
+    if (count != sig.size())
+        Fail(SE_ARG_COUNT,
+             qv::strf(L"Function %s, required: %li, given: %li", n.m_Text, static_cast<long>(sig.size()),
+                      static_cast<long>(count)),
+             kExecuteExpr, __LINE__);
+    // The top argument first: the last argument ends on top of the argument stack.
+    for (size_t k = count; k-- > 0;)
+        m_Args.push(args[k]->m_Text);
+    int result;
+    if (user) {
+        ExecuteUserFunction(n.m_Text, false, L"", true, true);
+        result = m_ReturnValue;
+    } else {
+        result = ExecuteFunction(idx);
+    }
+    return static_cast<unsigned long long>(static_cast<long long>(result));
 }

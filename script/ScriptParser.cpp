@@ -115,24 +115,40 @@ void CScriptBase::Parse()
     m_Parsed = true;
 }
 
+namespace {
+
+// The statements that are one word and set only the command's type.
+struct TBareStatement {
+    const wchar_t* m_Word;
+    ECmdType m_Type;
+};
+const TBareStatement kBareStatements[] = {
+    {L"}", CMD_RBRACKET}, {L"break", CMD_BREAK}, {L"continue", CMD_CONTINUE}, {L"exit", CMD_EXIT},
+    {L"ishl", CMD_ISHL},  {L"ishr", CMD_ISHR},   {L"i+", CMD_IADD},          {L"iadd", CMD_IADD},
+    {L"i-", CMD_ISUB},    {L"isub", CMD_ISUB},   {L"iin", CMD_IIN},          {L"iout", CMD_IOUT},
+    {L"icmp", CMD_ICMP},  {L"iloop", CMD_ILOOP},
+};
+
+ECmdType BareStatementType(const std::wstring& word)
+{
+    for (const TBareStatement& b : kBareStatements)
+        if (Is(word, b.m_Word))
+            return b.m_Type;
+    return CMD_NONE;
+}
+
+} // namespace
+
 void CScriptBase::ParseUnit(bool& more, TCommand& command)
 {
     const std::wstring word = m_Token;
-    if (Is(word, L"println") || Is(word, L"print")) {
-        command.m_Type = Is(word, L"println") ? CMD_PRINTLN : CMD_PRINT;
-        if (GetString()) {
-            command.m_Param1 = -1;
-        } else if (GetToken(GTP_DEFAULT)) {
-            command.m_Param1 = 1;
-        } else {
-            Fail(SE_LOAD_STATE, L" - unexpected end of file", L"ParseUnit", __LINE__);
-        }
-        command.m_Name = m_Token;
+    if (const ECmdType bare = BareStatementType(word)) {
+        command.m_Type = bare;
+    } else if (Is(word, L"println") || Is(word, L"print")) {
+        ParsePrint(word, command);
     } else if (Is(word, L"input") || Is(word, L"incr") || Is(word, L"decr")) {
         command.m_Type = Is(word, L"input") ? CMD_INPUT : Is(word, L"incr") ? CMD_INCR : CMD_DECR;
-        if (!GetToken(GTP_DEFAULT))
-            Fail(SE_NAME_EXPECTED, L"", L"ParseUnit", __LINE__);
-        command.m_Assignee = m_Token;
+        command.m_Assignee = ParseOperandWord(SE_NAME_EXPECTED, __LINE__);
     } else if (Is(word, L"system")) {
         command.m_Type = CMD_SYSTEM;
         if (!GetString())
@@ -145,11 +161,7 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
         ParseFor(command);
     } else if (Is(word, L"goto")) {
         command.m_Type = CMD_GOTO;
-        if (!GetToken(GTP_DEFAULT))
-            Fail(SE_GOTO_LABEL, L"", L"ParseUnit", __LINE__);
-        command.m_Name = m_Token;
-    } else if (word == L"}") {
-        command.m_Type = CMD_RBRACKET;
+        command.m_Name = ParseOperandWord(SE_GOTO_LABEL, __LINE__);
     } else if (Is(word, L"function")) {
         ParseFunction(command);
     } else if (Is(word, L"return")) {
@@ -161,75 +173,94 @@ void CScriptBase::ParseUnit(bool& more, TCommand& command)
     } else if (Is(word, L"if")) {
         ParseIf(command);
     } else if (Is(word, L"else")) {
-        command.m_Type = CMD_ELSE;
-        if (!GetToken(GTP_DEFAULT))
-            Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
-        if (m_Token == L"{") {
-            command.m_Param1 = 0;
-        } else if (Is(m_Token, L"if")) {
-            command.m_Param1 = 1;
-            PrevToken();
-        } else {
-            Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
-        }
-    } else if (Is(word, L"break")) {
-        command.m_Type = CMD_BREAK;
-    } else if (Is(word, L"continue")) {
-        command.m_Type = CMD_CONTINUE;
+        ParseElse(command);
     } else if (Is(word, L"extends")) {
         more = false;
         ParseExtends();
     } else if (Is(word, L"overridden")) {
-        if (!GetToken(GTP_DEFAULT))
-            Fail(SE_OVERRIDDEN_MISUSE, L"- 'function' expected", L"ParseUnit", __LINE__);
-        if (!Is(m_Token, L"function") || !m_Extends)
-            Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
-        TCommand inner;
-        inner.Clear();
-        bool innerMore = true;
-        ParseUnit(innerMore, inner);
-        if (inner.m_Type != CMD_FUNCTION)
-            Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
-        command = inner;
-        command.m_Overridden = 1;
+        ParseOverridden(command);
     } else if (Is(word, L"super")) {
-        command.m_Type = CMD_SUPER;
-        for (auto it = m_Results.m_Commands.rbegin(); it != m_Results.m_Commands.rend(); ++it) {
-            if (it->m_Type == CMD_FUNCTION) {
-                command.m_Name = it->m_Name;
-                break;
-            }
-        }
-    } else if (Is(word, L"exit")) {
-        command.m_Type = CMD_EXIT;
-    } else if (Is(word, L"ishl")) {
-        command.m_Type = CMD_ISHL;
-    } else if (Is(word, L"ishr")) {
-        command.m_Type = CMD_ISHR;
-    } else if (Is(word, L"i+") || Is(word, L"iadd")) {
-        command.m_Type = CMD_IADD;
-    } else if (Is(word, L"i-") || Is(word, L"isub")) {
-        command.m_Type = CMD_ISUB;
-    } else if (Is(word, L"iin")) {
-        command.m_Type = CMD_IIN;
-    } else if (Is(word, L"iout")) {
-        command.m_Type = CMD_IOUT;
-    } else if (Is(word, L"icmp")) {
-        command.m_Type = CMD_ICMP;
-    } else if (Is(word, L"iloop")) {
-        command.m_Type = CMD_ILOOP;
+        ParseSuper(command);
     } else if (!word.empty() && word.back() == L':') {
         more = false;
-        command.m_Type = CMD_LABEL;
-        command.m_Name = word.substr(0, word.size() - 1);
-        command.m_Depth = m_ParseDepth;
-        command.m_CharPos = static_cast<int>(m_TokenStart);
-        m_Results.m_Commands.push_back(command);
+        AddLabel(word, command);
     } else if (ParseFunctionCall(command, false, false)) {
         more = false;
     } else {
         ParseAssignment(more, command);
     }
+}
+
+void CScriptBase::ParsePrint(const std::wstring& word, TCommand& command)
+{
+    command.m_Type = Is(word, L"println") ? CMD_PRINTLN : CMD_PRINT;
+    if (GetString()) {
+        command.m_Param1 = -1;
+    } else if (GetToken(GTP_DEFAULT)) {
+        command.m_Param1 = 1;
+    } else {
+        Fail(SE_LOAD_STATE, L" - unexpected end of file", L"ParseUnit", __LINE__);
+    }
+    command.m_Name = m_Token;
+}
+
+std::wstring CScriptBase::ParseOperandWord(EScriptError missing, long line)
+{
+    if (!GetToken(GTP_DEFAULT))
+        Fail(missing, L"", L"ParseUnit", line);
+    return m_Token;
+}
+
+void CScriptBase::ParseElse(TCommand& command)
+{
+    command.m_Type = CMD_ELSE;
+    if (!GetToken(GTP_DEFAULT))
+        Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
+    if (m_Token == L"{") {
+        command.m_Param1 = 0;
+    } else if (Is(m_Token, L"if")) {
+        command.m_Param1 = 1;
+        PrevToken();
+    } else {
+        Fail(SE_BRACE_EXPECTED, L"", L"ParseUnit", __LINE__);
+    }
+}
+
+void CScriptBase::ParseOverridden(TCommand& command)
+{
+    if (!GetToken(GTP_DEFAULT))
+        Fail(SE_OVERRIDDEN_MISUSE, L"- 'function' expected", L"ParseUnit", __LINE__);
+    if (!Is(m_Token, L"function") || !m_Extends)
+        Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
+    TCommand inner;
+    inner.Clear();
+    bool innerMore = true;
+    ParseUnit(innerMore, inner);
+    if (inner.m_Type != CMD_FUNCTION)
+        Fail(SE_OVERRIDDEN_MISUSE, L"", L"ParseUnit", __LINE__);
+    command = inner;
+    command.m_Overridden = 1;
+}
+
+void CScriptBase::ParseSuper(TCommand& command)
+{
+    // super names the function it stands in: the last one defined before it.
+    command.m_Type = CMD_SUPER;
+    for (auto it = m_Results.m_Commands.rbegin(); it != m_Results.m_Commands.rend(); ++it) {
+        if (it->m_Type == CMD_FUNCTION) {
+            command.m_Name = it->m_Name;
+            break;
+        }
+    }
+}
+
+void CScriptBase::AddLabel(const std::wstring& word, TCommand& command)
+{
+    command.m_Type = CMD_LABEL;
+    command.m_Name = word.substr(0, word.size() - 1);
+    command.m_Depth = m_ParseDepth;
+    command.m_CharPos = static_cast<int>(m_TokenStart);
+    m_Results.m_Commands.push_back(command);
 }
 
 void CScriptBase::ParseVar()

@@ -111,6 +111,64 @@ TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
     }
 }
 
+TEST(ScriptLookupCacheTest, ConditionsReadWhatTheirNamesGiveNow)
+{
+    // A condition keeps its variables between runs; every change to the lists, a
+    // named argument that hides a script variable and a variable bound to a value
+    // outside the script must still be seen.
+    auto s = Parsed(L"var a = 1\nvar b = 5\nfunction F() {\nif (b > 6 && b < 41) {\nprint \"in\"\n} else {\n"
+                    L"print \"out\"\n}\nprint \",\"\n}");
+    s->InitExecution();
+    EXPECT_EQ(Call(*s, L"F"), L"out,");
+    static unsigned long long outside = 50;
+    struct {
+        const char* what;
+        void (*change)(CScriptBase&);
+        const wchar_t* out;
+    } rows[] = {
+        {"a variable inserted before",
+         [](CScriptBase& t) { t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable()); },
+         L"out,"},
+        {"a variable of the same name inserted first",
+         [](CScriptBase& t) {
+             t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable(L"B", 40, CVariable::VT_64));
+         },
+         L"in,"},
+        {"a named argument of the same name", [](CScriptBase& t) { t.PushUserArg(L"b", 3); }, L"out,"},
+        {"the argument gone again", [](CScriptBase&) {}, L"in,"},
+        {"the list restored without the first entries",
+         [](CScriptBase& t) {
+             std::vector<CVariable> vars;
+             t.BackupVariables(vars);
+             vars.erase(vars.begin(), vars.begin() + 2);
+             t.RestoreVariables(vars);
+         },
+         L"out,"},
+        {"a bound variable of the same name first",
+         [](CScriptBase& t) {
+             t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(),
+                                               CVariable(L"b", &outside, CVariable::VT_64));
+         },
+         L"out,"},
+        {"the bound value changed outside", [](CScriptBase&) { outside = 10; }, L"in,"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change(*s);
+        EXPECT_EQ(Call(*s, L"F"), r.out);
+    }
+    // The variable removed: the condition reports it unknown.
+    s->RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
+    ktest::CaptureOut out;
+    try {
+        s->ExecuteUserFunction(L"F", false, L"", true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
+        EXPECT_EQ(e.GetScriptLine(), 4u);
+    }
+}
+
 // A built-in that changes the script's lists while the user function that calls it
 // runs: Toggle puts a variable "b" of value 100 before all others, or, when one is
 // there, takes it away again.

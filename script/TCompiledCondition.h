@@ -1,0 +1,34 @@
+#pragma once
+
+// An if condition in the form its evaluation runs fastest: its variables found once
+// and read through pointers, each operator one step that reads two values and
+// writes one. Made by the evaluator the first time the condition runs and again
+// after the variables or the commands changed (the two generations it is stamped
+// with); run-time state only, never saved or copied. Conditions with calls, and
+// those naming a variable bound to a game value or found outside the script's own
+// lists, are not compiled: they keep the general evaluation.
+
+#include <vector>
+
+struct TConditionStep {
+    int m_Kind = 0;                         // EToken of the operator
+    const unsigned long long* m_Left;       // a variable's value, a constant or a slot
+    const unsigned long long* m_Right;      // the same; for "!" equal to m_Left
+    unsigned long long* m_Out;              // the slot of the result
+};
+
+struct TCompiledCondition {
+    TCompiledCondition() = default;
+    // A copy is made again from its own script's lists.
+    TCompiledCondition(const TCompiledCondition&) {}
+    TCompiledCondition& operator=(const TCompiledCondition&) { return *this = TCompiledCondition(); }
+    TCompiledCondition(TCompiledCondition&&) = default;
+    TCompiledCondition& operator=(TCompiledCondition&&) = default;
+
+    unsigned long long m_VarGeneration = 0; // 0: not made yet
+    unsigned long long m_CmdGeneration = 0;
+    bool m_Usable = false;                   // false: the general evaluation runs
+    const unsigned long long* m_Result = nullptr;
+    std::vector<TConditionStep> m_Steps;
+    std::vector<unsigned long long> m_Values; // the constants, then the slots; never resized once made
+};
