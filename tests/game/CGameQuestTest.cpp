@@ -449,7 +449,7 @@ TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
     hero.m_Inv[0] = CItem(book, 1, false, 0, 0, MAT_NONE);
     Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
     std::vector<std::vector<uint32_t>> before;
-    for (int r = 0; r < SP_COUNT; ++r)
+    for (int r = 0; r < static_cast<int>(SP_COUNT); ++r)
         before.push_back(m_game->BookRow(r));
     ASSERT_FALSE(before[SP_HEAL].empty()) << "no picture of the spell book";
 
@@ -475,7 +475,7 @@ TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
 
     // The spell book: Mend Flesh's row is drawn anew, every other row as before.
     Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
-    for (int r = 0; r < SP_COUNT; ++r) {
+    for (int r = 0; r < static_cast<int>(SP_COUNT); ++r) {
         SCOPED_TRACE("spell " + std::to_string(r));
         if (r == SP_HEAL)
             EXPECT_NE(before[size_t(r)], m_game->BookRow(r));
