@@ -1,8 +1,8 @@
 #pragma once
 
-// The game context of the benchmarks that run without the game object: installed for its
-// lifetime, it drops every message and keeps the clock at 0. A benchmark fills the game tables
-// it needs (m_Info) in its own constructor.
+// The game context of the benchmarks and fuzz targets that run without the game object:
+// installed for its lifetime, it drops every message and keeps the clock at 0. A user fills the
+// game tables it needs (m_Info) in its own constructor.
 
 #include "world/CNoGameContext.h"
 

@@ -13,14 +13,14 @@
 
 #include "common/FuzzArgs.h"
 #include "common/FuzzScratch.h"
+#include "common/QuietBenchContext.h"
 #include "QVLib/CException.h"
 #include "QVLib/Serialization.h"
-#include "world/CNoGameContext.h"
 #include "world/CLoc.h"
 
 namespace {
 
-class CFuzzContext : public CNoGameContext {
+class CFuzzContext : public bench::CQuietContext {
 public:
     CFuzzContext()
     {
@@ -31,11 +31,7 @@ public:
         m_Info.monsters.resize(3);
         m_Info.monsters[2].flags = 2;
         m_Info.materials.resize(10);
-        SetGameContext(this);
     }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
 };
 
 // A working directory with the one NPC script the seeds name.

@@ -12,27 +12,23 @@
 
 #include "common/FuzzArgs.h"
 #include "common/FuzzScratch.h"
+#include "common/QuietBenchContext.h"
 #include "QVLib/CException.h"
 #include "QVLib/qvstring.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
-#include "world/CNoGameContext.h"
 #include "world/CWorld.h"
 
 namespace {
 
-class CFuzzContext : public CNoGameContext {
+class CFuzzContext : public bench::CQuietContext {
 public:
     CFuzzContext() : m_Config(L"config")
     {
         m_Config.Reset();
         m_pConfig = &m_Config;
         m_pStrings = &m_Strings;
-        SetGameContext(this);
     }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;

@@ -5,11 +5,11 @@
 
 #include "common/FuzzArgs.h"
 #include "common/FuzzScratch.h"
+#include "common/QuietBenchContext.h"
 #include "QVLib/CException.h"
 #include "QVLib/qvstring.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
-#include "world/CNoGameContext.h"
 #include "world/CWorld.h"
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 
 namespace {
 
-class CFuzzContext : public CNoGameContext {
+class CFuzzContext : public bench::CQuietContext {
 public:
     CFuzzContext() : m_Config(L"config")
     {
@@ -30,11 +30,7 @@ public:
         m_pConfig = &m_Config;
         m_pStrings = &m_Strings;
         m_Strings.SetQuiet(true);
-        SetGameContext(this);
     }
-    void LogMsg(const wchar_t*, ELogMsgType, bool) override {}
-    void ImportantMsg(const qvstring&, bool) override {}
-    uint64_t GetGameTimeInSeconds() const override { return 0; }
 
     CKestruneConfig m_Config;
     CStringResource m_Strings;
