@@ -167,11 +167,13 @@ std::string FreshDir(const std::string& base, const char* name)
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
-void MinMedian(std::vector<double> v, double& min, double& median)
+// Prints the least and the median value of the rounds (times the scale) through the format.
+void PrintMinMedian(const char* format, std::vector<double> v, double scale = 1)
 {
     std::sort(v.begin(), v.end());
-    min = v.empty() ? 0 : v.front();
-    median = v.empty() ? 0 : v[v.size() / 2];
+    const double min = v.empty() ? 0 : v.front();
+    const double median = v.empty() ? 0 : v[v.size() / 2];
+    std::printf(format, scale * min, scale * median);
 }
 
 } // namespace
@@ -236,34 +238,20 @@ int main(int argc, char** argv)
                     gw.frameMs / bw.frameMs, gw.loadingMs);
         std::fflush(stdout);
     }
-    double min = 0, median = 0;
     std::printf("\nStart-up to the first frame, separate processes, %zu rounds (min / median):\n", gameHot.size());
-    MinMedian(gameCold, min, median);
-    std::printf("  game, cold shader cache   %7.1f / %7.1f ms\n", min, median);
-    MinMedian(bareCold, min, median);
-    std::printf("  bare GLX window, cold     %7.1f / %7.1f ms\n", min, median);
-    MinMedian(ratioCold, min, median);
-    std::printf("  game / bare, cold         %7.2f / %7.2f\n", min, median);
-    MinMedian(gameHot, min, median);
-    std::printf("  game, warm shader cache   %7.1f / %7.1f ms\n", min, median);
-    MinMedian(bareHot, min, median);
-    std::printf("  bare GLX window, warm     %7.1f / %7.1f ms\n", min, median);
-    MinMedian(ratioHot, min, median);
-    std::printf("  game / bare, warm         %7.2f / %7.2f (goal: at most 1.3)\n", min, median);
-    MinMedian(gameCpu, min, median);
-    std::printf("  CPU time, game, warm      %7.1f / %7.1f ms (all its threads, up to the frame)\n", min, median);
-    MinMedian(bareCpu, min, median);
-    std::printf("  CPU time, bare, warm      %7.1f / %7.1f ms\n", min, median);
-    MinMedian(ratioCpu, min, median);
-    std::printf("  CPU game / bare, warm     %7.2f / %7.2f\n", min, median);
-    MinMedian(loading, min, median);
-    std::printf("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", min, median);
-    MinMedian(loadingShare, min, median);
-    std::printf(", %.0f %% / %.0f %% of its warm start-up\n", 100 * min, 100 * median);
-    MinMedian(device, min, median);
-    std::printf("  before it (process, device, window, GL context)  %.1f / %.1f ms\n", min, median);
-    MinMedian(firstFrame, min, median);
-    std::printf("  after it, the first menu frame                   %.1f / %.1f ms\n", min, median);
+    PrintMinMedian("  game, cold shader cache   %7.1f / %7.1f ms\n", gameCold);
+    PrintMinMedian("  bare GLX window, cold     %7.1f / %7.1f ms\n", bareCold);
+    PrintMinMedian("  game / bare, cold         %7.2f / %7.2f\n", ratioCold);
+    PrintMinMedian("  game, warm shader cache   %7.1f / %7.1f ms\n", gameHot);
+    PrintMinMedian("  bare GLX window, warm     %7.1f / %7.1f ms\n", bareHot);
+    PrintMinMedian("  game / bare, warm         %7.2f / %7.2f (goal: at most 1.3)\n", ratioHot);
+    PrintMinMedian("  CPU time, game, warm      %7.1f / %7.1f ms (all its threads, up to the frame)\n", gameCpu);
+    PrintMinMedian("  CPU time, bare, warm      %7.1f / %7.1f ms\n", bareCpu);
+    PrintMinMedian("  CPU game / bare, warm     %7.2f / %7.2f\n", ratioCpu);
+    PrintMinMedian("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", loading);
+    PrintMinMedian(", %.0f %% / %.0f %% of its warm start-up\n", loadingShare, 100);
+    PrintMinMedian("  before it (process, device, window, GL context)  %.1f / %.1f ms\n", device);
+    PrintMinMedian("  after it, the first menu frame                   %.1f / %.1f ms\n", firstFrame);
     XCloseDisplay(display);
     return 0;
 }
