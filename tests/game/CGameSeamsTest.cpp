@@ -243,6 +243,7 @@ TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
                                                             "action start {\n  text = \"a|b\"\n"
                                                             "  option \"bye|bye\" end\n}\n"));
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/hero.k", "var s = 0\ns = HeroGetStrength()\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/logtype.k", "MsgLog(\"STR_Q_ARRIVAL\", 4)\n"));
     const TRow rows[] = {
         {"too few language parts", {"oneparts.k"}, {": error 0064: "}, {"Script OK.", "Parsing "}},
         {"an unknown item name", {"baditem.k"}, {": error 0067: ", "No Such Thing"}, {"Script OK."}},
@@ -250,6 +251,11 @@ TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
         {"a trigger", {"-exec", "barrow_rune.k"}, {": error 0044: ", "no world", "Execution terminated."},
          {"No game"}},
         {"a hero built-in", {"-exec", "hero.k"}, {": error 0044: ", "HeroGetStrength", "no hero"}, {"No hero for"}},
+        // A message type the log has no icon for is shown as it is.
+        {"a log line of another type",
+         {"-exec", "logtype.k"},
+         {"Execution terminated."},
+         {": error", "runtime error"}},
         {"a shipped conversation parses", {"brisca.k"}, {"Script OK."}, {": error", "Parsing "}},
     };
     for (const TRow& row : rows) {
