@@ -8,6 +8,7 @@
 #include "engine/engAllocator.h"
 #include "engine/engTypes.h"
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -166,6 +167,17 @@ public:
         for (u32 i = 0; i < len; ++i)
             array[used + i] = c[i];
         used += len;
+    }
+
+    // Appends the length elements from c on (c needs no terminator and must not point into this
+    // string's own block).
+    void append(const T* c, u32 length)
+    {
+        if (used + length > allocated)
+            reallocate(used + length);
+        std::copy_n(c, length, array + used - 1);
+        used += length;
+        array[used - 1] = 0;
     }
 
     // Elements begin .. begin + length - 1, cut at the end of the text; empty when length <= 0

@@ -22,9 +22,16 @@ bool IsWordChar(wchar_t c)
 void Assign(core::string<wchar_t>& to, const wchar_t* from, u32 count)
 {
     to.truncate(0);
-    to.reserve(count);
-    for (u32 i = 0; i < count; ++i)
-        to.append(from[i]);
+    to.append(from, count);
+}
+
+u32 Length(const wchar_t* text)
+{
+    u32 length = 0;
+    if (text)
+        while (text[length])
+            ++length;
+    return length;
 }
 
 } // namespace
@@ -58,16 +65,13 @@ void CGUIExtendedText::storeTail(u32 keep, const wchar_t* tail)
 {
     if (keep > m_text.size())
         keep = m_text.size();
-    u32 length = 0;
-    if (tail)
-        while (tail[length])
-            ++length;
+    const u32 length = Length(tail);
     // Geometric growth: a text that grows by a line at a time is not copied at every line.
     if (keep + length > m_text.capacity())
         m_text.reserve(std::max(keep + length, 2 * m_text.capacity()));
     m_text.truncate(keep);
     if (tail)
-        m_text.append(tail);
+        m_text.append(tail, length);
     m_pendingFrom = std::min(m_pendingFrom, keep);
 }
 
@@ -123,6 +127,8 @@ void CGUIExtendedText::recordCheckpoint(u32 textPos)
     c.textPos = textPos;
     c.lineCount = m_lines.size();
     c.pieceCount = line->pieces.size();
+    c.nodeCount = m_nodesUsed;
+    c.runCount = m_runsUsed;
     c.last.height = line->height;
     c.last.usedWidth = line->usedWidth;
     c.last.leftMargin = line->leftMargin;
@@ -146,18 +152,8 @@ bool CGUIExtendedText::restoreCheckpoint(u32 position)
     if (m_checkpointCount == 0)
         return false;
     const SCheckpoint& c = m_checkpoints[m_checkpointCount - 1];
-    while (m_lines.size() > c.lineCount) {
-        SLine* line = m_lines[m_lines.size() - 1];
-        for (auto* node = line->pieces.getFirst(); node; node = node->next)
-            delete node->element;
-        delete line;
-        m_lines.erase(m_lines.size() - 1);
-    }
+    truncateLayout(c.lineCount, c.pieceCount, c.nodeCount, c.runCount);
     SLine* line = currentLine();
-    while (line->pieces.size() > c.pieceCount) {
-        delete line->pieces.getLast()->element;
-        line->pieces.erase(line->pieces.getLast());
-    }
     line->height = c.last.height;
     line->usedWidth = c.last.usedWidth;
     line->leftMargin = c.last.leftMargin;
@@ -229,15 +225,77 @@ void CGUIExtendedText::setAlignment(E_TEXT_ALIGN alignment)
     currentLine()->alignment = alignment;
 }
 
+void CGUIExtendedText::truncateLayout(u32 lineCount, u32 pieceCount, u32 nodeCount, u32 runCount)
+{
+    // Nodes are taken in the order pieces are placed, line after line: those past nodeCount are
+    // the pieces of the lines past lineCount and the last pieces of that line.
+    for (u32 i = nodeCount; i < m_nodesUsed; ++i) {
+        CPieceList::SKListNode& node = m_nodeBlocks[i / NodeBlock][i % NodeBlock];
+        if (!node.run)
+            delete node.element;
+    }
+    m_nodesUsed = nodeCount;
+    m_runsUsed = runCount;
+    while (m_lines.size() > lineCount)
+        m_lines.erase(m_lines.size() - 1);
+    if (lineCount == 0)
+        return;
+    CPieceList& pieces = m_lines[lineCount - 1]->pieces;
+    for (; pieces.m_size > pieceCount; --pieces.m_size)
+        pieces.m_last = pieces.m_last->prev;
+    if (pieces.m_last)
+        pieces.m_last->next = nullptr;
+    else
+        pieces.m_first = nullptr;
+}
+
+CGUIExtendedText::SLine* CGUIExtendedText::addLine()
+{
+    const u32 index = m_lines.size();
+    if (index == m_lineStore.size())
+        m_lineStore.emplace_back();
+    SLine* line = &m_lineStore[index];
+    *line = SLine();
+    m_lines.pushBack(line);
+    return line;
+}
+
+void CGUIExtendedText::placePiece(ITextElement* piece, bool run)
+{
+    const core::dimension2d<s32> size = piece->getDimension();
+    if (m_remainingSpace < size.width)
+        insertLineBreak();
+    m_remainingSpace -= size.width;
+    SLine* line = currentLine();
+    line->height = std::max(line->height, size.height);
+    if (m_nodesUsed == m_nodeBlocks.size() * NodeBlock)
+        m_nodeBlocks.push_back(std::make_unique<CPieceList::SKListNode[]>(NodeBlock));
+    CPieceList::SKListNode* node = &m_nodeBlocks[m_nodesUsed / NodeBlock][m_nodesUsed % NodeBlock];
+    ++m_nodesUsed;
+    CPieceList& pieces = line->pieces;
+    *node = CPieceList::SKListNode{nullptr, pieces.m_last, piece, run};
+    if (pieces.m_last)
+        pieces.m_last->next = node;
+    else
+        pieces.m_first = node;
+    pieces.m_last = node;
+    ++pieces.m_size;
+    line->usedWidth += size.width;
+    m_pOpenRun = nullptr;
+}
+
+CPlainTextElement* CGUIExtendedText::newRun(const wchar_t* text, u32 length, const core::dimension2d<s32>& size)
+{
+    if (m_runsUsed == m_runStore.size())
+        m_runStore.emplace_back(nullptr, size, m_currentColor, m_pCurrentFont);
+    CPlainTextElement* run = &m_runStore[m_runsUsed++];
+    run->assign(text, length, size, m_currentColor, m_pCurrentFont);
+    return run;
+}
+
 void CGUIExtendedText::clearLayout()
 {
-    for (u32 i = 0; i < m_lines.size(); ++i) {
-        SLine* line = m_lines[i];
-        for (auto* node = line->pieces.getFirst(); node; node = node->next)
-            delete node->element;
-        delete line;
-    }
-    m_lines.clear();
+    truncateLayout(0, 0, 0, 0);
     for (auto* node = m_anchored.getFirst(); node; node = node->next)
         delete node->element.piece;
     m_anchored.clear();
@@ -263,12 +321,11 @@ void CGUIExtendedText::computeMargins(s32 lineTop, s32& left, s32& right) const
 void CGUIExtendedText::insertLineBreak()
 {
     SLine* previous = currentLine();
-    SLine* line = new SLine;
+    SLine* line = addLine();
     if (previous) {
         line->alignment = previous->alignment;
         m_lineTop += previous->height;
     }
-    m_lines.pushBack(line);
     m_currentLine = static_cast<s32>(m_lines.size()) - 1;
     computeMargins(m_lineTop, m_leftMargin, m_rightMargin);
     line->leftMargin = m_leftMargin;
@@ -280,17 +337,8 @@ void CGUIExtendedText::insertLineBreak()
 
 void CGUIExtendedText::insertTextElement(ITextElement* element)
 {
-    if (!element)
-        return;
-    const core::dimension2d<s32> size = element->getDimension();
-    if (m_remainingSpace < size.width)
-        insertLineBreak();
-    m_remainingSpace -= size.width;
-    SLine* line = currentLine();
-    line->height = std::max(line->height, size.height);
-    line->pieces.pushBack(element);
-    line->usedWidth += size.width;
-    m_pOpenRun = nullptr;
+    if (element)
+        placePiece(element, false);
 }
 
 void CGUIExtendedText::insertAnchoredTextElement(ITextElement* element, bool left)
@@ -327,44 +375,69 @@ void CGUIExtendedText::appendText(const wchar_t* text)
 
 void CGUIExtendedText::appendText(const wchar_t* text, const core::dimension2d<s32>& size)
 {
+    appendRun(text, Length(text), size);
+}
+
+void CGUIExtendedText::appendRun(const wchar_t* text, u32 length, const core::dimension2d<s32>& size)
+{
     if (size.width > m_remainingSpace)
         insertLineBreak();
     if (m_pOpenRun) {
-        m_pOpenRun->append(text, size);
+        m_pOpenRun->append(text, length, size);
         m_remainingSpace -= size.width;
         SLine* line = currentLine();
         line->usedWidth += size.width;
         line->height = std::max(line->height, size.height);
         return;
     }
-    CPlainTextElement* run = new CPlainTextElement(text, size, m_currentColor, m_pCurrentFont);
-    insertTextElement(run);
+    CPlainTextElement* run = newRun(text, length, size);
+    placePiece(run, true);
     m_pOpenRun = run;
 }
 
-void CGUIExtendedText::handleTag(const wchar_t* body, u32 length, const core::dimension2d<s32>& hashSize)
+const CGUIExtendedText::SParsedTag& CGUIExtendedText::parseTag(const wchar_t* body, u32 length)
 {
+    for (u32 i = 0; i < m_parsedTagsUsed; ++i) {
+        const SParsedTag& known = m_parsedTags[i];
+        if (known.body.size() == length && std::equal(body, body + length, known.body.c_str()))
+            return known;
+    }
+    u32 index = m_parsedTagsUsed;
+    if (m_parsedTagsUsed < ParsedTagCount) {
+        ++m_parsedTagsUsed;
+    } else {
+        index = m_nextParsedTag;
+        m_nextParsedTag = (m_nextParsedTag + 1) % ParsedTagCount;
+    }
+    SParsedTag& tag = m_parsedTags[index];
+    Assign(tag.body, body, length);
     // The name, then the arguments, each ended by ':' or the tag's end.
     const wchar_t* end = body + length;
     const wchar_t* c = body;
     while (c < end && *c != L':')
         ++c;
-    Assign(m_tagName, body, static_cast<u32>(c - body));
-    while (m_tagArguments.size() > 0)
-        m_tagArguments.erase(m_tagArguments.size() - 1);
+    Assign(tag.name, body, static_cast<u32>(c - body));
+    while (tag.arguments.size() > 0)
+        tag.arguments.erase(tag.arguments.size() - 1);
     while (c < end) {
         const wchar_t* start = ++c;
         while (c < end && *c != L':')
             ++c;
         Assign(m_scratch, start, static_cast<u32>(c - start));
-        m_tagArguments.pushBack(m_scratch);
+        tag.arguments.pushBack(m_scratch);
     }
-    if (m_tagName.size() == 0) {
+    return tag;
+}
+
+void CGUIExtendedText::handleTag(const wchar_t* body, u32 length, const core::dimension2d<s32>& hashSize)
+{
+    const SParsedTag& parsed = parseTag(body, length);
+    if (parsed.name.size() == 0) {
         appendText(L"#", hashSize);
         return;
     }
-    if (ITextTag* tag = getTextTagMatching(m_tagName))
-        tag->create(this, m_tagName, m_tagArguments);
+    if (ITextTag* tag = getTextTagMatching(parsed.name))
+        tag->create(this, parsed.name, parsed.arguments);
 }
 
 void CGUIExtendedText::layout()
@@ -392,7 +465,7 @@ bool CGUIExtendedText::beginLayout()
     m_width = m_relativeRect.getWidth();
     m_totalLineSpace = m_width;
     m_remainingSpace = m_width;
-    m_lines.pushBack(new SLine);
+    addLine();
     m_currentLine = 0;
     return true;
 }
@@ -410,10 +483,11 @@ void CGUIExtendedText::layoutFrom(u32 from)
             const wchar_t* start = p;
             while (IsWordChar(*p))
                 ++p;
-            Assign(m_scratch, start, static_cast<u32>(p - start));
+            const u32 length = static_cast<u32>(p - start);
+            Assign(m_scratch, start, length);
             const core::dimension2d<s32> size =
                 m_pCurrentFont ? m_pCurrentFont->getDimension(m_scratch.c_str()) : core::dimension2d<s32>(0, 0);
-            appendText(m_scratch.c_str(), size);
+            appendRun(start, length, size);
         }
         if (*p == L' ') {
             const wchar_t* start = p;
@@ -422,8 +496,7 @@ void CGUIExtendedText::layoutFrom(u32 from)
             const s32 count = static_cast<s32>(p - start);
             const s32 width = count * spaceWidth;
             if (width <= m_remainingSpace) {
-                Assign(m_scratch, start, static_cast<u32>(count));
-                appendText(m_scratch.c_str(), core::dimension2d<s32>(width, 1));
+                appendRun(start, static_cast<u32>(count), core::dimension2d<s32>(width, 1));
             } else {
                 insertLineBreak();
             }

@@ -8,26 +8,54 @@
 // replaceTailDeferred is laid out only when the element is next drawn, moved, positioned or asked
 // for its lines (or updateLayout is called), so a text that changes many times between two frames
 // is laid out once. It owns its lines and all pieces and holds one reference on every handler.
+// Lines, the list nodes of their pieces and the text runs the element makes itself are kept from
+// one layout to the next and used again, so a layout allocates only while it needs more of them
+// than any layout before it, and a new layout frees nothing but the pieces handlers gave.
 // Lines are drawn even while the element is invisible; its children only while it is visible.
 
+#include "engine/gui-ext/CPlainTextElement.h"
 #include "engine/gui-ext/IExtendedText.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/list.h"
 
+#include <deque>
+#include <memory>
+#include <vector>
+
 namespace eng {
 namespace gui {
 
-class CPlainTextElement;
-
 class CGUIExtendedText : public IGUIElement, private IExtendedText {
 public:
+    // The pieces of one line from left to right, linked as in core::list; the nodes belong to
+    // the element's store of nodes.
+    class CPieceList {
+    public:
+        struct SKListNode {
+            SKListNode* next;
+            SKListNode* prev;
+            ITextElement* element;
+            bool run; // a text run of the element's own store
+        };
+        SKListNode* getFirst() const { return m_first; }
+        SKListNode* getLast() const { return m_last; }
+        u32 size() const { return m_size; }
+        u32 getSize() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+
+    private:
+        friend class CGUIExtendedText;
+        SKListNode* m_first = nullptr;
+        SKListNode* m_last = nullptr;
+        u32 m_size = 0;
+    };
     struct SLine {
         s32 height = 8;
         s32 usedWidth = 0;
         s32 leftMargin = 0;
         s32 rightMargin = 0;
         E_TEXT_ALIGN alignment = ETA_LEFT;
-        core::list<ITextElement*> pieces; // owned
+        CPieceList pieces; // owned
     };
     struct SAnchoredElement {
         s32 extent;
@@ -103,6 +131,8 @@ private:
         u32 textPos;
         u32 lineCount;
         u32 pieceCount; // of the last line
+        u32 nodeCount;  // of the whole layout
+        u32 runCount;
         SLine last;     // its fields but the pieces
         u32 anchoredCount;
         s32 remainingSpace, totalLineSpace, currentLine, leftMargin, rightMargin, lineTop;
@@ -125,6 +155,17 @@ private:
     // Back to the latest checkpoint at or before position; false when there is none.
     bool restoreCheckpoint(u32 position);
     void clearLayout();
+    // The layout keeps its first lineCount lines, the first pieceCount pieces of the last of them
+    // and the first nodeCount nodes and runCount runs of the stores; the pieces handlers gave
+    // after those are deleted.
+    void truncateLayout(u32 lineCount, u32 pieceCount, u32 nodeCount, u32 runCount);
+    // A line from the store (fresh fields, no pieces) appended to the lines.
+    SLine* addLine();
+    // Appends piece to the current line; run: the piece is one of the element's own runs.
+    void placePiece(ITextElement* piece, bool run);
+    CPlainTextElement* newRun(const wchar_t* text, u32 length, const core::dimension2d<s32>& size);
+    // Appends the length characters from text on, of the given size, to the open run or a new one.
+    void appendRun(const wchar_t* text, u32 length, const core::dimension2d<s32>& size);
     void computeMargins(s32 lineTop, s32& left, s32& right) const;
     // body: the length characters between the two '#'; an empty name puts a literal '#'.
     void handleTag(const wchar_t* body, u32 length, const core::dimension2d<s32>& hashSize);
@@ -145,15 +186,31 @@ private:
     core::list<SAnchoredElement> m_anchored;
     CPlainTextElement* m_pOpenRun = nullptr;
     core::list<ITextTag*> m_tags;
-    core::array<SLine*> m_lines;
+    core::array<SLine*> m_lines; // the first lines of m_lineStore, in order
+    // The stores used again from one layout to the next; a layout uses a prefix of each.
+    static constexpr u32 NodeBlock = 512;
+    std::deque<SLine> m_lineStore;
+    std::vector<std::unique_ptr<CPieceList::SKListNode[]>> m_nodeBlocks;
+    u32 m_nodesUsed = 0;
+    std::deque<CPlainTextElement> m_runStore;
+    u32 m_runsUsed = 0;
     SCheckpoint m_checkpoints[CheckpointCount];
     u32 m_checkpointCount = 0; // the latest last
     u32 m_pendingFrom = NothingPending; // the text from here on is not laid out yet
-    // The layout's working copies of a word, a run of spaces or an argument, and of a tag's
-    // name and arguments, kept from one use to the next.
+    // The layout's working copy of a word, kept from one use to the next.
     core::string<wchar_t> m_scratch;
-    core::string<wchar_t> m_tagName;
-    core::array<core::string<wchar_t>> m_tagArguments;
+    // The last tag bodies met and their names and arguments, so that a text repeating a few
+    // tags splits each only once.
+    struct SParsedTag {
+        core::string<wchar_t> body;
+        core::string<wchar_t> name;
+        core::array<core::string<wchar_t>> arguments;
+    };
+    static constexpr u32 ParsedTagCount = 8;
+    SParsedTag m_parsedTags[ParsedTagCount];
+    u32 m_parsedTagsUsed = 0;
+    u32 m_nextParsedTag = 0; // the entry a new body replaces once all are used
+    const SParsedTag& parseTag(const wchar_t* body, u32 length);
 };
 
 } // namespace gui

@@ -15,17 +15,34 @@ CPlainTextElement::CPlainTextElement(const wchar_t* text, const core::dimension2
 
 void CPlainTextElement::append(const wchar_t* text, const core::dimension2d<s32>& size)
 {
-    if (text) {
-        // A run grows by a word at a time: room for twice as much, not for the word alone.
-        u32 length = 0;
+    u32 length = 0;
+    if (text)
         while (text[length])
             ++length;
+    append(text, length, size);
+}
+
+void CPlainTextElement::append(const wchar_t* text, u32 length, const core::dimension2d<s32>& size)
+{
+    if (text && length > 0) {
+        // A run grows by a word at a time: room for twice as much, not for the word alone.
         if (m_text.size() + length > m_text.capacity())
             m_text.reserve(std::max(m_text.size() + length, 2 * m_text.capacity()));
-        m_text.append(text);
+        m_text.append(text, length);
     }
     m_dimension.width += size.width;
     m_dimension.height = std::max(m_dimension.height, size.height);
+}
+
+void CPlainTextElement::assign(const wchar_t* text, u32 length, const core::dimension2d<s32>& size,
+                               video::SColor color, IGUIFont* font)
+{
+    m_text.truncate(0);
+    m_dimension = core::dimension2d<s32>(0, 0);
+    append(text, length, size);
+    m_dimension = size;
+    m_color = color;
+    m_pFont = font;
 }
 
 void CPlainTextElement::draw(const core::rect<s32>& position, const core::rect<s32>& clip, video::IVideoDriver*)

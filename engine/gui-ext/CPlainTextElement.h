@@ -15,6 +15,11 @@ public:
 
     // Width grows by size's width, height becomes the larger one; a null text appends nothing.
     void append(const wchar_t* text, const core::dimension2d<s32>& size);
+    // The same for the length characters from text on (no terminator needed).
+    void append(const wchar_t* text, u32 length, const core::dimension2d<s32>& size);
+    // Becomes the run a new element of these values would be, keeping its text's block.
+    void assign(const wchar_t* text, u32 length, const core::dimension2d<s32>& size, video::SColor color,
+                IGUIFont* font);
 
     const core::dimension2d<s32>& getDimension() const override { return m_dimension; }
     void draw(const core::rect<s32>& position, const core::rect<s32>& clip, video::IVideoDriver* driver) override;

@@ -427,6 +427,96 @@ TEST_F(CGUIExtendedTextTest, ReplacingTheTailLaysOutAsTheWholeText)
         t->drop();
 }
 
+// A piece that counts how many of its kind are alive, inserted by the tag "live" (":left" anchors it).
+class CLivePiece : public ITextElement {
+public:
+    CLivePiece() { ++alive; }
+    ~CLivePiece() override { --alive; }
+    const core::dimension2d<s32>& getDimension() const override { return m_size; }
+    void draw(const core::rect<s32>&, const core::rect<s32>&, video::IVideoDriver*) override {}
+    static int alive;
+
+private:
+    core::dimension2d<s32> m_size{14, 10};
+};
+int CLivePiece::alive = 0;
+
+class CLiveTag : public ITextTag {
+public:
+    bool match(const core::string<wchar_t>& name) override { return name == L"live"; }
+    void create(IExtendedText* text, const core::string<wchar_t>&,
+                const core::array<core::string<wchar_t>>& arguments) override
+    {
+        if (arguments.size() > 0 && arguments[0] == L"left")
+            text->insertAnchoredTextElement(new CLivePiece, true);
+        else
+            text->insertTextElement(new CLivePiece);
+    }
+};
+
+// One element laid out again and again (texts longer and shorter than the last, tails cut far back
+// and grown again, more distinct tags than the element remembers) shows each time what a fresh
+// element shows for the same text, and the pieces the handlers gave live exactly while laid out.
+TEST_F(CGUIExtendedTextTest, LayingOutAgainGivesWhatAFreshElementGives)
+{
+    CColorTextTag* colors = new CColorTextTag;
+    colors->addDefaultColors();
+    CImageTextTag* images = new CImageTextTag;
+    images->addImage(L"warn", nullptr, core::dimension2d<s32>(8, 16));
+    CRecordingTag* recorder = new CRecordingTag;
+    tags = {colors, images, new CLiveTag, recorder};
+    auto placed = [](const CGUIExtendedText* e) {
+        int count = static_cast<int>(e->getAnchoredElements().size());
+        for (u32 i = 0; i < e->getLines().size(); ++i)
+            for (auto* node = e->getLines()[i]->pieces.getFirst(); node; node = node->next)
+                count += dynamic_cast<CLivePiece*>(node->element) ? 1 : 0;
+        return count;
+    };
+    auto describe = [](const CGUIExtendedText* e) {
+        std::string out = Describe(e) + " h" + std::to_string(e->getRelativePosition().getHeight());
+        for (u32 i = 0; i < e->getLines().size(); ++i)
+            for (auto* node = e->getLines()[i]->pieces.getFirst(); node; node = node->next)
+                if (auto* run = dynamic_cast<CPlainTextElement*>(node->element))
+                    out += " " + std::to_string(run->getColor().color);
+        for (auto* node = e->getAnchoredElements().getFirst(); node; node = node->next)
+            out += " @" + std::to_string(node->element.bottom) + "," + std::to_string(node->element.extent);
+        return out;
+    };
+    std::wstring many;
+    for (int i = 0; i < 40; ++i)
+        many += L" #img:warn# #col:" + std::wstring(i % 3 ? L"red" : L"white") + L"#hit number " +
+                std::to_wstring(i) + L"#live##r" + std::to_wstring(i % 11) + L":a:" + std::to_wstring(i) +
+                L"##col#" + (i % 7 == 0 ? L"\n#live:left#" : L"");
+    const std::wstring texts[] = {many, L"#col:red#short#col#", L"", many.substr(0, many.size() / 2), many};
+    CGUIExtendedText* again = make(130, L"");
+    std::wstring text;
+    int round = 0;
+    for (const std::wstring& next : texts) {
+        SCOPED_TRACE(round++);
+        // Set whole, then cut back to a tenth and grown again through the tail.
+        again->setText(next.c_str());
+        const std::vector<std::string> setCalls = recorder->calls;
+        recorder->calls.clear();
+        CGUIExtendedText* whole = make(130, next.c_str());
+        EXPECT_EQ(setCalls, recorder->calls);
+        EXPECT_EQ(describe(whole), describe(again));
+        EXPECT_EQ(2 * placed(whole), CLivePiece::alive);
+        whole->remove();
+        const u32 keep = static_cast<u32>(next.size() / 10);
+        again->replaceTail(keep, L"#live# x");
+        again->replaceTail(keep + 7, next.c_str() + keep);
+        CGUIExtendedText* cut = make(130, again->getText());
+        EXPECT_EQ(describe(cut), describe(again));
+        EXPECT_EQ(2 * placed(cut), CLivePiece::alive);
+        cut->remove();
+        recorder->calls.clear();
+    }
+    again->remove();
+    EXPECT_EQ(0, CLivePiece::alive);
+    for (ITextTag* t : tags)
+        t->drop();
+}
+
 TEST_F(CGUIExtendedTextTest, DeferredTailsAreLaidOutWhenTheElementIsLookedAt)
 {
     CColorTextTag* colors = new CColorTextTag;
