@@ -15,7 +15,8 @@ namespace {
 
 bool IsWordChar(wchar_t c)
 {
-    return c != L'\0' && c != L' ' && c != L'\n' && c != L'\r' && c != L'#';
+    // Letters and most signs come after '#', the last of the five that end a word.
+    return c > L'#' || (c != L'\0' && c != L' ' && c != L'\n' && c != L'\r' && c != L'#');
 }
 
 // to becomes the count characters from from on; its block is kept when large enough.
@@ -100,7 +101,7 @@ void CGUIExtendedText::updateLayout()
         layout();
         return;
     }
-    layoutFrom(m_checkpoints[m_checkpointCount - 1].textPos);
+    layoutFrom(latestCheckpoint().textPos);
 }
 
 void CGUIExtendedText::updateAbsolutePosition()
@@ -117,12 +118,9 @@ void CGUIExtendedText::move(core::vector2d<s32> offset)
 
 void CGUIExtendedText::recordCheckpoint(u32 textPos)
 {
-    if (m_checkpointCount == CheckpointCount) {
-        for (u32 i = 1; i < CheckpointCount; ++i)
-            m_checkpoints[i - 1] = m_checkpoints[i];
-        --m_checkpointCount;
-    }
-    SCheckpoint& c = m_checkpoints[m_checkpointCount++];
+    SCheckpoint& c = m_checkpoints[m_checkpointNext];
+    m_checkpointNext = (m_checkpointNext + 1) % CheckpointCount;
+    m_checkpointCount = std::min(m_checkpointCount + 1, CheckpointCount);
     const SLine* line = currentLine();
     c.textPos = textPos;
     c.lineCount = m_lines.size();
@@ -147,11 +145,13 @@ void CGUIExtendedText::recordCheckpoint(u32 textPos)
 
 bool CGUIExtendedText::restoreCheckpoint(u32 position)
 {
-    while (m_checkpointCount > 0 && m_checkpoints[m_checkpointCount - 1].textPos > position)
+    while (m_checkpointCount > 0 && latestCheckpoint().textPos > position) {
+        m_checkpointNext = (m_checkpointNext + CheckpointCount - 1) % CheckpointCount;
         --m_checkpointCount;
+    }
     if (m_checkpointCount == 0)
         return false;
-    const SCheckpoint& c = m_checkpoints[m_checkpointCount - 1];
+    const SCheckpoint& c = latestCheckpoint();
     truncateLayout(c.lineCount, c.pieceCount, c.nodeCount, c.runCount);
     SLine* line = currentLine();
     line->height = c.last.height;
@@ -484,10 +484,29 @@ void CGUIExtendedText::layoutFrom(u32 from)
             while (IsWordChar(*p))
                 ++p;
             const u32 length = static_cast<u32>(p - start);
-            Assign(m_scratch, start, length);
-            const core::dimension2d<s32> size =
-                m_pCurrentFont ? m_pCurrentFont->getDimension(m_scratch.c_str()) : core::dimension2d<s32>(0, 0);
-            appendRun(start, length, size);
+            core::dimension2d<s32> size(0, 0);
+            if (m_pCurrentFont) {
+                // Measured where it stands, ended for the moment by a zero in place of the
+                // character after it.
+                const u32 end = static_cast<u32>(p - text);
+                const wchar_t after = m_text[end];
+                m_text[end] = 0;
+                size = m_pCurrentFont->getDimension(start);
+                m_text[end] = after;
+            }
+            // The spaces after the word go with it in one append when both fit the line as it
+            // stands; the run and the line come out as if appended one after the other.
+            const wchar_t* spaces = p;
+            while (*spaces == L' ')
+                ++spaces;
+            const s32 spacesWidth = static_cast<s32>(spaces - p) * spaceWidth;
+            if (spaces > p && size.width <= m_remainingSpace && size.width + spacesWidth <= m_remainingSpace) {
+                appendRun(start, static_cast<u32>(spaces - start),
+                          core::dimension2d<s32>(size.width + spacesWidth, std::max(size.height, 1)));
+                p = spaces;
+            } else {
+                appendRun(start, length, size);
+            }
         }
         if (*p == L' ') {
             const wchar_t* start = p;

@@ -194,8 +194,10 @@ private:
     u32 m_nodesUsed = 0;
     std::deque<CPlainTextElement> m_runStore;
     u32 m_runsUsed = 0;
-    SCheckpoint m_checkpoints[CheckpointCount];
-    u32 m_checkpointCount = 0; // the latest last
+    SCheckpoint m_checkpoints[CheckpointCount]; // a ring: the latest is right before m_checkpointNext
+    u32 m_checkpointCount = 0;
+    u32 m_checkpointNext = 0;
+    SCheckpoint& latestCheckpoint() { return m_checkpoints[(m_checkpointNext + CheckpointCount - 1) % CheckpointCount]; }
     u32 m_pendingFrom = NothingPending; // the text from here on is not laid out yet
     // The layout's working copy of a word, kept from one use to the next.
     core::string<wchar_t> m_scratch;
