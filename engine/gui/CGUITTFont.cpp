@@ -238,8 +238,11 @@ core::dimension2d<s32> CGUITTFont::getDimension(const wchar_t* text)
     core::dimension2d<s32> d(0, static_cast<s32>(m_size));
     if (!text)
         return d;
-    for (const wchar_t* p = text; *p; ++p)
-        d.width += advance(*p);
+    for (const wchar_t* p = text; *p; ++p) {
+        // The table's answer without a call for the characters already measured.
+        const u32 code = static_cast<u32>(*p);
+        d.width += code < CachedAdvances && m_advances[code] != 0 ? m_advances[code] - 1 : advance(*p);
+    }
     return d;
 }
 
