@@ -255,9 +255,13 @@ BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(
 // second its layout is run as the frame that follows the turn in play would run it, timed apart
 // ("layout_*") and added to the second ("total_*"). Counters: ms per second beside the worst second
 // of the trim cycle (both without the frames of blows on the hero) in wall time, and in this
-// thread's CPU time (the frames' share of it included), the log's messages per second, the frames
-// per second and their cost, and a frame of the game screen with the log as the fight leaves it
-// beside one with a short log.
+// thread's CPU time (the frames' share of it included; "worst_total_cpu_ms_after_first_trim"
+// leaves out the seconds before the one of the log's first trimming, whose layouts still make the
+// log's lines, runs and glyphs for the first time), the log's messages per second, the frames per
+// second and their cost, and a frame of the game screen with the log as the fight leaves it beside
+// one with a short log. The scene's first frame, drawn before the fight, is timed apart
+// ("first_frame_ms"): it makes the glyph textures and Mesa compiles its shaders, and a frame after
+// the fight that came first would pay that instead of showing the log's share.
 struct SGameCrowd {
     bench::SBenchPlay play;
     SRoles roles;
@@ -339,7 +343,8 @@ void BM_GameMonsterSecond(benchmark::State& state)
     CLoc& loc = *crowd.play.loc;
     const int count = static_cast<int>(state.range(0));
     double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
-    double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0;
+    double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0, worstTrimmedCpu = 0;
+    bool trimmed = false;
     unsigned second = 0;
     for (auto _ : state) {
         if (second % SceneSeconds == 0) {
@@ -349,6 +354,11 @@ void BM_GameMonsterSecond(benchmark::State& state)
             loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
             game.m_pCurLoc = &loc;
             game.m_pHero->m_HP = 60000;
+            if (second == 0) {
+                const auto first = Clock::now();
+                game.DrawAll(true);
+                state.counters["first_frame_ms"] = 1e3 * Seconds(first, Clock::now());
+            }
             state.ResumeTiming();
         }
         ++second;
@@ -364,6 +374,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
         double cpu = ThreadCpu() - cpu0;
         if (game.GetLog()->GetMessages().size() >= logged)
             messages += static_cast<double>(game.GetLog()->GetMessages().size() - logged);
+        trimmed = trimmed || game.GetLog()->GetMessages().size() < logged;
         if (const unsigned long drawn = bench::SwapCount() - swaps) {
             const double inFrame = bench::FrameSeconds() - inFrames;
             frames += static_cast<double>(drawn);
@@ -379,6 +390,8 @@ void BM_GameMonsterSecond(benchmark::State& state)
         layoutCpu += layout;
         worstLayoutCpu = std::max(worstLayoutCpu, layout);
         worstTotalCpu = std::max(worstTotalCpu, cpu + layout);
+        if (trimmed)
+            worstTrimmedCpu = std::max(worstTrimmedCpu, cpu + layout);
         if (game.m_pHero->m_HP < 30000)
             game.m_pHero->m_HP = 60000;
         ours += spent;
@@ -394,6 +407,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["worst_layout_cpu_ms"] = 1e3 * worstLayoutCpu;
     state.counters["total_cpu_ms"] = 1e3 * (cpuTotal + layoutCpu) / n;
     state.counters["worst_total_cpu_ms"] = 1e3 * worstTotalCpu;
+    state.counters["worst_total_cpu_ms_after_first_trim"] = 1e3 * worstTrimmedCpu;
     state.counters["messages_per_second"] = messages / n;
     state.counters["hero_frames"] = frames / n;
     state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;
