@@ -154,6 +154,10 @@ private:
     void recordCheckpoint(u32 textPos);
     // Back to the latest checkpoint at or before position; false when there is none.
     bool restoreCheckpoint(u32 position);
+    SCheckpoint& latestCheckpoint()
+    {
+        return m_checkpoints[(m_checkpointNext + CheckpointCount - 1) % CheckpointCount];
+    }
     void clearLayout();
     // The layout keeps its first lineCount lines, the first pieceCount pieces of the last of them
     // and the first nodeCount nodes and runCount runs of the stores; the pieces handlers gave
@@ -197,9 +201,8 @@ private:
     SCheckpoint m_checkpoints[CheckpointCount]; // a ring: the latest is right before m_checkpointNext
     u32 m_checkpointCount = 0;
     u32 m_checkpointNext = 0;
-    SCheckpoint& latestCheckpoint() { return m_checkpoints[(m_checkpointNext + CheckpointCount - 1) % CheckpointCount]; }
     u32 m_pendingFrom = NothingPending; // the text from here on is not laid out yet
-    // The layout's working copy of a word, kept from one use to the next.
+    // The layout's working copy of a tag's argument, kept from one use to the next.
     core::string<wchar_t> m_scratch;
     // The last tag bodies met and their names and arguments, so that a text repeating a few
     // tags splits each only once.
