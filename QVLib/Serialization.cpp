@@ -5,8 +5,10 @@
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace qv {
@@ -24,6 +26,18 @@ uint32_t& m_Size = g_Stream.m_Size;
 uint32_t& m_Pos = g_Stream.m_Pos;
 unsigned char*& m_SerialBuffer = g_Stream.m_SerialBuffer;
 bool& m_ShortRead = g_Stream.m_ShortRead;
+bool& m_Adopted = g_Stream.m_Adopted;
+
+// Releases the buffer the way it was allocated.
+void ReleaseBuffer()
+{
+    if (m_Adopted)
+        delete[] m_SerialBuffer;
+    else
+        std::free(m_SerialBuffer);
+    m_SerialBuffer = nullptr;
+    m_Adopted = false;
+}
 
 // Records write many 1-, 2- and 4-byte fields; fixed-size copies avoid a library call each.
 inline void CopyBytes(unsigned char* dst, const unsigned char* src, uint32_t n)
@@ -79,8 +93,7 @@ ISerializable::~ISerializable() { --m_ObjCount; }
 
 void ISerializable::Start()
 {
-    delete[] m_SerialBuffer;
-    m_SerialBuffer = nullptr;
+    ReleaseBuffer();
     m_SerializedCount = 0;
     m_Capacity = 0;
     m_Size = 0;
@@ -91,14 +104,26 @@ void ISerializable::Start()
 void ISerializable::End() { Start(); }
 
 namespace {
+// Moves the size bytes held into a buffer of wanted bytes (at most 4 GiB - 1). An own
+// buffer is reallocated, which extends it in place where the allocator can.
 void Regrow(unsigned char*& buffer, uint32_t size, uint32_t& capacity, uint64_t wanted)
 {
     if (wanted > UINT32_MAX)
         wanted = UINT32_MAX;
-    unsigned char* fresh = new unsigned char[static_cast<size_t>(wanted)];
-    if (size)
-        std::memcpy(fresh, buffer, size);
-    delete[] buffer;
+    unsigned char* fresh;
+    if (m_Adopted) {
+        fresh = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
+        if (!fresh)
+            throw std::bad_alloc();
+        if (size)
+            std::memcpy(fresh, buffer, size);
+        delete[] buffer;
+        m_Adopted = false;
+    } else {
+        fresh = static_cast<unsigned char*>(std::realloc(buffer, static_cast<size_t>(wanted)));
+        if (!fresh)
+            throw std::bad_alloc();
+    }
     buffer = fresh;
     capacity = static_cast<uint32_t>(wanted);
 }
@@ -122,6 +147,7 @@ void ISerializable::ReserveGrow(uint32_t n)
 void ISerializable::SetStream(unsigned char* buffer, uint32_t n)
 {
     m_SerialBuffer = buffer;
+    m_Adopted = buffer != nullptr;
     m_Capacity = n;
     m_Size = n;
     m_ShortRead = false;
@@ -240,7 +266,7 @@ void ISerializable::Perform(EMode mode, ISerializable* object, const qvstring& f
             if (n != 0) {
                 unsigned char* buffer = new unsigned char[n];
                 const uint32_t got = static_cast<CVirtualFileRead*>(file.get())->Read(buffer, n);
-                delete[] m_SerialBuffer;
+                ReleaseBuffer();
                 SetStream(buffer, got);
                 m_Pos = 0;
                 if (object)

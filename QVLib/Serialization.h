@@ -33,8 +33,51 @@ struct TStream {
     uint32_t m_Pos = 0;
     unsigned char* m_SerialBuffer = nullptr;
     bool m_ShortRead = false; // a read found too few bytes
+    // The buffer came from SetStream (array new); the stream's own buffers come
+    // from malloc, so that growing can extend them in place.
+    bool m_Adopted = false;
 };
 extern TStream g_Stream;
+
+// The images of 1, 2, 4 and 8 bytes that records write by the million are stored
+// into the buffer through these types. An enumeration is a type of its own, so the
+// compiler knows that such a store cannot change the stream's counters or its
+// buffer pointer and keeps them in registers from one field to the next (a byte
+// copy could, for all it knows, and each field would wait for the size the one
+// before stored). Everything else reads and writes the buffer as bytes, which
+// alias any type, so the order of the accesses holds.
+enum class TWire1 : uint8_t {};
+enum class TWire2 : uint16_t {};
+enum class TWire4 : uint32_t {};
+enum class TWire8 : uint64_t {};
+// The stream has no alignment.
+template <typename W> struct TUnaligned;
+template <> struct TUnaligned<TWire1> { typedef TWire1 __attribute__((aligned(1))) Type; };
+template <> struct TUnaligned<TWire2> { typedef TWire2 __attribute__((aligned(1))) Type; };
+template <> struct TUnaligned<TWire4> { typedef TWire4 __attribute__((aligned(1))) Type; };
+template <> struct TUnaligned<TWire8> { typedef TWire8 __attribute__((aligned(1))) Type; };
+
+template <typename W> inline void StoreImage(unsigned char* dst, const void* src)
+{
+    W image;
+    std::memcpy(&image, src, sizeof image);
+    *reinterpret_cast<typename TUnaligned<W>::Type*>(dst) = image;
+}
+
+// Copies n bytes into the buffer; sizes known when compiling take the typed stores.
+inline void StoreBytes(unsigned char* dst, const void* src, uint32_t n)
+{
+    if (__builtin_constant_p(n)) {
+        switch (n) {
+        case 1: StoreImage<TWire1>(dst, src); return;
+        case 2: StoreImage<TWire2>(dst, src); return;
+        case 4: StoreImage<TWire4>(dst, src); return;
+        case 8: StoreImage<TWire8>(dst, src); return;
+        default: break;
+        }
+    }
+    std::memcpy(dst, src, n);
+}
 } // namespace serialization_detail
 
 class ISerializable {
@@ -132,7 +175,7 @@ inline void ISerializable::SerializeAddress(const void* address, uint32_t n) con
     const uint32_t size = s.m_Size;
     if (n != 0 && n <= s.m_Capacity - size) {
         s.m_Size = size + n;
-        std::memcpy(s.m_SerialBuffer + size, address, n);
+        serialization_detail::StoreBytes(s.m_SerialBuffer + size, address, n);
     } else {
         Append(address, n);
     }
@@ -142,7 +185,8 @@ inline void ISerializable::DeserializeAddress(void* address, uint32_t n)
 {
     serialization_detail::TStream& s = serialization_detail::g_Stream;
     const uint32_t pos = s.m_Pos;
-    if (n != 0 && pos < s.m_Size && n <= s.m_Size - pos) {
+    // In 64 bits: a position past the end (SetStream without Start) does not wrap around.
+    if (n != 0 && static_cast<uint64_t>(pos) + n <= s.m_Size) {
         s.m_Pos = pos + n;
         std::memcpy(address, s.m_SerialBuffer + pos, n);
     } else {

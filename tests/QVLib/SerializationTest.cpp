@@ -76,6 +76,97 @@ TEST_F(SerializationTest, AppendsRawLittleEndianImages)
     EXPECT_EQ(Bytes({2, 1, 0, 0, 9, 2, 1, 0, 0, 'z'}), Stream());
 }
 
+// Fields of every size, at odd offsets, through sizes known when compiling and a size
+// known only at run time; each image is read back right after it was written.
+TEST_F(SerializationTest, FieldImagesOfEverySizeAtAnyOffset)
+{
+    const unsigned char lead = 0xEE;
+    s.SerializeAddress(&lead, 1);
+    const uint8_t u8 = 0x81;
+    const uint16_t u16 = 0x8382;
+    const uint32_t u32 = 0x87868584u;
+    const uint64_t u64 = 0x8F8E8D8C8B8A8988ull;
+    const float f = -1.5f; // 0xBFC00000
+    const unsigned char three[3] = {0x90, 0x91, 0x92};
+    s.SerializeAddress(&u8, 1);
+    EXPECT_EQ(Bytes({0xEE, 0x81}), Stream());
+    s.SerializeAddress(&u16, 2);
+    EXPECT_EQ(Bytes({0xEE, 0x81, 0x82, 0x83}), Stream());
+    s.SerializeAddress(&lead, 1);
+    s.SerializeAddress(&u32, 4);
+    s.SerializeAddress(&u64, 8);
+    s.SerializeAddress(&f, 4);
+    s.SerializeAddress(three, 3);
+    volatile uint32_t runtime = 4;
+    s.SerializeAddress(&u32, runtime);
+    runtime = 2;
+    s.SerializeAddress(&u16, runtime);
+    EXPECT_EQ(Bytes({0xEE, 0x81, 0x82, 0x83, 0xEE, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C,
+                     0x8D, 0x8E, 0x8F, 0x00, 0x00, 0xC0, 0xBF, 0x90, 0x91, 0x92, 0x84, 0x85, 0x86, 0x87,
+                     0x82, 0x83}),
+              Stream());
+
+    // The same images read back field by field.
+    Load(Stream());
+    unsigned char lead2 = 0;
+    uint8_t r8 = 0;
+    uint16_t r16 = 0;
+    uint32_t r32 = 0;
+    uint64_t r64 = 0;
+    float rf = 0;
+    unsigned char rthree[3] = {};
+    s.DeserializeAddress(&lead2, 1);
+    s.DeserializeAddress(&r8, 1);
+    s.DeserializeAddress(&r16, 2);
+    s.DeserializeAddress(&lead2, 1);
+    s.DeserializeAddress(&r32, 4);
+    s.DeserializeAddress(&r64, 8);
+    s.DeserializeAddress(&rf, 4);
+    s.DeserializeAddress(rthree, 3);
+    EXPECT_EQ(u8, r8);
+    EXPECT_EQ(u16, r16);
+    EXPECT_EQ(u32, r32);
+    EXPECT_EQ(u64, r64);
+    EXPECT_EQ(f, rf);
+    EXPECT_EQ(0x92, rthree[2]);
+    EXPECT_EQ(24u, ISerializable::GetStreamPos());
+    // The last 6 bytes: a read of exactly what is left, then nothing more.
+    unsigned char six[6] = {};
+    s.DeserializeAddress(six, 6);
+    EXPECT_EQ(0x83, six[5]);
+    EXPECT_EQ(0u, ISerializable::GetBytesLeft());
+    s.DeserializeAddress(six, 0);
+    EXPECT_FALSE(ISerializable::HadShortRead());
+    s.DeserializeAddress(six, 1);
+    EXPECT_TRUE(ISerializable::HadShortRead());
+    EXPECT_EQ(30u, ISerializable::GetStreamPos());
+}
+
+// A loaded stream that is written to grows out of the adopted buffer (array new) into one of its
+// own; both are released the way they were allocated (the sanitizer build checks the pairing).
+TEST_F(SerializationTest, WritingAfterALoadKeepsTheLoadedBytes)
+{
+    Load(Bytes({1, 2, 3}));
+    const uint32_t v = 0x07060504u;
+    s.SerializeAddress(&v, 4);
+    EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6, 7}), Stream());
+    EXPECT_EQ(3u + 2u * 7u, ISerializable::GetStreamCapacity());
+    for (uint32_t i = 0; i < 5000; ++i) {
+        ISerializable::Reserve(4);
+        s.SerializeAddress(&i, 4);
+    }
+    ASSERT_EQ(7u + 20000u, ISerializable::GetStreamSize());
+    EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6, 7}), Stream().substr(0, 7));
+    uint32_t last = 0;
+    std::memcpy(&last, ISerializable::GetStream() + 7 + 4 * 4999, 4);
+    EXPECT_EQ(4999u, last);
+
+    Load(Bytes({9}));
+    ISerializable::Reserve(100);
+    EXPECT_EQ(Bytes({9}), Stream());
+    EXPECT_GE(ISerializable::GetStreamCapacity(), 101u);
+}
+
 TEST_F(SerializationTest, ReserveMakesRoomOnlyWhenNeeded)
 {
     ISerializable::Reserve(100);

@@ -70,7 +70,7 @@ void BM_StreamMillionRecords(benchmark::State& state)
 {
     const size_t count = 1000000;
     TSmallRecord rec;
-    double seconds = 0;
+    double seconds = 0, writeSeconds = 0, readSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         qv::ISerializable::Start();
@@ -79,11 +79,13 @@ void BM_StreamMillionRecords(benchmark::State& state)
             rec.x = static_cast<uint16_t>(i);
             rec.Serialize();
         }
+        const auto t1 = std::chrono::steady_clock::now();
         const uint32_t size = qv::ISerializable::GetStreamSize();
         unsigned char* copy = new unsigned char[size];
         std::memcpy(copy, qv::ISerializable::GetStream(), size);
         qv::ISerializable::Start();
         qv::ISerializable::SetStream(copy, size);
+        const auto t2 = std::chrono::steady_clock::now();
         uint64_t sum = 0;
         for (size_t i = 0; i < count; ++i) {
             rec.Deserialize();
@@ -91,9 +93,19 @@ void BM_StreamMillionRecords(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
         qv::ISerializable::End();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t3 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t3 - t0).count();
+        writeSeconds += std::chrono::duration<double>(t1 - t0).count();
+        readSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
-    // Reference: the record bytes copied out and back once each.
+    // Reference: the record bytes copied out and back once each. The whole round (the save, the hand-over
+    // of its bytes, the load) is the ratio; the save and the load are also set against one copy each.
+    const double ref = MemcpySeconds(count * TSmallRecord::kImage, static_cast<size_t>(state.iterations()));
+    state.counters["write_vs_memcpy"] = ref > 0 ? writeSeconds / ref : 0;
+    state.counters["read_vs_memcpy"] = ref > 0 ? readSeconds / ref : 0;
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["write_ms"] = writeSeconds * 1e3 / rounds;
+    state.counters["read_ms"] = readSeconds * 1e3 / rounds;
     ReportRatio(state, seconds, count * TSmallRecord::kImage * 2);
 }
 BENCHMARK(BM_StreamMillionRecords)->Unit(benchmark::kMillisecond);
