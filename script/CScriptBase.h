@@ -349,17 +349,28 @@ private:
     // An if whose condition has its compiled form, when ExecuteLogExpr and EnterBlock are
     // this class's own: what RunIf does, without the calls. False: RunIf must run.
     [[gnu::always_inline]] bool RunCompiledIf(const TCommand& cmd);
-    // LeaveBlock, without the virtual call when it is this class's own.
+    // EnterBlock and LeaveBlock, without the virtual call when they are this class's own.
+    [[gnu::always_inline]] void EnterBlockFast()
+    {
+        if (m_OwnBlockCalls & OWN_ENTER_BLOCK)
+            m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+        else
+            EnterBlock();
+    }
     [[gnu::always_inline]] void LeaveBlockFast()
     {
-        if (!(m_OwnBlockCalls & OWN_LEAVE_BLOCK)) {
+        if (m_OwnBlockCalls & OWN_LEAVE_BLOCK)
+            DropBlockLocals();
+        else
             LeaveBlock();
-        } else if (!m_Blocks.empty() && m_Blocks.top() == static_cast<int>(m_LocalVars.size())) {
-            // A block that made no locals: nothing to drop.
+    }
+    // UpdateLocalVars, its commonest case in place: a block that made no locals.
+    [[gnu::always_inline]] void DropBlockLocals()
+    {
+        if (!m_Blocks.empty() && m_Blocks.top() == static_cast<int>(m_LocalVars.size()))
             m_Blocks.pop();
-        } else {
+        else
             UpdateLocalVars();
-        }
     }
     void RunForStart(const TCommand& cmd);
     bool RunGoto(const TCommand& cmd);

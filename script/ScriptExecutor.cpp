@@ -581,7 +581,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     PushCallRecord(kFunctionPrefix, name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
-    EnterBlock();
+    EnterBlockFast();
     if (!m_UserArgs.empty())
         VariablesChanged();
     while (!m_UserArgs.empty()) {
@@ -599,8 +599,9 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
                                      CVariable::VT_32);
         }
     }
+    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        if (ExecuteUnit())
+        if (own ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.
@@ -655,7 +656,7 @@ void CScriptBase::Return()
     while (m_Blocks.size() > info.m_Blocks.size() + 1)
         m_Blocks.pop();
     if (m_Blocks.size() == info.m_Blocks.size() + 1)
-        UpdateLocalVars();
+        DropBlockLocals();
     // Blocks below the call are untouched by it; the copy is put back only when
     // the stack was cut below them.
     if (m_Blocks.size() != info.m_Blocks.size())
