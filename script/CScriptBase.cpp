@@ -19,9 +19,66 @@ unsigned long long CScriptBase::NewGeneration()
     return ++last;
 }
 
+namespace {
+
+// The functions an object runs for EnterBlock, LeaveBlock, ExecuteLogExpr and ExecuteUnit. GCC gives
+// them for an object and a member pointer; elsewhere none are known, and the executor
+// always makes the virtual calls.
+struct TBlockCalls {
+    const void* m_Enter = nullptr;
+    const void* m_Leave = nullptr;
+    const void* m_LogExpr = nullptr;
+    const void* m_Unit = nullptr;
+};
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+TBlockCalls BlockCallsOf(CScriptBase& s)
+{
+    TBlockCalls calls;
+    calls.m_Enter = reinterpret_cast<const void*>(s.*(&CScriptBase::EnterBlock));
+    calls.m_Leave = reinterpret_cast<const void*>(s.*(&CScriptBase::LeaveBlock));
+    calls.m_LogExpr = reinterpret_cast<const void*>(s.*(&CScriptBase::ExecuteLogExpr));
+    calls.m_Unit = reinterpret_cast<const void*>(s.*(&CScriptBase::ExecuteUnit));
+    return calls;
+}
+#pragma GCC diagnostic pop
+#else
+TBlockCalls BlockCallsOf(CScriptBase&) { return TBlockCalls(); }
+#endif
+
+// This class's own functions, taken from the first object while its constructor runs
+// (when the object is of this class only).
+const TBlockCalls& OwnBlockCalls(CScriptBase* constructing)
+{
+    static const TBlockCalls own = BlockCallsOf(*constructing);
+    return own;
+}
+
+} // namespace
+
+void CScriptBase::NoteOverriders()
+{
+    const TBlockCalls& own = OwnBlockCalls(this);
+    const TBlockCalls now = BlockCallsOf(*this);
+    m_OwnBlockCalls = 0;
+    if (!own.m_Enter)
+        return;
+    if (now.m_Enter == own.m_Enter)
+        m_OwnBlockCalls |= OWN_ENTER_BLOCK;
+    if (now.m_Leave == own.m_Leave)
+        m_OwnBlockCalls |= OWN_LEAVE_BLOCK;
+    if (now.m_LogExpr == own.m_LogExpr)
+        m_OwnBlockCalls |= OWN_LOG_EXPR;
+    if (now.m_Unit == own.m_Unit)
+        m_OwnBlockCalls |= OWN_EXECUTE_UNIT;
+}
+
 CScriptBase::CScriptBase(const std::wstring& fileName)
     : m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration())
 {
+    OwnBlockCalls(this);
     std::memset(m_Tape, 0, sizeof m_Tape);
     if (!fileName.empty())
         LoadFile(fileName);

@@ -263,6 +263,12 @@ protected:
     std::vector<TCompiledCondition> m_Conditions;
     // The index of the condition the running if evaluates next; set by RunIf.
     int m_ConditionIndex = -1;
+    // Which of EnterBlock, LeaveBlock, ExecuteLogExpr and ExecuteUnit this object runs as
+    // this class defines them (the bits below): those the executor may run without the
+    // virtual call. Found again by every Execute and whenever a condition is compiled;
+    // none before (nor in a copy).
+    enum : unsigned char { OWN_ENTER_BLOCK = 1, OWN_LEAVE_BLOCK = 2, OWN_LOG_EXPR = 4, OWN_EXECUTE_UNIT = 8 };
+    unsigned char m_OwnBlockCalls = 0;
 
     // True for a declared variable that the program embedding the script reads and writes
     // itself: it is never reported as unused. The base class knows no such variable.
@@ -318,6 +324,8 @@ private:
     const TCompiledCondition* CompiledCondition(std::vector<TNode>& nodes);
     void CompileCondition(std::vector<TNode>& nodes, TCompiledCondition& c);
     static unsigned long long RunCompiledCondition(const TCompiledCondition& c);
+    // Sets m_OwnBlockCalls from the functions this object's class runs for them.
+    void NoteOverriders();
     unsigned long long EvaluateNodes(std::vector<TNode>& nodes);
     unsigned long long ReadConditionVariable(TNode& n);
     // Runs the call node n with its count arguments (in source order), gives its result.
@@ -325,6 +333,8 @@ private:
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
+    // The body of this class's ExecuteUnit, for Execute to run without the virtual call.
+    [[gnu::always_inline]] bool RunUnit();
     // Everything ExecuteUnit does not do itself, by command type.
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
@@ -336,6 +346,32 @@ private:
     [[noreturn, gnu::noinline]] void FailLoop(const wchar_t* detail);
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
+    // An if whose condition has its compiled form, when ExecuteLogExpr and EnterBlock are
+    // this class's own: what RunIf does, without the calls. False: RunIf must run.
+    [[gnu::always_inline]] bool RunCompiledIf(const TCommand& cmd);
+    // EnterBlock and LeaveBlock, without the virtual call when they are this class's own.
+    [[gnu::always_inline]] void EnterBlockFast()
+    {
+        if (m_OwnBlockCalls & OWN_ENTER_BLOCK)
+            m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+        else
+            EnterBlock();
+    }
+    [[gnu::always_inline]] void LeaveBlockFast()
+    {
+        if (m_OwnBlockCalls & OWN_LEAVE_BLOCK)
+            DropBlockLocals();
+        else
+            LeaveBlock();
+    }
+    // UpdateLocalVars, its commonest case in place: a block that made no locals.
+    [[gnu::always_inline]] void DropBlockLocals()
+    {
+        if (!m_Blocks.empty() && m_Blocks.top() == static_cast<int>(m_LocalVars.size()))
+            m_Blocks.pop();
+        else
+            UpdateLocalVars();
+    }
     void RunForStart(const TCommand& cmd);
     bool RunGoto(const TCommand& cmd);
     void SkipFunctionBody(const TCommand& cmd);

@@ -21,13 +21,15 @@ void CScriptBase::Execute()
     if (!m_Parsed)
         Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
+    NoteOverriders();
+    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (!m_Exit) {
         if (!CommandAt(m_CmdIndex)) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (ExecuteUnit())
+        if (own ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
 }
@@ -111,6 +113,27 @@ bool CScriptBase::RunIf()
     return true;
 }
 
+inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
+{
+    constexpr unsigned char own = OWN_ENTER_BLOCK | OWN_LOG_EXPR;
+    // The braces are known (RunIf ran it before), and the compiled form is current: it
+    // reads no calls, so the run goes on here whatever the value.
+    if ((m_OwnBlockCalls & own) != own || cmd.m_Param3 <= 0 ||
+        !Holds(m_Results.m_Commands, static_cast<unsigned>(cmd.m_Param3 - 1)))
+        return false;
+    const unsigned index = static_cast<unsigned>(cmd.m_Param1);
+    if (!Holds(m_Conditions, index))
+        return false;
+    const TCompiledCondition& c = m_Conditions[index];
+    if (!c.m_Usable || c.m_VarGeneration != m_VarGeneration || c.m_CmdGeneration != m_CmdGeneration)
+        return false;
+    if (RunCompiledCondition(c))
+        m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+    else
+        m_CmdIndex = cmd.m_Param2;
+    return true;
+}
+
 void CScriptBase::FailLoop(const wchar_t* detail)
 {
     Fail(SE_RUNTIME, detail, L"ExecuteUnit", __LINE__);
@@ -120,7 +143,7 @@ inline bool CScriptBase::RunClosingBrace(TCommand& cmd)
 {
     switch (cmd.m_Param1) {
     case CMD_IF:
-        LeaveBlock();
+        LeaveBlockFast();
         if (cmd.m_Param2 > m_CmdIndex && CommandAt(cmd.m_Param2))
             m_CmdIndex = cmd.m_Param2;
         return true;
@@ -348,6 +371,11 @@ void CScriptBase::RunSuper(const TCommand& cmd)
 
 bool CScriptBase::ExecuteUnit()
 {
+    return RunUnit();
+}
+
+inline bool CScriptBase::RunUnit()
+{
     TCommand* found = CommandAt(m_CmdIndex);
     if (!found)
         FailCommandIndex();
@@ -392,7 +420,7 @@ bool CScriptBase::ExecuteUnit()
             return RunClosingBrace(cmd);
         break;
     case CMD_IF:
-        return RunIf();
+        return RunCompiledIf(cmd) || RunIf();
     default:
         break;
     }
@@ -553,7 +581,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     PushCallRecord(kFunctionPrefix, name, assign, target);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
-    EnterBlock();
+    EnterBlockFast();
     if (!m_UserArgs.empty())
         VariablesChanged();
     while (!m_UserArgs.empty()) {
@@ -571,8 +599,9 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
                                      CVariable::VT_32);
         }
     }
+    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        if (ExecuteUnit())
+        if (own ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.
@@ -627,7 +656,7 @@ void CScriptBase::Return()
     while (m_Blocks.size() > info.m_Blocks.size() + 1)
         m_Blocks.pop();
     if (m_Blocks.size() == info.m_Blocks.size() + 1)
-        UpdateLocalVars();
+        DropBlockLocals();
     // Blocks below the call are untouched by it; the copy is put back only when
     // the stack was cut below them.
     if (m_Blocks.size() != info.m_Blocks.size())

@@ -8,6 +8,7 @@
 
 #include <cwctype>
 #include <functional>
+#include <utility>
 
 // The expression parser's working token.
 struct TNodeTmp {
@@ -456,21 +457,108 @@ const TCompiledCondition* CScriptBase::CompiledCondition(std::vector<TNode>& nod
     return c.m_Usable ? &c : nullptr;
 }
 
+namespace {
+
+// One operand or operator of a condition on its way to the branching form: a number or
+// variable (m_Left its value), a comparison of two such (m_Left, m_Right), or "!" (m_A),
+// "&&" and "||" (m_A, m_B) over other parts. m_Size counts the branches it takes.
+struct TConditionPart {
+    int m_Kind = 0;
+    const unsigned long long* m_Left = nullptr;
+    const unsigned long long* m_Right = nullptr;
+    int m_A = -1;
+    int m_B = -1;
+    int m_Size = 1;
+};
+
+// Longer conditions keep the steps: the branches are laid out recursively.
+constexpr size_t kMostBranchingNodes = 64;
+
+bool IsComparison(int kind) { return kind >= TOK_EQUAL && kind <= TOK_GREATER_EQUAL; }
+
+// Lays out part p from branch pos on; a value of 1 goes on to onTrue, 0 to onFalse.
+void LayOutBranches(const std::vector<TConditionPart>& parts, int p, int pos, int onTrue, int onFalse,
+                    const unsigned long long* zero, std::vector<TConditionBranch>& out)
+{
+    const TConditionPart& t = parts[static_cast<size_t>(p)];
+    const int second = pos + (t.m_A >= 0 ? parts[static_cast<size_t>(t.m_A)].m_Size : 0);
+    switch (t.m_Kind) {
+    case TOK_NOT:
+        LayOutBranches(parts, t.m_A, pos, onFalse, onTrue, zero, out);
+        return;
+    case TOK_AND:
+        LayOutBranches(parts, t.m_A, pos, second, onFalse, zero, out);
+        LayOutBranches(parts, t.m_B, second, onTrue, onFalse, zero, out);
+        return;
+    case TOK_OR:
+        LayOutBranches(parts, t.m_A, pos, onTrue, second, zero, out);
+        LayOutBranches(parts, t.m_B, second, onTrue, onFalse, zero, out);
+        return;
+    default:
+        break;
+    }
+    // Each comparison is asked as == or <, its operands swapped or its answer turned
+    // round where needed; a lone operand is true when it is not 0.
+    TConditionBranch& b = out[static_cast<size_t>(pos)];
+    bool turned = false;
+    b.m_Equal = t.m_Kind == TOK_EQUAL || t.m_Kind == TOK_NOT_EQUAL || !IsComparison(t.m_Kind);
+    b.m_Left = t.m_Left;
+    b.m_Right = t.m_Right;
+    switch (t.m_Kind) {
+    case TOK_NOT_EQUAL:
+    case TOK_GREATER_EQUAL:
+        turned = true;
+        break;
+    case TOK_GREATER:
+        std::swap(b.m_Left, b.m_Right);
+        break;
+    case TOK_LESS_EQUAL:
+        std::swap(b.m_Left, b.m_Right);
+        turned = true;
+        break;
+    case TOK_EQUAL:
+    case TOK_LESS:
+        break;
+    default:
+        b.m_Right = zero;
+        turned = true;
+        break;
+    }
+    b.m_OnTrue = turned ? onFalse : onTrue;
+    b.m_OnFalse = turned ? onTrue : onFalse;
+}
+
+} // namespace
+
 void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition& c)
 {
+    NoteOverriders();
     c = TCompiledCondition();
     c.m_VarGeneration = m_VarGeneration;
     c.m_CmdGeneration = m_CmdGeneration;
-    // Constant k lives in value k, and the value on stack position k in slot k.
+    // Constant k lives in value k, and the value on stack position k in slot k; the
+    // last value is the 0 a lone operand of the branches is compared with.
     const size_t count = nodes.size();
-    c.m_Values.assign(2 * count, 0);
+    c.m_Values.assign(2 * count + 1, 0);
     unsigned long long* slots = c.m_Values.data() + count;
     std::vector<const unsigned long long*> stack;
+    // The same operands and operators as parts of the branching form, while they fit it.
+    bool branching = count <= kMostBranchingNodes;
+    std::vector<TConditionPart> parts; // operands are all of kind TOK_NUMBER here
+    std::vector<int> partStack;
+    const auto pushOperand = [&](const unsigned long long* value) {
+        stack.push_back(value);
+        TConditionPart part;
+        part.m_Kind = TOK_NUMBER;
+        part.m_Left = value;
+        partStack.push_back(static_cast<int>(parts.size()));
+        parts.push_back(part);
+    };
     for (size_t i = 0; i < count; ++i) {
         TNode& n = nodes[i];
         if (n.m_Kind == TOK_NUMBER) {
             c.m_Values[i] = n.m_Value;
-            stack.push_back(&c.m_Values[i]);
+            pushOperand(&c.m_Values[i]);
             continue;
         }
         if (n.m_Kind == TOK_VARIABLE) {
@@ -479,7 +567,7 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
             const CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
             if (!v || n.m_Cache.m_Generation != m_VarGeneration || !v->OwnValue())
                 return;
-            stack.push_back(v->OwnValue());
+            pushOperand(v->OwnValue());
             continue;
         }
         const bool unary = n.m_Kind == TOK_NOT;
@@ -497,15 +585,61 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
         step.m_Out = slots + stack.size();
         stack.push_back(step.m_Out);
         c.m_Steps.push_back(step);
+
+        TConditionPart part;
+        part.m_Kind = n.m_Kind;
+        part.m_B = partStack.back();
+        partStack.pop_back();
+        part.m_A = part.m_B;
+        if (!unary) {
+            part.m_A = partStack.back();
+            partStack.pop_back();
+        }
+        const TConditionPart& a = parts[static_cast<size_t>(part.m_A)];
+        const TConditionPart& b = parts[static_cast<size_t>(part.m_B)];
+        if (IsComparison(n.m_Kind)) {
+            // Compared are numbers and variables only.
+            branching = branching && a.m_Kind == TOK_NUMBER && b.m_Kind == TOK_NUMBER;
+            part.m_Left = a.m_Left;
+            part.m_Right = b.m_Left;
+            part.m_A = part.m_B = -1;
+        } else if (n.m_Kind == TOK_AND || n.m_Kind == TOK_OR) {
+            part.m_Size = a.m_Size + b.m_Size;
+        } else if (unary) {
+            part.m_Size = a.m_Size;
+            part.m_B = -1;
+        } else {
+            branching = false;
+        }
+        partStack.push_back(static_cast<int>(parts.size()));
+        parts.push_back(part);
     }
     if (stack.empty())
         return;
     c.m_Result = stack.back();
     c.m_Usable = true;
+    // A lone operand keeps its own value (not 0 or 1), and with more than one value
+    // left the last one counts: both keep the steps.
+    if (branching && partStack.size() == 1 && parts[static_cast<size_t>(partStack.back())].m_Kind != TOK_NUMBER) {
+        const TConditionPart& root = parts[static_cast<size_t>(partStack.back())];
+        c.m_Branches.resize(static_cast<size_t>(root.m_Size));
+        LayOutBranches(parts, partStack.back(), 0, TConditionBranch::kTrue, TConditionBranch::kFalse,
+                       &c.m_Values[2 * count], c.m_Branches);
+    }
 }
 
 unsigned long long CScriptBase::RunCompiledCondition(const TCompiledCondition& c)
 {
+    if (!c.m_Branches.empty()) {
+        const TConditionBranch* branches = c.m_Branches.data();
+        int next = 0;
+        do {
+            const TConditionBranch& b = branches[next];
+            const bool holds = b.m_Equal ? *b.m_Left == *b.m_Right : *b.m_Left < *b.m_Right;
+            next = holds ? b.m_OnTrue : b.m_OnFalse;
+        } while (next >= 0);
+        return next == TConditionBranch::kTrue ? 1 : 0;
+    }
     // Each step reads both its values before it writes its slot, which may be one of them.
     for (const TConditionStep& s : c.m_Steps)
         *s.m_Out = ApplyOperator(s.m_Kind, *s.m_Left, *s.m_Right);

@@ -7,6 +7,11 @@
 // with); run-time state only, never saved or copied. Conditions with calls, and
 // those naming a variable bound to a game value or found outside the script's own
 // lists, are not compiled: they keep the general evaluation.
+//
+// A condition made only of comparisons between variables and numbers, joined by
+// "&&", "||" and "!", also gets a branching form: one comparison a branch, each going
+// on to the next branch to ask or ending with the value. It asks only what decides
+// the value, which is the same value, since reading a variable changes nothing.
 
 #include <vector>
 
@@ -15,6 +20,16 @@ struct TConditionStep {
     const unsigned long long* m_Left;       // a variable's value, a constant or a slot
     const unsigned long long* m_Right;      // the same; for "!" equal to m_Left
     unsigned long long* m_Out;              // the slot of the result
+};
+
+struct TConditionBranch {
+    static constexpr int kTrue = -1;        // an end: the condition's value is 1
+    static constexpr int kFalse = -2;       // an end: its value is 0
+    bool m_Equal = false;                   // asks *m_Left == *m_Right, else *m_Left < *m_Right
+    const unsigned long long* m_Left = nullptr;
+    const unsigned long long* m_Right = nullptr;
+    int m_OnTrue = kTrue;                   // the next branch (always a later one) or an end
+    int m_OnFalse = kFalse;
 };
 
 struct TCompiledCondition {
@@ -30,5 +45,7 @@ struct TCompiledCondition {
     bool m_Usable = false;                   // false: the general evaluation runs
     const unsigned long long* m_Result = nullptr;
     std::vector<TConditionStep> m_Steps;
-    std::vector<unsigned long long> m_Values; // the constants, then the slots; never resized once made
+    std::vector<TConditionBranch> m_Branches; // the branching form; empty: the steps run
+    // The constants, then the slots, then a 0 for the branches; never resized once made.
+    std::vector<unsigned long long> m_Values;
 };

@@ -5,6 +5,8 @@
 
 #include "script/CScriptBase.h"
 
+#include "QVLib/qvstring.h"
+
 #include "common/ScratchDir.h"
 #include "common/ScriptTestUtil.h"
 
@@ -166,6 +168,158 @@ TEST(ScriptLookupCacheTest, ConditionsReadWhatTheirNamesGiveNow)
     } catch (const CScriptException& e) {
         EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
         EXPECT_EQ(e.GetScriptLine(), 4u);
+    }
+}
+
+TEST(ScriptLookupCacheTest, CompiledConditionsGiveWhatTheGeneralEvaluationGives)
+{
+    // Each condition runs in a script whose variables are its own (compiled, asking
+    // only what decides the value) and in one whose variables are bound to values
+    // outside it (evaluated node by node), for every pair of values.
+    const wchar_t* conditions[] = {
+        L"a > 5 && b < 3 || a == 3", L"!(a < b) && !b",     L"a || b && !a",          L"a <= b",
+        L"a >= b",                   L"a != b",             L"!(a == 1 || b == 2)",   L"a && b",
+        L"!a",                       L"a ^^ b",             L"!(a < 5) && !(b <= 2)",  L"a < b == 1",
+        L"b",                        L"a b",                L"!(!(a > 2) || !(b <= 6)) && 1",
+    };
+    const unsigned long long values[] = {0, 1, 2, 3, 5, 6, 1ULL << 63, ~0ULL};
+    for (const wchar_t* condition : conditions) {
+        SCOPED_TRACE(qv::UnicodeToStr(condition));
+        const std::wstring text = L"var a = 0\nvar b = 0\nfunction F() {\nif (" + std::wstring(condition) +
+                                  L") {\nprint \"1\"\n} else {\nprint \"0\"\n}\n}\n";
+        auto own = Parsed(text);
+        auto bound = Parsed(text);
+        ASSERT_EQ(own->GetResults().m_Expressions.size(), 1u);
+        unsigned long long outside[2] = {0, 0};
+        bound->GetResults().m_Variables[0].SetAddress(&outside[0]);
+        bound->GetResults().m_Variables[1].SetAddress(&outside[1]);
+        own->InitExecution();
+        bound->InitExecution();
+        std::wstring ours;
+        std::wstring general;
+        for (unsigned long long a : values) {
+            for (unsigned long long b : values) {
+                own->GetVariable(L"a", false)->SetValue(a);
+                own->GetVariable(L"b", false)->SetValue(b);
+                outside[0] = a;
+                outside[1] = b;
+                ours += Call(*own, L"F");
+                general += Call(*bound, L"F");
+                // The value itself, as the evaluator gives it (a lone operand's own value).
+                EXPECT_EQ(own->ExecuteLogExpr(own->GetResults().m_Expressions[0]),
+                          bound->ExecuteLogExpr(bound->GetResults().m_Expressions[0]));
+            }
+        }
+        EXPECT_EQ(ours, general);
+    }
+}
+
+// Scripts that override some of the block and condition calls and note each call they
+// get, in order: "E" EnterBlock, "L" LeaveBlock, "C" ExecuteLogExpr. m_Invert turns the
+// condition's value round.
+struct TCallNotes {
+    std::wstring m_Calls;
+    int m_Units = 0;
+    bool m_Invert = false;
+};
+
+class CEnterNoting : public CScriptBase, public TCallNotes {
+public:
+    CEnterNoting() : CScriptBase(L"") {}
+    void EnterBlock() override
+    {
+        m_Calls += L'E';
+        CScriptBase::EnterBlock();
+    }
+};
+
+class CLeaveNoting : public CScriptBase, public TCallNotes {
+public:
+    CLeaveNoting() : CScriptBase(L"") {}
+    void LeaveBlock() override
+    {
+        m_Calls += L'L';
+        CScriptBase::LeaveBlock();
+    }
+};
+
+class CConditionNoting : public CScriptBase, public TCallNotes {
+public:
+    CConditionNoting() : CScriptBase(L"") {}
+    unsigned long long ExecuteLogExpr(std::vector<TNode>& nodes) override
+    {
+        m_Calls += L'C';
+        const unsigned long long v = CScriptBase::ExecuteLogExpr(nodes);
+        return m_Invert ? !v : v;
+    }
+};
+
+// All three, and every command it runs counted.
+class CAllNoting : public CConditionNoting {
+public:
+    void EnterBlock() override
+    {
+        m_Calls += L'E';
+        CScriptBase::EnterBlock();
+    }
+    void LeaveBlock() override
+    {
+        m_Calls += L'L';
+        CScriptBase::LeaveBlock();
+    }
+    bool ExecuteUnit() override
+    {
+        ++m_Units;
+        return CScriptBase::ExecuteUnit();
+    }
+};
+
+// Runs the loop below on a script of class T and gives its output and notes.
+template <typename T> TCallNotes RunNoting(bool invert, std::wstring& out)
+{
+    T s;
+    s.m_Invert = invert;
+    s.SetBuffer(L"var x = 0\nfor i = 1 to 10 {\nif (i > 3 && x < 100) {\nincr x\n}\n}\nprint x");
+    s.SetFileName(L"notes.k");
+    s.SetLoaded(true);
+    const ktest::TOutcome o = ktest::ParseAndRun(s);
+    EXPECT_EQ(o.code, 0) << o.detail;
+    out = o.out;
+    return s;
+}
+
+TEST(ScriptLookupCacheTest, DerivedBlockAndConditionCallsSeeEveryRun)
+{
+    // The loop's if has a compiled condition; a derived class still gets each call it
+    // overrides, in order, and what its ExecuteLogExpr returns decides the if.
+    for (bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "inverted" : "as evaluated");
+        std::wstring all = L"E";
+        for (int i = 1; i <= 10; ++i)
+            all += (i > 3) != invert ? L"CEL" : L"C";
+        all += L"L";
+        const auto only = [&](wchar_t kind) {
+            std::wstring s;
+            for (wchar_t c : all)
+                if (c == kind)
+                    s += c;
+            return s;
+        };
+        const std::wstring runs = invert ? L"3" : L"7";
+        std::wstring out;
+        EXPECT_EQ(RunNoting<CAllNoting>(invert, out).m_Calls, all);
+        EXPECT_EQ(out, runs);
+        EXPECT_EQ(RunNoting<CConditionNoting>(invert, out).m_Calls, only(L'C'));
+        EXPECT_EQ(out, runs);
+        if (!invert) {
+            EXPECT_EQ(RunNoting<CEnterNoting>(false, out).m_Calls, only(L'E'));
+            EXPECT_EQ(out, runs);
+            EXPECT_EQ(RunNoting<CLeaveNoting>(false, out).m_Calls, only(L'L'));
+            EXPECT_EQ(out, runs);
+        }
+        // for, then per round the if, the for's brace and, when the block runs, incr and
+        // the if's brace; then print and the end of the program.
+        EXPECT_EQ(RunNoting<CAllNoting>(invert, out).m_Units, 1 + 10 * 2 + (invert ? 3 : 7) * 2 + 2);
     }
 }
 
