@@ -151,9 +151,6 @@ bool CIniFile::GetExpression(const qvstring& line, qvstring& key, qvstring& valu
 {
     key.clear();
     value.clear();
-    // Both parts are taken into their records whole: one block each, not one per doubling.
-    key.reserve(line.size());
-    value.reserve(line.size());
     bool pastEquals = false;
     bool quoteOpen = false;
     bool quoteClosed = false;
