@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cwctype>
+#include <utility>
 
 #include "QVLib/CConfig.h"
 #include "QVLib/CException.h"
@@ -108,7 +109,8 @@ void CIniFile::Parse()
             if (inHeader)
                 Fail(qvT("Invalid header, double '[' found!"), __LINE__, qvT("Parse"), m_ParseLine);
             m_Line.clear();
-            m_Sections.push_back(TSection{expressions, sectionName, m_FileName});
+            m_Sections.push_back(TSection{std::move(expressions), sectionName, m_FileName});
+            expressions.clear();
             expressions.reserve(m_ExpressionReserve);
             inHeader = true;
         } else if (inHeader && !inComment) {
@@ -127,7 +129,8 @@ void CIniFile::Parse()
                 if (!GetExpression(m_Line, key, value))
                     Fail(qvT("Invalid expression found in section: ") + sectionName, __LINE__, qvT("Parse"),
                          m_ParseLine);
-                expressions.push_back(TExpression{key, value, m_ParseLine});
+                m_NulInKeys = m_NulInKeys || key.find(qvT('\0')) != qvstring::npos;
+                expressions.push_back(TExpression{std::move(key), std::move(value), m_ParseLine});
                 m_Line.clear();
             }
             inComment = false;
@@ -222,6 +225,21 @@ qvstring FoldedName(const qvstring& name)
     return folded;
 }
 
+// What a case-blind comparison of the two wide strings (wcscasecmp) answers for equality:
+// characters compared as they are first, lowered only where they differ.
+bool SameName(const qvstring& a, const qvstring& b)
+{
+    for (const qvchar *p = a.c_str(), *q = b.c_str();; ++p, ++q) {
+        if (*p == *q) {
+            if (*p == 0)
+                return true;
+            continue;
+        }
+        if (std::towlower(static_cast<wint_t>(*p)) != std::towlower(static_cast<wint_t>(*q)))
+            return false;
+    }
+}
+
 } // namespace
 
 int32_t CIniFile::FindSection(const qvstring& section)
@@ -229,16 +247,26 @@ int32_t CIniFile::FindSection(const qvstring& section)
     // Tables are read key by key; scanning every section for each value made loading them
     // quadratic in their size.
     const char* locale = std::setlocale(LC_CTYPE, nullptr);
-    const std::string current = locale ? locale : "";
-    if (m_IndexedSections != m_Sections.size() || m_IndexLocale != current || m_SectionIndex.empty()) {
+    if (!locale)
+        locale = "";
+    if (m_IndexedSections != m_Sections.size() || m_IndexLocale != locale || m_SectionIndex.empty()) {
         m_SectionIndex.clear();
         for (size_t i = 0; i < m_Sections.size(); ++i)
             m_SectionIndex.emplace(FoldedName(m_Sections[i].name), static_cast<int32_t>(i));
         m_IndexedSections = m_Sections.size();
-        m_IndexLocale = current;
+        m_IndexLocale = locale;
+        m_FoundName.clear();
+        m_FoundSection = -1;
     }
+    // A record's keys are read one after the other under the same section name: the answer to
+    // the name asked before is kept (it holds as long as the index it came from).
+    if (m_FoundSection >= 0 && section == m_FoundName)
+        return m_FoundSection;
     const auto found = m_SectionIndex.find(FoldedName(section));
-    return found == m_SectionIndex.end() ? -1 : found->second;
+    const int32_t result = found == m_SectionIndex.end() ? -1 : found->second;
+    m_FoundName = section;
+    m_FoundSection = result;
+    return result;
 }
 
 void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& raw, const qvstring& defaultRaw)
@@ -252,8 +280,13 @@ void CIniFile::GetValue(const qvstring& key, const qvstring& section, qvstring& 
     if (m_LastSection < 0)
         FailAtValue(qvT("Section not found: ") + section, __LINE__, qvT("GetValue"));
 
+    // Keys compare without case up to a first NUL; without a NUL in any of them, keys of another
+    // length cannot be equal and are passed over without a comparison.
+    const bool byLength = !m_NulInKeys && key.find(qvT('\0')) == qvstring::npos;
     for (const TExpression& e : m_Sections[static_cast<size_t>(m_LastSection)].expressions) {
-        if (equals(e.name, key, false)) {
+        if (byLength && e.name.size() != key.size())
+            continue;
+        if (SameName(e.name, key)) {
             raw = e.value;
             m_ValueLine = e.line;
             return;

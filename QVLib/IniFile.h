@@ -127,6 +127,9 @@ private:
     std::unordered_map<qvstring, int32_t> m_SectionIndex;
     size_t m_IndexedSections = 0;
     std::string m_IndexLocale;
+    qvstring m_FoundName;         // the section name FindSection was asked for last
+    int32_t m_FoundSection = -1;  // its answer; -1 when none is kept
+    bool m_NulInKeys = false;     // a key read holds a NUL character
     qvstring m_Buffer;
     qvstring m_FileName; // of the text in the buffer; empty for SetBuffer
     qvstring m_Line;

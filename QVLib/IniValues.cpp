@@ -3,10 +3,10 @@
 
 #include "QVLib/IniFile.h"
 
+#include <charconv>
 #include <cwchar>
 #include <limits>
 #include <locale>
-#include <sstream>
 
 #include "QVLib/CException.h"
 #include "QVLib/CVariant.h"
@@ -46,23 +46,32 @@ uint64_t ParseDigits(const qvstring& text, size_t from)
     return n;
 }
 
+// The defaults are turned into text for every value read: written here without a stream (one
+// stream per value was most of a table's loading time), exactly as the classic locale writes them.
+qvstring Widened(const char* first, const char* last)
+{
+    return qvstring(first, last);
+}
+
 // Numbers are always written with "." as the decimal point.
 qvstring FormatFloat(float value)
 {
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(2);
-    out << value;
-    return out.str();
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof(text), static_cast<double>(value),
+                                                   std::chars_format::fixed, 2);
+    return Widened(text, end.ptr);
+}
+
+template <typename T> qvstring FormatInteger(T value, int base = 10)
+{
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value, base);
+    return Widened(text, end.ptr);
 }
 
 template <typename T> qvstring FormatUnsigned(T value)
 {
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out << static_cast<unsigned long long>(value);
-    return out.str();
+    return FormatInteger(static_cast<unsigned long long>(value));
 }
 
 } // namespace
@@ -125,11 +134,8 @@ unsigned long long CIniFile::GetValue(const qvstring& key, const qvstring& secti
 
 int CIniFile::GetValue(const qvstring& key, const qvstring& section, int defaultValue, bool flags)
 {
-    std::wostringstream def;
-    def.imbue(std::locale::classic());
-    def << defaultValue;
     qvstring raw;
-    GetValue(key, section, raw, def.str());
+    GetValue(key, section, raw, FormatInteger(defaultValue));
 
     int64_t n = 0;
     if (flags) {
@@ -183,11 +189,8 @@ float CIniFile::GetValue(const qvstring& key, const qvstring& section, float def
 
 unsigned int CIniFile::GetHexColorValue(const qvstring& key, const qvstring& section, unsigned int defaultValue)
 {
-    std::wostringstream def;
-    def.imbue(std::locale::classic());
-    def << qvT('#') << std::hex << defaultValue;
     qvstring raw;
-    GetValue(key, section, raw, def.str());
+    GetValue(key, section, raw, qvT('#') + FormatInteger(defaultValue, 16));
 
     unsigned long n = 0;
     if (!raw.empty() && raw[0] == qvT('#'))

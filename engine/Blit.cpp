@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -78,10 +82,66 @@ void executeBlit_TextureCopy_32_to_16(const SBlitJob* job)
     });
 }
 
+// One A1R5G5B5 pixel from the red, green and blue bytes in bits 0-7, 8-15 and 16-23 of rgb.
+inline u64 packed1555(u64 rgb)
+{
+    return 0x8000u | (rgb & 0xF8u) << 7 | (rgb & 0xF800u) >> 6 | (rgb & 0xF80000u) >> 19;
+}
+
+#if defined(__x86_64__)
+// Eight pixels a step: their 24 bytes in two overlapping loads (pixels 0-4 and 3-7), each channel
+// gathered into the low bytes of eight 16-bit lanes, then shifted into place. Returns the pixels done.
+__attribute__((target("ssse3"))) u32 rowTo1555Ssse3(const u8* s, u8* d, u32 width)
+{
+    constexpr char z = -128; // a shuffle index that gives 0
+    const __m128i redA = _mm_setr_epi8(0, z, 3, z, 6, z, 9, z, 12, z, z, z, z, z, z, z);
+    const __m128i redB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 7, z, 10, z, 13, z);
+    const __m128i greenA = _mm_setr_epi8(1, z, 4, z, 7, z, 10, z, 13, z, z, z, z, z, z, z);
+    const __m128i greenB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 8, z, 11, z, 14, z);
+    const __m128i blueA = _mm_setr_epi8(2, z, 5, z, 8, z, 11, z, 14, z, z, z, z, z, z, z);
+    const __m128i blueB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 9, z, 12, z, 15, z);
+    const __m128i top5 = _mm_set1_epi16(0xF8), alpha = _mm_set1_epi16(static_cast<short>(0x8000));
+    u32 x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3 + 8));
+        const __m128i r = _mm_or_si128(_mm_shuffle_epi8(a, redA), _mm_shuffle_epi8(b, redB));
+        const __m128i g = _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
+        const __m128i bl = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(alpha, _mm_slli_epi16(_mm_and_si128(r, top5), 7)),
+            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, top5), 2), _mm_srli_epi16(bl, 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    return x;
+}
+#endif
+
 void executeBlit_TextureCopy_24_to_16(const SBlitJob* job)
 {
+#if defined(__x86_64__)
+    static const bool haveSsse3 = __builtin_cpu_supports("ssse3");
+#endif
     forEachRow(job, [&](const u8* s, u8* d) {
-        for (u32 x = 0; x < job->width; ++x) {
+        u32 x = 0;
+#if defined(__x86_64__)
+        if (haveSsse3)
+            x = rowTo1555Ssse3(s, d, job->width);
+#endif
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four pixels a step: their twelve bytes in two loads, the four results in one store.
+        for (; x + 4 <= job->width; x += 4) {
+            u64 low;
+            u32 high;
+            std::memcpy(&low, s + x * 3, 8);
+            std::memcpy(&high, s + x * 3 + 8, 4);
+            const u64 out = packed1555(low) | packed1555(low >> 24) << 16
+                          | packed1555(low >> 48 | static_cast<u64>(high) << 16) << 32
+                          | packed1555(high >> 8) << 48;
+            std::memcpy(d + x * 2, &out, 8);
+        }
+#endif
+        for (; x < job->width; ++x) {
             const u8* p = s + x * 3;
             store16(d + x * 2, video::R8G8B8toA1R5G5B5(p[0], p[1], p[2]));
         }

@@ -50,17 +50,108 @@ private:
     u64 m_size;
 };
 
+// The block of a 16-, 24- or 32-bit picture's image comes from one spare block that the last
+// such image gave back when it was dropped: the driver makes a texture of each picture and drops
+// the picture at once, so the next one is read into memory already in use instead of fresh
+// pages, which the system would have to fault in and clear. One thread only, as for all images.
+// The spare block is kept (and stays reachable) for the program's life.
+struct SSpareBlock {
+    u8* block = nullptr;
+    size_t capacity = 0;
+};
+SSpareBlock g_spare;
+
+class CRecycledImage : public CImage {
+public:
+    CRecycledImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, u8* block, size_t capacity)
+        : CImage(format, size, block, true, false), m_block(block), m_capacity(capacity)
+    {
+    }
+    ~CRecycledImage() override
+    {
+        // The larger of the two blocks is kept for the next picture.
+        if (m_capacity > g_spare.capacity) {
+            delete[] g_spare.block;
+            g_spare.block = m_block;
+            g_spare.capacity = m_capacity;
+        } else {
+            delete[] m_block;
+        }
+    }
+
+    // An image over the spare block when it is large enough, else over a new block.
+    static CImage* make(ECOLOR_FORMAT format, const core::dimension2d<u32>& size)
+    {
+        const size_t bytes = static_cast<size_t>(IImage::getBitsPerPixelFromFormat(format) / 8) * size.width
+                           * size.height;
+        if (g_spare.block && g_spare.capacity >= bytes) {
+            const SSpareBlock taken = g_spare;
+            g_spare = SSpareBlock();
+            return new CRecycledImage(format, size, taken.block, taken.capacity);
+        }
+        const size_t capacity = bytes ? bytes : 1;
+        u8* block = new u8[capacity];
+        try {
+            return new CRecycledImage(format, size, block, capacity);
+        } catch (...) {
+            delete[] block;
+            throw;
+        }
+    }
+
+private:
+    u8* m_block;
+    size_t m_capacity;
+};
+
+// Puts the rows of a block read in the file's order (bottom row first) into the image's order,
+// swapping blue and red of 24-bit pixels on the way: each pair of rows is exchanged through one
+// row of scratch while both are in the cache.
+void flipRowsInPlace(u8* block, u32 height, size_t pitch, u32 width, bool swapRedBlue)
+{
+    std::vector<u8> scratch(pitch);
+    for (u32 top = 0, bottom = height ? height - 1 : 0; top < bottom; ++top, --bottom) {
+        u8* a = block + pitch * top;
+        u8* b = block + pitch * bottom;
+        if (swapRedBlue) {
+            CColorConverter::convert24BitTo24Bit(a, scratch.data(), static_cast<s32>(width), 1, 0, false, true);
+            CColorConverter::convert24BitTo24Bit(b, a, static_cast<s32>(width), 1, 0, false, true);
+        } else {
+            std::memcpy(scratch.data(), a, pitch);
+            std::memcpy(a, b, pitch);
+        }
+        std::memcpy(b, scratch.data(), pitch);
+    }
+    if (swapRedBlue && (height & 1)) {
+        u8* middle = block + pitch * (height / 2);
+        CColorConverter::convert24BitTo24Bit(middle, middle, static_cast<s32>(width), 1, 0, false, true);
+    }
+}
+
 // Uncompressed 16-, 24- and 32-bit rows need no conversion beyond the flip (and, for 24 bits,
 // the swap of blue and red): each stored row is read straight into its image row.
 IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u64 stride)
 {
     const ECOLOR_FORMAT format = h.BPP == 16 ? CF_A1R5G5B5 : (h.BPP == 24 ? CF_R8G8B8 : CF_A8R8G8B8);
-    CImage* image = new CImage(format, core::dimension2d<u32>(h.Width, h.Height));
+    CImage* image = CRecycledImage::make(format, core::dimension2d<u32>(h.Width, h.Height));
     u8* out = static_cast<u8*>(image->lock());
     const size_t pitch = image->getPitch();
+    const u32 padding = static_cast<u32>(stride - rowBytes);
+    if (padding == 0 && pitch == rowBytes) {
+        // Rows without padding are the image's rows in the other order: one read of the whole
+        // block into the image, then the rows put in place, instead of a read and a copy per row.
+        const u64 bytes = static_cast<u64>(pitch) * h.Height;
+        if (!file->seek(static_cast<long>(h.BitmapDataOffset))
+            || (bytes && file->read(out, static_cast<u32>(bytes)) != static_cast<s32>(bytes))) {
+            image->drop();
+            return nullptr;
+        }
+        flipRowsInPlace(out, h.Height, pitch, h.Width, h.BPP == 24);
+        image->unlock();
+        return image;
+    }
     // The rows follow each other with their padding of at most 3 bytes: after the first seek
     // they are read in turn, the padding read past, without a seek (a system call) for each.
-    const u32 padding = static_cast<u32>(stride - rowBytes);
     for (u32 r = 0; r < h.Height; ++r) {
         u8* row = out + pitch * (h.Height - 1 - r);
         u8 skipped[3];

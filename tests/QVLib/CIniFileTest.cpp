@@ -165,6 +165,35 @@ TEST(CIniFileTest, LookupErrorsAndStringDefaults)
     }
 }
 
+TEST(CIniFileTest, LookupsFindTheFirstMatchWhateverCameBefore)
+{
+    // Keys and section names without case; the first matching key of the first matching
+    // section wins, however the lookups before it went (same section, another one, a miss).
+    CIniFile ini = Parsed(qvT("[a]\nkey = 1\nKEY = 2\nkeys = 3\n[b]\nKey = 5\n[A]\nkey = 9\n"));
+    struct Row {
+        const qvchar* section;
+        const qvchar* key;
+        int expected;
+    };
+    const Row rows[] = {
+        {qvT("a"), qvT("Key"), 1}, {qvT("a"), qvT("keys"), 3}, {qvT("a"), qvT("ke"), -1}, {qvT("b"), qvT("KEY"), 5},
+        {qvT("A"), qvT("key"), 1}, {qvT("b"), qvT("keys"), -1}, {qvT("a"), qvT("KEYS"), 3}, {qvT("B"), qvT("key"), 5},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ini.GetValue(row.key, row.section, -1), row.expected)
+            << Narrow(row.section) << "/" << Narrow(row.key);
+        EXPECT_EQ(ini.GetLastSection(), row.section[0] == qvT('b') || row.section[0] == qvT('B') ? 2 : 1);
+    }
+
+    // Sections appended by a second parse are found after lookups of the first ones.
+    ini.SetBuffer(qvT("[c]\nkey = 7\n"));
+    ini.Parse();
+    EXPECT_EQ(ini.GetValue(qvT("key"), qvT("c"), -1), 7);
+    EXPECT_EQ(ini.GetValue(qvT("key"), qvT("b"), -1), 5);
+    EXPECT_THROW(ini.GetValue(qvT("key"), qvT("d"), -1), CException);
+    EXPECT_THROW(ini.GetValue(qvT("key"), qvT("d"), -1), CException);
+}
+
 enum EKind { UCHAR, USHORT, UINT, UINT64, INT, BOOL, FLOAT, FLOAT_LOCALE, COLOR };
 
 struct TypedRow {

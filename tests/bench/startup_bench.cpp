@@ -7,7 +7,9 @@
 // and a warm one (the folder of an earlier run of the same program); Mesa keeps its threads. The
 // runs alternate, so that both sides meet the same load of the machine; each ratio is taken
 // within one round. The game's console lines are timed too: the share of the start-up from the
-// first loading step ("Loading localized resources...") to "Displaying menu." is the loading's share.
+// first loading step ("Loading localized resources...") to "Displaying menu." is the loading's share,
+// and within it the pictures ("Loading graphics..." to "Initializing fonts...") and the tables with
+// the scripts ("Loading game data..." to "Displaying menu.") are told apart.
 // Beside the wall times, the CPU time of each warm run (all threads, until the program is ended at
 // its frame) holds better on a loaded machine.
 // Arguments: the number of rounds (default 7).
@@ -84,6 +86,8 @@ struct SRun {
     double loadingMs = 0; // "Loading localized resources..." to "Displaying menu."
     double deviceMs = 0;  // the start to "Loading localized resources..." (process, device, window, GL)
     double firstFrameMs = 0; // "Displaying menu." to the frame
+    double picturesMs = 0; // "Loading graphics..." to "Initializing fonts..."
+    double tablesMs = 0;   // "Loading game data..." to "Displaying menu." (the tables and the scripts)
     double cpuMs = 0;     // the CPU time of all the program's threads, up to its end at the frame
 };
 
@@ -118,7 +122,7 @@ SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std
     close(out[1]);
     fcntl(out[0], F_SETFL, O_NONBLOCK);
     std::string lines;
-    double loadingFrom = -1, menuAt = -1;
+    double loadingFrom = -1, menuAt = -1, picturesFrom = -1, fontsAt = -1, tablesFrom = -1;
     const Clock::time_point limit = start + std::chrono::seconds(60);
     while (!run.ok && Clock::now() < limit) {
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {out[0], POLLIN, 0}};
@@ -129,10 +133,15 @@ SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std
         while ((got = read(out[0], buffer, sizeof(buffer))) > 0) {
             lines.append(buffer, static_cast<size_t>(got));
             const double now = Ms(start, Clock::now());
-            if (loadingFrom < 0 && lines.find("Loading localized resources...") != std::string::npos)
-                loadingFrom = now;
-            if (menuAt < 0 && lines.find("Displaying menu.") != std::string::npos)
-                menuAt = now;
+            const auto seen = [&](double& at, const char* line) {
+                if (at < 0 && lines.find(line) != std::string::npos)
+                    at = now;
+            };
+            seen(loadingFrom, "Loading localized resources...");
+            seen(picturesFrom, "Loading graphics...");
+            seen(fontsAt, "Initializing fonts...");
+            seen(tablesFrom, "Loading game data...");
+            seen(menuAt, "Displaying menu.");
         }
         while (XPending(display)) {
             XEvent event;
@@ -153,11 +162,13 @@ SRun RunOnce(Display* display, const SDamage& damage, int damageEvent, const std
     close(out[0]);
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     XSync(display, True);
-    if (argv.size() == 1 && (loadingFrom < 0 || menuAt < 0))
+    if (argv.size() == 1 && (loadingFrom < 0 || menuAt < 0 || picturesFrom < 0 || fontsAt < 0 || tablesFrom < 0))
         run.ok = false;
     run.loadingMs = menuAt - loadingFrom;
     run.deviceMs = loadingFrom;
     run.firstFrameMs = run.frameMs - menuAt;
+    run.picturesMs = fontsAt - picturesFrom;
+    run.tablesMs = menuAt - tablesFrom;
     return run;
 }
 
@@ -209,7 +220,7 @@ int main(int argc, char** argv)
     RunOnce(display, damage, damageEvent, bare, bareWarm);
 
     std::vector<double> gameCold, gameHot, bareCold, bareHot, ratioCold, ratioHot, loading, loadingShare, device,
-        firstFrame, gameCpu, bareCpu, ratioCpu;
+        firstFrame, gameCpu, bareCpu, ratioCpu, pictures, tables;
     for (int round = 0; round < rounds; ++round) {
         const SRun gc = RunOnce(display, damage, damageEvent, game, FreshDir(here, "cold"));
         const SRun bc = RunOnce(display, damage, damageEvent, bare, FreshDir(here, "cold"));
@@ -229,6 +240,8 @@ int main(int argc, char** argv)
         loadingShare.push_back(gw.loadingMs / gw.frameMs);
         device.push_back(gw.deviceMs);
         firstFrame.push_back(gw.firstFrameMs);
+        pictures.push_back(gw.picturesMs);
+        tables.push_back(gw.tablesMs);
         gameCpu.push_back(gw.cpuMs);
         bareCpu.push_back(bw.cpuMs);
         ratioCpu.push_back(gw.cpuMs / bw.cpuMs);
@@ -250,6 +263,8 @@ int main(int argc, char** argv)
     PrintMinMedian("  CPU game / bare, warm     %7.2f / %7.2f\n", ratioCpu);
     PrintMinMedian("  the game's loading (pictures, fonts, skin, tables, scripts) %.1f / %.1f ms", loading);
     PrintMinMedian(", %.0f %% / %.0f %% of its warm start-up\n", loadingShare, 100);
+    PrintMinMedian("    of it the pictures                             %.1f / %.1f ms\n", pictures);
+    PrintMinMedian("    of it the tables and the scripts                %.1f / %.1f ms\n", tables);
     PrintMinMedian("  before it (process, device, window, GL context)  %.1f / %.1f ms\n", device);
     PrintMinMedian("  after it, the first menu frame                   %.1f / %.1f ms\n", firstFrame);
     XCloseDisplay(display);

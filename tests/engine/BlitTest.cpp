@@ -31,6 +31,28 @@ void expectBox(CImage* d, u32 marker, int x0, int y0, int x1, int y1)
         }
 }
 
+TEST(BlitTest, TwentyFourToSixteenBitsOfEveryWidth)
+{
+    // Rows of every length up to a few groups of pixels, from a source region that starts
+    // inside its row, each pixel the top five bits of red, green and blue and the alpha bit.
+    for (u32 width = 1; width <= 13; ++width) {
+        Img s(CF_R8G8B8, width + 3, 2), d(CF_A1R5G5B5, width, 2);
+        u8* in = static_cast<u8*>(s.p->lock());
+        for (u32 i = 0; i < (width + 3) * 2 * 3; ++i)
+            in[i] = static_cast<u8>(i * 37 + 11);
+        const rect<s32> from(2, 0, s32(width) + 2, 2);
+        s.p->copyTo(d.p, vector2d<s32>(0, 0), from);
+        const u8* out = static_cast<const u8*>(d.p->lock());
+        for (u32 y = 0; y < 2; ++y)
+            for (u32 x = 0; x < width; ++x) {
+                const u8* p = in + (y * (width + 3) + x + 2) * 3;
+                u16 got;
+                std::memcpy(&got, out + (y * width + x) * 2, 2);
+                ASSERT_EQ(got, 0x8000u | (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)) << width << ": " << x;
+            }
+    }
+}
+
 TEST(BlitTest, ClipsAtEveryEdge)
 {
     struct Case {

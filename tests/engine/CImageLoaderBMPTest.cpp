@@ -162,6 +162,48 @@ TEST(CImageLoaderBMPTest, DirectDepths)
     EXPECT_EQ(l32.at(1, 0), 0x80DDEEFFu);
 }
 
+TEST(CImageLoaderBMPTest, RowsWithoutPaddingComeInImageOrder)
+{
+    // Rows of a multiple of four bytes are read as one block and put in order afterwards: an
+    // odd and an even number of rows, in 24 bits (blue and red swapped) and 32 bits.
+    for (u32 height : {1u, 2u, 3u, 4u}) {
+        BmpFields b24;
+        b24.width = 4;
+        b24.height = height;
+        for (u32 i = 0; i < 12 * height; ++i)
+            b24.pixels += char(i + 1);
+        Loaded l24(makeBmp(b24));
+        ASSERT_TRUE(l24.image);
+        const u8* p = static_cast<const u8*>(l24.image->lock());
+        for (u32 y = 0; y < height; ++y)
+            for (u32 i = 0; i < 12; ++i) {
+                const u32 stored = (height - 1 - y) * 12 + (i / 3) * 3 + 2 - i % 3; // bottom-up, B G R
+                ASSERT_EQ(p[y * 12 + i], stored + 1) << height << ": " << y << "," << i;
+            }
+
+        BmpFields b32;
+        b32.width = 1;
+        b32.height = height;
+        b32.bpp = 32;
+        for (u32 i = 0; i < 4 * height; ++i)
+            b32.pixels += char(0x10 + i);
+        Loaded l32(makeBmp(b32));
+        ASSERT_TRUE(l32.image);
+        for (u32 y = 0; y < height; ++y) {
+            const u32 r = height - 1 - y, first = 0x10 + 4 * r;
+            EXPECT_EQ(l32.at(0, y), (first + 3) << 24 | (first + 2) << 16 | (first + 1) << 8 | first) << height;
+        }
+    }
+
+    // A file one byte short of its last row is refused.
+    BmpFields shortFile;
+    shortFile.width = 4;
+    shortFile.height = 2;
+    shortFile.pixels = std::string(23, char(1));
+    shortFile.dataSize = 24;
+    EXPECT_EQ(load(makeBmp(shortFile)), nullptr);
+}
+
 TEST(CImageLoaderBMPTest, RunLengthFiles)
 {
     BmpFields r8;
