@@ -93,17 +93,17 @@ std::wstring CMonster::GetStatName(EGrammarCase grammarCase, bool capital) const
     const TMonsterInfo* info = GetTypeInfo();
     if (!info)
         return std::wstring();
-    std::wstring name;
+    const std::wstring* name = nullptr;
     switch (grammarCase) {
     case CASE_NA:
-    case CASE_M: name = info->name; break;
-    case CASE_D: name = info->named; break;
-    case CASE_B: name = info->nameb; break;
-    case CASE_MD: name = info->namemd; break;
-    case CASE_MM: name = info->namem; break;
-    default: break;
+    case CASE_M: name = &info->name; break;
+    case CASE_D: name = &info->named; break;
+    case CASE_B: name = &info->nameb; break;
+    case CASE_MD: name = &info->namemd; break;
+    case CASE_MM: name = &info->namem; break;
+    default: return std::wstring();
     }
-    return capital ? qv::up_first(name) : name;
+    return capital ? qv::up_first(*name) : *name;
 }
 
 bool CMonster::AddState(EStateType type, bool stack, unsigned short turns, unsigned int param)

@@ -43,9 +43,10 @@ CHero* Hero()
     return game ? game->m_pHero : nullptr;
 }
 
-std::wstring Text(const wchar_t* id)
+// The table's own text: valid until the table changes or another id is missing.
+const std::wstring& Text(const wchar_t* id)
 {
-    return CreatureStrings().GetString(id);
+    return CreatureStrings().GetStringRef(id);
 }
 
 void Log(const std::wstring& text, ELogMsgType type)
@@ -133,7 +134,7 @@ void CMonster::Attack()
         hero->AddState(ST_VAMPIRE, false, 0xFFFF, 0);
         hero->m_HeroFlags = static_cast<uint16_t>(hero->m_HeroFlags | 1u);
         if (CGameContext* game = GameContext())
-            game->ImportantMsg(Text(L"STR_GAME_MSG_YOU_ARE_VAMPIRE"), false);
+            game->ImportantMsg(std::wstring(Text(L"STR_GAME_MSG_YOU_ARE_VAMPIRE")), false);
     }
     hero->Defend(attack);
 }
@@ -190,16 +191,22 @@ void CMonster::Defend(TAttackInfo const& attack)
     if (m_States.IsState(ST_SHIELDED))
         damage = qv::fmultiply(damage, 0.5f);
 
+    // The blow's message is built in one string: who strikes whom, then how it went.
     std::wstring message;
-    if (attack.m_AttackType == AT_RANGED)
-        message = CheckedStrf(Text(L"STR_GAME_MSG_RANGEDHIT"), L"%s %s", weaponName(CASE_M), victim) + L", ";
-    else if (byHero)
-        message = CheckedStrf(Text(L"STR_GAME_MSG_ATTACK"), L"%s", victim) + L" ";
-    else if (attacker)
-        message = CheckedStrf(Text(L"STR_GAME_MSG_MON_ATTACKS"), L"%s %s", attacker->GetStatName(CASE_M, true),
-                              victim) + L" ";
-    else
+    message.reserve(128);
+    if (attack.m_AttackType == AT_RANGED) {
+        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_RANGEDHIT"), L"%s %s", weaponName(CASE_M), victim);
+        message += L", ";
+    } else if (byHero) {
+        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_ATTACK"), L"%s", victim);
+        message += L" ";
+    } else if (attacker) {
+        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_MON_ATTACKS"), L"%s %s", attacker->GetStatName(CASE_M, true),
+                          victim);
+        message += L" ";
+    } else {
         message = L" ";
+    }
 
     const TMonsterInfo* info = GetTypeInfo();
     const CGameContext* game = GameContext();
@@ -208,7 +215,10 @@ void CMonster::Defend(TAttackInfo const& attack)
         pronoun = CGrammar::GetMonsterPronoun(Class() == CLASS_NPC, info->flags, *game->m_pConfig);
 
     if (damage == 0) {
-        Log(message + Text(L"STR_GAME_MSG_ATTACK_NO_DMG") + pronoun + L".", LMT_INFO);
+        message += Text(L"STR_GAME_MSG_ATTACK_NO_DMG");
+        message += pronoun;
+        message += L".";
+        Log(message, LMT_INFO);
         return;
     }
     const uint32_t typeHP = info ? info->hp : 0;
@@ -218,7 +228,8 @@ void CMonster::Defend(TAttackInfo const& attack)
                            : ratio >= 0.6f ? L"STR_GAME_MSG_ATTACK_MOD_DMG"
                            : ratio >= 0.3f ? L"STR_GAME_MSG_ATTACK_SER_DMG"
                                            : L"STR_GAME_MSG_ATTACK_CRIT_DMG";
-    Log(message + CheckedStrf(Text(wound), L"%s", pronoun), LMT_INFO);
+    AppendCheckedStrf(message, Text(wound), L"%s", pronoun);
+    Log(message, LMT_INFO);
 
     LoseHP(damage, attacker, nullptr);
     if (m_HP == 0)

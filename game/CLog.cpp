@@ -10,6 +10,7 @@
 #include "game/EngineWrap.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -21,12 +22,45 @@ const wchar_t* const ColourEnd = L"#col#";
 const size_t ColourEndLength = 5;
 
 // Equal without regard to case. Letters change case one for one, so texts of different lengths
-// differ, and most repeats are spelt the same.
+// differ, and most repeats are spelt the same. The log's texts come from C strings (no zero
+// inside), so the case-blind comparison may start at the first character that differs.
 bool SameText(const std::wstring& a, const std::wstring& b)
 {
     if (a.size() != b.size())
         return false;
-    return a == b || qv::equals(a, b, false);
+    if (a == b)
+        return true;
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    const size_t from = static_cast<size_t>(differ.first - a.begin());
+    return qv::equals(a.c_str() + from, b.c_str() + from, false);
+}
+
+// True when text ends with a fold's counter " (x<digits>)#col#" that starts at at, so no other
+// counter follows it.
+bool EndsWithCounter(const std::wstring& text, size_t at)
+{
+    if (at >= text.size() || text.size() - at < 3 + 1 + 1 + ColourEndLength)
+        return false;
+    if (text[at] != L' ' || text[at + 1] != L'(' || text[at + 2] != L'x')
+        return false;
+    const size_t digitsEnd = text.size() - 1 - ColourEndLength;
+    for (size_t i = at + 3; i < digitsEnd; ++i)
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+    return text[digitsEnd] == L')' && std::wmemcmp(text.data() + digitsEnd + 1, ColourEnd, ColourEndLength) == 0;
+}
+
+// The decimal digits of a repeat count, written onto the end of text.
+void AppendCount(std::wstring& text, int count)
+{
+    wchar_t digits[12];
+    size_t at = sizeof(digits) / sizeof(digits[0]);
+    unsigned value = static_cast<unsigned>(count);
+    do {
+        digits[--at] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    text.append(digits + at, sizeof(digits) / sizeof(digits[0]) - at);
 }
 
 } // namespace
@@ -71,7 +105,7 @@ CLog::~CLog()
 
 void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
 {
-    Add(text ? text : L"", type);
+    Add(std::wstring(text ? text : L""), type);
     if (noRefresh)
         return;
     if ((type == 2 || type == 3) && m_pBusy)
@@ -79,7 +113,7 @@ void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
     Refresh();
 }
 
-void CLog::Add(const std::wstring& text, int type)
+void CLog::Add(std::wstring text, int type)
 {
     // The entries from the end that equal the new text are the run of the last entry, when the
     // last one equals it (without regard to case, which is transitive), else none.
@@ -90,19 +124,21 @@ void CLog::Add(const std::wstring& text, int type)
     if (repeats >= 1) {
         size_t from = m_Text.size() >= ColourEndLength ? m_Text.size() - ColourEndLength : 0;
         if (repeats >= 2) {
-            const size_t counter = m_Text.rfind(L" (x");
+            // The counter the last fold wrote, searched for only when the text ends otherwise.
+            const size_t counter = EndsWithCounter(m_Text, m_CounterAt) ? m_CounterAt : m_Text.rfind(L" (x");
             if (counter != std::wstring::npos)
                 from = counter;
         }
         m_Text.erase(from);
         m_Shown = std::min(m_Shown, from);
+        m_CounterAt = from;
         m_Text += L" (x";
-        m_Text += std::to_wstring(repeats + 1);
+        AppendCount(m_Text, repeats + 1);
         m_Text += L")#col#";
     }
-    m_Msgs.push_back(TLogMsg{text, type});
+    m_Msgs.push_back(TLogMsg{std::move(text), type});
     if (repeats == 0)
-        AppendMarkup(text, type);
+        AppendMarkup(m_Msgs.back().m_Text, type);
 }
 
 void CLog::AppendMarkup(const std::wstring& text, int type)

@@ -60,8 +60,8 @@ public:
     eng::gui::CGUIExtendedText* GetTextElement() const;
 
 private:
-    // Folds or appends the markup of one message and records it.
-    void Add(const std::wstring& text, int type);
+    // Folds or appends the markup of one message and records it (the text is kept as given).
+    void Add(std::wstring text, int type);
     void AppendMarkup(const std::wstring& text, int type);
     void Refresh();
 
@@ -69,6 +69,7 @@ private:
     std::vector<TLogMsg> m_Msgs;
     size_t m_Shown = 0;   // m_Text and the element's text agree up to here
     int m_RunLength = 0;  // the last entry and the equal ones right before it
+    size_t m_CounterAt = 0; // where the last fold wrote " (x"
     eng::gui::CGUIPanel* m_pPanel = nullptr;
     eng::gui::CGUIExtendedText* m_pText = nullptr;
     CBitmap m_WarnIcon;

@@ -9,7 +9,8 @@ namespace {
 
 bool IsPolish(const CKestruneConfig& config)
 {
-    return qv::equals(config.GetValue(L"lang").ConvertToString(), L"pl", false);
+    static const std::wstring key = L"lang";
+    return qv::equals(config.GetValue(key).ConvertToString(), L"pl", false);
 }
 
 } // namespace
@@ -32,11 +33,11 @@ bool CGrammar::UsePluralForm(unsigned int n, const CKestruneConfig& config)
 std::wstring CGrammar::GetMonsterPronoun(bool isNpc, unsigned char monsterTypeFlags, const CKestruneConfig& config)
 {
     if (!isNpc && !IsPolish(config))
-        return CStringResource::Game().GetString(L"STR_PRONOUN_IT");
+        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_IT");
     if (monsterTypeFlags & PF_FEMALE)
-        return CStringResource::Game().GetString(L"STR_PRONOUN_HER");
+        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_HER");
     if (monsterTypeFlags & PF_MALE)
-        return CStringResource::Game().GetString(L"STR_PRONOUN_HIM");
+        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_HIM");
     return std::wstring();
 }
 

@@ -84,6 +84,7 @@ void CStringResource::AddString(const std::wstring& text, const std::wstring& id
     const int number = static_cast<int>(m_Strings.size());
     m_Strings.emplace(number, text);
     m_Ids.emplace(id, number);
+    m_Index.valid = false;
 }
 
 void CStringResource::Remove(int number)
@@ -95,18 +96,44 @@ void CStringResource::Remove(int number)
     for (auto id = m_Ids.begin(); id != m_Ids.end(); ++id) {
         if (id->second == number) {
             m_Ids.erase(id);
+            m_Index.valid = false;
             break;
         }
     }
 }
 
+const int* CStringResource::FindNumber(std::wstring_view id)
+{
+    if (!m_Index.valid) {
+        m_Index.numbers.clear();
+        m_Index.numbers.reserve(m_Ids.size());
+        for (const auto& entry : m_Ids)
+            m_Index.numbers.emplace(std::wstring_view(entry.first), entry.second);
+        m_Index.valid = true;
+    }
+    const auto it = m_Index.numbers.find(id);
+    return it == m_Index.numbers.end() ? nullptr : &it->second;
+}
+
 std::wstring CStringResource::GetString(const std::wstring& id)
 {
-    auto it = m_Ids.find(id);
-    if (it == m_Ids.end())
+    const int* number = FindNumber(id);
+    if (!number)
         return RaiseError(id);
-    auto text = m_Strings.find(it->second);
+    auto text = m_Strings.find(*number);
     return text == m_Strings.end() ? std::wstring() : text->second;
+}
+
+const std::wstring& CStringResource::GetStringRef(const wchar_t* id)
+{
+    static const std::wstring none;
+    const int* number = FindNumber(id ? id : L"");
+    if (!number) {
+        m_Missing = RaiseError(id ? id : L"");
+        return m_Missing;
+    }
+    auto text = m_Strings.find(*number);
+    return text == m_Strings.end() ? none : text->second;
 }
 
 std::wstring CStringResource::GetString(int number)

@@ -9,8 +9,11 @@
 // Game()); the game shell hands its table over with SetGame() once it has loaded
 // "errors.txt", and SetGame(nullptr) returns to the default instance.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class CStringResource {
 public:
@@ -26,6 +29,9 @@ public:
     void Remove(int number);
 
     std::wstring GetString(const std::wstring& id);
+    // The same text as GetString(id) gives, by reference: valid until the table is next changed.
+    // A missing id gives what RaiseError gives, kept until the next missing id.
+    const std::wstring& GetStringRef(const wchar_t* id);
     std::wstring GetString(int number);
     int GetIntID(const std::wstring& id);
     bool IsValidID(const std::wstring& id) const;
@@ -33,7 +39,7 @@ public:
     void SetLocNames(std::map<std::wstring, std::wstring>& names);
 
     std::map<int, std::wstring>& GetStrings() { return m_Strings; }
-    std::map<std::wstring, int>& GetIds() { return m_Ids; }
+    const std::map<std::wstring, int>& GetIds() const { return m_Ids; }
 
     std::wstring RaiseError(const std::wstring& id) const;
     std::wstring GetDebugInfo() const;
@@ -47,9 +53,39 @@ public:
     static void SetGame(CStringResource* table);
 
 private:
+    // The numbers of the ids by hashing, made again at the first look-up after a change of the
+    // ids. A copy of the table starts without it (its keys point into the ids of one table).
+    struct TIdIndex {
+        TIdIndex() = default;
+        TIdIndex(const TIdIndex&) {}
+        TIdIndex& operator=(const TIdIndex&)
+        {
+            numbers.clear();
+            valid = false;
+            return *this;
+        }
+        // FNV-1a over the length and the last 12 characters: ids share long prefixes ("STR_GAME_MSG_")
+        // and differ at their ends; equal hashes are told apart by comparing the whole id.
+        struct THash {
+            size_t operator()(std::wstring_view id) const
+            {
+                uint64_t h = (14695981039346656037ull ^ id.size()) * 1099511628211ull;
+                for (size_t i = id.size() > 12 ? id.size() - 12 : 0; i < id.size(); ++i)
+                    h = (h ^ static_cast<uint32_t>(id[i])) * 1099511628211ull;
+                return static_cast<size_t>(h);
+            }
+        };
+        std::unordered_map<std::wstring_view, int, THash> numbers;
+        bool valid = false;
+    };
+
+    const int* FindNumber(std::wstring_view id);
+
     std::map<int, std::wstring> m_Strings;
     std::map<std::wstring, int> m_Ids;
     std::map<std::wstring, std::wstring> m_LocNames;
+    TIdIndex m_Index;
+    std::wstring m_Missing;
     bool m_Quiet = false;
 
     static CStringResource* s_pGame;

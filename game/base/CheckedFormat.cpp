@@ -37,6 +37,52 @@ bool ReadSmallNumber(const qvchar*& p, unsigned& value)
     return true;
 }
 
+bool IsFlag(qvchar c)
+{
+    switch (c) {
+    case L'-':
+    case L'+':
+    case L' ':
+    case L'#':
+    case L'0':
+    case L'\'': return true;
+    default: return false;
+    }
+}
+
+bool IsOtherLength(qvchar c)
+{
+    switch (c) {
+    case L'L':
+    case L'q':
+    case L'j':
+    case L'z':
+    case L'Z':
+    case L't': return true;
+    default: return false;
+    }
+}
+
+bool IsUnsignedConversion(qvchar c)
+{
+    return c == L'u' || c == L'o' || c == L'x' || c == L'X';
+}
+
+bool IsFloatConversion(qvchar c)
+{
+    switch (c) {
+    case L'f':
+    case L'F':
+    case L'e':
+    case L'E':
+    case L'g':
+    case L'G':
+    case L'a':
+    case L'A': return true;
+    default: return false;
+    }
+}
+
 // Parses one conversion after its '%'; p is left after the conversion character. False for
 // anything the checker refuses outright.
 bool ParseConversion(const qvchar*& p, TConversion& out)
@@ -52,7 +98,7 @@ bool ParseConversion(const qvchar*& p, TConversion& out)
     } else {
         p = start;
     }
-    while (*p && std::wcschr(L"-+ #0'", *p)) {
+    while (IsFlag(*p)) {
         out.bare = false;
         ++p;
     }
@@ -83,7 +129,7 @@ bool ParseConversion(const qvchar*& p, TConversion& out)
     } else if (*p == L'l') {
         out.length = LEN_L;
         ++p;
-    } else if (*p && std::wcschr(L"LqjzZt", *p)) {
+    } else if (IsOtherLength(*p)) {
         out.length = LEN_OTHER;
         ++p;
     }
@@ -98,7 +144,7 @@ bool ParseConversion(const qvchar*& p, TConversion& out)
 bool Fits(const TConversion& c, EFormatArg kind)
 {
     const bool shortOrNone = c.length == LEN_NONE || c.length == LEN_H || c.length == LEN_HH;
-    const bool unsignedConv = c.conversion && std::wcschr(L"uoxX", c.conversion);
+    const bool unsignedConv = IsUnsignedConversion(c.conversion);
     switch (kind) {
     case FA_INT:
         return shortOrNone && (c.conversion == L'd' || c.conversion == L'i');
@@ -107,8 +153,7 @@ bool Fits(const TConversion& c, EFormatArg kind)
     case FA_UINT64:
         return c.length == LEN_LL && unsignedConv;
     case FA_DOUBLE:
-        return (c.length == LEN_NONE || c.length == LEN_L) && c.conversion &&
-               std::wcschr(L"fFeEgGaA", c.conversion);
+        return (c.length == LEN_NONE || c.length == LEN_L) && IsFloatConversion(c.conversion);
     case FA_WSTRING:
         // qv::strf turns only a "%s" right after the percent sign into "%ls"; any other "%...s"
         // would read the wide text as narrow.
@@ -117,16 +162,44 @@ bool Fits(const TConversion& c, EFormatArg kind)
     return false;
 }
 
+// The arguments a format names, for the check that numbered ones leave none out.
+class CUsedArguments {
+public:
+    explicit CUsedArguments(size_t count)
+    {
+        if (count > 64)
+            m_Many.assign(count, false);
+    }
+    void Mark(size_t index)
+    {
+        if (m_Many.empty())
+            m_Few |= uint64_t(1) << index;
+        else
+            m_Many[index] = true;
+    }
+    bool IsMarked(size_t index) const { return m_Many.empty() ? (m_Few >> index) & 1 : m_Many[index]; }
+
+private:
+    uint64_t m_Few = 0;
+    std::vector<bool> m_Many;
+};
+
 } // namespace
 
-bool IsFormatSafe(const qvchar* format, const std::vector<EFormatArg>& kinds)
+bool IsFormatSafe(const qvchar* format, const EFormatArg* kinds, size_t count)
 {
     if (!format)
         return false;
-    std::vector<TConversion> conversions;
-    for (const qvchar* p = format; *p;) {
-        if (*p++ != L'%')
-            continue;
+    // One pass: every conversion is read and held against its argument as it comes.
+    bool any = false, numbered = false;
+    size_t next = 0;
+    unsigned highest = 0;
+    CUsedArguments used(count);
+    for (const qvchar* p = format;;) {
+        p = std::wcschr(p, L'%');
+        if (!p)
+            break;
+        ++p;
         if (*p == L'%') {
             ++p;
             continue;
@@ -134,30 +207,29 @@ bool IsFormatSafe(const qvchar* format, const std::vector<EFormatArg>& kinds)
         TConversion c;
         if (!ParseConversion(p, c))
             return false;
-        conversions.push_back(c);
-    }
-    if (conversions.empty())
-        return true;
-
-    const bool numbered = conversions.front().position != 0;
-    std::vector<bool> used(kinds.size(), false);
-    unsigned highest = 0;
-    for (size_t i = 0; i < conversions.size(); ++i) {
-        const TConversion& c = conversions[i];
+        if (!any) {
+            any = true;
+            numbered = c.position != 0;
+        }
         if ((c.position != 0) != numbered)
             return false;
-        const size_t index = numbered ? c.position - 1 : i;
-        if (index >= kinds.size() || !Fits(c, kinds[index]))
+        const size_t index = numbered ? c.position - 1 : next++;
+        if (index >= count || !Fits(c, kinds[index]))
             return false;
-        used[index] = true;
+        used.Mark(index);
         highest = std::max(highest, static_cast<unsigned>(index + 1));
     }
     // Numbered arguments: the C library needs every argument up to the highest named one.
     for (unsigned i = 0; i < highest; ++i) {
-        if (!used[i])
+        if (!used.IsMarked(i))
             return false;
     }
     return true;
+}
+
+bool IsFormatSafe(const qvchar* format, const std::vector<EFormatArg>& kinds)
+{
+    return IsFormatSafe(format, kinds.data(), kinds.size());
 }
 
 bool IsFormatSafe(const std::wstring& format, const std::vector<EFormatArg>& kinds)
@@ -167,6 +239,65 @@ bool IsFormatSafe(const std::wstring& format, const std::vector<EFormatArg>& kin
 }
 
 namespace formatdetail {
+
+bool PutTexts(const qvchar* format, const qvchar* const* texts, size_t count, qvstring& out)
+{
+    // qv::strf's buffer holds 1023 characters and the closing zero.
+    constexpr size_t Longest = 1023;
+    // The first pass checks the conversions and counts the result; the second appends it.
+    size_t lengths[16];
+    if (count > sizeof(lengths) / sizeof(lengths[0]))
+        return false;
+    size_t length = 0, next = 0;
+    for (const qvchar* p = format;;) {
+        const qvchar* percent = std::wcschr(p, L'%');
+        if (!percent) {
+            length += std::wcslen(p);
+            break;
+        }
+        length += static_cast<size_t>(percent - p);
+        p = percent + 1;
+        if (*p == L'%') {
+            ++length;
+            ++p;
+            continue;
+        }
+        if (*p == L'l')
+            ++p;
+        if (*p != L's' || next >= count || !texts[next])
+            return false;
+        lengths[next] = std::wcslen(texts[next]);
+        length += lengths[next++];
+        ++p;
+    }
+    size_t room = std::min(length, Longest);
+    out.reserve(out.size() + room);
+    const auto put = [&out, &room](const qvchar* from, size_t n) {
+        n = std::min(n, room);
+        out.append(from, n);
+        room -= n;
+    };
+    next = 0;
+    for (const qvchar* p = format; room;) {
+        const qvchar* percent = std::wcschr(p, L'%');
+        if (!percent) {
+            put(p, std::wcslen(p));
+            break;
+        }
+        put(p, static_cast<size_t>(percent - p));
+        p = percent + 1;
+        if (*p == L'%') {
+            put(L"%", 1);
+        } else {
+            if (*p == L'l')
+                ++p;
+            put(texts[next], lengths[next]);
+            ++next;
+        }
+        ++p;
+    }
+    return true;
+}
 
 void ReportRefused(const std::wstring& format)
 {

@@ -21,6 +21,7 @@
 
 #include "QVLib/qvstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -35,6 +36,7 @@ enum EFormatArg : unsigned char {
 };
 
 // True when format may be handed to qv::strf with arguments of these kinds, in this order.
+bool IsFormatSafe(const qvchar* format, const EFormatArg* kinds, size_t count);
 bool IsFormatSafe(const qvchar* format, const std::vector<EFormatArg>& kinds);
 bool IsFormatSafe(const std::wstring& format, const std::vector<EFormatArg>& kinds);
 
@@ -61,6 +63,27 @@ template <typename T> constexpr EFormatArg KindOf()
     }
 }
 
+template <typename T> constexpr bool IsText()
+{
+    return KindOf<T>() == FA_WSTRING;
+}
+
+// The characters a "%ls" conversion takes from a text argument: up to its first zero.
+inline const qvchar* TextOf(const std::wstring& text)
+{
+    return text.c_str();
+}
+inline const qvchar* TextOf(const qvchar* text)
+{
+    return text;
+}
+
+// What qv::strf gives for a checked format whose every conversion is a plain "%s" or "%ls" (and
+// "%%"), each taking the next of texts: the format with the texts put in, cut at 1023 characters.
+// Appended to out without the C library's formatter; false (out untouched) when the format holds any other
+// conversion or a text is null, and qv::strf must do it.
+bool PutTexts(const qvchar* format, const qvchar* const* texts, size_t count, qvstring& out);
+
 // Reports a format text that was refused, once per distinct text, on the console.
 void ReportRefused(const std::wstring& format);
 // Programmer error: the built-in format does not fit its own arguments.
@@ -68,17 +91,34 @@ void ReportBadFallback(const qvchar* fallback);
 
 } // namespace formatdetail
 
+// What CheckedStrf gives, appended to out (a message built in one string of the caller's).
+template <typename... A>
+void AppendCheckedStrf(qvstring& out, const std::wstring& format, const qvchar* fallback, const A&... args)
+{
+    static constexpr EFormatArg kinds[sizeof...(A) + 1] = {formatdetail::KindOf<A>()..., FA_INT};
+    const qvchar* chosen = format.c_str();
+    if (!IsFormatSafe(chosen, kinds, sizeof...(A))) {
+        formatdetail::ReportRefused(format);
+        if (!IsFormatSafe(fallback, kinds, sizeof...(A))) {
+            formatdetail::ReportBadFallback(fallback);
+            return;
+        }
+        chosen = fallback;
+    }
+    if constexpr (sizeof...(A) > 0 && (formatdetail::IsText<A>() && ...)) {
+        const qvchar* const texts[] = {formatdetail::TextOf(args)...};
+        if (formatdetail::PutTexts(chosen, texts, sizeof...(A), out))
+            return;
+    }
+    out += qv::strf(chosen, args...);
+}
+
 // qv::strf with format when its conversions fit the arguments' types, else with fallback (the
 // caller's built-in format, which must fit them; a refused format is reported once on the console).
+// Messages made only of texts are put together directly, with the same result.
 template <typename... A> qvstring CheckedStrf(const std::wstring& format, const qvchar* fallback, const A&... args)
 {
-    const std::vector<EFormatArg> kinds = {formatdetail::KindOf<A>()...};
-    if (IsFormatSafe(format, kinds))
-        return qv::strf(format, args...);
-    formatdetail::ReportRefused(format);
-    if (!IsFormatSafe(fallback, kinds)) {
-        formatdetail::ReportBadFallback(fallback);
-        return qvstring();
-    }
-    return qv::strf(fallback, args...);
+    qvstring out;
+    AppendCheckedStrf(out, format, fallback, args...);
+    return out;
 }

@@ -255,13 +255,14 @@ BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(
 // second its layout is run as the frame that follows the turn in play would run it, timed apart
 // ("layout_*") and added to the second ("total_*"). Counters: ms per second beside the worst second
 // of the trim cycle (both without the frames of blows on the hero) in wall time, and in this
-// thread's CPU time (the frames' share of it included; "worst_total_cpu_ms_after_first_trim"
-// leaves out the seconds before the one of the log's first trimming, whose layouts still make the
-// log's lines, runs and glyphs for the first time), the log's messages per second, the frames per
-// second and their cost, and a frame of the game screen with the log as the fight leaves it beside
-// one with a short log. The scene's first frame, drawn before the fight, is timed apart
-// ("first_frame_ms"): it makes the glyph textures and Mesa compiles its shaders, and a frame after
-// the fight that came first would pay that instead of showing the log's share.
+// thread's CPU time (the frames' share of it included; "rest_cpu_ms" without it;
+// "worst_total_cpu_ms_after_first_trim" leaves out the seconds before the one of the log's first
+// trimming, whose layouts still make the log's lines, runs and glyphs for the first time), the
+// log's messages per second, the frames per second and their cost (wall and this thread's CPU),
+// and a frame of the game screen with the log as the fight leaves it beside one with a short log.
+// The scene's first frame, drawn before the fight, is timed apart ("first_frame_ms"): it makes the
+// glyph textures and Mesa compiles its shaders, and a frame after the fight that came first would
+// pay that instead of showing the log's share.
 struct SGameCrowd {
     bench::SBenchPlay play;
     SRoles roles;
@@ -343,7 +344,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
     CLoc& loc = *crowd.play.loc;
     const int count = static_cast<int>(state.range(0));
     double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
-    double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0, worstTrimmedCpu = 0;
+    double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0, worstTrimmedCpu = 0, frameCpu = 0;
     bool trimmed = false;
     unsigned second = 0;
     for (auto _ : state) {
@@ -365,6 +366,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
         // The frames drawn in the turn (blows on the hero), counted and timed apart.
         const unsigned long swaps = bench::SwapCount();
         const double inFrames = bench::FrameSeconds();
+        const double inFramesCpu = bench::FrameCpuSeconds();
         const size_t logged = game.GetLog()->GetMessages().size();
         const double cpu0 = ThreadCpu();
         const auto t0 = Clock::now();
@@ -379,6 +381,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
             const double inFrame = bench::FrameSeconds() - inFrames;
             frames += static_cast<double>(drawn);
             frameSeconds += inFrame;
+            frameCpu += bench::FrameCpuSeconds() - inFramesCpu;
             spent = std::max(0.0, spent - inFrame);
         }
         // The next frame's share: laying out what the second added to the log.
@@ -411,6 +414,9 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["messages_per_second"] = messages / n;
     state.counters["hero_frames"] = frames / n;
     state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;
+    state.counters["hero_frame_cpu_ms"] = frames > 0 ? 1e3 * frameCpu / frames : 0;
+    // The second without the frames of blows on the hero, in CPU time.
+    state.counters["rest_cpu_ms"] = 1e3 * (cpuTotal + layoutCpu - frameCpu) / n;
     state.counters["log_lines"] = static_cast<double>(game.GetLog()->GetMessages().size());
     const auto f0 = Clock::now();
     for (int i = 0; i < 5; ++i)

@@ -103,6 +103,38 @@ TEST(CStringResourceTest, FailedLookups)
     EXPECT_EQ(out.Text(), L"Warning: No name assigned to location k\n");
 }
 
+// The text by reference is GetString's text through every change of the table: ids added, removed,
+// a text replaced in place, lookups after a copy, and missing ids reported as GetString does.
+TEST(CStringResourceTest, TextByReferenceFollowsTheTable)
+{
+    CStringResource r;
+    r.AddString(L"you wound %s", L"STR_GAME_MSG_ATTACK_MOD_DMG");
+    r.AddString(L"you graze %s", L"STR_GAME_MSG_ATTACK_LITTLE_DMG");
+    EXPECT_EQ(r.GetStringRef(L"STR_GAME_MSG_ATTACK_MOD_DMG"), L"you wound %s");
+    r.AddString(L"late", L"LATE");
+    EXPECT_EQ(r.GetStringRef(L"LATE"), L"late") << "an id added after a look-up is found";
+    r.GetStrings()[1] = L"you barely graze %s";
+    EXPECT_EQ(r.GetStringRef(L"STR_GAME_MSG_ATTACK_LITTLE_DMG"), L"you barely graze %s");
+    CStringResource second = r;
+    second.AddString(L"own", L"OWN");
+    EXPECT_EQ(second.GetStringRef(L"LATE"), L"late");
+    EXPECT_EQ(second.GetStringRef(L"OWN"), L"own");
+    r.Remove(0);
+    {
+        CaptureOut out;
+        EXPECT_EQ(r.GetStringRef(L"STR_GAME_MSG_ATTACK_MOD_DMG"), r.GetString(L"STR_GAME_MSG_ATTACK_MOD_DMG"));
+        EXPECT_EQ(r.GetStringRef(L"STR_GAME_MSG_ATTACK_MOD_DMG"), L"STR_GAME_MSG_ATTACK_MOD_DMG");
+        EXPECT_EQ(r.GetStringRef(nullptr), L"");
+        EXPECT_EQ(out.Text(), L"Error - tag not found: STR_GAME_MSG_ATTACK_MOD_DMG\n"
+                              L"Error - tag not found: STR_GAME_MSG_ATTACK_MOD_DMG\n"
+                              L"Error - tag not found: STR_GAME_MSG_ATTACK_MOD_DMG\n"
+                              L"Error - tag not found: \n");
+    }
+    r.SetQuiet(true);
+    EXPECT_EQ(r.GetStringRef(L"OWN"), L"") << "the copy's ids are its own";
+    EXPECT_EQ(r.GetStringRef(L"LATE"), L"late");
+}
+
 // A string file cut off in the middle: the ids after the cut show as themselves,
 // and every lookup of one leaves its line on the console.
 TEST(CStringResourceTest, TruncatedFileReportsEachMissingId)

@@ -112,4 +112,39 @@ TEST(CheckedFormatTest, FormatsWithTheTextOrTheFallback)
     EXPECT_EQ(text.find(L"%s/%n"), text.rfind(L"%s/%n")) << "a refused text is reported once";
 }
 
+// Formats of texts only are put together without the C library: the result must be what
+// qv::strf gives for every shape of such a format, cut at the same 1023 characters, appended
+// after what the string already holds, and a refused format still takes the fallback.
+TEST(CheckedFormatTest, TextsArePutInAsTheFormatterPutsThem)
+{
+    const std::wstring longText(1500, L'w');
+    const std::wstring withZero(L"ab\0cd", 5);
+    const wchar_t* const formats[] = {
+        L"%s attacks %s.", L"%s%s", L"%ls and %s", L"100%% %s %%", L"no conversion", L"", L"%s",
+        L"%s %ls, %-20ls", L"%.1ls|%s", L"%2$ls %1$ls", L"tail %s tail",
+    };
+    const std::wstring firsts[] = {L"Wolf", L"", L"\x142\xF3d\x17A", longText, withZero};
+    CaptureOut out;
+    for (const wchar_t* format : formats)
+        for (const std::wstring& first : firsts) {
+            SCOPED_TRACE(qv::UnicodeToStr(format));
+            const std::wstring second = L"the bear";
+            EXPECT_EQ(qv::strf(format, first, second, second), CheckedStrf(format, L"", first, second, second));
+            std::wstring appended = L"Before: ";
+            AppendCheckedStrf(appended, format, L"", first, second, second);
+            EXPECT_EQ(L"Before: " + qv::strf(format, first, second, second), appended);
+        }
+    // Exactly at the formatter's limit, one over it, and a text passed as a C string.
+    const std::wstring exact(1021, L'e');
+    EXPECT_EQ(qv::strf(L"<%s>", exact), CheckedStrf(L"<%s>", L"", exact));
+    EXPECT_EQ(1023u, CheckedStrf(L"<%s>!", L"", exact).size());
+    EXPECT_EQ(L"a wolf", CheckedStrf(L"a %s", L"", L"wolf"));
+    EXPECT_EQ(L"", out.Text());
+
+    // Refused texts: the fallback, put together the same way; nothing appended for a bad fallback.
+    EXPECT_EQ(L"wolf-bear", CheckedStrf(L"%s %d", L"%s-%s", std::wstring(L"wolf"), std::wstring(L"bear")));
+    EXPECT_EQ(L"wolf-bear", CheckedStrf(L"%n%s", L"%s-%ls", L"wolf", L"bear"));
+    EXPECT_NE(std::wstring::npos, out.Text().find(L"%n%s"));
+}
+
 } // namespace
