@@ -222,8 +222,9 @@ TEST_F(CGUIStatsTest, TheShippedEpitaphReadsAsOneSentenceForEveryCauseInBothLang
                     qv::UTF8Encode(sentence.c_str(), traced);
                     SCOPED_TRACE(traced);
                     EXPECT_NE(std::wstring::npos, sentence.find(L" " + place + L", ")) << "the place, then a comma";
-                    if (cause == DR_CREATURE)
+                    if (cause == DR_CREATURE) {
                         EXPECT_NE(std::wstring::npos, sentence.find(L" " + details.killer.nameb + L" "));
+                    }
                     // One sentence: its only full stop ends it, right after the duration.
                     EXPECT_EQ(1, std::count(sentence.begin(), sentence.end(), L'.'));
                     const std::wstring end = L" " + duration + L".";
