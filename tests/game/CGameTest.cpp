@@ -431,12 +431,18 @@ TEST_F(CGameScreenTest, EachMenuButtonShowsItsToolTipAfterTheRest)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     const int tops[6] = {200, 240, 280, 320, 360, 400};
+    // The first frame makes the glyph textures and the GL driver's state: drawn here, it does not
+    // stretch the first early shot past the tip's second of rest.
+    m_game->DrawAll(true);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(tops[i]);
         const int x = 560;
         const int y = tops[i] + 20;
+        const auto pointed = std::chrono::steady_clock::now();
         PointAt(x, y);
         eng::video::IImage* early = Shot((std::string("game_menu_tip_early_") + std::to_string(i)).c_str());
+        // The pointer has rested at most this long when the early frame looked at the clock.
+        const auto restedAtMost = std::chrono::steady_clock::now() - pointed;
         Pump(1150);
         eng::video::IImage* late = Shot((std::string("game_menu_tip_") + std::to_string(i)).c_str());
         ASSERT_NE(nullptr, early);
@@ -451,7 +457,10 @@ TEST_F(CGameScreenTest, EachMenuButtonShowsItsToolTipAfterTheRest)
                 blueEarly += (e.getBlue() > e.getRed() + 80 && e.getBlue() > e.getGreen() + 40) ? 1 : 0;
                 blueLate += (l.getBlue() > l.getRed() + 80 && l.getBlue() > l.getGreen() + 40) ? 1 : 0;
             }
-        EXPECT_EQ(0, blueEarly);
+        // On a machine too loaded to draw within the second, the early frame says nothing.
+        if (restedAtMost < std::chrono::milliseconds(1000)) {
+            EXPECT_EQ(0, blueEarly);
+        }
         EXPECT_GT(blueLate, 100);
         early->drop();
         late->drop();
