@@ -105,6 +105,7 @@ CLog::~CLog()
 
 void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
 {
+    ++m_Given;
     Add(std::wstring(text ? text : L""), type);
     if (noRefresh)
         return;
