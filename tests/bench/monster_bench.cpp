@@ -263,7 +263,10 @@ BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(
 // trim cycle (both without the frames of blows on the hero) in wall time, and in this thread's CPU
 // time (the frames' share of it included; "rest_cpu_ms" without it;
 // "worst_total_cpu_ms_after_first_trim" leaves out the turns before the one of the log's first
-// trimming, whose layouts still make the log's lines, runs and glyphs for the first time), the
+// trimming, whose layouts still make the log's lines, runs and glyphs for the first time;
+// "worst_total_cpu_ms_in_fight" also the turns of each new scene before its first trimming, in
+// which the pursuers search their first ways to their quarries: the worst of the trim cycles of a
+// fight under way), the
 // log's messages per game second (those of a turn that trims counted too), the frames per game
 // second and their cost (wall and this thread's CPU), and a frame of the game screen with the log
 // as the fight leaves it beside one with a short log. The scene's first frame, drawn before the
@@ -357,7 +360,8 @@ void BM_GameMonsterSecond(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
     double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0, worstTrimmedCpu = 0, frameCpu = 0;
-    bool trimmed = false;
+    double worstFightCpu = 0;
+    bool trimmed = false, sceneTrimmed = false;
     unsigned second = 0;
     double gameSeconds = 0;
     for (auto _ : state) {
@@ -368,6 +372,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
             loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
             game.m_pCurLoc = &loc;
             game.m_pHero->m_HP = 60000;
+            sceneTrimmed = false;
             if (second == 0) {
                 const auto first = Clock::now();
                 game.DrawAll(true);
@@ -391,7 +396,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
         double cpu = ThreadCpu() - cpu0;
         gameSeconds += static_cast<double>(game.GetGameTimeInSeconds() - gs0);
         messages += static_cast<double>(game.GetLog()->GetMessagesGiven() - given);
-        trimmed = trimmed || game.GetLog()->GetMessages().size() < logged;
+        const bool trims = game.GetLog()->GetMessages().size() < logged;
         if (const unsigned long drawn = bench::SwapCount() - swaps) {
             const double inFrame = bench::FrameSeconds() - inFrames;
             frames += static_cast<double>(drawn);
@@ -408,8 +413,12 @@ void BM_GameMonsterSecond(benchmark::State& state)
         layoutCpu += layout;
         worstLayoutCpu = std::max(worstLayoutCpu, layout);
         worstTotalCpu = std::max(worstTotalCpu, cpu + layout);
+        trimmed = trimmed || trims;
+        sceneTrimmed = sceneTrimmed || trims;
         if (trimmed)
             worstTrimmedCpu = std::max(worstTrimmedCpu, cpu + layout);
+        if (sceneTrimmed)
+            worstFightCpu = std::max(worstFightCpu, cpu + layout);
         if (game.m_pHero->m_HP < 30000)
             game.m_pHero->m_HP = 60000;
         ours += spent;
@@ -428,6 +437,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["total_cpu_ms"] = 1e3 * (cpuTotal + layoutCpu) / n;
     state.counters["worst_total_cpu_ms"] = 1e3 * worstTotalCpu;
     state.counters["worst_total_cpu_ms_after_first_trim"] = 1e3 * worstTrimmedCpu;
+    state.counters["worst_total_cpu_ms_in_fight"] = 1e3 * worstFightCpu;
     state.counters["messages_per_second"] = messages / n;
     state.counters["hero_frames"] = frames / n;
     state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;
