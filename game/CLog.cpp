@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 namespace {
 
@@ -105,6 +106,7 @@ CLog::~CLog()
 
 void CLog::Msg(const wchar_t* text, int type, bool noRefresh)
 {
+    ++m_Given;
     Add(std::wstring(text ? text : L""), type);
     if (noRefresh)
         return;
@@ -132,9 +134,9 @@ void CLog::Add(std::wstring text, int type)
         m_Text.erase(from);
         m_Shown = std::min(m_Shown, from);
         m_CounterAt = from;
-        m_Text += L" (x";
+        m_Text.append(L" (x", 3);
         AppendCount(m_Text, repeats + 1);
-        m_Text += L")#col#";
+        m_Text.append(L")#col#", 6);
     }
     m_Msgs.push_back(TLogMsg{std::move(text), type});
     if (repeats == 0)
@@ -143,23 +145,25 @@ void CLog::Add(std::wstring text, int type)
 
 void CLog::AppendMarkup(const std::wstring& text, int type)
 {
+    using namespace std::literals;
     const bool oneLine = m_pConfig ? m_pConfig->m_OneLineLog : false;
     const bool colours = m_pConfig ? m_pConfig->m_LogColors : true;
     const bool images = m_pConfig ? m_pConfig->m_LogImages : true;
+    // The pieces' lengths are known here: each goes on as one counted copy.
+    std::wstring_view separator, icon, colour;
     if (!m_Text.empty())
-        m_Text += oneLine ? L"\n" : L" ";
+        separator = oneLine ? L"\n"sv : L" "sv;
     if (images) {
         if (type == 2 || type == 3)
-            m_Text += L"#img:warn# ";
+            icon = L"#img:warn# "sv;
         else if (type == 1)
-            m_Text += L"#img:info# ";
+            icon = L"#img:info# "sv;
     }
     if (!colours || (type != 2 && type != 3))
-        m_Text += L"#col:white#";
+        colour = L"#col:white#"sv;
     else
-        m_Text += type == 2 ? L"#col:yellow#" : L"#col:red#";
-    m_Text += text;
-    m_Text += ColourEnd;
+        colour = type == 2 ? L"#col:yellow#"sv : L"#col:red#"sv;
+    m_Text.append(separator).append(icon).append(colour).append(text).append(ColourEnd, ColourEndLength);
 }
 
 eng::gui::CGUIExtendedText* CLog::GetTextElement() const
@@ -172,7 +176,8 @@ void CLog::Refresh()
 {
     // Only what changed since the last refresh is laid out anew, and only once the element is
     // drawn: a fight's many messages between two frames are laid out together.
-    m_pText->replaceTailDeferred(static_cast<eng::u32>(m_Shown), m_Text.c_str() + m_Shown);
+    m_pText->replaceTailDeferred(static_cast<eng::u32>(m_Shown), m_Text.c_str() + m_Shown,
+                                 static_cast<eng::u32>(m_Text.size() - m_Shown));
     m_Shown = m_Text.size();
     m_pPanel->scrollToBottom();
 }
@@ -190,7 +195,7 @@ void CLog::Optimize()
     for (const TLogMsg& msg : kept)
         Add(msg.m_Text, msg.m_Type);
     // The whole text is laid out again, at the next frame as a new message is.
-    m_pText->replaceTailDeferred(0, m_Text.c_str());
+    m_pText->replaceTailDeferred(0, m_Text.c_str(), static_cast<eng::u32>(m_Text.size()));
     m_Shown = m_Text.size();
     m_pPanel->scrollToBottom();
 }

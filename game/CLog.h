@@ -54,6 +54,8 @@ public:
 
     const std::wstring& GetText() const { return m_Text; }
     const std::vector<TLogMsg>& GetMessages() const { return m_Msgs; }
+    // Every message given since the log was made, whatever the trimming and clearing dropped.
+    size_t GetMessagesGiven() const { return m_Given; }
     eng::gui::CGUIPanel* GetPanel() const { return m_pPanel; }
     // The element with every message laid out (the log lays out new messages only when the
     // element is drawn or looked at).
@@ -67,6 +69,7 @@ private:
 
     std::wstring m_Text;
     std::vector<TLogMsg> m_Msgs;
+    size_t m_Given = 0;
     size_t m_Shown = 0;   // m_Text and the element's text agree up to here
     int m_RunLength = 0;  // the last entry and the equal ones right before it
     size_t m_CounterAt = 0; // where the last fold wrote " (x"

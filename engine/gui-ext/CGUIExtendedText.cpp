@@ -62,29 +62,33 @@ void CGUIExtendedText::setText(const wchar_t* text)
     layout();
 }
 
-void CGUIExtendedText::storeTail(u32 keep, const wchar_t* tail)
+void CGUIExtendedText::storeTail(u32 keep, const wchar_t* tail, u32 length)
 {
     if (keep > m_text.size())
         keep = m_text.size();
-    const u32 length = Length(tail);
     // Geometric growth: a text that grows by a line at a time is not copied at every line.
     if (keep + length > m_text.capacity())
         m_text.reserve(std::max(keep + length, 2 * m_text.capacity()));
     m_text.truncate(keep);
-    if (tail)
+    if (tail && length > 0)
         m_text.append(tail, length);
     m_pendingFrom = std::min(m_pendingFrom, keep);
 }
 
 void CGUIExtendedText::replaceTail(u32 keep, const wchar_t* tail)
 {
-    storeTail(keep, tail);
+    storeTail(keep, tail, Length(tail));
     updateLayout();
 }
 
 void CGUIExtendedText::replaceTailDeferred(u32 keep, const wchar_t* tail)
 {
-    storeTail(keep, tail);
+    storeTail(keep, tail, Length(tail));
+}
+
+void CGUIExtendedText::replaceTailDeferred(u32 keep, const wchar_t* tail, u32 length)
+{
+    storeTail(keep, tail, tail ? length : 0);
 }
 
 void CGUIExtendedText::updateLayout()

@@ -79,6 +79,8 @@ public:
     // As replaceTail, but the new tail is laid out later (see above); the text is the new one at
     // once. Until then the element's rectangle (getRelativePosition) is that of the last layout.
     void replaceTailDeferred(u32 keep, const wchar_t* tail);
+    // The same with the tail's length given: its first length characters (no zero among them).
+    void replaceTailDeferred(u32 keep, const wchar_t* tail, u32 length);
     // Lays out what replaceTailDeferred left; nothing when nothing waits.
     void updateLayout();
     bool isLayoutPending() const { return m_pendingFrom != NothingPending; }
@@ -144,7 +146,7 @@ private:
 
     // The text from keep on becomes tail; the layout is due again from keep on (or from an earlier
     // change still waiting).
-    void storeTail(u32 keep, const wchar_t* tail);
+    void storeTail(u32 keep, const wchar_t* tail, u32 length);
 
     void layout();
     // Starts a layout from nothing; false when there is no skin or font (the old layout stays).

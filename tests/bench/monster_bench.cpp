@@ -16,6 +16,7 @@
 #include "common/CrowdBench.h"
 #include "common/SwapCounter.h"
 #include "game/CLog.h"
+#include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "world/CLoc.h"
 
@@ -246,23 +247,32 @@ void BM_MonsterDeath(benchmark::State& state)
 BENCHMARK(BM_MonsterDeath)->Arg(50)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The real game object on a scratch copy of the shipped content (its tables, its log window, its
-// frames): the scene of BM_MonsterSecond with monster types named as the shipped ones, every game
-// second one turn of the game's own turn cycle (CGame::EndTurn: the hero, every creature, the
-// clock, the log's trimming on each tenth second), the messages going to the log as in play.
-// range(1): 0 all monsters of one type (repeated lines fold), 1 a type per monster (distinct
-// lines); range(2): 1 the pursuers hunt the hero, whose every blow received draws a frame (their
-// count and cost are told apart). The log lays its new lines out when it is next drawn: after each
-// second its layout is run as the frame that follows the turn in play would run it, timed apart
-// ("layout_*") and added to the second ("total_*"). Counters: ms per second beside the worst second
-// of the trim cycle (both without the frames of blows on the hero) in wall time, and in this
-// thread's CPU time (the frames' share of it included; "rest_cpu_ms" without it;
-// "worst_total_cpu_ms_after_first_trim" leaves out the seconds before the one of the log's first
-// trimming, whose layouts still make the log's lines, runs and glyphs for the first time), the
-// log's messages per second, the frames per second and their cost (wall and this thread's CPU),
-// and a frame of the game screen with the log as the fight leaves it beside one with a short log.
-// The scene's first frame, drawn before the fight, is timed apart ("first_frame_ms"): it makes the
-// glyph textures and Mesa compiles its shaders, and a frame after the fight that came first would
-// pay that instead of showing the log's share.
+// frames): the scene of BM_MonsterSecond with monster types named as the shipped ones, one turn of
+// the game's own turn cycle an iteration (CGame::EndTurn: the clock on second by second until the
+// hero may act again, every creature each second, the log's trimming when the turn ends on a tenth
+// second), the messages going to the log as in play. range(1): 0 all monsters of one type
+// (repeated lines fold), 1 a type per monster (distinct lines); range(2): 1 the pursuers hunt the
+// hero, whose every blow received draws a frame (their count and cost are told apart); range(3): 0
+// the hero as a new game makes him (he acts every fifth second, so a turn holds five game seconds
+// and every other turn ends in a trimming), 1 a hero hasted to act every second (a turn is one game
+// second, the log grows for ten of them and the tenth trims it: the worst turn is the worst game
+// second of the trim cycle). The log lays its new lines out when it is next drawn: after each turn
+// its layout is run as the frame that follows the turn in play would run it, timed apart
+// ("layout_*") and added to the turn ("total_*"). Counters: CPU and wall ms per game second (the
+// turns' time over the game seconds they held; "game_seconds" a turn) beside the worst turn of the
+// trim cycle (both without the frames of blows on the hero) in wall time, and in this thread's CPU
+// time (the frames' share of it included; "rest_cpu_ms" without it;
+// "worst_total_cpu_ms_after_first_trim" leaves out the turns before the one of the log's first
+// trimming, whose layouts still make the log's lines, runs and glyphs for the first time;
+// "worst_total_cpu_ms_in_fight" also the turns of each new scene before its first trimming, in
+// which the pursuers search their first ways to their quarries: the worst of the trim cycles of a
+// fight under way), the
+// log's messages per game second (those of a turn that trims counted too), the frames per game
+// second and their cost (wall and this thread's CPU), and a frame of the game screen with the log
+// as the fight leaves it beside one with a short log. The scene's first frame, drawn before the
+// fight, is timed apart ("first_frame_ms"): it makes the glyph textures and Mesa compiles its
+// shaders, and a frame after the fight that came first would pay that instead of showing the log's
+// share.
 struct SGameCrowd {
     bench::SBenchPlay play;
     SRoles roles;
@@ -295,7 +305,7 @@ uint16_t AddType(CGame& game, const TMonsterInfo& shipped)
     return static_cast<uint16_t>(game.m_Info.monsters.size() - 1);
 }
 
-bool StartCrowd(SGameCrowd& crowd, bool distinct, bool huntHero)
+bool StartCrowd(SGameCrowd& crowd, bool distinct, bool huntHero, bool quickHero)
 {
     bench::SBenchPlay& play = crowd.play;
     play.SetUp([&] {
@@ -327,6 +337,11 @@ bool StartCrowd(SGameCrowd& crowd, bool distinct, bool huntHero)
         play.loc->CreateLoc(L"Bench", Width, Height, 0, 0);
         play.PlaceHero(Width / 2, Height / 2);
         game.m_pHero->m_HP = 60000;
+        if (quickHero) {
+            // Speed 5 x 30 + 40, half again hasted: 285, which acts every second.
+            game.m_pHero->SetAttr(ATTR_DEX, CHero::MaxAttrLevel);
+            game.m_pHero->m_States.Add(ST_HASTED, 60000, false, 0);
+        }
         play.Play(L"The fight begins.");
         play.ok = true;
     });
@@ -336,7 +351,7 @@ bool StartCrowd(SGameCrowd& crowd, bool distinct, bool huntHero)
 void BM_GameMonsterSecond(benchmark::State& state)
 {
     SGameCrowd crowd;
-    if (!StartCrowd(crowd, state.range(1) != 0, state.range(2) != 0)) {
+    if (!StartCrowd(crowd, state.range(1) != 0, state.range(2) != 0, state.range(3) != 0)) {
         state.SkipWithError("no X server, no scratch content or no game");
         return;
     }
@@ -345,8 +360,10 @@ void BM_GameMonsterSecond(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     double ours = 0, worst = 0, frames = 0, frameSeconds = 0, cpuTotal = 0, worstCpu = 0, messages = 0;
     double layoutCpu = 0, worstLayoutCpu = 0, worstTotalCpu = 0, worstTrimmedCpu = 0, frameCpu = 0;
-    bool trimmed = false;
+    double worstFightCpu = 0;
+    bool trimmed = false, sceneTrimmed = false;
     unsigned second = 0;
+    double gameSeconds = 0;
     for (auto _ : state) {
         if (second % SceneSeconds == 0) {
             state.PauseTiming();
@@ -355,6 +372,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
             loc.m_MonsterMap.At(Width / 2, Height / 2) = HERO_MARKER;
             game.m_pCurLoc = &loc;
             game.m_pHero->m_HP = 60000;
+            sceneTrimmed = false;
             if (second == 0) {
                 const auto first = Clock::now();
                 game.DrawAll(true);
@@ -368,15 +386,17 @@ void BM_GameMonsterSecond(benchmark::State& state)
         const double inFrames = bench::FrameSeconds();
         const double inFramesCpu = bench::FrameCpuSeconds();
         const size_t logged = game.GetLog()->GetMessages().size();
+        const size_t given = game.GetLog()->GetMessagesGiven();
+        const uint64_t gs0 = game.GetGameTimeInSeconds();
         const double cpu0 = ThreadCpu();
         const auto t0 = Clock::now();
         game.EndTurn();
         const auto t1 = Clock::now();
         double spent = Seconds(t0, t1);
         double cpu = ThreadCpu() - cpu0;
-        if (game.GetLog()->GetMessages().size() >= logged)
-            messages += static_cast<double>(game.GetLog()->GetMessages().size() - logged);
-        trimmed = trimmed || game.GetLog()->GetMessages().size() < logged;
+        gameSeconds += static_cast<double>(game.GetGameTimeInSeconds() - gs0);
+        messages += static_cast<double>(game.GetLog()->GetMessagesGiven() - given);
+        const bool trims = game.GetLog()->GetMessages().size() < logged;
         if (const unsigned long drawn = bench::SwapCount() - swaps) {
             const double inFrame = bench::FrameSeconds() - inFrames;
             frames += static_cast<double>(drawn);
@@ -393,15 +413,21 @@ void BM_GameMonsterSecond(benchmark::State& state)
         layoutCpu += layout;
         worstLayoutCpu = std::max(worstLayoutCpu, layout);
         worstTotalCpu = std::max(worstTotalCpu, cpu + layout);
+        trimmed = trimmed || trims;
+        sceneTrimmed = sceneTrimmed || trims;
         if (trimmed)
             worstTrimmedCpu = std::max(worstTrimmedCpu, cpu + layout);
+        if (sceneTrimmed)
+            worstFightCpu = std::max(worstFightCpu, cpu + layout);
         if (game.m_pHero->m_HP < 30000)
             game.m_pHero->m_HP = 60000;
         ours += spent;
         worst = std::max(worst, spent);
         state.SetIterationTime(spent);
     }
-    const double n = static_cast<double>(state.iterations());
+    // Per game second: a turn holds as many as the hero waits.
+    const double n = std::max(1.0, gameSeconds);
+    state.counters["game_seconds"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["ms_per_second"] = 1e3 * ours / n;
     state.counters["worst_ms"] = 1e3 * worst;
     state.counters["cpu_ms_per_second"] = 1e3 * cpuTotal / n;
@@ -411,6 +437,7 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["total_cpu_ms"] = 1e3 * (cpuTotal + layoutCpu) / n;
     state.counters["worst_total_cpu_ms"] = 1e3 * worstTotalCpu;
     state.counters["worst_total_cpu_ms_after_first_trim"] = 1e3 * worstTrimmedCpu;
+    state.counters["worst_total_cpu_ms_in_fight"] = 1e3 * worstFightCpu;
     state.counters["messages_per_second"] = messages / n;
     state.counters["hero_frames"] = frames / n;
     state.counters["hero_frame_ms"] = frames > 0 ? 1e3 * frameSeconds / frames : 0;
@@ -430,10 +457,12 @@ void BM_GameMonsterSecond(benchmark::State& state)
     state.counters["frame_ms_short_log"] = 1e3 * Seconds(f1, Clock::now()) / 5;
 }
 BENCHMARK(BM_GameMonsterSecond)
-    ->ArgNames({"monsters", "distinct", "hunt_hero"})
-    ->Args({500, 0, 0})
-    ->Args({500, 1, 0})
-    ->Args({500, 0, 1})
+    ->ArgNames({"monsters", "distinct", "hunt_hero", "quick_hero"})
+    ->Args({500, 0, 0, 0})
+    ->Args({500, 1, 0, 0})
+    ->Args({500, 0, 1, 0})
+    ->Args({500, 0, 0, 1})
+    ->Args({500, 1, 0, 1})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -174,6 +174,7 @@ TEST_F(CLogTest, OptimizeKeepsTheLastFifty)
     EXPECT_EQ(L"100", log->GetMessages().front().m_Text);
     EXPECT_EQ(0u, log->GetText().find(L"#col:white#100#col# #col:white#101#col#"));
     EXPECT_EQ(log->GetText(), Shown()) << "trimming refreshes";
+    EXPECT_EQ(150u, log->GetMessagesGiven()) << "the trimmed ones still count as given";
 
     // A run of repeats cut by the trimming is counted again from its first kept entry, with the
     // flags of now.
@@ -203,6 +204,7 @@ TEST_F(CLogTest, OptimizeKeepsTheLastFifty)
     EXPECT_TRUE(log->GetMessages().empty());
     EXPECT_EQ(L"", log->GetText());
     EXPECT_EQ(L"", Shown());
+    EXPECT_EQ(150u + 150u + 21u, log->GetMessagesGiven());
 }
 
 // The fold as the log's rules state it, rescanning the history for every message: the reference

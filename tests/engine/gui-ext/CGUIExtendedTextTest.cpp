@@ -8,6 +8,7 @@
 
 #include "common/FakeGUI.h"
 
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -551,6 +552,8 @@ TEST_F(CGUIExtendedTextTest, DeferredTailsAreLaidOutWhenTheElementIsLookedAt)
         SCOPED_TRACE(look.name);
         CGUIExtendedText* now = make(60, start.c_str(), box);
         CGUIExtendedText* later = make(60, start.c_str(), box);
+        // Given by length: what follows the tail in its buffer is not taken.
+        CGUIExtendedText* counted = make(60, start.c_str(), box);
         const s32 firstHeight = later->getRelativePosition().getHeight();
         std::wstring text = start;
         for (const Edit& edit : edits) {
@@ -558,19 +561,25 @@ TEST_F(CGUIExtendedTextTest, DeferredTailsAreLaidOutWhenTheElementIsLookedAt)
             text = text.substr(0, keep) + edit.tail;
             now->replaceTail(keep, edit.tail);
             later->replaceTailDeferred(keep, edit.tail);
+            const std::wstring buffer = std::wstring(edit.tail) + L"#col:red# not this";
+            counted->replaceTailDeferred(keep, buffer.c_str(), static_cast<u32>(std::wcslen(edit.tail)));
         }
+        EXPECT_EQ(text, std::wstring(counted->getText()));
         EXPECT_TRUE(later->isLayoutPending());
         EXPECT_EQ(text, std::wstring(later->getText())) << "the text is the new one at once";
         EXPECT_EQ(firstHeight, later->getRelativePosition().getHeight()) << "the rectangle waits for the layout";
         look.run(now);
         look.run(later);
+        look.run(counted);
         EXPECT_FALSE(later->isLayoutPending());
         EXPECT_EQ(Describe(now), Describe(later));
+        EXPECT_EQ(Describe(now), Describe(counted));
         EXPECT_EQ(40, now->getRelativePosition().getHeight()) << "capped by the clip";
         EXPECT_EQ(now->getRelativePosition(), later->getRelativePosition());
         EXPECT_EQ(now->getClippingRect(), later->getClippingRect());
         now->remove();
         later->remove();
+        counted->remove();
     }
     // A whole text set meanwhile takes the place of what waited.
     CGUIExtendedText* e = make(60, start.c_str(), box);
