@@ -7,6 +7,7 @@
 #include "engine/os.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -104,28 +105,32 @@ private:
     size_t m_capacity;
 };
 
-// Puts the rows of a block read in the file's order (bottom row first) into the image's order,
-// swapping blue and red of 24-bit pixels on the way: each pair of rows is exchanged through one
-// row of scratch while both are in the cache.
-void flipRowsInPlace(u8* block, u32 height, size_t pitch, u32 width, bool swapRedBlue)
+// Rows without padding follow each other in the file as one block: they are read in runs of rows
+// of about 16 KB into one piece of scratch, which stays in the first-level cache, and each row is
+// put from there into its image row (bottom row first in the file), blue and red of 24-bit pixels
+// swapped on the way. Few reads, and each byte of the image is written once.
+bool readRowRuns(io::IReadFile* file, u8* out, u32 height, size_t pitch, u32 width, bool swapRedBlue)
 {
-    std::vector<u8> scratch(pitch);
-    for (u32 top = 0, bottom = height ? height - 1 : 0; top < bottom; ++top, --bottom) {
-        u8* a = block + pitch * top;
-        u8* b = block + pitch * bottom;
-        if (swapRedBlue) {
-            CColorConverter::convert24BitTo24Bit(a, scratch.data(), static_cast<s32>(width), 1, 0, false, true);
-            CColorConverter::convert24BitTo24Bit(b, a, static_cast<s32>(width), 1, 0, false, true);
-        } else {
-            std::memcpy(scratch.data(), a, pitch);
-            std::memcpy(a, b, pitch);
+    constexpr size_t RunBytes = 16 * 1024;
+    const u32 rowsPerRun = static_cast<u32>(pitch >= RunBytes ? 1 : RunBytes / pitch);
+    // Not cleared: every byte used is read first.
+    const std::unique_ptr<u8[]> scratch(new u8[pitch * (height < rowsPerRun ? height : rowsPerRun)]);
+    for (u32 done = 0; done < height;) {
+        const u32 rows = height - done < rowsPerRun ? height - done : rowsPerRun;
+        const u64 bytes = static_cast<u64>(pitch) * rows;
+        if (file->read(scratch.get(), static_cast<u32>(bytes)) != static_cast<s32>(bytes))
+            return false;
+        for (u32 r = 0; r < rows; ++r) {
+            const u8* in = scratch.get() + pitch * r;
+            u8* row = out + pitch * (height - 1 - (done + r));
+            if (swapRedBlue)
+                CColorConverter::convert24BitTo24Bit(in, row, static_cast<s32>(width), 1, 0, false, true);
+            else
+                std::memcpy(row, in, pitch);
         }
-        std::memcpy(b, scratch.data(), pitch);
+        done += rows;
     }
-    if (swapRedBlue && (height & 1)) {
-        u8* middle = block + pitch * (height / 2);
-        CColorConverter::convert24BitTo24Bit(middle, middle, static_cast<s32>(width), 1, 0, false, true);
-    }
+    return true;
 }
 
 // Uncompressed 16-, 24- and 32-bit rows need no conversion beyond the flip (and, for 24 bits,
@@ -138,15 +143,11 @@ IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u
     const size_t pitch = image->getPitch();
     const u32 padding = static_cast<u32>(stride - rowBytes);
     if (padding == 0 && pitch == rowBytes) {
-        // Rows without padding are the image's rows in the other order: one read of the whole
-        // block into the image, then the rows put in place, instead of a read and a copy per row.
-        const u64 bytes = static_cast<u64>(pitch) * h.Height;
         if (!file->seek(static_cast<long>(h.BitmapDataOffset))
-            || (bytes && file->read(out, static_cast<u32>(bytes)) != static_cast<s32>(bytes))) {
+            || !readRowRuns(file, out, h.Height, pitch, h.Width, h.BPP == 24)) {
             image->drop();
             return nullptr;
         }
-        flipRowsInPlace(out, h.Height, pitch, h.Width, h.BPP == 24);
         image->unlock();
         return image;
     }

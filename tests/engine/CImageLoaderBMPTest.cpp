@@ -164,9 +164,10 @@ TEST(CImageLoaderBMPTest, DirectDepths)
 
 TEST(CImageLoaderBMPTest, RowsWithoutPaddingComeInImageOrder)
 {
-    // Rows of a multiple of four bytes are read as one block and put in order afterwards: an
-    // odd and an even number of rows, in 24 bits (blue and red swapped) and 32 bits.
-    for (u32 height : {1u, 2u, 3u, 4u}) {
+    // Rows of a multiple of four bytes are read in runs of rows and put in order: an odd and an
+    // even number of rows, and more rows than one run holds, in 24 bits (blue and red swapped)
+    // and 32 bits.
+    for (u32 height : {1u, 2u, 3u, 4u, 6001u}) {
         BmpFields b24;
         b24.width = 4;
         b24.height = height;
@@ -178,7 +179,7 @@ TEST(CImageLoaderBMPTest, RowsWithoutPaddingComeInImageOrder)
         for (u32 y = 0; y < height; ++y)
             for (u32 i = 0; i < 12; ++i) {
                 const u32 stored = (height - 1 - y) * 12 + (i / 3) * 3 + 2 - i % 3; // bottom-up, B G R
-                ASSERT_EQ(p[y * 12 + i], stored + 1) << height << ": " << y << "," << i;
+                ASSERT_EQ(p[y * 12 + i], static_cast<u8>(stored + 1)) << height << ": " << y << "," << i;
             }
 
         BmpFields b32;
@@ -191,7 +192,8 @@ TEST(CImageLoaderBMPTest, RowsWithoutPaddingComeInImageOrder)
         ASSERT_TRUE(l32.image);
         for (u32 y = 0; y < height; ++y) {
             const u32 r = height - 1 - y, first = 0x10 + 4 * r;
-            EXPECT_EQ(l32.at(0, y), (first + 3) << 24 | (first + 2) << 16 | (first + 1) << 8 | first) << height;
+            const auto byte = [first](u32 k) { return (first + k) & 0xFFu; };
+            ASSERT_EQ(l32.at(0, y), byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0)) << height;
         }
     }
 
