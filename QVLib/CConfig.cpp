@@ -5,6 +5,9 @@
 #include "QVLib/Files.h"
 #include "QVLib/IniFile.h"
 
+#include <cwchar>
+#include <cwctype>
+
 namespace qv {
 
 CConfig::CConfig(const qvstring& baseName) : m_FileName(baseName + qvT(".cfg")), m_BaseName(baseName) {}
@@ -12,6 +15,38 @@ CConfig::CConfig(const qvstring& baseName) : m_FileName(baseName + qvT(".cfg")),
 void CConfig::AddValue(const qvstring& name, const CVariant& value)
 {
     m_Values.push_back(SConfigValue{name, CVariant(), value});
+    NamesChanged();
+}
+
+size_t CConfig::TNameIndex::THash::operator()(std::wstring_view name) const
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const wchar_t c : name) {
+        // Only letters change by towlower: the other ASCII characters are hashed as they stand.
+        const bool plain = c < 0x80 && !(c >= L'A' && c <= L'Z');
+        const wint_t lower = plain ? static_cast<wint_t>(c) : std::towlower(static_cast<wint_t>(c));
+        h = (h ^ static_cast<uint32_t>(lower)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
+bool CConfig::TNameIndex::TEqual::operator()(std::wstring_view a, std::wstring_view b) const
+{
+    // Both views end at a zero of their strings (see Find).
+    return a.size() == b.size() && (a == b || ::wcscasecmp(a.data(), b.data()) == 0);
+}
+
+const SConfigValue* CConfig::Find(const qvstring& name) const
+{
+    if (!m_Index.valid) {
+        m_Index.positions.clear();
+        m_Index.positions.reserve(m_Values.size());
+        for (size_t i = 0; i < m_Values.size(); ++i)
+            m_Index.positions.emplace(std::wstring_view(m_Values[i].name.c_str()), i); // the first one stays
+        m_Index.valid = true;
+    }
+    const auto it = m_Index.positions.find(std::wstring_view(name.c_str()));
+    return it == m_Index.positions.end() ? nullptr : &m_Values[it->second];
 }
 
 void CConfig::Reset()
@@ -22,24 +57,21 @@ void CConfig::Reset()
 
 CVariant CConfig::GetValue(const qvstring& name) const
 {
-    for (const SConfigValue& v : m_Values) {
-        if (equals(v.name, name, false))
-            return v.value;
-    }
-    return CVariant();
+    const SConfigValue* v = Find(name);
+    return v ? v->value : CVariant();
 }
 
 void CConfig::SetValue(const qvstring& name, const CVariant& value)
 {
-    for (SConfigValue& v : m_Values) {
-        if (equals(v.name, name, false)) {
-            v.value = value;
-            return;
-        }
-    }
+    if (const SConfigValue* v = Find(name))
+        m_Values[static_cast<size_t>(v - m_Values.data())].value = value;
 }
 
-void CConfig::RemoveAllValues() { m_Values.clear(); }
+void CConfig::RemoveAllValues()
+{
+    m_Values.clear();
+    NamesChanged();
+}
 
 void CConfig::SetFileName(const qvstring& name) { m_FileName = name; }
 
@@ -80,6 +112,7 @@ void CConfig::LoadIni(bool import)
             ini.ImportValues(m_Values);
         else
             m_Values.clear();
+        NamesChanged();
         return;
     }
     Reset();
@@ -105,6 +138,7 @@ void CConfig::LoadXml(bool import)
             const CXmlNode* child = root->GetChild(i);
             m_Values.push_back(SConfigValue{child->GetName(), CVariant(), CVariant(child->GetValue())});
         }
+        NamesChanged();
         return;
     }
     for (SConfigValue& v : m_Values) {

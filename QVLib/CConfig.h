@@ -6,7 +6,10 @@
 // loads; Save writes every current value. Lookups by name ignore case and the
 // first match wins.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "QVLib/CVariant.h"
@@ -69,6 +72,38 @@ protected:
     qvstring m_FileName;
     qvstring m_BaseName;
     std::vector<SConfigValue> m_Values;
+
+    // Where the first setting of each name is, made again at the first look-up after
+    // m_Values changed its names or order: whoever does that calls NamesChanged().
+    void NamesChanged() { m_Index.valid = false; }
+
+private:
+    // The names are hashed and compared without regard to case, as equals() compares them
+    // (each up to its first zero). A copy starts without it: its keys point into the names
+    // of one instance.
+    struct TNameIndex {
+        TNameIndex() = default;
+        TNameIndex(const TNameIndex&) {}
+        TNameIndex& operator=(const TNameIndex&)
+        {
+            positions.clear();
+            valid = false;
+            return *this;
+        }
+        struct THash {
+            size_t operator()(std::wstring_view name) const;
+        };
+        struct TEqual {
+            bool operator()(std::wstring_view a, std::wstring_view b) const;
+        };
+        std::unordered_map<std::wstring_view, size_t, THash, TEqual> positions;
+        bool valid = false;
+    };
+
+    // The first setting of that name, or null.
+    const SConfigValue* Find(const qvstring& name) const;
+
+    mutable TNameIndex m_Index;
 };
 
 } // namespace qv

@@ -191,18 +191,29 @@ void CMonster::Defend(TAttackInfo const& attack)
     if (m_States.IsState(ST_SHIELDED))
         damage = qv::fmultiply(damage, 0.5f);
 
-    // The blow's message is built in one string: who strikes whom, then how it went.
+    // The blow's message is built in one string: who strikes whom, then how it went. Its texts are
+    // kept from blow to blow while the table stays as it is.
+    static CTableFormat rangedHit(L"STR_GAME_MSG_RANGEDHIT");
+    static CTableFormat heroHits(L"STR_GAME_MSG_ATTACK");
+    static CTableFormat monsterHits(L"STR_GAME_MSG_MON_ATTACKS");
+    static CTableText noDamage(L"STR_GAME_MSG_ATTACK_NO_DMG");
+    static CTableFormat wounds[] = {
+        CTableFormat(L"STR_GAME_MSG_ATTACK_LITTLE_DMG"),
+        CTableFormat(L"STR_GAME_MSG_ATTACK_MOD_DMG"),
+        CTableFormat(L"STR_GAME_MSG_ATTACK_SER_DMG"),
+        CTableFormat(L"STR_GAME_MSG_ATTACK_CRIT_DMG"),
+    };
+    CStringResource& table = CreatureStrings();
     std::wstring message;
     message.reserve(128);
     if (attack.m_AttackType == AT_RANGED) {
-        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_RANGEDHIT"), L"%s %s", weaponName(CASE_M), victim);
+        rangedHit.Append(message, table, L"%s %s", weaponName(CASE_M), victim);
         message += L", ";
     } else if (byHero) {
-        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_ATTACK"), L"%s", victim);
+        heroHits.Append(message, table, L"%s", victim);
         message += L" ";
     } else if (attacker) {
-        AppendCheckedStrf(message, Text(L"STR_GAME_MSG_MON_ATTACKS"), L"%s %s", attacker->GetStatName(CASE_M, true),
-                          victim);
+        monsterHits.Append(message, table, L"%s %s", attacker->GetStatName(CASE_M, true), victim);
         message += L" ";
     } else {
         message = L" ";
@@ -215,7 +226,7 @@ void CMonster::Defend(TAttackInfo const& attack)
         pronoun = CGrammar::GetMonsterPronoun(Class() == CLASS_NPC, info->flags, *game->m_pConfig);
 
     if (damage == 0) {
-        message += Text(L"STR_GAME_MSG_ATTACK_NO_DMG");
+        message += noDamage.Get(table);
         message += pronoun;
         message += L".";
         Log(message, LMT_INFO);
@@ -224,11 +235,11 @@ void CMonster::Defend(TAttackInfo const& attack)
     const uint32_t typeHP = info ? info->hp : 0;
     const uint32_t left = m_HP > damage ? m_HP - damage : 0;
     const long double ratio = typeHP ? static_cast<long double>(static_cast<float>(left)) / typeHP : 0.0L;
-    const wchar_t* wound = ratio >= 0.9f   ? L"STR_GAME_MSG_ATTACK_LITTLE_DMG"
-                           : ratio >= 0.6f ? L"STR_GAME_MSG_ATTACK_MOD_DMG"
-                           : ratio >= 0.3f ? L"STR_GAME_MSG_ATTACK_SER_DMG"
-                                           : L"STR_GAME_MSG_ATTACK_CRIT_DMG";
-    AppendCheckedStrf(message, Text(wound), L"%s", pronoun);
+    CTableFormat& wound = ratio >= 0.9f   ? wounds[0]
+                          : ratio >= 0.6f ? wounds[1]
+                          : ratio >= 0.3f ? wounds[2]
+                                          : wounds[3];
+    wound.Append(message, table, L"%s", pronoun);
     Log(message, LMT_INFO);
 
     LoseHP(damage, attacker, nullptr);

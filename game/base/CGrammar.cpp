@@ -5,12 +5,20 @@
 #include "game/base/CKestruneConfig.h"
 #include "game/base/CStringResource.h"
 
+#include <cwchar>
+
 namespace {
 
 bool IsPolish(const CKestruneConfig& config)
 {
     static const std::wstring key = L"lang";
-    return qv::equals(config.GetValue(key).ConvertToString(), L"pl", false);
+    const std::wstring lang = config.GetValue(key).ConvertToString();
+    // Most codes are told apart without the case-insensitive compare and its locale look-ups: no
+    // other length, and no ASCII character but "p" and "P", lowers to "pl"'s first letter.
+    // (The compare stops at a zero, so the length is counted up to the first one.)
+    if (std::wcslen(lang.c_str()) != 2 || (lang[0] < 0x80 && lang[0] != L'p' && lang[0] != L'P'))
+        return false;
+    return lang == L"pl" || qv::equals(lang, L"pl", false);
 }
 
 } // namespace
@@ -32,12 +40,16 @@ bool CGrammar::UsePluralForm(unsigned int n, const CKestruneConfig& config)
 
 std::wstring CGrammar::GetMonsterPronoun(bool isNpc, unsigned char monsterTypeFlags, const CKestruneConfig& config)
 {
+    // Read on every blow: the texts are looked up again only when the table changes.
+    static CTableText it(L"STR_PRONOUN_IT");
+    static CTableText her(L"STR_PRONOUN_HER");
+    static CTableText him(L"STR_PRONOUN_HIM");
     if (!isNpc && !IsPolish(config))
-        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_IT");
+        return it.Get(CStringResource::Game());
     if (monsterTypeFlags & PF_FEMALE)
-        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_HER");
+        return her.Get(CStringResource::Game());
     if (monsterTypeFlags & PF_MALE)
-        return CStringResource::Game().GetStringRef(L"STR_PRONOUN_HIM");
+        return him.Get(CStringResource::Game());
     return std::wstring();
 }
 

@@ -85,6 +85,33 @@ void CStringResource::AddString(const std::wstring& text, const std::wstring& id
     m_Strings.emplace(number, text);
     m_Ids.emplace(id, number);
     m_Index.valid = false;
+    m_Generation.Next();
+}
+
+void CStringResource::TGeneration::Next()
+{
+    static uint64_t s_Count = 0;
+    value = ++s_Count;
+}
+
+const std::wstring* CStringResource::FindText(const wchar_t* id)
+{
+    static const std::wstring none;
+    const int* number = FindNumber(id ? id : L"");
+    if (!number)
+        return nullptr;
+    auto text = m_Strings.find(*number);
+    return text == m_Strings.end() ? &none : &text->second;
+}
+
+const std::wstring& CTableText::LookUp(CStringResource& table)
+{
+    m_Text = table.FindText(m_Id);
+    if (!m_Text)
+        return table.GetStringRef(m_Id);
+    m_Table = &table;
+    m_Generation = table.GetGeneration();
+    return *m_Text;
 }
 
 void CStringResource::Remove(int number)
@@ -93,6 +120,7 @@ void CStringResource::Remove(int number)
     if (it == m_Strings.end())
         throw qv::CException(qv::strf(L"Couldn't find string %i", number), __LINE__, kSource, L"Remove", false);
     m_Strings.erase(it);
+    m_Generation.Next();
     for (auto id = m_Ids.begin(); id != m_Ids.end(); ++id) {
         if (id->second == number) {
             m_Ids.erase(id);

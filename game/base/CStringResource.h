@@ -38,8 +38,19 @@ public:
     std::wstring GetLocName(const std::wstring& key) const;
     void SetLocNames(std::map<std::wstring, std::wstring>& names);
 
-    std::map<int, std::wstring>& GetStrings() { return m_Strings; }
+    // Writable: the table counts each call as a change of its texts.
+    std::map<int, std::wstring>& GetStrings()
+    {
+        m_Generation.Next();
+        return m_Strings;
+    }
     const std::map<std::wstring, int>& GetIds() const { return m_Ids; }
+
+    // The entry's text of the id, null when the table has no such id (nothing is printed).
+    const std::wstring* FindText(const wchar_t* id);
+    // Taken anew from one count for all tables at every change of this table's ids or texts (and
+    // by a copy): while it holds, a text FindText gave stays where it is, unchanged.
+    uint64_t GetGeneration() const { return m_Generation.value; }
 
     std::wstring RaiseError(const std::wstring& id) const;
     std::wstring GetDebugInfo() const;
@@ -81,12 +92,50 @@ private:
 
     const int* FindNumber(std::wstring_view id);
 
+    struct TGeneration {
+        TGeneration() { Next(); }
+        TGeneration(const TGeneration&) { Next(); }
+        TGeneration& operator=(const TGeneration&)
+        {
+            Next();
+            return *this;
+        }
+        void Next();
+        uint64_t value = 0;
+    };
+
     std::map<int, std::wstring> m_Strings;
     std::map<std::wstring, int> m_Ids;
     std::map<std::wstring, std::wstring> m_LocNames;
     TIdIndex m_Index;
+    TGeneration m_Generation;
     std::wstring m_Missing;
     bool m_Quiet = false;
 
     static CStringResource* s_pGame;
+};
+
+// One id's text for code that reads it on every message: looked up in the table again only when
+// the table is another one or has changed since. The id must live as long as the holder (a literal).
+class CTableText {
+public:
+    explicit CTableText(const wchar_t* id) : m_Id(id) {}
+
+    // What table.GetStringRef(id) gives.
+    const std::wstring& Get(CStringResource& table)
+    {
+        if (m_Text && m_Table == &table && m_Generation == table.GetGeneration())
+            return *m_Text;
+        return LookUp(table);
+    }
+    // True when the last Get gave the table's own entry (not the text of a missing id).
+    bool IsEntry() const { return m_Text != nullptr; }
+
+private:
+    const std::wstring& LookUp(CStringResource& table);
+
+    const wchar_t* m_Id;
+    const CStringResource* m_Table = nullptr;
+    uint64_t m_Generation = 0;
+    const std::wstring* m_Text = nullptr;
 };

@@ -244,58 +244,33 @@ bool PutTexts(const qvchar* format, const qvchar* const* texts, size_t count, qv
 {
     // qv::strf's buffer holds 1023 characters and the closing zero.
     constexpr size_t Longest = 1023;
-    // The first pass checks the conversions and counts the result; the second appends it.
-    size_t lengths[16];
-    if (count > sizeof(lengths) / sizeof(lengths[0]))
-        return false;
-    size_t length = 0, next = 0;
+    // One pass appends as it reads; any other conversion takes back what was appended.
+    const size_t start = out.size();
+    size_t next = 0;
     for (const qvchar* p = format;;) {
-        const qvchar* percent = std::wcschr(p, L'%');
-        if (!percent) {
-            length += std::wcslen(p);
+        const qvchar* percent = p;
+        while (*percent && *percent != L'%')
+            ++percent;
+        out.append(p, static_cast<size_t>(percent - p));
+        if (!*percent)
             break;
-        }
-        length += static_cast<size_t>(percent - p);
         p = percent + 1;
         if (*p == L'%') {
-            ++length;
+            out.push_back(L'%');
             ++p;
             continue;
         }
         if (*p == L'l')
             ++p;
-        if (*p != L's' || next >= count || !texts[next])
+        if (*p != L's' || next >= count || !texts[next]) {
+            out.resize(start);
             return false;
-        lengths[next] = std::wcslen(texts[next]);
-        length += lengths[next++];
+        }
+        out.append(texts[next++]);
         ++p;
     }
-    size_t room = std::min(length, Longest);
-    out.reserve(out.size() + room);
-    const auto put = [&out, &room](const qvchar* from, size_t n) {
-        n = std::min(n, room);
-        out.append(from, n);
-        room -= n;
-    };
-    next = 0;
-    for (const qvchar* p = format; room;) {
-        const qvchar* percent = std::wcschr(p, L'%');
-        if (!percent) {
-            put(p, std::wcslen(p));
-            break;
-        }
-        put(p, static_cast<size_t>(percent - p));
-        p = percent + 1;
-        if (*p == L'%') {
-            put(L"%", 1);
-        } else {
-            if (*p == L'l')
-                ++p;
-            put(texts[next], lengths[next]);
-            ++next;
-        }
-        ++p;
-    }
+    if (out.size() - start > Longest)
+        out.resize(start + Longest);
     return true;
 }
 

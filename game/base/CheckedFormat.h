@@ -20,6 +20,7 @@
 // conversions must be numbered, and one number may be used more than once with the same kind.
 
 #include "QVLib/qvstring.h"
+#include "game/base/CStringResource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +92,21 @@ void ReportBadFallback(const qvchar* fallback);
 
 } // namespace formatdetail
 
+namespace formatdetail {
+
+// Appends the checked format with its arguments put in.
+template <typename... A> void AppendChecked(qvstring& out, const qvchar* chosen, const A&... args)
+{
+    if constexpr (sizeof...(A) > 0 && (IsText<A>() && ...)) {
+        const qvchar* const texts[] = {TextOf(args)...};
+        if (PutTexts(chosen, texts, sizeof...(A), out))
+            return;
+    }
+    out += qv::strf(chosen, args...);
+}
+
+} // namespace formatdetail
+
 // What CheckedStrf gives, appended to out (a message built in one string of the caller's).
 template <typename... A>
 void AppendCheckedStrf(qvstring& out, const std::wstring& format, const qvchar* fallback, const A&... args)
@@ -105,13 +121,40 @@ void AppendCheckedStrf(qvstring& out, const std::wstring& format, const qvchar* 
         }
         chosen = fallback;
     }
-    if constexpr (sizeof...(A) > 0 && (formatdetail::IsText<A>() && ...)) {
-        const qvchar* const texts[] = {formatdetail::TextOf(args)...};
-        if (formatdetail::PutTexts(chosen, texts, sizeof...(A), out))
-            return;
-    }
-    out += qv::strf(chosen, args...);
+    formatdetail::AppendChecked(out, chosen, args...);
 }
+
+// A table text used as a format at one place of the code, every time with arguments of the same
+// kinds: the text is looked up and checked again only when the table has changed since it passed.
+class CTableFormat {
+public:
+    explicit CTableFormat(const wchar_t* id) : m_Text(id) {}
+
+    template <typename... A>
+    void Append(qvstring& out, CStringResource& table, const qvchar* fallback, const A&... args)
+    {
+        static constexpr EFormatArg kinds[sizeof...(A) + 1] = {formatdetail::KindOf<A>()..., FA_INT};
+        const std::wstring& format = m_Text.Get(table);
+        if (m_Passed != &format || m_Kinds != kinds || m_Generation != table.GetGeneration()) {
+            m_Passed = nullptr;
+            if (!m_Text.IsEntry() || !IsFormatSafe(format.c_str(), kinds, sizeof...(A))) {
+                AppendCheckedStrf(out, format, fallback, args...);
+                return;
+            }
+            m_Passed = &format;
+            m_Kinds = kinds;
+            m_Generation = table.GetGeneration();
+        }
+        formatdetail::AppendChecked(out, format.c_str(), args...);
+    }
+
+private:
+    CTableText m_Text;
+    // The text that passed for those kinds while the table had that generation.
+    const std::wstring* m_Passed = nullptr;
+    const EFormatArg* m_Kinds = nullptr;
+    uint64_t m_Generation = 0;
+};
 
 // qv::strf with format when its conversions fit the arguments' types, else with fallback (the
 // caller's built-in format, which must fit them; a refused format is reported once on the console).

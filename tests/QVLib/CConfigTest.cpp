@@ -67,6 +67,65 @@ TEST(CConfigTest, ValuesDefaultsAndNames)
     EXPECT_TRUE(config.GetValues().empty());
 }
 
+// Look-ups go through an index of the names: it must give what a scan of the list in order gives
+// after every change of the names, in every instance.
+TEST(CConfigTest, LookUpsFollowEveryChangeOfTheNames)
+{
+    ktest::ScratchDir dir;
+    const auto scan = [](const CConfig& config, const std::wstring& name) {
+        for (const qv::SConfigValue& v : config.GetValues())
+            if (qv::equals(v.name, name, false))
+                return v.value.ConvertToString();
+        return std::wstring(L"(none)");
+    };
+    const auto expectAsScan = [&scan](const CConfig& config, const char* step) {
+        SCOPED_TRACE(step);
+        for (const wchar_t* name : {L"lang", L"LANG", L"Fps_Limit", L"seed", L"\u0104b", L"\u0105B", L"new", L""}) {
+            const CVariant value = config.GetValue(name);
+            EXPECT_EQ(value.GetType() == qv::VT_NONE ? std::wstring(L"(none)") : value.ConvertToString(),
+                      scan(config, name))
+                << qv::UnicodeToStr(name);
+        }
+    };
+    CConfig config(L"config");
+    expectAsScan(config, "empty");
+    AddGameSettings(config);
+    config.Reset();
+    expectAsScan(config, "the game's settings");
+    config.AddValue(L"LANG", CVariant(L"second"));
+    config.AddValue(L"\u0104B", CVariant(L"upper"));
+    config.AddValue(L"\u0105b", CVariant(L"lower"));
+    config.Reset();
+    EXPECT_EQ(config.GetValue(L"Lang").ToString(), L"en") << "the first of equal names wins";
+    config.SetValue(L"lAnG", CVariant(L"pl"));
+    EXPECT_EQ(config.GetValues()[0].value.ToString(), L"pl");
+    EXPECT_EQ(config.GetValues()[6].value.ToString(), L"second");
+    expectAsScan(config, "names added after a look-up");
+
+    CConfig copy = config;
+    copy.AddValue(L"new", CVariant(1));
+    copy.Reset();
+    config.RemoveAllValues();
+    expectAsScan(config, "removed");
+    expectAsScan(copy, "a copy, its original emptied");
+    config.AddValue(L"new", CVariant(2));
+    config.Reset();
+    expectAsScan(config, "added again");
+
+    for (const qv::EConfigType type : {qv::CT_INI, qv::CT_XML}) {
+        copy.SetType(type, qv::CE_UTF8);
+        copy.Save();
+        CConfig imported(L"config");
+        imported.AddValue(L"seed", CVariant(1));
+        EXPECT_EQ(imported.GetValue(L"seed").GetType(), qv::VT_NONE);
+        imported.SetType(type, qv::CE_UTF8);
+        imported.Load(true);
+        imported.Reset();
+        expectAsScan(imported, type == qv::CT_INI ? "imported from INI" : "imported from XML");
+        EXPECT_EQ(imported.GetValue(L"new").ToString(), L"1");
+    }
+}
+
 TEST(CConfigTest, IniSaveAndLoad)
 {
     ktest::ScratchDir dir;

@@ -31,7 +31,8 @@ TEST(CGrammarTest, PluralFormByLanguage)
         {L"pl", 24, true},   {L"pl", 25, false},  {L"pl", 28, false},  {L"pl", 34, true},  {L"pl", 100, false},
         {L"pl", 102, true},  {L"pl", 112, true},  {L"pl", 114, true} , {L"pl", 122, true}, {L"pl", 4294967294u, true},
         {L"PL", 3, true},    {L"PL", 5, false},   {L"en", 0, true},    {L"en", 1, false},  {L"en", 2, true},
-        {L"en", 22, true},   {L"xx", 1, false},   {L"xx", 7, true},
+        {L"en", 22, true},   {L"xx", 1, false},   {L"xx", 7, true},    {L"Pl", 5, false},  {L"pL", 5, false},
+        {L"p", 5, true},     {L"pol", 5, true},   {L"", 5, true},      {L"\u0142l", 5, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.n) + " " + qv::UnicodeToStr(r.lang));

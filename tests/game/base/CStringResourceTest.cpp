@@ -135,6 +135,43 @@ TEST(CStringResourceTest, TextByReferenceFollowsTheTable)
     EXPECT_EQ(r.GetStringRef(L"LATE"), L"late");
 }
 
+// A kept text is looked up again after every change of its table and for another table.
+TEST(CStringResourceTest, KeptTextFollowsTheTable)
+{
+    CaptureOut out;
+    CTableText kept(L"STR_PRONOUN_IT");
+    CStringResource r;
+    EXPECT_EQ(kept.Get(r), L"STR_PRONOUN_IT");
+    EXPECT_FALSE(kept.IsEntry());
+    r.AddString(L"it", L"STR_PRONOUN_IT");
+    EXPECT_EQ(kept.Get(r), L"it") << "an id added after a miss";
+    EXPECT_TRUE(kept.IsEntry());
+    r.GetStrings()[0] = L"that";
+    EXPECT_EQ(kept.Get(r), L"that");
+    {
+        CStringResource other;
+        other.AddString(L"ono", L"STR_PRONOUN_IT");
+        EXPECT_EQ(kept.Get(other), L"ono");
+        EXPECT_EQ(kept.Get(r), L"that");
+        CStringResource copy = other;
+        copy.GetStrings()[0] = L"copy's";
+        EXPECT_EQ(kept.Get(copy), L"copy's");
+        EXPECT_EQ(kept.Get(other), L"ono");
+    }
+    for (int i = 0; i < 3; ++i) {
+        // Tables made one after another, likely at one address: each is its own.
+        CStringResource fresh;
+        if (i == 1)
+            fresh.AddString(L"fresh", L"STR_PRONOUN_IT");
+        EXPECT_EQ(kept.Get(fresh), i == 1 ? L"fresh" : L"STR_PRONOUN_IT") << i;
+    }
+    r.Remove(0);
+    EXPECT_EQ(kept.Get(r), L"STR_PRONOUN_IT") << "a removed id";
+    // A missing id is looked up, and reported, at every use.
+    const std::wstring missing = L"Error - tag not found: STR_PRONOUN_IT\n";
+    EXPECT_EQ(out.Text(), missing + missing + missing + missing);
+}
+
 // A string file cut off in the middle: the ids after the cut show as themselves,
 // and every lookup of one leaves its line on the console.
 TEST(CStringResourceTest, TruncatedFileReportsEachMissingId)

@@ -112,6 +112,40 @@ TEST(CheckedFormatTest, FormatsWithTheTextOrTheFallback)
     EXPECT_EQ(text.find(L"%s/%n"), text.rfind(L"%s/%n")) << "a refused text is reported once";
 }
 
+// A table format kept at one place of the code is checked again whenever its table changes: a text
+// replaced by a bad one is refused at once, and the kinds of another place are checked for themselves.
+TEST(CheckedFormatTest, KeptTableFormatIsCheckedAgainAfterAChange)
+{
+    CaptureOut out;
+    CStringResource table;
+    table.AddString(L"%s hits %s", L"STR_GAME_MSG_MON_ATTACKS");
+    CTableFormat kept(L"STR_GAME_MSG_MON_ATTACKS");
+    const std::wstring bat = L"Bat", rat = L"rat";
+    const auto put = [&](auto... args) {
+        std::wstring message = L"> ";
+        kept.Append(message, table, L"[%s|%s]", args...);
+        return message;
+    };
+    EXPECT_EQ(put(bat, rat), L"> Bat hits rat");
+    EXPECT_EQ(put(rat, bat), L"> rat hits Bat");
+    table.GetStrings()[0] = L"%s hits %n";
+    EXPECT_EQ(put(bat, rat), L"> [Bat|rat]");
+    table.GetStrings()[0] = L"%u bats hit %s";
+    EXPECT_EQ(put(bat, rat), L"> [Bat|rat]");
+    std::wstring numbered = L"> ";
+    kept.Append(numbered, table, L"[%u|%s]", 3u, rat);
+    EXPECT_EQ(numbered, L"> 3 bats hit rat");
+    EXPECT_EQ(put(bat, rat), L"> [Bat|rat]") << "a verdict for other kinds is not taken";
+    table.GetStrings()[0] = L"%s bites %s";
+    EXPECT_EQ(put(bat, rat), L"> Bat bites rat");
+    table.Remove(0);
+    EXPECT_EQ(put(bat, rat), L"> STR_GAME_MSG_MON_ATTACKS");
+    const std::wstring text = out.Text();
+    EXPECT_NE(std::wstring::npos, text.find(L"%s hits %n")) << qv::UnicodeToStr(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"%u bats hit %s")) << qv::UnicodeToStr(text);
+    EXPECT_EQ(std::wstring::npos, text.find(L"%s bites %s")) << qv::UnicodeToStr(text);
+}
+
 // Formats of texts only are put together without the C library: the result must be what
 // qv::strf gives for every shape of such a format, cut at the same 1023 characters, appended
 // after what the string already holds, and a refused format still takes the fallback.
