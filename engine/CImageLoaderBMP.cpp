@@ -112,6 +112,8 @@ private:
 bool readRowRuns(io::IReadFile* file, u8* out, u32 height, size_t pitch, u32 width, bool swapRedBlue)
 {
     constexpr size_t RunBytes = 16 * 1024;
+    if (pitch == 0)
+        return true; // rows of no pixels: nothing to read
     const u32 rowsPerRun = static_cast<u32>(pitch >= RunBytes ? 1 : RunBytes / pitch);
     // Not cleared: every byte used is read first.
     const std::unique_ptr<u8[]> scratch(new u8[pitch * (height < rowsPerRun ? height : rowsPerRun)]);

@@ -197,6 +197,14 @@ TEST(CImageLoaderBMPTest, RowsWithoutPaddingComeInImageOrder)
         }
     }
 
+    // Rows of no pixels read nothing: an image of no width.
+    BmpFields empty;
+    empty.width = 0;
+    empty.height = 3;
+    Loaded l0(makeBmp(empty));
+    ASSERT_TRUE(l0.image);
+    EXPECT_EQ(0u, l0.image->getDimension().width);
+
     // A file one byte short of its last row is refused.
     BmpFields shortFile;
     shortFile.width = 4;
