@@ -18,7 +18,7 @@ void CConfig::AddValue(const qvstring& name, const CVariant& value)
     NamesChanged();
 }
 
-size_t CConfig::TNameIndex::THash::operator()(std::wstring_view name) const
+size_t CConfig::TNameHash::operator()(std::wstring_view name) const
 {
     uint64_t h = 14695981039346656037ull;
     for (const wchar_t c : name) {
@@ -30,7 +30,7 @@ size_t CConfig::TNameIndex::THash::operator()(std::wstring_view name) const
     return static_cast<size_t>(h);
 }
 
-bool CConfig::TNameIndex::TEqual::operator()(std::wstring_view a, std::wstring_view b) const
+bool CConfig::TNameEqual::operator()(std::wstring_view a, std::wstring_view b) const
 {
     // Both views end at a zero of their strings (see Find).
     return a.size() == b.size() && (a == b || ::wcscasecmp(a.data(), b.data()) == 0);
@@ -39,14 +39,14 @@ bool CConfig::TNameIndex::TEqual::operator()(std::wstring_view a, std::wstring_v
 const SConfigValue* CConfig::Find(const qvstring& name) const
 {
     if (!m_Index.valid) {
-        m_Index.positions.clear();
-        m_Index.positions.reserve(m_Values.size());
+        m_Index.entries.clear();
+        m_Index.entries.reserve(m_Values.size());
         for (size_t i = 0; i < m_Values.size(); ++i)
-            m_Index.positions.emplace(std::wstring_view(m_Values[i].name.c_str()), i); // the first one stays
+            m_Index.entries.emplace(std::wstring_view(m_Values[i].name.c_str()), i); // the first one stays
         m_Index.valid = true;
     }
-    const auto it = m_Index.positions.find(std::wstring_view(name.c_str()));
-    return it == m_Index.positions.end() ? nullptr : &m_Values[it->second];
+    const auto it = m_Index.entries.find(std::wstring_view(name.c_str()));
+    return it == m_Index.entries.end() ? nullptr : &m_Values[it->second];
 }
 
 void CConfig::Reset()

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "QVLib/CVariant.h"
+#include "QVLib/TViewIndex.h"
 #include "QVLib/TextEncoding.h"
 #include "QVLib/qvstring.h"
 
@@ -79,26 +79,14 @@ protected:
 
 private:
     // The names are hashed and compared without regard to case, as equals() compares them
-    // (each up to its first zero). A copy starts without it: its keys point into the names
-    // of one instance.
-    struct TNameIndex {
-        TNameIndex() = default;
-        TNameIndex(const TNameIndex&) {}
-        TNameIndex& operator=(const TNameIndex&)
-        {
-            positions.clear();
-            valid = false;
-            return *this;
-        }
-        struct THash {
-            size_t operator()(std::wstring_view name) const;
-        };
-        struct TEqual {
-            bool operator()(std::wstring_view a, std::wstring_view b) const;
-        };
-        std::unordered_map<std::wstring_view, size_t, THash, TEqual> positions;
-        bool valid = false;
+    // (each up to its first zero).
+    struct TNameHash {
+        size_t operator()(std::wstring_view name) const;
     };
+    struct TNameEqual {
+        bool operator()(std::wstring_view a, std::wstring_view b) const;
+    };
+    typedef TViewIndex<size_t, TNameHash, TNameEqual> TNameIndex;
 
     // The first setting of that name, or null.
     const SConfigValue* Find(const qvstring& name) const;

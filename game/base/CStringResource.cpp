@@ -133,14 +133,14 @@ void CStringResource::Remove(int number)
 const int* CStringResource::FindNumber(std::wstring_view id)
 {
     if (!m_Index.valid) {
-        m_Index.numbers.clear();
-        m_Index.numbers.reserve(m_Ids.size());
+        m_Index.entries.clear();
+        m_Index.entries.reserve(m_Ids.size());
         for (const auto& entry : m_Ids)
-            m_Index.numbers.emplace(std::wstring_view(entry.first), entry.second);
+            m_Index.entries.emplace(std::wstring_view(entry.first), entry.second);
         m_Index.valid = true;
     }
-    const auto it = m_Index.numbers.find(id);
-    return it == m_Index.numbers.end() ? nullptr : &it->second;
+    const auto it = m_Index.entries.find(id);
+    return it == m_Index.entries.end() ? nullptr : &it->second;
 }
 
 std::wstring CStringResource::GetString(const std::wstring& id)

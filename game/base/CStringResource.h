@@ -15,6 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "QVLib/TViewIndex.h"
+
 class CStringResource {
 public:
     CStringResource() = default;
@@ -66,29 +68,18 @@ public:
 private:
     // The numbers of the ids by hashing, made again at the first look-up after a change of the
     // ids. A copy of the table starts without it (its keys point into the ids of one table).
-    struct TIdIndex {
-        TIdIndex() = default;
-        TIdIndex(const TIdIndex&) {}
-        TIdIndex& operator=(const TIdIndex&)
+    // FNV-1a over the length and the last 12 characters: ids share long prefixes ("STR_GAME_MSG_")
+    // and differ at their ends; equal hashes are told apart by comparing the whole id.
+    struct TIdHash {
+        size_t operator()(std::wstring_view id) const
         {
-            numbers.clear();
-            valid = false;
-            return *this;
+            uint64_t h = (14695981039346656037ull ^ id.size()) * 1099511628211ull;
+            for (size_t i = id.size() > 12 ? id.size() - 12 : 0; i < id.size(); ++i)
+                h = (h ^ static_cast<uint32_t>(id[i])) * 1099511628211ull;
+            return static_cast<size_t>(h);
         }
-        // FNV-1a over the length and the last 12 characters: ids share long prefixes ("STR_GAME_MSG_")
-        // and differ at their ends; equal hashes are told apart by comparing the whole id.
-        struct THash {
-            size_t operator()(std::wstring_view id) const
-            {
-                uint64_t h = (14695981039346656037ull ^ id.size()) * 1099511628211ull;
-                for (size_t i = id.size() > 12 ? id.size() - 12 : 0; i < id.size(); ++i)
-                    h = (h ^ static_cast<uint32_t>(id[i])) * 1099511628211ull;
-                return static_cast<size_t>(h);
-            }
-        };
-        std::unordered_map<std::wstring_view, int, THash> numbers;
-        bool valid = false;
     };
+    typedef qv::TViewIndex<int, TIdHash> TIdIndex;
 
     const int* FindNumber(std::wstring_view id);
 
