@@ -301,7 +301,8 @@ public:
 
     void LoadGameDataForScripts(bool startUp);
     // Parses the script (and runs it when run is set), reporting script errors on the console
-    // in script mode; true when the parse succeeded.
+    // in script mode; true when the file was read and parsed and, when asked, the run went to its
+    // end (a dialog script that script mode does not run counts as failed).
     bool ParseScript(const qvstring& file, bool run);
     // The root suite "Kestrune": the foundation library's suite and the game's; true when all pass.
     bool RunTests();

@@ -128,7 +128,7 @@ void CGame::RunScriptArgument(const qvstring& arg, bool run, bool compile, bool&
     m_bScriptMode = true;
     quit = true;
     exitCode = 0;
-    // The script runs with the game as its context: the configuration, the strings and the
+    // The script runs with the game as its context: the configuration, the error texts and the
     // tables of the script language, and no world, hero or screen.
     SetGameContext(this);
     LoadGameDataForScripts(false);
@@ -136,7 +136,9 @@ void CGame::RunScriptArgument(const qvstring& arg, bool run, bool compile, bool&
         std::wcout << L"The compile feature is only available for Win32.\n" << std::flush;
         return;
     }
-    ParseScript(arg, run);
+    // A build or a check that runs the tool tells a broken script by the exit code.
+    if (!ParseScript(arg, run))
+        exitCode = 1;
 }
 
 void CGame::LoadGameDataForScripts(bool startUp)
@@ -187,21 +189,24 @@ bool CGame::ParseScript(const qvstring& file, bool run)
         return true;
     }
     if (m_bScriptMode && script->IsDialogScript()) {
+        // Nothing ran.
         std::wcout << L"Cannot execute dialog script in batch mode!" << qv::eendl;
-        return true;
+        return false;
     }
     // A script run from the command line draws from the same random sequence as one in the game.
     qv::CRnd::SetGenerator(qv::CRnd::STD);
     qv::CRnd::Reset(56576);
     // A script the player runs from the command line may use the console and the shell.
     script->SetSystemAllowed(true);
+    bool ran = true;
     try {
         script->ExecuteScript(STYPE_NORMAL);
     } catch (CScriptException& e) {
         report(e);
+        ran = false;
     }
     std::wcout << L"Execution terminated." << qv::eendl;
-    return true;
+    return ran;
 }
 
 bool CGame::RunTests()

@@ -234,6 +234,7 @@ TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
     struct TRow {
         const char* name;
         std::vector<std::string> args;
+        int exitCode; // 1 for a script that does not parse or whose run fails
         std::vector<std::string> present;
         std::vector<std::string> absent;
     };
@@ -245,24 +246,27 @@ TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/hero.k", "var s = 0\ns = HeroGetStrength()\n"));
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/logtype.k", "MsgLog(\"STR_Q_ARRIVAL\", 4)\n"));
     const TRow rows[] = {
-        {"too few language parts", {"oneparts.k"}, {": error 0064: "}, {"Script OK.", "Parsing "}},
-        {"an unknown item name", {"baditem.k"}, {": error 0067: ", "No Such Thing"}, {"Script OK."}},
-        {"a trade stock", {"-exec", "brisca_stock.k"}, {"Execution terminated."}, {"No game", ": error", "Parsing "}},
-        {"a trigger", {"-exec", "barrow_rune.k"}, {": error 0044: ", "no world", "Execution terminated."},
+        {"too few language parts", {"oneparts.k"}, 1, {": error 0064: "}, {"Script OK.", "Parsing "}},
+        {"an unknown item name", {"baditem.k"}, 1, {": error 0067: ", "No Such Thing"}, {"Script OK."}},
+        {"a trade stock", {"-exec", "brisca_stock.k"}, 0, {"Execution terminated."},
+         {"No game", ": error", "Parsing "}},
+        {"a trigger", {"-exec", "barrow_rune.k"}, 1, {": error 0044: ", "no world", "Execution terminated."},
          {"No game"}},
-        {"a hero built-in", {"-exec", "hero.k"}, {": error 0044: ", "HeroGetStrength", "no hero"}, {"No hero for"}},
+        {"a hero built-in", {"-exec", "hero.k"}, 1, {": error 0044: ", "HeroGetStrength", "no hero"},
+         {"No hero for"}},
         // A message type the log has no icon for is shown as it is.
         {"a log line of another type",
          {"-exec", "logtype.k"},
+         0,
          {"Execution terminated."},
          {": error", "runtime error"}},
-        {"a shipped conversation parses", {"brisca.k"}, {"Script OK."}, {": error", "Parsing "}},
+        {"a shipped conversation parses", {"brisca.k"}, 0, {"Script OK."}, {": error", "Parsing "}},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, row.args, "out.txt", false, 30000);
         const std::string out = ktest::ReadBytes("out.txt");
-        EXPECT_EQ(0, rc) << out;
+        EXPECT_EQ(row.exitCode, rc) << out;
         for (const std::string& p : row.present)
             EXPECT_TRUE(Contains(out, p)) << p << "\n" << out;
         for (const std::string& a : row.absent)

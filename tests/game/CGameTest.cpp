@@ -168,11 +168,14 @@ TEST_F(CGameToolTest, MissingErrorTextsEndWithCodeTwoAndTheirText)
     EXPECT_FALSE(qv::FileExists(L"game.ini"));
 }
 
+// Each script argument's output and exit code: 1 when the file is missing, the parse fails, the
+// run fails or "-exec" refuses a dialog script (nothing ran), 0 otherwise ("-compile" included).
 TEST_F(CGameToolTest, ScriptArgumentsParseAndRun)
 {
     struct TRow {
         const char* name;
         std::vector<std::string> args;
+        int exitCode;
         std::vector<std::string> present;
         std::vector<std::string> absent;
     };
@@ -180,25 +183,38 @@ TEST_F(CGameToolTest, ScriptArgumentsParseAndRun)
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/broken.k", "for i = 1 to 3\nprintln i\n"));
     ASSERT_TRUE(ktest::WriteBytes("own.k", "println \"own folder\"\n"));
     ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/shell.k", "system \"echo from the shell\"\nprintln \"after\"\n"));
+    // A built-in that needs the hero fails at run time: the command line has none.
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/bad2.k", "println \"before\"\nvar s = 0\ns = HeroGetStrength()\n"));
+    ASSERT_TRUE(ktest::WriteBytes("Data/Scripts/talk.k",
+                                  "default\naction start {\n  text = \"a|b\"\n  option \"bye|bye\" end\n}\n"));
     const TRow rows[] = {
-        {"a script the player runs may use the shell", {"-exec", "shell.k"}, {"from the shell\n", "after\n"},
+        {"a script the player runs may use the shell", {"-exec", "shell.k"}, 0, {"from the shell\n", "after\n"},
          {"not allowed"}},
-        {"a script is parsed only", {"hello.k"}, {"Script OK."}, {"hi there", "Execution terminated."}},
-        {"-exec runs it", {"-exec", "hello.k"}, {"hi there\n", "Execution terminated."}, {"Script OK."}},
-        {"-exec after the script does nothing", {"hello.k", "-exec"}, {"Script OK."}, {"hi there"}},
-        {"the scan ends at the script", {"hello.k", "-writecfg"}, {"Script OK."}, {"Config file"}},
-        {"a script outside Data/Scripts is taken by its own name", {"-exec", "own.k"}, {"own folder"}, {}},
-        {"a failed parse prints the error and runs nothing", {"-exec", "broken.k"}, {": error 0"},
+        {"a script is parsed only", {"hello.k"}, 0, {"Script OK."}, {"hi there", "Execution terminated."}},
+        {"-exec runs it", {"-exec", "hello.k"}, 0, {"hi there\n", "Execution terminated."}, {"Script OK."}},
+        {"-exec after the script does nothing", {"hello.k", "-exec"}, 0, {"Script OK."}, {"hi there"}},
+        {"the scan ends at the script", {"hello.k", "-writecfg"}, 0, {"Script OK."}, {"Config file"}},
+        {"a script outside Data/Scripts is taken by its own name", {"-exec", "own.k"}, 0, {"own folder"}, {}},
+        {"a failed parse prints the error and runs nothing", {"-exec", "broken.k"}, 1, {": error 0"},
          {"Execution terminated.", "Script OK."}},
-        {"-compile prints its notice", {"-compile", "hello.k"}, {"The compile feature is only available for Win32."},
+        {"a failed parse without -exec", {"broken.k"}, 1, {": error 0"}, {"Script OK."}},
+        {"a run that fails", {"-exec", "bad2.k"}, 1, {"before\n", ": error 0044: ", "Execution terminated."},
          {"Script OK."}},
-        {"a missing script is reported on the console", {"-exec", "missing.k"}, {"File not found (missing.k)"},
+        {"a dialog script is not run", {"-exec", "talk.k"}, 1, {"Cannot execute dialog script in batch mode!"},
+         {"Execution terminated."}},
+        {"a dialog script parses", {"talk.k"}, 0, {"Script OK."}, {}},
+        {"-compile prints its notice", {"-compile", "hello.k"}, 0,
+         {"The compile feature is only available for Win32."}, {"Script OK."}},
+        {"-compile of a broken script only prints the notice", {"-compile", "broken.k"}, 0,
+         {"The compile feature is only available for Win32."}, {": error"}},
+        {"a missing script is reported on the console", {"-exec", "missing.k"}, 1, {"File not found (missing.k)"},
          {"Script OK.", "Execution terminated."}},
+        {"a missing script without -exec", {"nosuch.k"}, 1, {"File not found (nosuch.k)"}, {"Script OK."}},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         std::string out;
-        EXPECT_EQ(0, RunTool(row.args, out)) << out;
+        EXPECT_EQ(row.exitCode, RunTool(row.args, out)) << out;
         for (const std::string& p : row.present)
             EXPECT_TRUE(Contains(out, p)) << p << "\n" << out;
         for (const std::string& a : row.absent)
