@@ -196,7 +196,13 @@ void CGame::PrepareNewGame()
         m_pHero->m_Age = m_CreationInfo.m_Age;
 
     if (!m_MapFile.empty()) {
-        m_pWorld->QuickOne(m_MapFile);
+        try {
+            m_pWorld->QuickOne(m_MapFile);
+        } catch (const qv::CException& e) {
+            // The box and "error.log" get the error where it is caught; the console names it too.
+            std::wcout << qv::red << e.GetShortMessage() << qv::eendl;
+            throw;
+        }
         bool entered = false;
         m_pWorld->Enter(m_MapFile, entered, 0xFFFF, 0xFFFF);
     }

@@ -229,6 +229,15 @@ void CWorld::QuickOne(const qvstring& fileName)
         CGenesis::Start(loc.get(), &record);
     } else {
         loc->LoadFromFile(Dir_Maps, fileName, true, false, false, true);
+        // The world's 2 x 2 cells hold no more: a larger location would reach world cells the
+        // test world does not have.
+        if (loc->m_Width > record.m_Width || loc->m_Height > record.m_Height)
+            throw qv::CException(qv::strf(L"The location %s is %u x %u cells: a game in one location takes a "
+                                          L"location of at most %u x %u cells.",
+                                          qvstring(Dir_Maps) + fileName, unsigned(loc->m_Width),
+                                          unsigned(loc->m_Height), unsigned(record.m_Width),
+                                          unsigned(record.m_Height)),
+                                 __LINE__, kSource, L"QuickOne", true);
         record.m_FileName = fileName;
         record.m_UID = loc->m_Name;
     }

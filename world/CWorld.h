@@ -78,7 +78,8 @@ public:
     // The test world of the location editor and of single-location play: one
     // 40 x 30 location read from "Data/Locations/" + fileName over 2 x 2 cells,
     // or without a file name a generated meadow recorded as "New Location.map".
-    // On any error the world is left as it was.
+    // A location larger than 40 x 30 is refused (qv::CException naming the file,
+    // its size and the largest that fits). On any error the world is left as it was.
     void QuickOne(const qvstring& fileName);
     // Reads a world file ("Data/" + name unless fullPath). On any error the
     // world is left as it was.

@@ -12,6 +12,8 @@
 #include "common/ProgramRun.h"
 #include "common/ScratchDir.h"
 
+#include "world/CLoc.h"
+
 #include "common/XTestDisplay.h"
 
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +364,60 @@ TEST_F(CGameSeamsTest, ClosingTheWindowDuringCreationBuildsNothing)
     const std::string out = game.Out();
     EXPECT_FALSE(Contains(out, "Preparing a new game...")) << out;
     EXPECT_FALSE(Contains(out, "Game started.")) << out;
+}
+
+// A location file written by the game's own writer: width x height cells of open floor.
+void WriteOpenMap(const std::wstring& name, uint16_t width, uint16_t height)
+{
+    CLoc loc;
+    loc.CreateLoc(L"Arena", width, height, 0, 0);
+    for (uint16_t y = 0; y < height; ++y)
+        for (uint16_t x = 0; x < width; ++x) {
+            loc.m_ObjectMap.At(x, y) = NO_OBJECT;
+            loc.m_TerrainMap.At(x, y) = 0;
+        }
+    loc.SaveToFile(L"Data/Locations/" + name, true);
+}
+
+// A location file on the command line plays in a world of 2 x 2 world cells, 40 x 30 cells: a
+// larger location is refused with a message that names the file, its size and the largest that
+// fits (console, "error.log", the box; exit code 2 once the box is answered). 40 x 30 plays.
+TEST_F(CGameSeamsTest, ALocationTooLargeForOneLocationPlayIsRefusedByName)
+{
+    struct TRow {
+        uint16_t width, height;
+        bool plays;
+    };
+    const TRow rows[] = {{100, 75, false}, {41, 30, false}, {40, 31, false}, {40, 30, true}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        std::remove("error.log");
+        WriteOpenMap(L"arena.map", row.width, row.height);
+        CProgramSession game(m_client, {"arena.map"}, "out.txt");
+        if (row.plays) {
+            ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
+            ASSERT_TRUE(game.Window());
+            game.Close();
+            EXPECT_EQ(0, game.Wait()) << game.Out();
+            EXPECT_FALSE(Contains(ErrorLogText(), "Details:")) << ErrorLogText();
+            continue;
+        }
+        const std::string message = "The location Data/Locations/arena.map is " + std::to_string(row.width) + " x " +
+                                    std::to_string(row.height) +
+                                    " cells: a game in one location takes a location of at most 40 x 30 cells.";
+        ASSERT_TRUE(game.WaitFor(message)) << game.Out();
+        ASSERT_TRUE(game.Window());
+        for (int i = 0; i < 100 && !Contains(ErrorLogText(), message); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Contains(ErrorLogText(), message)) << ErrorLogText();
+        // The box holds the program until it is answered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(game.Running());
+        game.Tap(XK_Return);
+        EXPECT_EQ(2, game.Wait()) << game.Out();
+        EXPECT_FALSE(Contains(game.Out(), "Game started.")) << game.Out();
+        EXPECT_FALSE(Contains(ErrorLogText(), "Invalid array subscript")) << ErrorLogText();
+    }
 }
 
 } // namespace

@@ -403,6 +403,42 @@ TEST_F(CLocFileTest, QuickOneTestWorld)
     EXPECT_EQ(one->m_Width, 20);
 }
 
+// The test world holds one location of at most 40 x 30 cells: a larger one is refused by name
+// and size, and the world stays as it was.
+TEST_F(CLocFileTest, QuickOneRefusesALocationLargerThanItsWorld)
+{
+    struct TRow {
+        uint16_t width, height;
+        bool fits;
+    };
+    const TRow rows[] = {{40, 30, true}, {20, 15, true}, {41, 30, false}, {40, 31, false}, {100, 75, false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        CLoc loc;
+        loc.CreateLoc(L"Big", row.width, row.height, 0, 0);
+        loc.SaveToFile(L"Data/Locations/big.map", true);
+        CWorld world;
+        if (row.fits) {
+            world.QuickOne(L"big.map");
+            ASSERT_EQ(world.m_Width, 2);
+            ASSERT_NE(world.m_Cells.At(1, 1).m_pLoc, nullptr);
+            EXPECT_EQ(world.m_Cells.At(1, 1).m_pLoc->m_Width, row.width);
+            continue;
+        }
+        try {
+            world.QuickOne(L"big.map");
+            ADD_FAILURE() << "accepted";
+        } catch (const qv::CException& e) {
+            EXPECT_EQ(qv::strf(L"The location Data/Locations/big.map is %u x %u cells: a game in one location takes a "
+                               L"location of at most 40 x 30 cells.",
+                               unsigned(row.width), unsigned(row.height)),
+                      e.GetShortMessage());
+        }
+        EXPECT_EQ(world.m_Width, 4);
+        EXPECT_EQ(world.m_Cells.At(0, 0).m_pLoc, nullptr);
+    }
+}
+
 // Every damaged file is refused with kind 5 and leaves an empty location.
 TEST_F(CLocFileTest, DamagedFilesAreRefused)
 {
