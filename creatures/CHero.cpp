@@ -93,6 +93,11 @@ void CHero::SetAttr(EHeroAttr attr, uint32_t level)
     m_AttrTraining[attr] = level * level * level * 240u;
 }
 
+std::wstring CHero::ShownName() const
+{
+    return m_Name.empty() ? CreatureStrings().GetString(L"STR_GAME_DEFAULT_HERO_NAME") : m_Name;
+}
+
 uint32_t CHero::UseAttr(EHeroAttr attr, uint32_t points)
 {
     if (attr >= AttrCount)

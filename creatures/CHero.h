@@ -127,6 +127,9 @@ public:
     void DefaultAttr();
     // Clears the pending cast, the rest flag and (outside the location editor) the editor flag.
     void Init();
+    // The name the player sees: the hero's own, or for a hero without one (a game started without
+    // character creation) the default hero name, which his save is named after.
+    std::wstring ShownName() const;
 
     // Level 1..30 of the attribute.
     uint32_t GetAttr(EHeroAttr attr) const;

@@ -298,7 +298,7 @@ void CHero::LoseHP(uint16_t amount, EStatsDeathReason reason, const TMonsterInfo
     }
     if (game) {
         TStatDetails& stats = game->m_StatDetails;
-        stats.name = m_Name;
+        stats.name = ShownName();
         stats.female = m_HeroKind < game->m_HeroInfo.size() && game->m_HeroInfo[m_HeroKind].gender != 0;
         stats.number = m_Age;
         stats.value = 0;

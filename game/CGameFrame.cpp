@@ -51,7 +51,7 @@ void CGame::DrawGameScreen()
         m_pAutoMap->Draw();
 
     if (m_pHero)
-        Gfx::Text3D(m_pHero->m_Name, MakeTVRect(664, 3, 100, 13), eng::video::SColor(White), nullptr, false, false);
+        Gfx::Text3D(m_pHero->ShownName(), MakeTVRect(664, 3, 100, 13), eng::video::SColor(White), nullptr, false, false);
 
     if (m_pStatusText && m_pStatusText->isVisible() && m_pStatusText->getText() && *m_pStatusText->getText()) {
         const eng::core::rect<int>& at = m_pStatusText->getAbsolutePosition();

@@ -510,6 +510,26 @@ TEST_F(CGameScenarioTest, ACreatureKillsTheHeroAndTheGameReturnsToTheMainMenu)
     ktest::ExpectGolden("scenario-hero-killed", Saved(*m_loc));
 }
 
+// A hero without a name of his own (a game started without character creation) dies as the
+// Wanderer, the name his save goes under: the statistics window's epitaph begins with it.
+TEST_F(CGameScenarioTest, ANamelessHerosEpitaphNamesTheWanderer)
+{
+    ASSERT_NO_FATAL_FAILURE(Play({"..........", "..@a......", ".........."}, {{'a', 11, AI_ATTACK, true, 0, 40, 0}}, 17));
+    CHero& hero = *m_game->m_pHero;
+    hero.m_Name.clear();
+    hero.m_HP = 5;
+    int rests = 0;
+    while (rests < 20 && Press({XK_5}))
+        ++rests;
+    ASSERT_LT(rests, 20) << "the hero outlived the rests";
+    EXPECT_TRUE(m_game->m_bEscaped);
+    EXPECT_EQ(0u, m_game->m_Report.find(S(L"STR_GAME_DEFAULT_HERO_NAME") + L" " + S(L"STR_STATS_EPITAPTH1_M") + L" " +
+                                        m_game->m_Info.monsters[11].nameb + L" "))
+        << m_game->m_Report;
+    EXPECT_TRUE(hero.m_Name.empty()) << "the hero keeps his own (empty) name";
+    EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
+}
+
 // First aid through the game object's hero: bleeding eased by a first-aid level of 1 and stopped
 // by one of 100, refused while the skill rests, then the poison weakened by half of its turns.
 TEST_F(CGameScenarioTest, FirstAidThroughTheGameObject)

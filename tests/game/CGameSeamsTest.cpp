@@ -12,6 +12,7 @@
 #include "common/ProgramRun.h"
 #include "common/ScratchDir.h"
 
+#include "QVLib/FileNames.h"
 #include "world/CLoc.h"
 
 #include "common/XTestDisplay.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +124,24 @@ public:
             m_client.key(XK_Shift_L, false);
         // The game reads the key in its next frame.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // How many pixels of the window's rectangle (x, y, width, height), as the X server shows it,
+    // pass the test (red, green, blue); -1 when the window cannot be read.
+    long CountPixels(int x, int y, int width, int height, const std::function<bool(int, int, int)>& test) const
+    {
+        XImage* image = XGetImage(m_client.display(), m_window, x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        long count = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const unsigned long pixel = XGetPixel(image, px, py);
+                count += test(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)) ? 1 : 0;
+            }
+        XDestroyImage(image);
+        return count;
     }
 
     void Close() const
@@ -418,6 +438,28 @@ TEST_F(CGameSeamsTest, ALocationTooLargeForOneLocationPlayIsRefusedByName)
         EXPECT_FALSE(Contains(game.Out(), "Game started.")) << game.Out();
         EXPECT_FALSE(Contains(ErrorLogText(), "Invalid array subscript")) << ErrorLogText();
     }
+}
+
+// A hero without a name of his own ("-new") is the Wanderer on the HUD, the name his save has:
+// the name field (664, 3, 100 x 13) shows white text.
+TEST_F(CGameSeamsTest, ANamelessHeroShowsTheWandererOnTheHud)
+{
+    CProgramSession game(m_client, {"-new"}, "out.txt");
+    ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
+    ASSERT_TRUE(game.Window());
+    // The frame picture is dark there: without a name not one light pixel.
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    long lit = 0;
+    for (int i = 0; i < 50 && lit < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lit = game.CountPixels(664, 3, 100, 13, light);
+    }
+    EXPECT_GE(lit, 60);
+    game.Tap(XK_s, true);
+    ASSERT_TRUE(game.WaitFor("Game saved successfully.")) << game.Out();
+    EXPECT_TRUE(qv::FileExists(L"Save/Wanderer.sav"));
+    game.Close();
+    EXPECT_EQ(0, game.Wait()) << game.Out();
 }
 
 } // namespace
