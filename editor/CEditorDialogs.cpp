@@ -396,7 +396,9 @@ void CEditor::OnBtnItemsAdd()
     auto* list = Widget<eng::gui::IGUIListBox>(22);
     if (!types || !list || types->getSelected() < 0)
         return;
-    CItem item;
+    // A new stack weighs, strikes and protects as its type does, as the placement's own piece
+    // does; the fields then set its count, durability and status.
+    CItem item(static_cast<uint16_t>(types->getSelected()), 1, 0, 0, 0, 0, 0, 0, 0);
     if (!ReadItemFields(*types, item))
         return;
     m_DlgItems.push_back(item);

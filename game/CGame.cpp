@@ -307,9 +307,22 @@ void CGame::LoadFonts()
     for (int i = 0; i < 3; ++i)
         m_pFonts[i] = eng::gui::CGUITTFont::create("tahoma", sizes[i]);
     if (!m_pFonts[0]) {
-        // The box may be answered unread; the console keeps what to do.
-        const qvstring text = L"Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
-                              L"apt-get install fonts-wine";
+        // The box may be answered unread; the console keeps what to do. Copies that were found
+        // but could not be read as a font are named: installing the package again may not be
+        // the remedy when it is one of them.
+        const std::vector<std::string>& damaged = eng::gui::CGUITTFont::damagedFiles();
+        qvstring text;
+        if (damaged.empty()) {
+            text = L"Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
+                   L"apt-get install fonts-wine";
+        } else {
+            qvstring files;
+            for (const std::string& file : damaged)
+                files += (files.empty() ? L"" : L", ") + qv::StrToUnicode(file);
+            text = L"Font \"tahoma\" (tahoma.ttf): the copies found are damaged: " + files +
+                   L". Replace them with a sound copy; Debian's package fonts-wine ships one: "
+                   L"apt-get install --reinstall fonts-wine";
+        }
         std::wcout << qv::red << text << qv::eendl;
         throw qv::CException(text, __LINE__, L"CGame.cpp", L"CGame::Init", true);
     }

@@ -20,12 +20,11 @@ using windowhelpers::Box;
 namespace {
 
 constexpr u32 KeyB = 66;
-constexpr u32 KeyEscape = 27;
 constexpr size_t EntryReserve = 100000;
 
-// The name box: an edit box that keeps every key while it has the focus. Escape, which a plain
-// edit box hands to its window (closing it), does nothing here, and keys the box has no use for
-// reach neither the window nor the game's commands.
+// The name box: an edit box that keeps every key while it has the focus, so that a name may hold
+// a b (the window's closing key) and keys the box has no use for reach neither the window nor the
+// game's commands. Escape goes on to the window, as a plain edit box hands it on, and closes it.
 class CNameBox : public CGUIEditBox {
 public:
     CNameBox(IGUIEnvironment* environment, IGUIElement* parent, const core::rect<s32>& rectangle, IOSOperator* op)
@@ -37,8 +36,7 @@ public:
     {
         if (event.Kind != EK_KEY_INPUT)
             return CGUIEditBox::OnEvent(event);
-        if (static_cast<u32>(event.Key.KeyCode) != KeyEscape)
-            CGUIEditBox::OnEvent(event);
+        CGUIEditBox::OnEvent(event);
         return true;
     }
 };

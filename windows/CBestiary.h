@@ -8,8 +8,8 @@
 // language, loaded into a string table of the window's own at every opening; without that file
 // the descriptions are empty. The kill statistics, the knowledge list and the monster table are
 // the game's and outlive the window; it changes nothing in the game. Always modal; the close
-// button, the title close button, Escape and B hide it — the last two only while the name box
-// does not have the focus, since the box takes every key while it has it.
+// button, the title close button, Escape and B hide it — B only while the name box does not have
+// the focus, since the box takes every other key while it has it.
 
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/base/CStringResource.h"

@@ -25,6 +25,14 @@ s32 ButtonWidth(const IGUIEnvironment* environment)
     return skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : FallbackButtonWidth;
 }
 
+// Takes the focus from element when it has it, or from the one of its descendants that has it.
+void DropFocusWithin(IGUIElement& element, IGUIEnvironment& environment)
+{
+    environment.removeFocus(&element);
+    for (auto* node = element.getChildren().getFirst(); node; node = node->next)
+        DropFocusWithin(*node->element, environment);
+}
+
 } // namespace
 
 CGUIKestruneWindow::CGUIKestruneWindow(IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption,
@@ -192,7 +200,9 @@ void CGUIKestruneWindow::Hide()
     IGUIEnvironment* environment = m_pEnvironment;
     if (m_modal)
         environment->endDialog();
-    environment->removeFocus(this);
+    // The focus may lie on one of the children (an edit box): kept there, it would take the keys
+    // of the game after the window has gone.
+    DropFocusWithin(*this, *environment);
     remove(); // may destroy the window
 }
 

@@ -39,8 +39,9 @@ public:
     virtual void drawChildren();
     // A result for the opener; this class never writes it (0).
     virtual s32 getReturnValue() const;
-    // Ends the nested loop when modal, gives up the focus and leaves the parent. When the parent
-    // held the last reference the window is gone afterwards: touch nothing of it then.
+    // Ends the nested loop when modal, gives up the focus (its own or a child's) and leaves the
+    // parent. When the parent held the last reference the window is gone afterwards: touch
+    // nothing of it then.
     virtual void Hide();
     // Null after removeCloseButton.
     virtual IGUIButton* getCloseButton() const;

@@ -18,8 +18,10 @@ public:
     ~CGUITTFace() override;
 
     // Initialises FreeType (once) and opens face 0 of the file, replacing a face opened
-    // before; true when both succeed. A null or empty name fails.
-    bool load(const char* filename);
+    // before; true when both succeed. A null or empty name fails. When it fails on a regular
+    // file that could be read but is no face FreeType can open (cut short, overwritten), *damaged
+    // becomes true; a missing or unreadable file leaves it false.
+    bool load(const char* filename, bool* damaged = nullptr);
 
     bool isOpen() const { return m_face != nullptr; }
 

@@ -77,6 +77,30 @@ CGUITTFont* CGUITTFont::create(const char* name, unsigned int size)
 
 namespace {
 
+// The damaged font files met so far, each named once, as the console was told of them.
+std::vector<std::string> DamagedFiles;
+
+// Opens the face from path; a file that is there but damaged is told on the console (once) and
+// noted, and the search goes on past it.
+bool LoadFile(CGUITTFace& face, const std::string& path)
+{
+    bool damaged = false;
+    if (face.load(path.c_str(), &damaged))
+        return true;
+    if (damaged) {
+        std::string named = path;
+        if (char* full = realpath(path.c_str(), nullptr)) {
+            named = full;
+            std::free(full);
+        }
+        if (std::find(DamagedFiles.begin(), DamagedFiles.end(), named) == DamagedFiles.end()) {
+            DamagedFiles.push_back(named);
+            os::Printer::log("TrueType font file damaged, skipped", named.c_str(), LL_ERROR);
+        }
+    }
+    return false;
+}
+
 // Tries dir + "/" + file for each directory of a ':'-separated list, skipping empty entries (and
 // relative ones when absoluteOnly); true once one opens.
 bool LoadFromDirectories(CGUITTFace& face, const std::string& list, const std::string& file, bool absoluteOnly)
@@ -90,7 +114,7 @@ bool LoadFromDirectories(CGUITTFace& face, const std::string& list, const std::s
         if (!dir.empty() && (!absoluteOnly || dir[0] == '/')) {
             if (dir.back() != '/')
                 dir += '/';
-            if (face.load((dir + file).c_str()))
+            if (LoadFile(face, dir + file))
                 return true;
         }
         start = end + 1;
@@ -134,13 +158,13 @@ bool CGUITTFont::openFace(const char* name)
 {
     // The name as given, the system fonts directory, the working directory, then the search path.
     // Past them, the shared-data directories and fontconfig below.
-    if (m_face.load(name))
+    if (LoadFile(m_face, name))
         return true;
     const std::string file = std::string(name) + ".ttf";
     const std::string fontsDir = qv::UnicodeToStr(qv::CSystem::GetDir(qv::ESD_FONTS));
-    if (m_face.load((fontsDir + file).c_str()))
+    if (LoadFile(m_face, fontsDir + file))
         return true;
-    if (m_face.load(file.c_str()))
+    if (LoadFile(m_face, file))
         return true;
 
     std::string path = s_searchPath;
@@ -163,7 +187,12 @@ bool CGUITTFont::openFace(const char* name)
     if (std::strchr(name, '/'))
         return false;
     const std::string matched = FontconfigFile(name);
-    return !matched.empty() && m_face.load(matched.c_str());
+    return !matched.empty() && LoadFile(m_face, matched);
+}
+
+const std::vector<std::string>& CGUITTFont::damagedFiles()
+{
+    return DamagedFiles;
 }
 
 bool CGUITTFont::attach(CGUITTFace* face, unsigned int size)

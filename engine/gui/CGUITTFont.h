@@ -38,6 +38,10 @@ public:
     // in the engine log) when no face could be opened; a failed font is destroyed here.
     static CGUITTFont* create(const char* name, unsigned int size);
 
+    // The font files that were there but damaged, as the searches so far met them (each once,
+    // relative names made absolute); each was told on the engine log when first met.
+    static const std::vector<std::string>& damagedFiles();
+
     // False, changing nothing, without a driver.
     bool attach(CGUITTFace* face, unsigned int size);
 

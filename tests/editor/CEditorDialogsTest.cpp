@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "QVLib/FileNames.h"
+#include "creatures/CHero.h"
 #include "creatures/CNpc.h"
+#include "items/CItem.h"
 #include "world/CGameContext.h"
 
 #include "common/EditorTestSupport.h"
+#include "common/ProgramRun.h"
+#include "common/ScratchDir.h"
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +147,144 @@ TEST_F(CEditorDialogsTest, ItemPropertiesEditTheStacksOfTheCell)
                    EXPECT_TRUE(AwaitGone(21));
                });
     EXPECT_EQ(1, Loc().GetItemCount(6, 8));
+}
+
+// The top-level window named caption other than own, or 0.
+Window OtherWindow(const ktest::CXClient& client, const std::string& caption, Window own)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(client.display(), DefaultRootWindow(client.display()), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            if (children[i] != own && client.windowName(children[i]) == caption)
+                found = children[i];
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// A stack added in "Item Properties" weighs what its type weighs: placed, saved with the map, then
+// played in the program ("kestrune pick.map") and picked up, it loads the hero by its weight.
+TEST_F(CEditorDialogsTest, AnAddedStackWeighsAsItsTypeWhenTheMapIsPlayed)
+{
+    // A new location where the hero can stand on one cell only, (6, 8); the editor's hero aside.
+    Editor->New();
+    uint16_t blocking = NO_OBJECT;
+    for (size_t i = 0; i < m_game->m_Info.objects.size() && blocking == NO_OBJECT; ++i)
+        if ((m_game->m_Info.objects[i].flags & 1) == 0 && m_game->m_Info.objects[i].name != L"???")
+            blocking = static_cast<uint16_t>(i);
+    ASSERT_NE(NO_OBJECT, blocking);
+    for (uint16_t y = 0; y < 20; ++y)
+        for (uint16_t x = 0; x < 25; ++x)
+            if (x != 6 || y != 8)
+                Loc().m_ObjectMap.At(x, y) = blocking;
+    CHero& hero = *m_game->m_pHero;
+    if (Loc().m_MonsterMap.At(hero.m_PosX, hero.m_PosY) == HERO_MARKER)
+        Loc().m_MonsterMap.At(hero.m_PosX, hero.m_PosY) = NO_MONSTER;
+    hero.m_PosX = 30;
+    hero.m_PosY = 25;
+    Loc().m_MonsterMap.At(30, 25) = HERO_MARKER;
+    hero.m_ViewX = 0;
+    hero.m_ViewY = 0;
+
+    // The lightest item of the panel's first page that weighs anything: eleven of them are a load
+    // the hero can carry.
+    Key(XK_i);
+    uint16_t type = 0xFFFF;
+    for (const auto& [entry, value] : Editor->m_PanelMap)
+        if (entry < 27 && value < m_game->m_Info.items.size() && m_game->m_Info.items[value].weight > 0 &&
+            (type == 0xFFFF || m_game->m_Info.items[value].weight < m_game->m_Info.items[type].weight))
+            type = value;
+    ASSERT_NE(0xFFFF, type);
+    const TItemInfo& info = m_game->m_Info.items[type];
+    ASSERT_LE(11u * info.weight, m_game->m_pHero->MaxLoad());
+
+    // The placed piece removed, eleven added in its place, OK.
+    ChooseEntry(type);
+    WithPlayer([&] { Click(CellCentre(6, 8)); },
+               [&] {
+                   if (!AwaitElement(22))
+                       return;
+                   ClickElement(24);
+                   TypeInto(27, L"11");
+                   ClickElement(23);
+                   ClickElement(31);
+                   EXPECT_TRUE(AwaitGone(21));
+               });
+    ASSERT_EQ(1, Loc().GetItemCount(6, 8));
+    const CItem& placed = *Loc().GetItem(6, 8, 0);
+    EXPECT_EQ(type, placed.m_Type);
+    EXPECT_EQ(11u, placed.m_Count);
+    EXPECT_EQ(info.weight, placed.m_Weight);
+    EXPECT_EQ(info.dmg1, placed.m_Dmg1);
+    EXPECT_EQ(info.dmg2, placed.m_Dmg2);
+    EXPECT_EQ(info.ac, placed.m_AC);
+    EXPECT_EQ(info.durab, placed.m_Durability);
+
+    WithPlayer([&] { Editor->SaveFile(true); },
+               [&] {
+                   if (!AwaitBox(2, L"Save Location"))
+                       return;
+                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                   TypeLine(L"pick");
+                   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+               });
+    ASSERT_TRUE(qv::FileExists(L"Data/Locations/pick.map"));
+    m_game->ChangeState(GS_MAINMENU);
+    Frames(5);
+
+    // The program plays the map: the hero stands on the stack, P picks it up, Shift+S saves.
+    XLowerWindow(m_client.display(), m_window);
+    XSync(m_client.display(), False);
+    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"pick.map"}, "out.txt", true);
+    const auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 6000; ++i) {
+            if (ktest::ReadBytes("out.txt").find(text) != std::string::npos)
+                return true;
+            int status = 0;
+            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    Window window = 0;
+    if (waitFor("Game started."))
+        for (int i = 0; i < 1500 && !window; ++i) {
+            window = OtherWindow(m_client, "Kestrune", m_window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    EXPECT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    if (window) {
+        int x = 0, y = 0;
+        m_client.windowOrigin(window, x, y);
+        m_client.movePointer(x + 795, y + 595);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        m_client.tapKey(XK_p);
+        XFlush(m_client.display());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        m_client.key(XK_Shift_L, true);
+        m_client.tapKey(XK_s);
+        m_client.key(XK_Shift_L, false);
+        XFlush(m_client.display());
+        EXPECT_TRUE(waitFor("Game saved successfully.")) << ktest::ReadBytes("out.txt");
+        m_client.sendDeleteRequest(window);
+    }
+    EXPECT_EQ(0, ktest::WaitProgram(run, 30000)) << ktest::ReadBytes("out.txt");
+
+    // The saved hero carries the eleven pieces at their weight, and nothing else.
+    ASSERT_TRUE(m_game->Load(L"Wanderer.sav"));
+    const CItem* carried = nullptr;
+    for (const CItem& item : m_game->m_pHero->m_Inv)
+        if (item.m_Count != 0 && item.m_Type == type)
+            carried = &item;
+    ASSERT_NE(nullptr, carried) << "the stack was not picked up";
+    EXPECT_EQ(11u, carried->m_Count);
+    EXPECT_EQ(info.weight, carried->m_Weight);
+    EXPECT_EQ(11u * info.weight, m_game->m_pHero->CurLoad());
 }
 
 TEST_F(CEditorDialogsTest, NpcPropertiesTakeOnlyBareScriptNames)

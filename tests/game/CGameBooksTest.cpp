@@ -1,7 +1,8 @@
 // The spell book (window 1027) and the bestiary (window 1048) in the real game window under Xvfb,
 // opened by their keys and the HUD's spells button and worked with real keys and clicks through
 // XTest from a second X client: spells selected and bound to the quick-spell slots, the bestiary
-// growing with the hero's kills, and the name box that keeps every key while it has the focus.
+// growing with the hero's kills, and the name box that keeps every key but Escape while it has the
+// focus.
 // After a window closes the game screen is the same, pixel for pixel, as before it opened. The
 // spell book's rows stop at the hero's spell records, and unknown spells draw no bar.
 
@@ -479,7 +480,7 @@ TEST_F(CGameBooksTest, RowsStopAtTheHerosSpellRecordsAndUnknownSpellsDrawNoBar)
     EXPECT_EQ(L"spell 3|12%", eng::gui::CGUISpellWindow::RowText(spells[3], 12));
 }
 
-TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
+TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsB)
 {
     // Type 4 of the shipped table is the bramble hound.
     ASSERT_EQ(L"bramble hound", m_game->m_Info.monsters.at(4).name);
@@ -491,9 +492,9 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
     eng::video::IImage* before = Frame();
     ASSERT_NE(nullptr, before);
 
-    // Looks the hound up: a click into the name box, the name typed (its b's too), Enter; then
-    // Escape and B, which the box keeps; a click beside the box hands the keys back to the window,
-    // and the closing key closes it (B does not open a second bestiary).
+    // Looks the hound up: a click into the name box, the name typed (its b's too), Enter; then B,
+    // which the box keeps. Escape closes the window from the box; B closes it once a click beside
+    // the box has handed the keys back to the window (and does not open a second bestiary).
     const auto lookUp = [&](CPlayer& p, const std::function<void(const TShown&)>& check, KeySym closing) {
         if (!p.Open(XK_b, WND_BESTIARY))
             return;
@@ -507,17 +508,20 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
         p.WaitFor("the name", [](const TShown& s) { return s.name == L"bramble hound"; });
         p.Settle();
         check(m_game->Shown());
-        p.Tap(XK_Escape);
         p.Tap(XK_b);
         p.Settle();
-        EXPECT_EQ(WND_BESTIARY, m_game->Shown().open) << "Escape and B stay in the name box";
+        EXPECT_EQ(WND_BESTIARY, m_game->Shown().open) << "B stays in the name box";
         EXPECT_EQ(L"bramble houndb", m_game->Shown().name);
-        p.Click(s0.origin + qv::CPoint(200, 58));
-        p.WaitFor("the window's focus", [](const TShown& s) { return !s.nameFocus; });
+        if (closing == XK_b) {
+            p.Click(s0.origin + qv::CPoint(200, 58));
+            p.WaitFor("the window's focus", [](const TShown& s) { return !s.nameFocus; });
+        }
         p.Rest();
         p.Settle();
+        EXPECT_EQ(closing == XK_Escape, m_game->Shown().nameFocus);
         p.Tap(closing);
         p.Closed();
+        p.WaitFor("no bestiary left", [](const TShown& s) { return s.bestiaries == 0; });
     };
 
     Play([&](CPlayer& p) {
@@ -548,6 +552,63 @@ TEST_F(CGameBooksTest, TheBestiaryGrowsWithKillsAndItsNameBoxKeepsEveryKey)
                 << qv::UnicodeToStr(s.entry);
         }, XK_b);
     });
+}
+
+// As a new player tries the keys: B opens the bestiary and types nothing into its name box; a name
+// typed into the box, Escape closes the window from there; B then opens a new bestiary with an
+// empty box (no key reaches the closed one), whose name takes its b's, and Escape closes it again;
+// with the keys on the window, B closes it.
+TEST_F(CGameBooksTest, EscapeClosesTheBestiaryFromItsNameBoxAndTheOpeningBTypesNothing)
+{
+    eng::video::IImage* before = Frame();
+    ASSERT_NE(nullptr, before);
+    const auto opened = [&](CPlayer& p) {
+        if (!p.Open(XK_b, WND_BESTIARY))
+            return false;
+        p.Settle();
+        EXPECT_EQ(1, m_game->Shown().bestiaries);
+        EXPECT_EQ(L"", m_game->Shown().name) << "the opening B types nothing";
+        EXPECT_FALSE(m_game->Shown().nameFocus);
+        return true;
+    };
+    const auto typed = [&](CPlayer& p, const char* name, const wchar_t* shown) {
+        p.Click(m_game->Shown().nameBox);
+        p.WaitFor("the name box's focus", [](const TShown& s) { return s.nameFocus; });
+        p.Type(name);
+        p.Tap(XK_Return);
+        return p.WaitFor("the name", [shown](const TShown& s) { return s.name == shown; });
+    };
+    const auto closed = [](CPlayer& p, KeySym key) {
+        p.Tap(key);
+        p.Closed();
+        return p.WaitFor("no bestiary left", [](const TShown& s) { return s.bestiaries == 0; });
+    };
+    Play([&](CPlayer& p) {
+        const auto steps = [&] {
+            if (!opened(p))
+                return;
+            if (!typed(p, "reedling", L"reedling") || !closed(p, XK_Escape))
+                return;
+            if (!opened(p) || !typed(p, "breedling", L"breedling"))
+                return;
+            p.Tap(XK_b);
+            p.WaitFor("a b in the name", [](const TShown& s) { return s.name == L"breedlingb"; });
+            if (!closed(p, XK_Escape) || !opened(p))
+                return;
+            p.Rest();
+            p.Settle();
+            closed(p, XK_b);
+        };
+        steps();
+        // Closes what the keys left open, so that the game's nested loops end.
+        for (int i = 0; i < 3 && m_game->Shown().bestiaries > 0; ++i) {
+            std::cout << "left open, named \"" << qv::UnicodeToStr(m_game->Shown().name) << "\"\n";
+            p.Click(m_game->Shown().origin + qv::CPoint(413, 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    EXPECT_EQ(0, m_game->Shown().bestiaries);
+    EXPECT_EQ(0, Differences(before, Frame()));
 }
 
 // A click on the text's scroll bar or a drag of the title bar leaves no element with the focus;

@@ -11,6 +11,7 @@
 #include "common/ProgramRun.h"
 #include "common/ScopedEnv.h"
 #include "common/ScratchDir.h"
+#include "common/TTFontTestSupport.h"
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -87,6 +89,14 @@ private:
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
 }
 
 // Runs the program without a display and returns its exit code; out gets its output.
@@ -243,6 +253,29 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 0;
+    }
+
+    // Waits until the console shows the font box's text and the box's window is up, then
+    // answers the box with Return, the pointer resting on the window.
+    void AnswerFontBox(const ktest::SProgramRun& run, const std::string& text)
+    {
+        // The box holds the program until it is answered.
+        Window window = 0;
+        for (int i = 0; i < 1500 && !window; ++i) {
+            if (Contains(ktest::ReadBytes(run.outputFile), text))
+                window = m_client.findWindow("Kestrune");
+            int status = 0;
+            ASSERT_NE(run.pid, waitpid(run.pid, &status, WNOHANG)) << ktest::ReadBytes(run.outputFile);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(0u, window) << ktest::ReadBytes(run.outputFile);
+        int x = 0;
+        int y = 0;
+        m_client.windowOrigin(window, x, y);
+        m_client.movePointer(x + 100, y + 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        m_client.tapKey(XK_Return);
+        XFlush(m_client.display());
     }
 
     ContentDir m_content;
@@ -636,23 +669,7 @@ TEST_F(CGameProgramTest, AMissingFontSaysWhatToDoAndEndsWithCodeTwo)
 
     const char* text = "Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
                        "apt-get install fonts-wine";
-    // The box holds the program until it is answered.
-    Window window = 0;
-    for (int i = 0; i < 1500 && !window; ++i) {
-        if (Contains(ktest::ReadBytes("out.txt"), text))
-            window = m_client.findWindow("Kestrune");
-        int status = 0;
-        ASSERT_NE(run.pid, waitpid(run.pid, &status, WNOHANG)) << ktest::ReadBytes("out.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
-    int x = 0;
-    int y = 0;
-    m_client.windowOrigin(window, x, y);
-    m_client.movePointer(x + 100, y + 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    m_client.tapKey(XK_Return);
-    XFlush(m_client.display());
+    ASSERT_NO_FATAL_FAILURE(AnswerFontBox(run, text));
     EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
 
     const std::string out = ktest::ReadBytes("out.txt");
@@ -661,6 +678,63 @@ TEST_F(CGameProgramTest, AMissingFontSaysWhatToDoAndEndsWithCodeTwo)
     for (const std::string& part : {std::string("Details: ") + text, std::string("Source file: CGame.cpp"),
                                     std::string("Function: CGame::Init"), std::string("Line: ")})
         EXPECT_NE(std::string::npos, log.find(Utf32(part))) << part;
+}
+
+// A damaged tahoma.ttf (cut short, or not a font at all) is named on the console and skipped, the
+// search going on; when the only copies found are damaged, the box names them instead of calling
+// the font missing.
+TEST_F(CGameProgramTest, ADamagedFontIsNamedOnTheConsoleAndInTheBox)
+{
+    const std::string sound = ktest::ReadBytes(ktest::TahomaDir() + "/tahoma.ttf");
+    ASSERT_GT(sound.size(), 4096u) << "tahoma.ttf not found (install fonts-wine or set KESTRUNE_FONT_PATH)";
+    ASSERT_TRUE(ktest::WriteBytes("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n</fontconfig>\n"));
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+    char* resolved = realpath(cwd, nullptr);
+    ASSERT_NE(nullptr, resolved);
+    const std::string here = resolved;
+    std::free(resolved);
+    ASSERT_EQ(0, mkdir("broken", 0755));
+    ASSERT_EQ(0, mkdir("sound", 0755));
+    ASSERT_TRUE(ktest::WriteBytes("tahoma.ttf", "This is no font file.\n"));
+    ASSERT_TRUE(ktest::WriteBytes("broken/tahoma.ttf", sound.substr(0, sound.size() / 64)));
+    ASSERT_TRUE(ktest::WriteBytes("sound/tahoma.ttf", sound));
+    ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", here.c_str());
+    ktest::CScopedEnv fontconfig("FONTCONFIG_FILE", (here + "/fonts.conf").c_str());
+    ktest::CScopedEnv home("HOME", here.c_str());
+    const std::string working = here + "/tahoma.ttf", cut = here + "/broken/tahoma.ttf";
+    const auto told = [](const std::string& file) { return "TrueType font file damaged, skipped: " + file; };
+
+    {
+        SCOPED_TRACE("a sound copy after a damaged one");
+        ktest::CScopedEnv fontPath("KESTRUNE_FONT_PATH", (here + "/sound").c_str());
+        const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+        const Window window = WaitForWindow(run);
+        ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
+        m_client.sendDeleteRequest(window);
+        EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+        const std::string out = ktest::ReadBytes("out.txt");
+        // Told once, though each of the three sizes meets it.
+        EXPECT_EQ(1u, Count(out, told(working))) << out;
+        EXPECT_FALSE(Contains(out, "Could not load TrueType font")) << out;
+    }
+    {
+        SCOPED_TRACE("damaged copies only");
+        std::remove("error.log");
+        ktest::CScopedEnv fontPath("KESTRUNE_FONT_PATH", (here + "/nowhere:" + here + "/broken").c_str());
+        const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+        const std::string text = "Font \"tahoma\" (tahoma.ttf): the copies found are damaged: " + working + ", " + cut +
+                                 ". Replace them with a sound copy; Debian's package fonts-wine ships one: "
+                                 "apt-get install --reinstall fonts-wine";
+        ASSERT_NO_FATAL_FAILURE(AnswerFontBox(run, text));
+        EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
+        const std::string out = ktest::ReadBytes("out.txt");
+        EXPECT_EQ(1u, Count(out, told(working))) << out;
+        EXPECT_EQ(1u, Count(out, told(cut))) << out;
+        EXPECT_FALSE(Contains(out, "not found")) << out;
+        const std::string log = ktest::ReadBytes("error.log");
+        EXPECT_NE(std::string::npos, log.find(Utf32("Details: " + text)));
+    }
 }
 
 TEST_F(CGameScreenTest, EachBreakEndsExactlyOneNestedLoop)

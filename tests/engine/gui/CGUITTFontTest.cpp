@@ -14,8 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,24 +276,68 @@ TEST_F(CGUITTFontTest, BadFontsGiveNullAndAnError)
     ASSERT_TRUE(ktest::WriteBytes("truncated.ttf", real.substr(0, 200)));
     ASSERT_TRUE(ktest::WriteBytes("picture.ttf", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0"));
 
+    // A file that is there but no face is named once as damaged and skipped; a missing one is not.
+    char* full = realpath(scratch.path().c_str(), nullptr);
+    ASSERT_NE(nullptr, full);
+    const std::string here = full;
+    std::free(full);
     struct {
         const char* name;
         const char* message;
+        const char* damaged; // the file named damaged, or null
     } rows[] = {
-        {"nosuchfont", "Could not load TrueType font: nosuchfont"},
-        {"garbage", "Could not load TrueType font: garbage"},
-        {"empty", "Could not load TrueType font: empty"},
-        {"truncated.ttf", "Could not load TrueType font: truncated.ttf"},
-        {"picture", "Could not load TrueType font: picture"},
-        {"", "Could not load TrueType font, no font name given."},
-        {nullptr, "Could not load TrueType font, no font name given."},
+        {"nosuchfont", "Could not load TrueType font: nosuchfont", nullptr},
+        {"garbage", "Could not load TrueType font: garbage", "garbage.ttf"},
+        {"empty", "Could not load TrueType font: empty", "empty.ttf"},
+        {"truncated.ttf", "Could not load TrueType font: truncated.ttf", "truncated.ttf"},
+        {"picture", "Could not load TrueType font: picture", "picture.ttf"},
+        {"", "Could not load TrueType font, no font name given.", nullptr},
+        {nullptr, "Could not load TrueType font, no font name given.", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name ? row.name : "(null)");
-        ktest::CaptureLogger log;
-        EXPECT_EQ(nullptr, CGUITTFont::create(row.name, 11));
-        EXPECT_TRUE(log.has(row.message, LL_ERROR));
+        const std::vector<std::string> before = CGUITTFont::damagedFiles();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ktest::CaptureLogger log;
+            EXPECT_EQ(nullptr, CGUITTFont::create(row.name, 11));
+            EXPECT_TRUE(log.has(row.message, LL_ERROR));
+            int told = 0;
+            for (const auto& m : log.messages)
+                told += m.first.rfind("TrueType font file damaged, skipped: ", 0) == 0 ? 1 : 0;
+            // The second search meets the same file again and says nothing more.
+            const std::string path = row.damaged ? here + "/" + row.damaged : std::string();
+            EXPECT_EQ(row.damaged && attempt == 0 ? 1 : 0, told);
+            if (row.damaged && attempt == 0) {
+                EXPECT_TRUE(log.has("TrueType font file damaged, skipped: " + path, LL_ERROR));
+            }
+            std::vector<std::string> expected = before;
+            if (row.damaged)
+                expected.push_back(path);
+            EXPECT_EQ(expected, CGUITTFont::damagedFiles());
+        }
     }
+
+    // A folder of the font's name and a file that cannot be read are missing, not damaged.
+    ASSERT_EQ(0, mkdir("folder.ttf", 0755));
+    ASSERT_TRUE(ktest::WriteBytes("locked.ttf", real));
+    ASSERT_EQ(0, chmod("locked.ttf", 0));
+    std::FILE* opened = std::fopen("locked.ttf", "rb");
+    const bool unreadable = !opened;
+    if (opened)
+        std::fclose(opened);
+    for (const char* name : {"folder", "locked"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "locked" && !unreadable)
+            continue; // root reads every file
+        bool damaged = true;
+        gui::CGUITTFace face;
+        EXPECT_FALSE(face.load((std::string(name) + ".ttf").c_str(), &damaged));
+        EXPECT_FALSE(damaged);
+    }
+    bool damaged = true;
+    gui::CGUITTFace sound;
+    EXPECT_TRUE(sound.load(m_file.c_str(), &damaged));
+    EXPECT_FALSE(damaged);
 
     // A face that fails to open leaves a font that measures and draws nothing.
     ktest::CaptureLogger log;
