@@ -22,14 +22,14 @@ void CScriptBase::Execute()
         Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
     NoteOverriders();
-    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (!m_Exit) {
-        if (!CommandAt(m_CmdIndex)) {
+        const TCommand* cmd = CommandAt(m_CmdIndex);
+        if (!cmd) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (own ? RunUnit() : ExecuteUnit())
+        if (RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
 }
@@ -578,7 +578,7 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    PushCallRecord(kFunctionPrefix, name, assign, target);
+    PushCallRecord(kFunctionPrefix, name, assign, target, call);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlockFast();
@@ -599,9 +599,9 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
                                      CVariable::VT_32);
         }
     }
-    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        if (own ? RunUnit() : ExecuteUnit())
+        const TCommand* cmd = CommandAt(m_CmdIndex);
+        if (cmd && RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.
@@ -620,22 +620,28 @@ void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std
 }
 
 void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign,
-                                 const std::wstring& target)
+                                 const std::wstring& target, const TCommand* from)
 {
-    TCallInfo& info = m_CallStack.push();
+    TCallStack::TSlot& slot = m_CallStack.push();
+    TCallInfo& info = *slot.m_Record;
     // A reused record usually comes from the same call made before: what it already
-    // holds is compared, which is cheaper than writing it again.
-    const size_t length = prefix.size();
-    const wchar_t* held = info.m_Name.data();
-    if (info.m_Name.size() != length + name.size() ||
-        std::wmemcmp(held + length, name.data(), name.size()) != 0 || std::wmemcmp(held, prefix.data(), length) != 0)
-        info.m_Name.assign(prefix).append(name);
+    // holds is compared, which is cheaper than writing it again; a name built from the
+    // same call command, unchanged since, is known to be the same.
+    if (!from || slot.m_NameFrom != from || slot.m_NameGeneration != m_CmdGeneration) {
+        const size_t length = prefix.size();
+        const wchar_t* held = info.m_Name.data();
+        if (info.m_Name.size() != length + name.size() || std::wmemcmp(held + length, name.data(), name.size()) != 0 ||
+            std::wmemcmp(held, prefix.data(), length) != 0)
+            info.m_Name.assign(prefix).append(name);
+        slot.m_NameFrom = from;
+        slot.m_NameGeneration = from ? m_CmdGeneration : 0;
+    }
     info.m_ReturnIndex = m_CmdIndex;
     info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
     if (info.m_Target != target)
         info.m_Target.assign(target);
-    if (info.m_Blocks != m_Blocks)
+    if (!info.m_Blocks.SameAs(m_Blocks))
         info.m_Blocks = m_Blocks;
 }
 
