@@ -349,14 +349,14 @@ CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cac
     if (!name.empty()) {
         for (size_t i = 0; i < m_LocalVars.size(); ++i) {
             if (m_LocalVars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, static_cast<int>(i), 0};
+                cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
                 return &m_LocalVars[i];
             }
         }
         std::vector<CVariable>& vars = m_Results.m_Variables;
         for (size_t i = 0; i < vars.size(); ++i) {
             if (vars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, ~static_cast<int>(i), 0};
+                cache = {m_VarGeneration, ~static_cast<int>(i), 0, &vars[i]};
                 return &vars[i];
             }
         }
@@ -370,7 +370,7 @@ CVariable* CScriptBase::FindLoopCounter(const std::wstring& name, TLookupCache& 
 {
     for (size_t i = m_LocalVars.size(); i-- > 0;) {
         if (m_LocalVars[i].NameEqualTo(name)) {
-            cache = {m_VarGeneration, static_cast<int>(i), 0};
+            cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
             return &m_LocalVars[i];
         }
     }

@@ -224,8 +224,14 @@ protected:
 
     // To be called after every change to the local variables or the script variables,
     // and after every change to the commands or the function table.
+    // A change to the commands renews the variables' generation too: what a command keeps
+    // under that stamp (a loop's brace its loop's end) is then taken from the commands again.
     void VariablesChanged() { m_VarGeneration = NewGeneration(); }
-    void CommandsChanged() { m_CmdGeneration = NewGeneration(); }
+    void CommandsChanged()
+    {
+        m_CmdGeneration = NewGeneration();
+        m_VarGeneration = NewGeneration();
+    }
     // GetVariable(name, false), kept in cache for the next call with the same cache.
     CVariable* LookupVariable(const std::wstring& name, TLookupCache& cache)
     {
@@ -245,11 +251,7 @@ protected:
         return static_cast<size_t>(i) * sizeof(T) < static_cast<size_t>(end - first);
     }
     // The variable a current cache holds.
-    CVariable* KeptVariable(const TLookupCache& cache)
-    {
-        return cache.m_First >= 0 ? &m_LocalVars[static_cast<size_t>(cache.m_First)]
-                                  : &m_Results.m_Variables[static_cast<size_t>(~cache.m_First)];
-    }
+    static CVariable* KeptVariable(const TLookupCache& cache) { return cache.m_Variable; }
 
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
@@ -414,7 +416,7 @@ private:
     bool RunClosingBrace(TCommand& cmd);
     // The brace of a for loop: the counter steps on, the body runs again or the loop ends.
     void StepLoop(TCommand& brace);
-    [[gnu::always_inline]] void AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter);
+    [[gnu::always_inline]] void AdvanceLoop(const TCommand& brace, int end, CVariable& counter);
     [[noreturn, gnu::noinline]] void FailLoop(const wchar_t* detail);
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
@@ -471,7 +473,7 @@ private:
     CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
     {
         if (cache.m_Generation == m_VarGeneration)
-            return &m_LocalVars[static_cast<size_t>(cache.m_First)];
+            return cache.m_Variable;
         return FindLoopCounter(name, cache);
     }
     CVariable* FindLoopCounter(const std::wstring& name, TLookupCache& cache);

@@ -170,15 +170,18 @@ void CScriptBase::StepLoop(TCommand& brace)
     CVariable* counter = LookupLoopCounter(loop->m_Name, brace.m_Cache);
     if (!counter)
         FailLoop(L"Loop counter not found");
-    AdvanceLoop(brace, *loop, *counter);
+    // The brace keeps the loop's end beside its counter: the loop it names is a loop while
+    // the stamp holds, since a change to the commands renews it.
+    brace.m_Cache.m_Second = loop->m_Param2;
+    AdvanceLoop(brace, loop->m_Param2, *counter);
 }
 
-inline void CScriptBase::AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter)
+inline void CScriptBase::AdvanceLoop(const TCommand& brace, int end, CVariable& counter)
 {
     const unsigned long long next = counter.GetValue() + 1;
     counter.SetValue(next);
     // Compared in 64 bits, so a loop up to the largest end value still ends.
-    if (static_cast<long long>(loop.m_Param2) >= static_cast<long long>(next))
+    if (static_cast<long long>(end) >= static_cast<long long>(next))
         m_CmdIndex = brace.m_Param2;
     else
         LeaveBlock();
@@ -409,11 +412,8 @@ inline bool CScriptBase::RunUnit()
         break;
     case CMD_RBRACKET:
         if (cmd.m_Param1 == CMD_FOR && known) {
-            // A loop's brace keeps its counter, always a local.
-            const TCommand* loop = CommandAt(cmd.m_Param2);
-            if (!loop || loop->m_Type != CMD_FOR)
-                break;
-            AdvanceLoop(cmd, *loop, m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)]);
+            // A loop's brace keeps its counter, always a local, and its loop's end.
+            AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
             return true;
         }
         if (cmd.m_Param1 == CMD_IF)
@@ -575,6 +575,10 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // A call from outside a run (an entry function) starts without a pending exit.
     if (m_CallDepth == 1)
         m_Exit = false;
+    // An entry function the game calls before any run of the script: what the object's class
+    // runs for the block and unit calls is found here.
+    if (m_OwnBlockCalls == 0)
+        NoteOverriders();
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
