@@ -63,6 +63,8 @@ void CScriptBase::NoteOverriders()
     const TBlockCalls& own = OwnBlockCalls(this);
     const TBlockCalls now = BlockCallsOf(*this);
     m_OwnBlockCalls = 0;
+    m_InPlaceKinds = 0;
+    m_InPlaceBraces = 0;
     if (!own.m_Enter)
         return;
     if (now.m_Enter == own.m_Enter)
@@ -71,8 +73,30 @@ void CScriptBase::NoteOverriders()
         m_OwnBlockCalls |= OWN_LEAVE_BLOCK;
     if (now.m_LogExpr == own.m_LogExpr)
         m_OwnBlockCalls |= OWN_LOG_EXPR;
-    if (now.m_Unit == own.m_Unit)
+    if (now.m_Unit == own.m_Unit) {
         m_OwnBlockCalls |= OWN_EXECUTE_UNIT;
+        m_InPlaceKinds = ~0ULL;
+        m_InPlaceBraces = ~0ULL;
+    } else if (m_HandingUnit && now.m_Unit == m_HandingUnit) {
+        m_OwnBlockCalls |= HANDED_UNIT;
+        m_InPlaceKinds = m_HandedKinds;
+        m_InPlaceBraces = m_HandedBraces;
+    }
+}
+
+void CScriptBase::HandOnFromHere()
+{
+    m_HandingUnit = BlockCallsOf(*this).m_Unit;
+}
+
+void CScriptBase::SetHandedOn(unsigned long long kinds, unsigned long long braces)
+{
+    m_HandedKinds = kinds;
+    m_HandedBraces = braces;
+    if (m_OwnBlockCalls & HANDED_UNIT) {
+        m_InPlaceKinds = kinds;
+        m_InPlaceBraces = braces;
+    }
 }
 
 CScriptBase::CScriptBase(const std::wstring& fileName)
@@ -94,7 +118,8 @@ CScriptBase::CScriptBase(const CScriptBase& other)
       m_ParamNames(other.m_ParamNames), m_Extends(other.m_Extends), m_ReturnValue(other.m_ReturnValue),
       m_BlockCommands(other.m_BlockCommands), m_ParseDepth(other.m_ParseDepth), m_CmdIndex(other.m_CmdIndex),
       m_SystemAllowed(other.m_SystemAllowed), m_Inherited(other.m_Inherited), m_PointedCmd(other.m_PointedCmd),
-      m_PointedVar(other.m_PointedVar), m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration())
+      m_PointedVar(other.m_PointedVar), m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration()),
+      m_HandingUnit(other.m_HandingUnit), m_HandedKinds(other.m_HandedKinds), m_HandedBraces(other.m_HandedBraces)
 {
     std::memcpy(m_Tape, other.m_Tape, sizeof m_Tape);
 }
@@ -324,14 +349,14 @@ CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cac
     if (!name.empty()) {
         for (size_t i = 0; i < m_LocalVars.size(); ++i) {
             if (m_LocalVars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, static_cast<int>(i), 0};
+                cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
                 return &m_LocalVars[i];
             }
         }
         std::vector<CVariable>& vars = m_Results.m_Variables;
         for (size_t i = 0; i < vars.size(); ++i) {
             if (vars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, ~static_cast<int>(i), 0};
+                cache = {m_VarGeneration, ~static_cast<int>(i), 0, &vars[i]};
                 return &vars[i];
             }
         }
@@ -345,7 +370,7 @@ CVariable* CScriptBase::FindLoopCounter(const std::wstring& name, TLookupCache& 
 {
     for (size_t i = m_LocalVars.size(); i-- > 0;) {
         if (m_LocalVars[i].NameEqualTo(name)) {
-            cache = {m_VarGeneration, static_cast<int>(i), 0};
+            cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
             return &m_LocalVars[i];
         }
     }

@@ -49,7 +49,20 @@ struct TNodeTmp;
 struct TConditionScan;
 
 // For every block entered and not yet left, the number of local variables at its entry.
-using TBlockStack = std::stack<int, std::vector<int>>;
+class TBlockStack : public std::stack<int, std::vector<int>> {
+public:
+    // The same entries, bottom first, as other's: compared in place, as the stacks are short.
+    bool SameAs(const TBlockStack& other) const
+    {
+        const size_t n = c.size();
+        if (n != other.c.size())
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (c[i] != other.c[i])
+                return false;
+        return true;
+    }
+};
 
 // One running user-function call.
 struct TCallInfo {
@@ -63,18 +76,37 @@ struct TCallInfo {
 
 // The running user-function calls, innermost last. A record returned from stays behind
 // the top, with its strings and block stack, for the next call to fill without allocating.
+// Beside each record the stack keeps its address (records never move) and what its name was
+// last built from: the call command and the generation of the commands then, or nothing.
 class TCallStack {
 public:
+    struct TSlot {
+        TCallInfo* m_Record = nullptr;
+        const void* m_NameFrom = nullptr;
+        unsigned long long m_NameGeneration = 0;
+    };
+
+    TCallStack() = default;
+    TCallStack(const TCallStack& other) : m_Records(other.m_Records), m_Size(other.m_Size)
+    {
+        // The copy's names come from the other script's commands: nothing is known of them.
+        for (TCallInfo& r : m_Records)
+            m_Slots.push_back({&r, nullptr, 0});
+    }
+    TCallStack& operator=(const TCallStack&) = delete;
+
     bool empty() const { return m_Size == 0; }
     size_t size() const { return m_Size; }
-    TCallInfo& back() { return m_Records[m_Size - 1]; }
-    const TCallInfo& back() const { return m_Records[m_Size - 1]; }
-    // A record on top: the one left there by an earlier call, or a new one.
-    TCallInfo& push()
+    TCallInfo& back() { return *m_Slots[m_Size - 1].m_Record; }
+    const TCallInfo& back() const { return *m_Slots[m_Size - 1].m_Record; }
+    // A record on top: the one left there by an earlier call, or a new one; its slot.
+    TSlot& push()
     {
-        if (m_Size == m_Records.size())
+        if (m_Size == m_Slots.size()) {
             m_Records.emplace_back();
-        return m_Records[m_Size++];
+            m_Slots.push_back({&m_Records.back(), nullptr, 0});
+        }
+        return m_Slots[m_Size++];
     }
     // The top record leaves the stack; it stays valid until the next push.
     void pop_back() { --m_Size; }
@@ -82,6 +114,7 @@ public:
 
 private:
     std::deque<TCallInfo> m_Records;
+    std::vector<TSlot> m_Slots;
     size_t m_Size = 0;
 };
 
@@ -191,8 +224,14 @@ protected:
 
     // To be called after every change to the local variables or the script variables,
     // and after every change to the commands or the function table.
+    // A change to the commands renews the variables' generation too: what a command keeps
+    // under that stamp (a loop's brace its loop's end) is then taken from the commands again.
     void VariablesChanged() { m_VarGeneration = NewGeneration(); }
-    void CommandsChanged() { m_CmdGeneration = NewGeneration(); }
+    void CommandsChanged()
+    {
+        m_CmdGeneration = NewGeneration();
+        m_VarGeneration = NewGeneration();
+    }
     // GetVariable(name, false), kept in cache for the next call with the same cache.
     CVariable* LookupVariable(const std::wstring& name, TLookupCache& cache)
     {
@@ -212,11 +251,7 @@ protected:
         return static_cast<size_t>(i) * sizeof(T) < static_cast<size_t>(end - first);
     }
     // The variable a current cache holds.
-    CVariable* KeptVariable(const TLookupCache& cache)
-    {
-        return cache.m_First >= 0 ? &m_LocalVars[static_cast<size_t>(cache.m_First)]
-                                  : &m_Results.m_Variables[static_cast<size_t>(~cache.m_First)];
-    }
+    static CVariable* KeptVariable(const TLookupCache& cache) { return cache.m_Variable; }
 
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
@@ -267,8 +302,27 @@ protected:
     // this class defines them (the bits below): those the executor may run without the
     // virtual call. Found again by every Execute and whenever a condition is compiled;
     // none before (nor in a copy).
-    enum : unsigned char { OWN_ENTER_BLOCK = 1, OWN_LEAVE_BLOCK = 2, OWN_LOG_EXPR = 4, OWN_EXECUTE_UNIT = 8 };
+    // HANDED_UNIT: the object's ExecuteUnit is the one that declared m_HandedKinds (HandOnFromHere).
+    enum : unsigned char {
+        OWN_ENTER_BLOCK = 1,
+        OWN_LEAVE_BLOCK = 2,
+        OWN_LOG_EXPR = 4,
+        OWN_EXECUTE_UNIT = 8,
+        HANDED_UNIT = 16
+    };
     unsigned char m_OwnBlockCalls = 0;
+
+    // A derived class whose ExecuteUnit hands some commands to this class's ExecuteUnit unchanged
+    // says which, and while the object runs that ExecuteUnit, Execute and the steps of a user call
+    // run those commands in place, without the virtual call; every other command still makes it,
+    // in the same order. HandOnFromHere, called from the derived class's constructors, names the
+    // ExecuteUnit that hands on: the one the object runs while that constructor runs, so a class
+    // that overrides ExecuteUnit further gets every call. SetHandedOn gives what it hands on from
+    // now on: kinds holds bit k for the command kind k (kinds from 64 on are never handed on), and
+    // braces, for a closing brace, bit k for the kind of block it closes (its first number); a brace
+    // is handed on only when both bits are set. Both are copied with the object.
+    void HandOnFromHere();
+    void SetHandedOn(unsigned long long kinds, unsigned long long braces);
 
     // True for a declared variable that the program embedding the script reads and writes
     // itself: it is never reported as unused. The base class knows no such variable.
@@ -324,8 +378,28 @@ private:
     const TCompiledCondition* CompiledCondition(std::vector<TNode>& nodes);
     void CompileCondition(std::vector<TNode>& nodes, TCompiledCondition& c);
     static unsigned long long RunCompiledCondition(const TCompiledCondition& c);
-    // Sets m_OwnBlockCalls from the functions this object's class runs for them.
+    // Sets m_OwnBlockCalls from the functions this object's class runs for them, and with it
+    // the commands run in place (m_InPlaceKinds, m_InPlaceBraces).
     void NoteOverriders();
+    // Whether the command runs in place (RunUnit) rather than through the virtual ExecuteUnit.
+    [[gnu::always_inline]] bool RunsInPlace(const TCommand& cmd) const
+    {
+        const unsigned kind = static_cast<unsigned>(cmd.m_Type);
+        if (kind >= 64 || !(m_InPlaceKinds >> kind & 1))
+            return false;
+        if (kind != CMD_RBRACKET)
+            return true;
+        const unsigned closes = static_cast<unsigned>(cmd.m_Param1);
+        return closes < 64 && (m_InPlaceBraces >> closes & 1);
+    }
+    // The ExecuteUnit that declared the handed-on commands, and what it hands on (see SetHandedOn).
+    const void* m_HandingUnit = nullptr;
+    unsigned long long m_HandedKinds = 0;
+    unsigned long long m_HandedBraces = 0;
+    // The commands run in place now, in the same form: all when ExecuteUnit is this class's own,
+    // the handed-on ones when it is the declaring class's, none otherwise (or before NoteOverriders).
+    unsigned long long m_InPlaceKinds = 0;
+    unsigned long long m_InPlaceBraces = 0;
     unsigned long long EvaluateNodes(std::vector<TNode>& nodes);
     unsigned long long ReadConditionVariable(TNode& n);
     // Runs the call node n with its count arguments (in source order), gives its result.
@@ -342,7 +416,7 @@ private:
     bool RunClosingBrace(TCommand& cmd);
     // The brace of a for loop: the counter steps on, the body runs again or the loop ends.
     void StepLoop(TCommand& brace);
-    [[gnu::always_inline]] void AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter);
+    [[gnu::always_inline]] void AdvanceLoop(const TCommand& brace, int end, CVariable& counter);
     [[noreturn, gnu::noinline]] void FailLoop(const wchar_t* detail);
     void UnwindLoop(int braceIndex, bool leave);
     bool RunIf();
@@ -389,14 +463,17 @@ private:
     void RunSuper(const TCommand& cmd);
     int FindFunctionCommand(const std::wstring& name, bool overridden) const;
     // Pushes a call record named prefix + name, built in a spare record where there is one.
-    void PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign, const std::wstring& target);
+    // from, when not null, is the call command whose name name is: a spare record last named
+    // from it, with the commands unchanged since, has that name already.
+    void PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign, const std::wstring& target,
+                        const TCommand* from = nullptr);
     // The slow half of LookupVariable: searches and, for a find in the own lists, keeps it.
     CVariable* FindVariable(const std::wstring& name, TLookupCache& cache);
     // The newest local of that name (a loop's counter), kept in cache; null when none.
     CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
     {
         if (cache.m_Generation == m_VarGeneration)
-            return &m_LocalVars[static_cast<size_t>(cache.m_First)];
+            return cache.m_Variable;
         return FindLoopCounter(name, cache);
     }
     CVariable* FindLoopCounter(const std::wstring& name, TLookupCache& cache);

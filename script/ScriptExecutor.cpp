@@ -22,14 +22,14 @@ void CScriptBase::Execute()
         Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
     NoteOverriders();
-    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (!m_Exit) {
-        if (!CommandAt(m_CmdIndex)) {
+        const TCommand* cmd = CommandAt(m_CmdIndex);
+        if (!cmd) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (own ? RunUnit() : ExecuteUnit())
+        if (RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
 }
@@ -170,15 +170,18 @@ void CScriptBase::StepLoop(TCommand& brace)
     CVariable* counter = LookupLoopCounter(loop->m_Name, brace.m_Cache);
     if (!counter)
         FailLoop(L"Loop counter not found");
-    AdvanceLoop(brace, *loop, *counter);
+    // The brace keeps the loop's end beside its counter: the loop it names is a loop while
+    // the stamp holds, since a change to the commands renews it.
+    brace.m_Cache.m_Second = loop->m_Param2;
+    AdvanceLoop(brace, loop->m_Param2, *counter);
 }
 
-inline void CScriptBase::AdvanceLoop(const TCommand& brace, const TCommand& loop, CVariable& counter)
+inline void CScriptBase::AdvanceLoop(const TCommand& brace, int end, CVariable& counter)
 {
     const unsigned long long next = counter.GetValue() + 1;
     counter.SetValue(next);
     // Compared in 64 bits, so a loop up to the largest end value still ends.
-    if (static_cast<long long>(loop.m_Param2) >= static_cast<long long>(next))
+    if (static_cast<long long>(end) >= static_cast<long long>(next))
         m_CmdIndex = brace.m_Param2;
     else
         LeaveBlock();
@@ -409,11 +412,8 @@ inline bool CScriptBase::RunUnit()
         break;
     case CMD_RBRACKET:
         if (cmd.m_Param1 == CMD_FOR && known) {
-            // A loop's brace keeps its counter, always a local.
-            const TCommand* loop = CommandAt(cmd.m_Param2);
-            if (!loop || loop->m_Type != CMD_FOR)
-                break;
-            AdvanceLoop(cmd, *loop, m_LocalVars[static_cast<size_t>(cmd.m_Cache.m_First)]);
+            // A loop's brace keeps its counter, always a local, and its loop's end.
+            AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
             return true;
         }
         if (cmd.m_Param1 == CMD_IF)
@@ -575,10 +575,14 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // A call from outside a run (an entry function) starts without a pending exit.
     if (m_CallDepth == 1)
         m_Exit = false;
+    // An entry function the game calls before any run of the script: what the object's class
+    // runs for the block and unit calls is found here.
+    if (m_OwnBlockCalls == 0)
+        NoteOverriders();
 
     const int paramCount = def.m_Param3;
     const int paramFirst = def.m_Param2;
-    PushCallRecord(kFunctionPrefix, name, assign, target);
+    PushCallRecord(kFunctionPrefix, name, assign, target, call);
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlockFast();
@@ -599,9 +603,9 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
                                      CVariable::VT_32);
         }
     }
-    const bool own = m_OwnBlockCalls & OWN_EXECUTE_UNIT;
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        if (own ? RunUnit() : ExecuteUnit())
+        const TCommand* cmd = CommandAt(m_CmdIndex);
+        if (cmd && RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.
@@ -620,22 +624,28 @@ void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std
 }
 
 void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring& name, bool assign,
-                                 const std::wstring& target)
+                                 const std::wstring& target, const TCommand* from)
 {
-    TCallInfo& info = m_CallStack.push();
+    TCallStack::TSlot& slot = m_CallStack.push();
+    TCallInfo& info = *slot.m_Record;
     // A reused record usually comes from the same call made before: what it already
-    // holds is compared, which is cheaper than writing it again.
-    const size_t length = prefix.size();
-    const wchar_t* held = info.m_Name.data();
-    if (info.m_Name.size() != length + name.size() ||
-        std::wmemcmp(held + length, name.data(), name.size()) != 0 || std::wmemcmp(held, prefix.data(), length) != 0)
-        info.m_Name.assign(prefix).append(name);
+    // holds is compared, which is cheaper than writing it again; a name built from the
+    // same call command, unchanged since, is known to be the same.
+    if (!from || slot.m_NameFrom != from || slot.m_NameGeneration != m_CmdGeneration) {
+        const size_t length = prefix.size();
+        const wchar_t* held = info.m_Name.data();
+        if (info.m_Name.size() != length + name.size() || std::wmemcmp(held + length, name.data(), name.size()) != 0 ||
+            std::wmemcmp(held, prefix.data(), length) != 0)
+            info.m_Name.assign(prefix).append(name);
+        slot.m_NameFrom = from;
+        slot.m_NameGeneration = from ? m_CmdGeneration : 0;
+    }
     info.m_ReturnIndex = m_CmdIndex;
     info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
     if (info.m_Target != target)
         info.m_Target.assign(target);
-    if (info.m_Blocks != m_Blocks)
+    if (!info.m_Blocks.SameAs(m_Blocks))
         info.m_Blocks = m_Blocks;
 }
 

@@ -21,6 +21,17 @@ CScript::CScript(const std::wstring& fileName) : CScriptBase(fileName)
     m_BlockCommands.insert(CMD_ACTION);
     m_BlockCommands.insert(CMD_ACTION_END);
     RegisterBuiltIns();
+    HandOnFromHere();
+    SetInAction(false);
+}
+
+void CScript::SetInAction(bool inAction)
+{
+    m_bInAction = inAction;
+    // Kinds 0 to CMD_END: the base language's, and the kinds of block their braces close.
+    constexpr unsigned long long base = (1ULL << (CMD_END + 1)) - 1;
+    static_assert(CMD_END < CMD_ACTION && CMD_ACTION_CHOSEN > CMD_END && CMD_ACTION_END > CMD_END);
+    SetHandedOn(inAction ? 0 : base, base);
 }
 
 void CScript::InitParser(TLoopFunction run, TLoopFunction stop)
@@ -58,7 +69,7 @@ int CScript::FindRightBracket(int index, ECmdType kind)
 void CScript::InitParser()
 {
     CScriptBase::InitParser();
-    m_bInAction = false;
+    SetInAction(false);
     m_bDefaultSeen = false;
     m_bDefaultPending = false;
 }
@@ -69,7 +80,7 @@ void CScript::InitExecution()
     for (TCommand& c : m_Results.m_Commands)
         if (c.m_Type == CMD_ACTION_CHOSEN)
             c.m_Type = CMD_ACTION_END;
-    m_bInAction = false;
+    SetInAction(false);
 }
 
 void CScript::Parse()
@@ -189,9 +200,11 @@ bool CScript::ExecuteUserFunction(const std::wstring& name, bool assign, const s
     // The body runs with action mode clear, so labels, goto and return work in it; the call
     // runs to its end here, and the action that called it goes on in action mode.
     const bool inAction = m_bInAction;
-    m_bInAction = false;
+    if (inAction)
+        SetInAction(false);
     const bool found = CScriptBase::ExecuteUserFunction(name, assign, target, overridden, mustExist);
-    m_bInAction = inAction;
+    if (m_bInAction != inAction)
+        SetInAction(inAction);
     return found;
 }
 

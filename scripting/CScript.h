@@ -236,10 +236,16 @@ private:
     int ActionClosingBrace(int header);
     void EndConversation();
     void RunSetDefaultAction(const TCommand& command);
+    // Sets action mode, and with it what ExecuteUnit hands to the interpreter unchanged: outside
+    // action mode every command of the base language (kinds up to CMD_END) except the closing brace
+    // of an end marker; in action mode nothing, as labels, goto, return, function definitions,
+    // super and an action's closing brace are the dialog's then.
+    void SetInAction(bool inAction);
     [[noreturn]] void Raise(EScriptError code, const std::wstring& detail, const wchar_t* function, long line) const;
 
     TAction m_CurAction;
-    // While parsing: inside an action block. While running: a dialog action runs.
+    // While parsing: inside an action block. While running: a dialog action runs. Set through
+    // SetInAction only.
     bool m_bInAction = false;
     // While parsing: this script has read its "default" mark.
     bool m_bDefaultSeen = false;

@@ -79,7 +79,7 @@ void CScript::ParseUnit(bool& keep, TCommand& command)
             marker.m_CharPos = static_cast<int>(m_TokenStart);
             marker.m_Depth = 0;
             m_Results.m_Commands.push_back(marker);
-            m_bInAction = false;
+            SetInAction(false);
         }
         CScriptBase::ParseUnit(keep, command);
     }
@@ -103,7 +103,7 @@ void CScript::ParseAction(TCommand& command)
         command.m_ArgText = L"default";
         m_bDefaultPending = false;
     }
-    m_bInAction = true;
+    SetInAction(true);
 }
 
 void CScript::ParseText(TCommand& command)
@@ -318,7 +318,7 @@ int CScript::ActionClosingBrace(int header)
 void CScript::StartAction(int header)
 {
     ActionClosingBrace(header);
-    m_bInAction = true;
+    SetInAction(true);
     m_CmdIndex = header + 1;
     EnterBlock();
 }
@@ -349,7 +349,7 @@ void CScript::RunConversation()
     m_CurAction.m_Options.clear();
     StartAction(header);
     Execute();
-    m_bInAction = false;
+    SetInAction(false);
 }
 
 bool CScript::RunActionEnd()

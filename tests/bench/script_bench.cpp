@@ -9,21 +9,41 @@
 // the user-function calls with a function of 500 commands defined beside the one
 // called.
 //
-// The Lua programs are written the way Lua is written: locals, upvalues and local
-// functions, not globals. Each program runs kRuns times on each side, alternating,
-// every run on a freshly parsed script and a fresh Lua state; a benchmark reports
-// the median time of each side and "vs_lua" (our median / Lua's median), and the
-// ratios are printed again at the end. After every run the script's variables are
-// compared with what the Lua chunk returns; a difference (or a Lua error) marks the
-// benchmark as failed and makes the program exit with 1.
+// The scripts run as the game runs a script given on its command line: the game's own
+// script class CScript, with the batch flag, the shell and the console allowed, in the
+// game object's context as "-exec" sets it up (the game made on a scratch copy of the
+// content, its command line "-exec" on an empty script), and run by ExecuteScript. The Lua
+// programs are written the way Lua is written: locals, upvalues and local functions, not
+// globals.
 //
-// Where valgrind is installed (and unless "--no-callgrind" is given), the program then runs itself under callgrind, each
-// program once at two sizes on each side, and reports instructions per step (the
-// difference of the two totals over the difference of the sizes, so start-up and
-// parsing cancel out): the stable figure, free of the machine's noise.
+// In process, against the linked Lua 5.4 library: each program runs kRuns times on each
+// side, alternating, every run on a freshly parsed script and a fresh Lua state; a
+// benchmark reports the median time of each side and "vs_lua" (our median / Lua's
+// median), and the ratios are printed again at the end. After every run the script's
+// variables are compared with what the Lua chunk returns; a difference (or a Lua error)
+// marks the benchmark as failed and makes the program exit with 1.
+//
+// As separate programs, against the lua5.4 program: the loop, the loop with the if and the
+// calls, each printing its result, run by "kestrune -exec" and by "lua5.4" in alternating
+// rounds of four (each side on an empty program and on the program); a round's ratio is
+// (kestrune on the program - kestrune on the empty one) / (the same for lua5.4), so the
+// start-up of both programs cancels out; min / median over kProcessRuns rounds, wall time
+// (and the children's CPU time beside it). Goals: the loop 2.2 x, with the if 2 x, the
+// calls 2.5 x. A printed result that differs from the expected one fails the benchmark.
+//
+// Where valgrind is installed (and unless "--no-callgrind" is given), the program then
+// counts instructions under callgrind: itself, each program once at two sizes on each side,
+// and the two programs ("kestrune -exec" and "lua5.4") on the three programs likewise. It
+// reports instructions per step (the difference of the two totals over the difference of
+// the sizes, so start-up and parsing cancel out): the stable figure, free of the machine's
+// noise. Goal for the calls through "kestrune -exec": 2.3 x the lua5.4 program's.
 
-#include "game/base/CStringResource.h"
-#include "script/CScriptBase.h"
+#include "QVLib/qvstring.h"
+#include "game/CGame.h"
+#include "game/Game.h"
+#include "scripting/CScript.h"
+
+#include "common/ScratchContent.h"
 
 #include <benchmark/benchmark.h>
 #include <lua5.4/lua.hpp>
@@ -36,8 +56,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -118,30 +140,64 @@ bool RunLua(const char* code, double& seconds, std::vector<long long>& values, s
 }
 
 // What a script program leaves behind that its Lua twin returns.
-using TReadResult = std::vector<long long> (*)(CScriptBase& script);
+using TReadResult = std::vector<long long> (*)(CScript& script);
 
-std::vector<long long> ReadX(CScriptBase& script)
+std::vector<long long> ReadX(CScript& script)
 {
     const CVariable* x = script.GetVariable(L"x", false);
     return {x ? static_cast<long long>(x->GetValue()) : -1};
 }
 
-std::vector<long long> ReadTape(CScriptBase& script)
+std::vector<long long> ReadTape(CScript& script)
 {
     return {script.GetTapeCell(0), script.GetTapeCell(1), script.GetTapeCell(2), script.GetTapePos()};
 }
 
-// Parses outside the timing, then times InitExecution + Execute.
+// The game object as "kestrune -exec" sets it up for a script: made in the working directory (a
+// scratch copy of the content), its command line "-exec" on an empty script, which installs
+// it as the scripts' context with the tables the script language reads. False when it fails.
+CGame* g_Game = nullptr;
+
+bool StartScriptGame()
+{
+    {
+        std::ofstream empty("Data/Scripts/bench_empty.k");
+    }
+    g_Game = new CGame;
+    Game = g_Game;
+    std::vector<qvstring> args = {L"kestrune", L"-exec", L"bench_empty.k"};
+    bool quit = false;
+    int exitCode = 0;
+    g_Game->ParseCmdLine(args, quit, exitCode);
+    return quit && exitCode == 0 && GameContext() == g_Game;
+}
+
+void EndScriptGame()
+{
+    delete g_Game;
+    g_Game = nullptr;
+    Game = nullptr;
+}
+
+// A script as CGame::ParseScript makes one for "-exec": the game's script class, the batch flag.
+void MakeExecScript(CScript& script, const std::wstring& text, const std::wstring& name)
+{
+    script.SetBatch(true);
+    script.SetBuffer(text);
+    script.SetFileName(name);
+    script.SetLoaded(true);
+}
+
+// Parses outside the timing, then times the run as "-exec" makes it (ExecuteScript with
+// STYPE_NORMAL: InitExecution and the run loop).
 double RunScript(const std::wstring& text, TReadResult read, std::vector<long long>& values)
 {
-    CScriptBase script(L"");
-    script.SetBuffer(text);
-    script.SetFileName(L"bench.k");
-    script.SetLoaded(true);
+    CScript script(L"");
+    MakeExecScript(script, text, L"bench.k");
     script.Parse();
+    script.SetSystemAllowed(true);
     const auto t0 = std::chrono::steady_clock::now();
-    script.InitExecution();
-    script.Execute();
+    script.ExecuteScript(STYPE_NORMAL);
     const double s = Seconds(t0);
     values = read(script);
     return s;
@@ -293,7 +349,7 @@ std::string TapeLua(long rounds)
 }
 
 // The Long() call at the top level runs the long function once, so y is 498.
-std::vector<long long> ReadXY(CScriptBase& script)
+std::vector<long long> ReadXY(CScript& script)
 {
     const CVariable* y = script.GetVariable(L"y", false);
     std::vector<long long> v = ReadX(script);
@@ -354,21 +410,24 @@ std::string SelfPath()
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-// Total instructions of one run of this program under callgrind, its profile written
-// into dir (a directory of this process's own); -1 when it fails.
-long long CountInstructions(const std::string& self, const std::string& dir, int program, bool lua, long steps)
+// Total instructions of one run of command under callgrind, its profile written into dir (a
+// directory of this process's own), its output dropped; -1 when it fails.
+long long CountInstructions(const std::vector<std::string>& command, const std::string& dir)
 {
     const std::string out = dir + "/callgrind.out";
-    const std::string outArg = "--callgrind-out-file=" + out;
-    const std::string runArg = "--run-once=" + std::to_string(program) + "," + (lua ? "lua" : "script") + "," +
-                               std::to_string(steps);
-    std::vector<std::string> args = {"valgrind", "--tool=callgrind", "--quiet", outArg, self, runArg};
+    std::vector<std::string> args = {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + out};
+    args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "valgrind", nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, "valgrind", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -383,6 +442,13 @@ long long CountInstructions(const std::string& self, const std::string& dir, int
             total = std::atoll(line.c_str() + line.find(':') + 1);
     std::remove(out.c_str());
     return total;
+}
+
+// This program's own run of one program, for callgrind.
+std::vector<std::string> RunOnceCommand(const std::string& self, int program, bool lua, long steps)
+{
+    return {self, "--run-once=" + std::to_string(program) + "," + (lua ? "lua" : "script") + "," +
+                      std::to_string(steps)};
 }
 
 bool HaveValgrind()
@@ -400,6 +466,8 @@ bool HaveValgrind()
     return false;
 }
 
+void ReportProgramInstructions(const std::string& dir);
+
 void ReportInstructions()
 {
     if (!HaveValgrind()) {
@@ -413,15 +481,16 @@ void ReportInstructions()
         return;
     }
     const std::string dir = dirName;
-    std::printf("\nInstructions per step under callgrind (runs of n and 3n steps, difference / 2n):\n");
-    std::printf("  %-26s %-20s %12s %12s %8s\n", "", "step", "script", "Lua", "ratio");
+    std::printf("\nInstructions per step under callgrind (runs of n and 3n steps, difference / 2n), in this "
+                "process,\nagainst the linked Lua 5.4 library:\n");
+    std::printf("  %-26s %-20s %12s %12s %8s\n", "", "step", "script", "Lua lib", "ratio");
     for (int i = 0; i < static_cast<int>(std::size(kPrograms)); ++i) {
         const TProgram& p = kPrograms[i];
         const long n = p.m_CountSteps;
         double perStep[2] = {-1, -1};
         for (int side = 0; side < 2; ++side) {
-            const long long small = CountInstructions(self, dir, i, side == 1, n);
-            const long long large = CountInstructions(self, dir, i, side == 1, 3 * n);
+            const long long small = CountInstructions(RunOnceCommand(self, i, side == 1, n), dir);
+            const long long large = CountInstructions(RunOnceCommand(self, i, side == 1, 3 * n), dir);
             if (small >= 0 && large >= 0)
                 perStep[side] = static_cast<double>(large - small) / static_cast<double>(2 * n);
         }
@@ -432,7 +501,188 @@ void ReportInstructions()
         std::printf("  %-26s %-20s %12.1f %12.1f %8.2f\n", p.m_Name, p.m_Step, perStep[0], perStep[1],
                     perStep[0] / perStep[1]);
     }
+    ReportProgramInstructions(dir);
     rmdir(dir.c_str());
+}
+
+// The programs of the goals as separate programs: kPrograms' index, the goal for the time ratio.
+struct TGoalProgram {
+    int m_Program;
+    double m_Goal;
+};
+const TGoalProgram kGoalPrograms[] = {{0, 2.2}, {2, 2.0}, {3, 2.5}};
+constexpr int kProcessRuns = 7; // rounds; odd, so the median is one round
+constexpr double kCallInstructionGoal = 2.3;
+
+// A program's script and Lua twin as files of the scratch content, each printing its result;
+// the result the Lua chunk gives in this process. False when Lua fails.
+bool WriteProgramFiles(const TProgram& p, long steps, const std::string& stem, long long& expected)
+{
+    std::string lua = p.m_Lua(steps);
+    const std::string ret = "return x\n";
+    if (lua.size() < ret.size() || lua.compare(lua.size() - ret.size(), ret.size(), ret) != 0)
+        return false;
+    double seconds = 0;
+    std::vector<long long> values;
+    std::string error;
+    if (!RunLua(lua.c_str(), seconds, values, error) || values.size() != 1)
+        return false;
+    expected = values[0];
+    lua.replace(lua.size() - ret.size(), ret.size(), "print(x)\n");
+    const std::wstring script = p.m_Script(steps) + L"println x\n";
+    std::ofstream(stem + ".lua") << lua;
+    std::ofstream("Data/Scripts/" + stem + ".k") << qv::UnicodeToStr(script);
+    return true;
+}
+
+struct TChildRun {
+    double m_Wall = 0; // seconds from the start to the end of the process
+    double m_Cpu = 0;  // its user and system time
+    std::string m_Output;
+};
+
+// Runs command (the first word looked up in PATH) in the working directory, its output into a
+// file; false when it cannot start or does not end with exit code 0.
+bool RunChild(const std::vector<std::string>& command, TChildRun& run)
+{
+    const char* outFile = "bench_child_output.txt";
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    struct rusage usage = {};
+    const pid_t done = wait4(pid, &status, 0, &usage);
+    run.m_Wall = Seconds(t0);
+    run.m_Cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    std::ifstream in(outFile);
+    run.m_Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> KestruneCommand(const std::string& stem)
+{
+    return {KESTRUNE_PROGRAM, "-exec", stem + ".k"};
+}
+
+std::vector<std::string> LuaCommand(const std::string& stem)
+{
+    return {"lua5.4", stem + ".lua"};
+}
+
+// Whether output holds the line text (the program prints other lines around it).
+bool HasLine(const std::string& output, const std::string& text)
+{
+    return ("\n" + output).find("\n" + text + "\n") != std::string::npos;
+}
+
+struct TMinMedian {
+    double m_Min = 0;
+    double m_Median = 0;
+};
+
+TMinMedian MinMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? TMinMedian() : TMinMedian{v.front(), v[v.size() / 2]};
+}
+
+// The programs of the goals run by "kestrune -exec" and by the lua5.4 program, in alternating
+// rounds; prints the ratios. False when a program fails or prints a wrong result.
+bool ReportPrograms()
+{
+    std::printf("\nAs separate programs, against the lua5.4 program: (kestrune -exec on the program - on an "
+                "empty one)\n/ (the same for lua5.4), min / median of %d alternating rounds:\n",
+                kProcessRuns);
+    std::ofstream("bench_empty.lua") << "";
+    std::vector<long long> expected(std::size(kGoalPrograms));
+    for (size_t g = 0; g < std::size(kGoalPrograms); ++g) {
+        const TProgram& p = kPrograms[kGoalPrograms[g].m_Program];
+        if (!WriteProgramFiles(p, p.m_Steps, "bench_" + std::to_string(g), expected[g])) {
+            std::printf("  %s: the program files could not be made\n", p.m_Name);
+            return false;
+        }
+    }
+    const size_t count = std::size(kGoalPrograms);
+    std::vector<std::vector<double>> wall(count), cpu(count), ours(count), theirs(count);
+    for (int round = 0; round < kProcessRuns; ++round) {
+        for (size_t g = 0; g < count; ++g) {
+            const std::string stem = "bench_" + std::to_string(g);
+            TChildRun ke, kp, le, lp;
+            const bool ran = RunChild(KestruneCommand("bench_empty"), ke) && RunChild(KestruneCommand(stem), kp) &&
+                             RunChild(LuaCommand("bench_empty"), le) && RunChild(LuaCommand(stem), lp);
+            const std::string result = std::to_string(expected[g]);
+            if (!ran || !HasLine(kp.m_Output, result) || !HasLine(lp.m_Output, result)) {
+                std::printf("  %s: a program failed or printed another result than %s:\n%s\n%s\n",
+                            kPrograms[kGoalPrograms[g].m_Program].m_Name, result.c_str(), kp.m_Output.c_str(),
+                            lp.m_Output.c_str());
+                return false;
+            }
+            ours[g].push_back(kp.m_Wall - ke.m_Wall);
+            theirs[g].push_back(lp.m_Wall - le.m_Wall);
+            wall[g].push_back((kp.m_Wall - ke.m_Wall) / (lp.m_Wall - le.m_Wall));
+            cpu[g].push_back((kp.m_Cpu - ke.m_Cpu) / (lp.m_Cpu - le.m_Cpu));
+        }
+    }
+    std::printf("  %-22s %11s %11s %16s %16s %6s\n", "", "kestrune ms", "lua5.4 ms", "time ratio",
+                "CPU time ratio", "goal");
+    for (size_t g = 0; g < count; ++g) {
+        const TMinMedian w = MinMedian(wall[g]);
+        const TMinMedian c = MinMedian(cpu[g]);
+        std::printf("  %-22s %11.1f %11.1f %7.2f / %-6.2f %7.2f / %-6.2f %5.1f x\n",
+                    kPrograms[kGoalPrograms[g].m_Program].m_Name, MinMedian(ours[g]).m_Median * 1000,
+                    MinMedian(theirs[g]).m_Median * 1000, w.m_Min, w.m_Median, c.m_Min, c.m_Median,
+                    kGoalPrograms[g].m_Goal);
+    }
+    return true;
+}
+
+// Instructions per step of "kestrune -exec" and of the lua5.4 program on the programs of the
+// goals, at the callgrind sizes; the files of the larger size are left in place.
+void ReportProgramInstructions(const std::string& dir)
+{
+    std::printf("\nInstructions per step under callgrind, as separate programs, against the lua5.4 program:\n");
+    std::printf("  %-26s %-20s %12s %12s %8s\n", "", "step", "kestrune", "lua5.4", "ratio");
+    for (size_t g = 0; g < std::size(kGoalPrograms); ++g) {
+        const TProgram& p = kPrograms[kGoalPrograms[g].m_Program];
+        const std::string stem = "bench_count_" + std::to_string(g);
+        long long small[2] = {-1, -1};
+        long long large[2] = {-1, -1};
+        long long expected = 0;
+        for (int size = 0; size < 2; ++size) {
+            const long steps = size == 0 ? p.m_CountSteps : 3 * p.m_CountSteps;
+            long long* totals = size == 0 ? small : large;
+            if (!WriteProgramFiles(p, steps, stem, expected))
+                break;
+            totals[0] = CountInstructions(KestruneCommand(stem), dir);
+            totals[1] = CountInstructions(LuaCommand(stem), dir);
+        }
+        if (small[0] < 0 || small[1] < 0 || large[0] < 0 || large[1] <= small[1]) {
+            std::printf("  %-26s %-20s   callgrind run failed\n", p.m_Name, p.m_Step);
+            continue;
+        }
+        const double n2 = 2.0 * static_cast<double>(p.m_CountSteps);
+        const double ours = static_cast<double>(large[0] - small[0]) / n2;
+        const double theirs = static_cast<double>(large[1] - small[1]) / n2;
+        if (kGoalPrograms[g].m_Program == 3)
+            std::printf("  %-26s %-20s %12.1f %12.1f %8.2f  (goal %.1f x)\n", p.m_Name, p.m_Step, ours, theirs,
+                        ours / theirs, kCallInstructionGoal);
+        else
+            std::printf("  %-26s %-20s %12.1f %12.1f %8.2f\n", p.m_Name, p.m_Step, ours, theirs, ours / theirs);
+    }
 }
 
 // 10,000 lines: blocks of seven lines around one variable each. The Lua chunk keeps
@@ -457,10 +707,9 @@ void MakeParseSources(std::wstring& script, std::string& lua, int& lines, int& v
 }
 
 // Runs both parsed programs once, untimed, and compares every variable.
-bool SameParseResults(CScriptBase& script, const std::string& lua, int variables, std::string& error)
+bool SameParseResults(CScript& script, const std::string& lua, int variables, std::string& error)
 {
-    script.InitExecution();
-    script.Execute();
+    script.ExecuteScript(STYPE_NORMAL);
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     // The chunk's printing goes nowhere, like the script's.
@@ -495,10 +744,8 @@ void BM_Parse(benchmark::State& state)
     std::vector<double> theirs;
     bool ok = true;
     for (auto _ : state) {
-        CScriptBase s(L"");
-        s.SetBuffer(script);
-        s.SetFileName(L"_global.k");
-        s.SetLoaded(true);
+        CScript s(L"");
+        MakeExecScript(s, script, L"_global.k");
         auto t0 = std::chrono::steady_clock::now();
         s.Parse();
         ours.push_back(Seconds(t0));
@@ -531,14 +778,19 @@ int main(int argc, char** argv)
 {
     // Parse lines and warnings go nowhere.
     std::wcout.rdbuf(nullptr);
-    // "--run-once=<program>,<script|lua>,<steps>": one untimed run, for callgrind.
+    // "--run-once=<program>,<script|lua>,<steps>": one untimed run, for callgrind, in the
+    // scratch content the parent made (its working directory).
     if (argc == 2 && std::strncmp(argv[1], "--run-once=", 11) == 0) {
         int program = -1;
         char side[8] = {};
         long steps = 0;
         if (std::sscanf(argv[1] + 11, "%d,%7[a-z],%ld", &program, side, &steps) != 3 || steps <= 0)
             return 2;
-        return RunOnce(program, std::strcmp(side, "lua") == 0, steps);
+        if (!StartScriptGame())
+            return 2;
+        const int rc = RunOnce(program, std::strcmp(side, "lua") == 0, steps);
+        EndScriptGame();
+        return rc;
     }
     // "--no-callgrind" leaves the instruction counts out.
     bool counts = true;
@@ -553,8 +805,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    bench::CScratchContent content;
+    if (!content.Make("script_bench", KESTRUNE_CONTENT_DIR) || !StartScriptGame()) {
+        std::printf("script_bench: the game could not be set up on a scratch copy of the content\n");
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndScriptGame();
     std::printf("\nMedians of %d runs each; script time / Lua 5.4 time:\n", kRuns);
     std::printf("  %-26s %10s %10s %8s\n", "", "script ms", "Lua ms", "ratio");
     for (const auto& r : Summaries()) {
@@ -572,6 +830,8 @@ int main(int argc, char** argv)
                 perStep("for loop, 20 vars before", 10000000));
     std::printf("  call %.2f, beside a function of 500 commands %.2f\n", perStep("user function calls", 1000000),
                 perStep("calls beside 500 cmds", 1000000));
+    if (!g_Failed && !ReportPrograms())
+        g_Failed = true;
     if (!g_Failed && counts)
         ReportInstructions();
     if (g_Failed) {

@@ -420,3 +420,57 @@ TEST_F(ScriptLookupCacheFilesTest, OverriddenFunctionAndItsParentKeepApart)
 }
 
 } // namespace
+
+// A built-in that notes the name of the innermost call record, "-" when there is none.
+class CCallNamingScript : public CScriptBase {
+public:
+    CCallNamingScript() : CScriptBase(L"") { AddFunctionInfo(L"Note", 2, L"", CLASS_OTHER, SPT_NONE, nullptr); }
+    int ExecuteFunction(int index) override
+    {
+        if (index != 2)
+            return CScriptBase::ExecuteFunction(index);
+        m_Names += (GetCallStack().empty() ? L"-" : GetCallStack().back().m_Name) + L",";
+        return 0;
+    }
+    using CScriptBase::ExecuteFunction;
+    std::wstring m_Names;
+};
+
+TEST(ScriptLookupCacheTest, ReusedCallRecordsCarryTheirCallsNames)
+{
+    // The records left by earlier calls are filled again by other calls, other call
+    // commands of the same function, a record pushed by name, and after a reparse that
+    // puts other functions where the first ones were.
+    CCallNamingScript s;
+    s.SetBuffer(L"function F() {\nNote()\nG()\n}\nfunction G() {\nNote()\n}\nfor i = 1 to 2 {\nF()\nG()\n}\nG()");
+    s.SetFileName(L"names.k");
+    s.SetLoaded(true);
+    ASSERT_EQ(ktest::ParseAndRun(s).code, 0);
+    EXPECT_EQ(s.m_Names, L"function F,function G,function G,function F,function G,function G,function G,");
+    s.m_Names.clear();
+    s.PushCallStack(L"AfterStart", false, L"");
+    s.ExecuteFunction(L"Note", false, L"");
+    s.InitExecution();
+    s.Execute();
+    EXPECT_EQ(s.m_Names, L"AfterStart,function F,function G,function G,function F,function G,function G,function G,");
+    s.Clear();
+    s.SetBuffer(L"function Gx() {\nNote()\n}\nfunction F() {\nNote()\nGx()\n}\nfor i = 1 to 2 {\nF()\nGx()\n}");
+    s.SetFileName(L"names.k");
+    s.SetLoaded(true);
+    s.m_Names.clear();
+    ASSERT_EQ(ktest::ParseAndRun(s).code, 0);
+    EXPECT_EQ(s.m_Names, L"function F,function Gx,function Gx,function F,function Gx,function Gx,");
+}
+
+TEST(ScriptLookupCacheTest, ALoopsEndChangedInTheCommandsIsSeen)
+{
+    // The loop's brace keeps the loop's end; a change to the loop through the parse results
+    // between two calls of the function holding it is seen by the next call.
+    auto s = Parsed(L"var x = 0\nfunction F() {\nfor i = 1 to 3 {\nincr x\n}\nprint x\nprint \",\"\n}");
+    s->InitExecution();
+    EXPECT_EQ(Call(*s, L"F"), L"3,");
+    for (TCommand& c : s->GetResults().m_Commands)
+        if (c.m_Type == CMD_FOR)
+            c.m_Param2 = 5;
+    EXPECT_EQ(Call(*s, L"F"), L"8,");
+}
