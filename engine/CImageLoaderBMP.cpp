@@ -152,10 +152,9 @@ bool g_mayDefer = false;
 
 // A 24-bit picture of rows without padding whose rows stay in the file until they are first used.
 // Copied whole into an image of its size (the texture's own image, as a texture is made), it reads
-// its rows in runs of about 64 KB into scratch that stays in the cache, turns each run into its
-// image rows (top row first, red first) in a second piece of scratch, and blits that into the
-// target: the same conversions as the picture read first and blitted whole, without the picture's
-// full-size block in between. Anything else that needs its pixels reads them into a block of its
+// its rows in runs of about 64 KB into scratch that stays in the cache and converts each run into
+// the target's rows: the same pixels as the picture read first and blitted whole, without the
+// picture's full-size block in between. Anything else that needs its pixels reads them into a block of its
 // own first (as a picture read at once would have them). It holds the file until then.
 class CDeferredImage : public CImage {
 public:
@@ -262,22 +261,39 @@ private:
             return false;
         const u32 rowsPerRun = static_cast<u32>(pitch >= RunBytes ? 1 : RunBytes / pitch);
         const u32 scratchRows = size.height < rowsPerRun ? size.height : rowsPerRun;
+        // The game's textures (A1R5G5B5) take each stored row straight from the run; other formats
+        // take the run turned into image rows, through the blitter.
+        const bool to1555 = target->getColorFormat() == CF_A1R5G5B5 && target->getPitch() == size.width * 2;
+        u8* pixels = to1555 ? static_cast<u8*>(target->lock()) : nullptr;
         // Not cleared: every byte used is read first.
-        const std::unique_ptr<u8[]> stored(new u8[pitch * scratchRows]), rows(new u8[pitch * scratchRows]);
-        for (u32 done = 0; done < size.height;) {
+        const std::unique_ptr<u8[]> stored(new u8[pitch * scratchRows]);
+        const std::unique_ptr<u8[]> rows(to1555 ? nullptr : new u8[pitch * scratchRows]);
+        bool complete = true;
+        for (u32 done = 0; done < size.height && complete;) {
             const u32 count = size.height - done < rowsPerRun ? size.height - done : rowsPerRun;
             const u64 bytes = static_cast<u64>(pitch) * count;
-            if (m_file->read(stored.get(), static_cast<u32>(bytes)) != static_cast<s32>(bytes))
-                return false;
+            if (m_file->read(stored.get(), static_cast<u32>(bytes)) != static_cast<s32>(bytes)) {
+                complete = false;
+                break;
+            }
             // The file's rows run upwards: the run's last stored row is its top image row.
-            CColorConverter::convert24BitTo24Bit(stored.get(), rows.get(), static_cast<s32>(size.width),
-                                                 static_cast<s32>(count), 0, true, true);
-            CImage run(CF_R8G8B8, core::dimension2d<u32>(size.width, count), rows.get(), true, false);
-            const core::vector2d<s32> at(0, static_cast<s32>(size.height - done - count));
-            Blit(BLIT_TEXTURE_COPY, target, nullptr, &at, &run, nullptr, 0);
+            if (to1555) {
+                for (u32 r = 0; r < count; ++r)
+                    CColorConverter::convert_B8G8R8toA1R5G5B5(
+                        stored.get() + pitch * r, static_cast<s32>(size.width),
+                        pixels + static_cast<size_t>(size.height - 1 - done - r) * size.width * 2);
+            } else {
+                CColorConverter::convert24BitTo24Bit(stored.get(), rows.get(), static_cast<s32>(size.width),
+                                                     static_cast<s32>(count), 0, true, true);
+                CImage run(CF_R8G8B8, core::dimension2d<u32>(size.width, count), rows.get(), true, false);
+                const core::vector2d<s32> at(0, static_cast<s32>(size.height - done - count));
+                Blit(BLIT_TEXTURE_COPY, target, nullptr, &at, &run, nullptr, 0);
+            }
             done += count;
         }
-        return true;
+        if (to1555)
+            target->unlock();
+        return complete;
     }
 
     io::IReadFile* m_file;

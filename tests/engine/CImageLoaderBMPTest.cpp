@@ -462,8 +462,9 @@ TEST(CImageLoaderBMPTest, PicturesThatWaitForTheirRowsActAsPicturesReadAtOnce)
 {
     // Each operation on a fresh picture read while a CDeferredRows lives gives what it gives on the
     // picture read at once: whole copies into images of its size in every format (the texture's
-    // case, read from the file run by run), and everything else. A row of 4096 pixels makes runs
-    // of a few rows, the last one short; a small picture is one run.
+    // case, read from the file run by run), and everything else. A row of 4100 pixels makes runs
+    // of a few rows, the last one short, and ends past the last full vector step; a small picture
+    // is one run.
     using Op = std::function<std::string(IImage*)>;
     const auto wholeCopy = [](ECOLOR_FORMAT format) {
         return Op([format](IImage* src) {
@@ -537,7 +538,7 @@ TEST(CImageLoaderBMPTest, PicturesThatWaitForTheirRowsActAsPicturesReadAtOnce)
                     std::to_string(src->getImageDataSizeInBytes());
          }},
     };
-    for (const auto& size : {core::dimension2d<u32>(4096, 12), core::dimension2d<u32>(4, 2)}) {
+    for (const auto& size : {core::dimension2d<u32>(4100, 12), core::dimension2d<u32>(4, 2)}) {
         const std::string file = countingBmp(size.width, size.height, 3);
         for (const auto& op : ops) {
             SCOPED_TRACE(std::string(op.first) + " " + std::to_string(size.width));
