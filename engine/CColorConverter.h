@@ -53,6 +53,9 @@ public:
     static void convert_R8G8B8toR5G6B5(const void* sP, s32 sN, void* dP);
 
     static void convert_B8G8R8toA8R8G8B8(const void* sP, s32 sN, void* dP);
+    // Blue, green, red bytes to opaque A1R5G5B5: what convert_R8G8B8toA1R5G5B5 makes of them in red,
+    // green, blue order.
+    static void convert_B8G8R8toA1R5G5B5(const void* sP, s32 sN, void* dP);
     static void convert_B8G8R8A8toA8R8G8B8(const void* sP, s32 sN, void* dP);
 
     static void convert_R5G6B5toR5G6B5(const void* sP, s32 sN, void* dP);

@@ -65,13 +65,19 @@ CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, void* d
     }
 }
 
+CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, SLaterBlock)
+    : m_size(size), m_format(format), m_deleteMemory(false)
+{
+    initData(false);
+}
+
 CImage::~CImage()
 {
     if (m_deleteMemory)
         delete[] m_data;
 }
 
-void CImage::initData()
+void CImage::initData(bool allocate)
 {
     m_bytesPerPixel = getBitsPerPixelFromFormat(m_format) / 8;
     // The pixel block must stay addressable in 32 bits (the sizes are reported as u32).
@@ -80,7 +86,7 @@ void CImage::initData()
     if (pitch > 0xFFFFFFFFull || bytes > 0xFFFFFFFFull)
         throw std::bad_alloc();
     m_pitch = static_cast<u32>(pitch);
-    if (!m_data)
+    if (!m_data && allocate)
         m_data = new u8[bytes ? bytes : 1];
 }
 

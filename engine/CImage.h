@@ -48,9 +48,18 @@ public:
     void copyToScalingBoxFilter(IImage* target, s32 bias = 0, bool blend = false) override;
     void fill(const SColor& color) override;
 
+protected:
+    // For an image whose block comes later: the sizes are set, the block stays null until
+    // attachBlock, which a derived image calls before any pixel is used. The block stays the
+    // derived image's (the destructor does not free it).
+    struct SLaterBlock {};
+    CImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, SLaterBlock);
+    void attachBlock(u8* block) { m_data = block; }
+    bool hasBlock() const { return m_data != nullptr; }
+
 private:
-    // Sets bytes per pixel and pitch; allocates the block when none is attached yet.
-    void initData();
+    // Sets bytes per pixel and pitch; allocates the block when none is attached yet, if allocate.
+    void initData(bool allocate = true);
 
     u8* m_data = nullptr;
     core::dimension2d<u32> m_size;

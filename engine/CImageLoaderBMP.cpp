@@ -1,5 +1,6 @@
 #include "engine/CImageLoaderBMP.h"
 
+#include "engine/Blit.h"
 #include "engine/CColorConverter.h"
 #include "engine/CImage.h"
 #include "engine/IImage.h"
@@ -62,47 +63,58 @@ struct SSpareBlock {
 };
 SSpareBlock g_spare;
 
+// A block of at least bytes: the spare one when it is large enough, else a new one.
+SSpareBlock takeBlock(size_t bytes)
+{
+    if (g_spare.block && g_spare.capacity >= bytes) {
+        const SSpareBlock taken = g_spare;
+        g_spare = SSpareBlock();
+        return taken;
+    }
+    SSpareBlock fresh;
+    fresh.capacity = bytes ? bytes : 1;
+    fresh.block = new u8[fresh.capacity];
+    return fresh;
+}
+
+// The larger of the two blocks is kept for the next picture.
+void giveBackBlock(const SSpareBlock& given)
+{
+    if (given.capacity > g_spare.capacity) {
+        delete[] g_spare.block;
+        g_spare = given;
+    } else {
+        delete[] given.block;
+    }
+}
+
+size_t blockBytes(ECOLOR_FORMAT format, const core::dimension2d<u32>& size)
+{
+    return static_cast<size_t>(IImage::getBitsPerPixelFromFormat(format) / 8) * size.width * size.height;
+}
+
 class CRecycledImage : public CImage {
 public:
-    CRecycledImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, u8* block, size_t capacity)
-        : CImage(format, size, block, true, false), m_block(block), m_capacity(capacity)
+    CRecycledImage(ECOLOR_FORMAT format, const core::dimension2d<u32>& size, const SSpareBlock& block)
+        : CImage(format, size, block.block, true, false), m_block(block)
     {
     }
-    ~CRecycledImage() override
-    {
-        // The larger of the two blocks is kept for the next picture.
-        if (m_capacity > g_spare.capacity) {
-            delete[] g_spare.block;
-            g_spare.block = m_block;
-            g_spare.capacity = m_capacity;
-        } else {
-            delete[] m_block;
-        }
-    }
+    ~CRecycledImage() override { giveBackBlock(m_block); }
 
     // An image over the spare block when it is large enough, else over a new block.
     static CImage* make(ECOLOR_FORMAT format, const core::dimension2d<u32>& size)
     {
-        const size_t bytes = static_cast<size_t>(IImage::getBitsPerPixelFromFormat(format) / 8) * size.width
-                           * size.height;
-        if (g_spare.block && g_spare.capacity >= bytes) {
-            const SSpareBlock taken = g_spare;
-            g_spare = SSpareBlock();
-            return new CRecycledImage(format, size, taken.block, taken.capacity);
-        }
-        const size_t capacity = bytes ? bytes : 1;
-        u8* block = new u8[capacity];
+        const SSpareBlock block = takeBlock(blockBytes(format, size));
         try {
-            return new CRecycledImage(format, size, block, capacity);
+            return new CRecycledImage(format, size, block);
         } catch (...) {
-            delete[] block;
+            delete[] block.block;
             throw;
         }
     }
 
 private:
-    u8* m_block;
-    size_t m_capacity;
+    SSpareBlock m_block;
 };
 
 // Rows without padding follow each other in the file as one block: they are read in runs of rows
@@ -135,12 +147,171 @@ bool readRowRuns(io::IReadFile* file, u8* out, u32 height, size_t pitch, u32 wid
     return true;
 }
 
+// While a CDeferredRows lives, the next picture that can wait for its rows (see below) may.
+bool g_mayDefer = false;
+
+// A 24-bit picture of rows without padding whose rows stay in the file until they are first used.
+// Copied whole into an image of its size (the texture's own image, as a texture is made), it reads
+// its rows in runs of about 64 KB into scratch that stays in the cache and converts each run into
+// the target's rows: the same pixels as the picture read first and blitted whole, without the
+// picture's full-size block in between. Anything else that needs its pixels reads them into a block of its
+// own first (as a picture read at once would have them). It holds the file until then.
+class CDeferredImage : public CImage {
+public:
+    CDeferredImage(const core::dimension2d<u32>& size, io::IReadFile* file, long dataOffset)
+        : CImage(CF_R8G8B8, size, SLaterBlock()), m_file(file), m_dataOffset(dataOffset)
+    {
+        m_file->grab();
+    }
+    ~CDeferredImage() override
+    {
+        if (m_file)
+            m_file->drop();
+        if (m_block.block)
+            giveBackBlock(m_block);
+    }
+
+    void* lock() override
+    {
+        readRows();
+        return CImage::lock();
+    }
+    SColor getPixel(u32 x, u32 y) const override
+    {
+        const_cast<CDeferredImage*>(this)->readRows();
+        return CImage::getPixel(x, y);
+    }
+    void setPixel(u32 x, u32 y, const SColor& color, bool blend) override
+    {
+        readRows();
+        CImage::setPixel(x, y, color, blend);
+    }
+    void copyToScaling(void* target, u32 width, u32 height, ECOLOR_FORMAT format, u32 pitch) override
+    {
+        readRows();
+        CImage::copyToScaling(target, width, height, format, pitch);
+    }
+    void copyToScaling(IImage* target) override
+    {
+        if (target && target->getDimension() == getDimension()) {
+            copyTo(target, core::vector2d<s32>(0, 0));
+            return;
+        }
+        readRows();
+        CImage::copyToScaling(target);
+    }
+    void copyTo(IImage* target, const core::vector2d<s32>& pos) override
+    {
+        if (!hasBlock() && target && pos.x == 0 && pos.y == 0 && target->getDimension() == getDimension()
+            && blitRunsInto(target))
+            return;
+        readRows();
+        CImage::copyTo(target, pos);
+    }
+    void copyTo(IImage* target, const core::vector2d<s32>& pos, const core::rect<s32>& sourceRect,
+                const core::rect<s32>* clipRect) override
+    {
+        readRows();
+        CImage::copyTo(target, pos, sourceRect, clipRect);
+    }
+    void copyToWithAlpha(IImage* target, const core::vector2d<s32>& pos, const core::rect<s32>& sourceRect,
+                         const SColor& color, const core::rect<s32>* clipRect) override
+    {
+        readRows();
+        CImage::copyToWithAlpha(target, pos, sourceRect, color, clipRect);
+    }
+    void copyToScalingBoxFilter(IImage* target, s32 bias, bool blend) override
+    {
+        readRows();
+        CImage::copyToScalingBoxFilter(target, bias, blend);
+    }
+    void fill(const SColor& color) override
+    {
+        readRows();
+        CImage::fill(color);
+    }
+
+private:
+    // The rows read into a block of the image's own, once. Rows the file no longer holds are black.
+    void readRows()
+    {
+        if (hasBlock())
+            return;
+        const core::dimension2d<u32>& size = getDimension();
+        m_block = takeBlock(blockBytes(CF_R8G8B8, size));
+        attachBlock(m_block.block);
+        if (!m_file->seek(m_dataOffset)
+            || !readRowRuns(m_file, m_block.block, size.height, getPitch(), size.width, true))
+            std::memset(m_block.block, 0, blockBytes(CF_R8G8B8, size));
+        // The picture is its own now: the file is let go.
+        m_file->drop();
+        m_file = nullptr;
+    }
+
+    // The picture converted run by run into target; false when the file no longer gives the rows
+    // (target may then be partly written: the caller copies the whole picture over it).
+    bool blitRunsInto(IImage* target)
+    {
+        constexpr size_t RunBytes = 64 * 1024;
+        const core::dimension2d<u32>& size = getDimension();
+        const size_t pitch = getPitch();
+        if (pitch == 0 || size.height == 0)
+            return true; // no pixels: nothing to copy
+        if (!m_file->seek(m_dataOffset))
+            return false;
+        const u32 rowsPerRun = static_cast<u32>(pitch >= RunBytes ? 1 : RunBytes / pitch);
+        const u32 scratchRows = size.height < rowsPerRun ? size.height : rowsPerRun;
+        // The game's textures (A1R5G5B5) take each stored row straight from the run; other formats
+        // take the run turned into image rows, through the blitter.
+        const bool to1555 = target->getColorFormat() == CF_A1R5G5B5 && target->getPitch() == size.width * 2;
+        u8* pixels = to1555 ? static_cast<u8*>(target->lock()) : nullptr;
+        // Not cleared: every byte used is read first.
+        const std::unique_ptr<u8[]> stored(new u8[pitch * scratchRows]);
+        const std::unique_ptr<u8[]> rows(to1555 ? nullptr : new u8[pitch * scratchRows]);
+        bool complete = true;
+        for (u32 done = 0; done < size.height && complete;) {
+            const u32 count = size.height - done < rowsPerRun ? size.height - done : rowsPerRun;
+            const u64 bytes = static_cast<u64>(pitch) * count;
+            if (m_file->read(stored.get(), static_cast<u32>(bytes)) != static_cast<s32>(bytes)) {
+                complete = false;
+                break;
+            }
+            // The file's rows run upwards: the run's last stored row is its top image row.
+            if (to1555) {
+                for (u32 r = 0; r < count; ++r)
+                    CColorConverter::convert_B8G8R8toA1R5G5B5(
+                        stored.get() + pitch * r, static_cast<s32>(size.width),
+                        pixels + static_cast<size_t>(size.height - 1 - done - r) * size.width * 2);
+            } else {
+                CColorConverter::convert24BitTo24Bit(stored.get(), rows.get(), static_cast<s32>(size.width),
+                                                     static_cast<s32>(count), 0, true, true);
+                CImage run(CF_R8G8B8, core::dimension2d<u32>(size.width, count), rows.get(), true, false);
+                const core::vector2d<s32> at(0, static_cast<s32>(size.height - done - count));
+                Blit(BLIT_TEXTURE_COPY, target, nullptr, &at, &run, nullptr, 0);
+            }
+            done += count;
+        }
+        if (to1555)
+            target->unlock();
+        return complete;
+    }
+
+    io::IReadFile* m_file;
+    long m_dataOffset;
+    SSpareBlock m_block;
+};
+
 // Uncompressed 16-, 24- and 32-bit rows need no conversion beyond the flip (and, for 24 bits,
 // the swap of blue and red): each stored row is read straight into its image row.
 IImage* readDirectRows(io::IReadFile* file, const SBMPHeader& h, u32 rowBytes, u64 stride)
 {
     const ECOLOR_FORMAT format = h.BPP == 16 ? CF_A1R5G5B5 : (h.BPP == 24 ? CF_R8G8B8 : CF_A8R8G8B8);
-    CImage* image = CRecycledImage::make(format, core::dimension2d<u32>(h.Width, h.Height));
+    const core::dimension2d<u32> size(h.Width, h.Height);
+    if (g_mayDefer && h.BPP == 24 && stride == rowBytes) {
+        g_mayDefer = false;
+        return new CDeferredImage(size, file, static_cast<long>(h.BitmapDataOffset));
+    }
+    CImage* image = CRecycledImage::make(format, size);
     u8* out = static_cast<u8*>(image->lock());
     const size_t pitch = image->getPitch();
     const u32 padding = static_cast<u32>(stride - rowBytes);
@@ -410,6 +581,16 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     if (!readIndexedRows(file, h, dataSize, needed, stride, data))
         return nullptr;
     return convertIndexedRows(h, data, pad, palette);
+}
+
+CImageLoaderBMP::CDeferredRows::CDeferredRows() : m_wasAllowed(g_mayDefer)
+{
+    g_mayDefer = true;
+}
+
+CImageLoaderBMP::CDeferredRows::~CDeferredRows()
+{
+    g_mayDefer = m_wasAllowed;
 }
 
 IImageLoader* createImageLoaderBMP() { return new CImageLoaderBMP(); }

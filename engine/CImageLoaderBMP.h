@@ -23,6 +23,23 @@ public:
     // The one extension rule of the BMP loader and writer: the text after the last '.' of
     // the whole name is "bmp" (any case) or empty.
     static bool hasBmpExtension(const core::string<char>& filename);
+
+    // While one lives, the next 24-bit picture of rows without padding that a BMP loader reads
+    // keeps its rows in its file (which it holds) until they are first used; a copy of the whole
+    // picture into an image of its size then reads them from the file straight into that image.
+    // The driver's texture load holds one while it reads the picture it makes a texture of, which
+    // is that call's alone: the picture gives the texture exactly what a picture read at once
+    // would, without a full-size picture in between.
+    class CDeferredRows {
+    public:
+        CDeferredRows();
+        ~CDeferredRows();
+        CDeferredRows(const CDeferredRows&) = delete;
+        CDeferredRows& operator=(const CDeferredRows&) = delete;
+
+    private:
+        bool m_wasAllowed;
+    };
 };
 
 // A new BMP loader with one reference.

@@ -137,12 +137,22 @@ ITexture* CNullDriver::getTexture(io::IReadFile* file)
 
 ITexture* CNullDriver::loadTextureFromFile(io::IReadFile* file, const core::string<char>& hashName)
 {
-    IImage* image = createImageFromFile(file);
+    // The picture is this call's alone: its rows may go from the file straight into the texture.
+    IImage* image = nullptr;
+    {
+        CImageLoaderBMP::CDeferredRows deferred;
+        image = createImageFromFile(file);
+    }
     if (!image)
         return nullptr;
     ITexture* texture = createDeviceDependentTexture(image, hashName.size() ? hashName : file->getFileName());
     if (texture)
         os::Printer::log("Loaded texture", file->getFileName(), LL_INFORMATION);
+    // A texture that kept the picture gets it with its pixels read, independent of the file.
+    if (image->getReferenceCount() > 1) {
+        image->lock();
+        image->unlock();
+    }
     image->drop();
     return texture;
 }

@@ -175,6 +175,7 @@ IImage* CNullDriver::createImage(ITexture* texture, const core::vector2d<s32>& p
 namespace {
 
 // Every texel whose colour bits (mask) equal the key becomes 0, or the key with its alpha clear.
+// Every texel is written back, itself or its replacement, so that the loop runs as vector code.
 template <class T>
 void keyTexels(u8* p, size_t count, T mask, T key, bool zeroTexels)
 {
@@ -182,8 +183,8 @@ void keyTexels(u8* p, size_t count, T mask, T key, bool zeroTexels)
     for (size_t i = 0; i < count; ++i) {
         T t;
         std::memcpy(&t, p + i * sizeof(T), sizeof(T));
-        if (static_cast<T>(t & mask) == key)
-            std::memcpy(p + i * sizeof(T), &replacement, sizeof(T));
+        t = static_cast<T>(t & mask) == key ? replacement : t;
+        std::memcpy(p + i * sizeof(T), &t, sizeof(T));
     }
 }
 

@@ -1,7 +1,11 @@
-// Picture speed of the device layer: loading an 800 x 600 24-bit BMP from memory, converting
-// 800 x 600 pixels A8R8G8B8 -> R5G6B5 and back, and a full 800 x 600 alpha blit. Each
-// benchmark times memcpy of the same bytes in the same run and reports the ratio as the
-// counter "vs_memcpy" (our time / memcpy time) beside memcpy's own bandwidth.
+// Library speed of the device layer's picture routines, each on its own and repeated in one process
+// (not the game's paths: the start-up's pictures, read from their files and made into textures
+// the first time in a process, are pictures_bench's): decoding one 800 x 600 24-bit BMP from
+// memory as createImageFromFile does, converting 800 x 600 pixels A8R8G8B8 -> R5G6B5 and back
+// (a conversion the game's textures do not use), and a full 800 x 600 alpha blit of A8R8G8B8
+// images (which nothing in the game calls). Each benchmark times memcpy of the same bytes in the
+// same run and reports the ratio as the counter "vs_memcpy" (our time / memcpy time) beside
+// memcpy's own bandwidth.
 
 #include "engine/CColorConverter.h"
 #include "engine/CImage.h"
@@ -47,7 +51,7 @@ void reportRatio(benchmark::State& state, double ourSeconds, size_t bytesPerRoun
 
 u32 nextRandom(u32& seed) { return seed = seed * 1664525u + 1013904223u; }
 
-void BM_LoadBmp24(benchmark::State& state)
+void BM_LibraryDecodeBmp24FromMemory(benchmark::State& state)
 {
     ktest::BmpFields fields;
     fields.width = kW;
@@ -72,7 +76,7 @@ void BM_LoadBmp24(benchmark::State& state)
     reportRatio(state, seconds, file.size());
 }
 
-void BM_Convert8888To565AndBack(benchmark::State& state)
+void BM_LibraryConvert8888To565AndBack(benchmark::State& state)
 {
     std::vector<u32> argb(size_t(kW) * kH), back(argb.size());
     std::vector<u16> rgb565(argb.size());
@@ -93,7 +97,7 @@ void BM_Convert8888To565AndBack(benchmark::State& state)
     reportRatio(state, seconds, argb.size() * (4 + 2));
 }
 
-void BM_AlphaBlit800x600(benchmark::State& state)
+void BM_LibraryAlphaBlit8888(benchmark::State& state)
 {
     const core::dimension2d<u32> size(kW, kH);
     CImage* src = new CImage(CF_A8R8G8B8, size);
@@ -119,9 +123,9 @@ void BM_AlphaBlit800x600(benchmark::State& state)
     reportRatio(state, seconds, size_t(kW) * kH * 4);
 }
 
-BENCHMARK(BM_LoadBmp24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert8888To565AndBack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaBlit800x600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryDecodeBmp24FromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryConvert8888To565AndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryAlphaBlit8888)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

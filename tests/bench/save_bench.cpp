@@ -8,6 +8,8 @@
 // its swap, SwapCounter.h) and the disk's fsync (timed inside) are told apart from the rest, in wall
 // time; the CPU time of the game's thread is shown beside it (medians over the iterations).
 // Goals: the rest of a save under 20 ms, of a load under 10 ms; the file under 100 KB.
+// The loads here are later loads of a process that has played and saved; the player's load, the
+// first of a fresh program, is load_bench's.
 // Counter "vs_memcpy": the rest / memcpy of the file's bytes as often, in the same run.
 
 #include "QVLib/CException.h"
@@ -28,6 +30,7 @@
 
 #include "common/BenchGame.h"
 #include "common/GameTestAccess.h"
+#include "common/PlayedGame.h"
 #include "common/ScratchContent.h"
 #include "common/SwapCounter.h"
 
@@ -94,10 +97,7 @@ extern "C" int fsync(int fd)
 
 namespace {
 
-// The game once per process, as a player has it: the program's game object with its device and
-// window on a scratch copy of the shipped content, a new game started ("-new": the world made, its
-// start-up scripts run, the barrow's dungeon site among them), then every location with a file
-// entered, creatures added and items dropped about them; back in the location the hero stands in.
+// The game once per process, as a player has it (PlayedGame.h).
 CGame& PlayedGame()
 {
     static CGame* game = nullptr;
@@ -107,76 +107,13 @@ CGame& PlayedGame()
     if (!bench::HaveXServer() || !copy.Make("save_bench", KESTRUNE_CONTENT_DIR))
         std::abort();
     mkdir("Save", 0700);
-    game = new CGame;
-    Game = game;
-    std::vector<qvstring> args = {L"kestrune", L"-new"};
-    bool quit = false;
-    int exitCode = 0;
-    game->ParseCmdLine(args, quit, exitCode);
-    game->Init();
-    if (game->GetGameState() != GS_PLAYING || !game->m_pWorld)
+    bench::SPlayedWorld world;
+    game = bench::StartPlayedGame(world, kCreatures, kItemStacks);
+    if (!game)
         std::abort();
-    CLoc* here = game->m_pCurLoc;
-    CWorld& world = *game->m_pWorld;
-    std::vector<qvstring> uids;
-    for (uint16_t y = 0; y < world.m_Height; ++y)
-        for (uint16_t x = 0; x < world.m_Width; ++x) {
-            const TWorldLocInfo& cell = world.m_Cells.At(x, y);
-            // A tower's floors are built only when the hero climbs them through the tower's gate.
-            if (!cell.m_UID.empty() && cell.m_UID.compare(0, 5, L"tower") != 0 &&
-                (uids.empty() || uids.back() != cell.m_UID))
-                uids.push_back(cell.m_UID);
-        }
-    // No random encounter on the way: its message box would wait for a player.
-    const std::vector<TEncounterInfo> encounters = std::move(game->m_Info.encounters);
-    game->m_Info.encounters.clear();
-    for (const qvstring& uid : uids) {
-        bool entered = false;
-        try {
-            world.Enter(uid, entered, 0xFFFF, 0xFFFF);
-        } catch (const qv::CException& e) {
-            std::wcerr << L"not entered: " << uid << L": " << e.GetShortMessage() << std::endl;
-        }
-    }
-    game->m_Info.encounters = encounters;
-    game->m_pCurLoc = here;
-    std::set<CLoc*> seen;
-    std::vector<CLoc*> visited;
-    for (uint16_t y = 0; y < world.m_Height; ++y)
-        for (uint16_t x = 0; x < world.m_Width; ++x) {
-            CLoc* loc = world.m_Cells.At(x, y).m_pLoc;
-            if (loc && (loc->m_Flags & LF_LOADED) && (loc->m_Flags & (LF_VISITED | LF_DUNGEONSITE)) &&
-                seen.insert(loc).second)
-                visited.push_back(loc);
-        }
-    auto count = [&visited](bool creatures) {
-        size_t n = 0;
-        for (CLoc* loc : visited)
-            if (creatures) {
-                for (CMonster* m : loc->m_Monsters)
-                    n += m != nullptr;
-            } else {
-                for (uint16_t y = 0; y < loc->m_Height; ++y)
-                    for (uint16_t x = 0; x < loc->m_Width; ++x)
-                        n += loc->m_ItemMap.At(x, y).size();
-            }
-        return n;
-    };
-    // The beasts of the fens (the types of the monster brain), spread over the locations in turn.
-    std::vector<uint16_t> beasts;
-    for (size_t t = 0; t < game->m_Info.monsters.size(); ++t)
-        if (game->m_Info.monsters[t].brain == L"monbase.k")
-            beasts.push_back(static_cast<uint16_t>(t));
-    for (size_t i = 0, misses = 0; !beasts.empty() && count(true) < kCreatures && misses < visited.size(); ++i) {
-        const bool added = visited[i % visited.size()]->AddMonsterSomewhere(beasts[i % beasts.size()], false);
-        misses = added ? 0 : misses + 1;
-    }
-    for (int round = 0; round < 200 && count(false) < kItemStacks; ++round)
-        for (CLoc* loc : visited)
-            loc->GenerateItems(0.3f);
-    g_Locations = visited.size();
-    g_Creatures = count(true);
-    g_Stacks = count(false);
+    g_Locations = world.locations;
+    g_Creatures = world.creatures;
+    g_Stacks = world.stacks;
     return *game;
 }
 
@@ -184,20 +121,6 @@ CGame& PlayedGame()
 std::string SaveFile()
 {
     return qv::UnicodeToStr(Game->SaveFileName(false));
-}
-
-// Shift+S as the window hands it on: the GUI first, then the game's key commands.
-void PressShiftS(CGame& game)
-{
-    eng::SEvent event{};
-    event.Kind = eng::EK_KEY_INPUT;
-    event.Key.Char = L'S';
-    event.Key.KeyCode = static_cast<eng::EVIRTUAL_KEY>(0x53);
-    event.Key.Pressed = true;
-    event.Key.Shift = true;
-    game.GetDevice()->postEventFromUser(event);
-    event.Key.Pressed = false;
-    game.GetDevice()->postEventFromUser(event);
 }
 
 long FileSize(const char* path)
@@ -279,7 +202,7 @@ void BM_SaveGame(benchmark::State& state)
         const double sync0 = g_FsyncSeconds;
         const double c0 = ThreadCpu();
         const auto t0 = std::chrono::steady_clock::now();
-        PressShiftS(game);
+        bench::PressShiftS(game);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = 1000 * (ThreadCpu() - c0);
         const double frames = static_cast<double>(bench::SwapCount() - swaps);
@@ -299,7 +222,7 @@ void BM_LoadGame(benchmark::State& state)
 {
     CGame& game = PlayedGame();
     if (FileSize(SaveFile().c_str()) == 0)
-        PressShiftS(game);
+        bench::PressShiftS(game);
     const std::string file = SaveFile();
     const qvstring name = qv::StrToUnicode(file.substr(file.find('/') + 1).c_str());
     SSamples samples;

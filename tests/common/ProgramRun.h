@@ -22,9 +22,11 @@ struct SProgramRun {
     std::string outputFile;
 };
 
-// Starts program with args; withDisplay false removes DISPLAY from its environment.
+// Starts program with args; withDisplay false removes DISPLAY from its environment, and each
+// "NAME=value" of env is added to it.
 inline SProgramRun StartProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& outputFile, bool withDisplay)
+                                const std::string& outputFile, bool withDisplay,
+                                const std::vector<std::string>& env = {})
 {
     SProgramRun run;
     run.outputFile = outputFile;
@@ -49,6 +51,11 @@ inline SProgramRun StartProgram(const std::string& program, const std::vector<st
         const char* asan = getenv("ASAN_OPTIONS");
         const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);
+        for (const std::string& entry : env) {
+            const size_t equals = entry.find('=');
+            if (equals != std::string::npos)
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)

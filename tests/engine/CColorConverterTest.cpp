@@ -43,6 +43,7 @@ TEST(CColorConverterTest, RowConvertersOnePixel)
         {"888->1555", CC::convert_R8G8B8toA1R5G5B5, {0xFF, 0x08, 0x07}, le16(0xFC20)},
         {"888->565", CC::convert_R8G8B8toR5G6B5, {0xFF, 0x04, 0x08}, le16(0xF821)},
         {"bgr->8888", CC::convert_B8G8R8toA8R8G8B8, {0x33, 0x22, 0x11}, le32(0xFF112233)},
+        {"bgr->1555", CC::convert_B8G8R8toA1R5G5B5, {0x07, 0x08, 0xFF}, le16(0xFC20)},
         {"bgra->8888", CC::convert_B8G8R8A8toA8R8G8B8, {1, 2, 3, 4}, {4, 3, 2, 1}},
         {"565->565", CC::convert_R5G6B5toR5G6B5, le16(0xBEEF), le16(0xBEEF)},
         {"565->888", CC::convert_R5G6B5toR8G8B8, le16(0xF821), {0xF8, 0x04, 0x08}},
@@ -72,6 +73,29 @@ TEST(CColorConverterTest, RowConvertersOnePixel)
         c.fn(c.in.data(), -1, untouched.data());
         EXPECT_EQ(untouched, std::vector<u8>(out.size(), 0xAA));
     }
+}
+
+TEST(CColorConverterTest, BlueGreenRedRowsGiveWhatRedGreenBlueRowsGive)
+{
+    // Rows of every length up to a few vector steps, at every offset within a step: the pixels of
+    // blue, green, red bytes are those of the same colours in red, green, blue order, and nothing
+    // past the row is written.
+    u32 seed = 7;
+    std::vector<u8> bgr(3 * 48 + 16), rgb(bgr.size());
+    for (u8& b : bgr)
+        b = static_cast<u8>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (size_t i = 0; i + 2 < bgr.size(); i += 3) {
+        rgb[i] = bgr[i + 2];
+        rgb[i + 1] = bgr[i + 1];
+        rgb[i + 2] = bgr[i];
+    }
+    for (s32 length = 0; length <= 40; ++length)
+        for (size_t offset = 0; offset < 8; ++offset) {
+            std::vector<u8> got(2 * 48 + 2, 0xAA), want(got.size(), 0xAA);
+            CC::convert_B8G8R8toA1R5G5B5(bgr.data() + offset * 3, length, got.data());
+            CC::convert_R8G8B8toA1R5G5B5(rgb.data() + offset * 3, length, want.data());
+            ASSERT_EQ(want, got) << length << " pixels from " << offset;
+        }
 }
 
 TEST(CColorConverterTest, ViaFormatDispatch)

@@ -2,12 +2,16 @@
 
 #include "common/BmpBuilder.h"
 #include "common/CaptureLogger.h"
+#include "engine/CImage.h"
 #include "engine/IImage.h"
 #include "engine/IReadFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -405,6 +409,198 @@ TEST(CImageLoaderBMPTest, LyingOffsetsAndRunsStayInBounds)
     Loaded c(makeBmp(rle));
     ASSERT_TRUE(c.image);
     EXPECT_EQ(c.at(0, 1), 0xFFF8F8F8u);
+}
+
+// The bytes of a file, a memory file over them and the picture the loader read from it; the bytes
+// live as long as the picture, which may hold the file. With wait, the picture is read while a
+// CDeferredRows lives.
+struct FromBytes {
+    FromBytes(const std::string& file, bool wait) : bytes(file)
+    {
+        f = io::createMemoryReadFile(&bytes[0], long(bytes.size()), "t.bmp", false);
+        IImageLoader* loader = createImageLoaderBMP();
+        if (wait) {
+            CImageLoaderBMP::CDeferredRows deferred;
+            image = loader->loadImage(f);
+        } else {
+            image = loader->loadImage(f);
+        }
+        loader->drop();
+    }
+    ~FromBytes()
+    {
+        if (image)
+            image->drop();
+        f->drop();
+    }
+    std::string bytes;
+    io::IReadFile* f = nullptr;
+    IImage* image = nullptr;
+};
+
+std::string pixelBytes(IImage* image)
+{
+    const char* p = static_cast<const char*>(image->lock());
+    std::string all(p, image->getImageDataSizeInBytes());
+    image->unlock();
+    return all;
+}
+
+// A 24-bit file of width x height whose stored bytes count up from seed.
+std::string countingBmp(u32 width, u32 height, u32 seed)
+{
+    BmpFields b;
+    b.width = width;
+    b.height = height;
+    const u32 stride = (width * 3 + 3) / 4 * 4;
+    for (u32 i = 0; i < stride * height; ++i)
+        b.pixels += char(i * 7 + seed);
+    return makeBmp(b);
+}
+
+TEST(CImageLoaderBMPTest, PicturesThatWaitForTheirRowsActAsPicturesReadAtOnce)
+{
+    // Each operation on a fresh picture read while a CDeferredRows lives gives what it gives on the
+    // picture read at once: whole copies into images of its size in every format (the texture's
+    // case, read from the file run by run), and everything else. A row of 4100 pixels makes runs
+    // of a few rows, the last one short, and ends past the last full vector step; a small picture
+    // is one run.
+    using Op = std::function<std::string(IImage*)>;
+    const auto wholeCopy = [](ECOLOR_FORMAT format) {
+        return Op([format](IImage* src) {
+            CImage target(format, src->getDimension());
+            target.fill(SColor(0x12345678));
+            src->copyTo(&target, core::vector2d<s32>(0, 0));
+            return pixelBytes(&target);
+        });
+    };
+    const std::vector<std::pair<const char*, Op>> ops = {
+        {"copy to A1R5G5B5", wholeCopy(CF_A1R5G5B5)},
+        {"copy to A8R8G8B8", wholeCopy(CF_A8R8G8B8)},
+        {"copy to R8G8B8", wholeCopy(CF_R8G8B8)},
+        {"copy to R5G6B5 (no routine)", wholeCopy(CF_R5G6B5)},
+        {"scaled copy of the same size", [](IImage* src) {
+             CImage target(CF_A1R5G5B5, src->getDimension());
+             src->copyToScaling(&target);
+             return pixelBytes(&target);
+         }},
+        {"copy at an offset", [](IImage* src) {
+             const core::dimension2d<u32> size = src->getDimension();
+             CImage target(CF_A8R8G8B8, core::dimension2d<u32>(size.width + 2, size.height + 2));
+             target.fill(SColor(0));
+             src->copyTo(&target, core::vector2d<s32>(1, 1));
+             return pixelBytes(&target);
+         }},
+        {"copy of a rectangle, clipped", [](IImage* src) {
+             CImage target(CF_A1R5G5B5, src->getDimension());
+             target.fill(SColor(0));
+             const core::rect<s32> part(1, 1, 3, 2), clip(0, 0, 2, 2);
+             src->copyTo(&target, core::vector2d<s32>(0, 0), part, &clip);
+             return pixelBytes(&target);
+         }},
+        {"copy into a smaller image", [](IImage* src) {
+             CImage target(CF_A1R5G5B5, core::dimension2d<u32>(2, 1));
+             src->copyTo(&target, core::vector2d<s32>(0, 0));
+             return pixelBytes(&target);
+         }},
+        {"scaled to half", [](IImage* src) {
+             const core::dimension2d<u32> size = src->getDimension();
+             std::string out(size.width / 2 * (size.height / 2 + 1) * 4, '\0');
+             src->copyToScaling(&out[0], size.width / 2, size.height / 2 + 1, CF_A8R8G8B8, 0);
+             return out;
+         }},
+        {"box filter", [](IImage* src) {
+             CImage target(CF_A8R8G8B8, core::dimension2d<u32>(2, 1));
+             src->copyToScalingBoxFilter(&target, 0, false);
+             return pixelBytes(&target);
+         }},
+        {"alpha copy", [](IImage* src) {
+             CImage target(CF_A8R8G8B8, src->getDimension());
+             target.fill(SColor(0xFF000000));
+             src->copyToWithAlpha(&target, core::vector2d<s32>(0, 0),
+                                  core::rect<s32>(core::vector2d<s32>(0, 0), src->getDimension()), SColor(0x80FFFFFF));
+             return pixelBytes(&target);
+         }},
+        {"pixels", [](IImage* src) {
+             return std::to_string(src->getPixel(0, 0).color) + " " + std::to_string(src->getPixel(3, 1).color);
+         }},
+        {"lock", [](IImage* src) { return pixelBytes(src); }},
+        {"pixel set", [](IImage* src) {
+             src->setPixel(1, 1, SColor(0xFF102030));
+             return pixelBytes(src);
+         }},
+        {"fill", [](IImage* src) {
+             src->fill(SColor(0xFF405060));
+             return pixelBytes(src);
+         }},
+        {"sizes", [](IImage* src) {
+             return std::to_string(src->getColorFormat()) + " " + std::to_string(src->getPitch()) + " " +
+                    std::to_string(src->getImageDataSizeInBytes());
+         }},
+    };
+    for (const auto& size : {core::dimension2d<u32>(4100, 12), core::dimension2d<u32>(4, 2)}) {
+        const std::string file = countingBmp(size.width, size.height, 3);
+        for (const auto& op : ops) {
+            SCOPED_TRACE(std::string(op.first) + " " + std::to_string(size.width));
+            FromBytes atOnce(file, false), waiting(file, true);
+            ASSERT_TRUE(atOnce.image && waiting.image);
+            EXPECT_EQ(op.second(atOnce.image), op.second(waiting.image));
+            // A second use of the same picture, after the first has read or converted its rows.
+            EXPECT_EQ(wholeCopy(CF_A1R5G5B5)(atOnce.image), wholeCopy(CF_A1R5G5B5)(waiting.image));
+        }
+    }
+}
+
+TEST(CImageLoaderBMPTest, OnlyOnePictureOfTheRightKindWaitsForItsRows)
+{
+    // A picture that waits holds its file; one read at once does not. A CDeferredRows lends its
+    // wait to the first 24-bit picture of rows without padding that is read while it lives.
+    const std::string plain = countingBmp(4, 2, 1), padded = countingBmp(3, 2, 1);
+    BmpFields b32;
+    b32.width = 2;
+    b32.height = 2;
+    b32.bpp = 32;
+    b32.pixels = std::string(16, char(9));
+    const std::string deep = makeBmp(b32);
+    struct Row {
+        const char* what;
+        std::vector<std::string> files; // read in turn while one CDeferredRows lives
+        std::vector<int> holds;         // the file's references while its picture lives
+    };
+    const Row rows[] = {
+        {"one picture", {plain}, {2}},
+        {"two pictures: the second is read at once", {plain, plain}, {2, 1}},
+        {"rows with padding", {padded, plain}, {1, 2}},
+        {"32 bits", {deep, plain}, {1, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> copies = row.files;
+        std::vector<io::IReadFile*> files;
+        std::vector<IImage*> images;
+        IImageLoader* loader = createImageLoaderBMP();
+        {
+            CImageLoaderBMP::CDeferredRows deferred;
+            for (std::string& bytes : copies) {
+                files.push_back(io::createMemoryReadFile(&bytes[0], long(bytes.size()), "t.bmp", false));
+                images.push_back(loader->loadImage(files.back()));
+                ASSERT_TRUE(images.back());
+            }
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(row.holds[i], files[i]->getReferenceCount()) << i;
+            images[i]->drop();
+            EXPECT_EQ(1, files[i]->getReferenceCount()) << i;
+            files[i]->drop();
+        }
+        // Once it is gone, pictures are read at once again.
+        io::IReadFile* after = io::createMemoryReadFile(&copies[0][0], long(copies[0].size()), "t.bmp", false);
+        IImage* image = loader->loadImage(after);
+        EXPECT_EQ(1, after->getReferenceCount());
+        image->drop();
+        after->drop();
+        loader->drop();
+    }
 }
 
 } // namespace

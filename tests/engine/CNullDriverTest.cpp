@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -511,6 +512,53 @@ TEST(CNullDriverTest, ResizeFollowsOnlyAFullViewport)
     d.setViewPort(rect<s32>(0, 0, 10, 10)); // no effect in the null driver
     EXPECT_EQ(d.getViewPort(), rect<s32>(0, 0, 1024, 768));
     d.drop();
+}
+
+// Keeps every picture it makes a texture of, as a driver of its own might.
+class KeepingDriver : public CNullDriver {
+public:
+    KeepingDriver() : CNullDriver(nullptr, dimension2d<u32>(800, 600)) {}
+    ~KeepingDriver() override
+    {
+        for (IImage* image : kept)
+            image->drop();
+    }
+    ITexture* createDeviceDependentTexture(IImage* image, const core::string<char>& name, void* mipmapData) override
+    {
+        image->grab();
+        kept.push_back(image);
+        return CNullDriver::createDeviceDependentTexture(image, name, mipmapData);
+    }
+    std::vector<IImage*> kept;
+};
+
+TEST(CNullDriverTest, APictureATextureKeepsIsCompleteWhenTheLoadEnds)
+{
+    // A texture load may let its picture wait for its rows in the file; a texture that keeps the
+    // picture still gets all of it, its own: the file is let go, and its bytes changing after the
+    // load change nothing.
+    ktest::BmpFields b;
+    b.width = 4;
+    b.height = 2;
+    for (int i = 0; i < 24; ++i)
+        b.pixels += char(i * 11 + 1);
+    std::string bytes = ktest::makeBmp(b);
+    io::IReadFile* f = io::createMemoryReadFile(&bytes[0], long(bytes.size()), "kept.bmp", false);
+    KeepingDriver reference;
+    IImage* atOnce = reference.createImageFromFile(f);
+    ASSERT_TRUE(atOnce);
+    const std::string expected(static_cast<const char*>(atOnce->lock()), atOnce->getImageDataSizeInBytes());
+    atOnce->drop();
+
+    KeepingDriver d;
+    ITexture* texture = d.getTexture(f);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(1, f->getReferenceCount());
+    std::fill(bytes.begin() + 54, bytes.end(), char(0));
+    f->drop();
+    ASSERT_EQ(1u, d.kept.size());
+    const char* kept = static_cast<const char*>(d.kept[0]->lock());
+    EXPECT_EQ(expected, std::string(kept, d.kept[0]->getImageDataSizeInBytes()));
 }
 
 } // namespace

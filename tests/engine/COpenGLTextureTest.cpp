@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/BmpBuilder.h"
 #include "common/CaptureLogger.h"
+#include "common/ScratchDir.h"
 #include "common/XTestDisplay.h"
 
 #include <GL/gl.h>
@@ -349,6 +351,67 @@ TEST_F(COpenGLTextureTest, NarrowTexturesUploadRowByRow)
             for (u32 x = 0; x < row.size.width; ++x)
                 EXPECT_EQ(colors[y].color & 0xFFFFFF, shot->getPixel(5 + x, 5 + y).color & 0xFFFFFF) << x << "," << y;
         shot->drop();
+    }
+    m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, false);
+}
+
+TEST_F(COpenGLTextureTest, TexturesOfPictureFilesHoldWhatTheirPicturesGive)
+{
+    // A texture the cache loads from a picture file holds, in every creation mode, exactly what a
+    // texture made from the picture read on its own holds: its rows may go from the file into the
+    // texture's image run by run (24 bits, rows without padding) or not (a stretched picture, rows
+    // with padding, 32 bits).
+    ktest::ScratchDir dir;
+    struct Picture {
+        const char* file;
+        u32 width, height;
+        u16 bpp;
+    };
+    const Picture pictures[] = {{"small.bmp", 4, 2, 24},   {"runs.bmp", 2048, 40, 24}, {"stretched.bmp", 20, 12, 24},
+                                {"padded.bmp", 6, 4, 24}, {"deep.bmp", 8, 4, 32}};
+    for (const Picture& p : pictures) {
+        ktest::BmpFields b;
+        b.width = p.width;
+        b.height = p.height;
+        b.bpp = p.bpp;
+        const u32 stride = (p.width * p.bpp / 8 + 3) / 4 * 4;
+        for (u32 i = 0; i < stride * p.height; ++i)
+            b.pixels += char(i * 13 + p.width);
+        ASSERT_TRUE(ktest::WriteBytes(p.file, ktest::makeBmp(b)));
+    }
+    struct Mode {
+        const char* what;
+        video::E_TEXTURE_CREATION_FLAG flag;
+        bool dropAlpha;
+    };
+    const Mode modes[] = {{"the game's", video::TCF_PREFER_SPEED, false},
+                          {"32 bits", video::TCF_FORCE_32_BIT, false},
+                          {"quality without alpha", video::TCF_PREFER_QUALITY, true},
+                          {"speed without alpha", video::TCF_PREFER_SPEED, true}};
+    for (const Mode& mode : modes) {
+        m_driver->setTextureCreationFlag(mode.flag, true);
+        m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, mode.dropAlpha);
+        for (const Picture& p : pictures) {
+            SCOPED_TRACE(std::string(mode.what) + ": " + p.file);
+            video::ITexture* loaded = m_driver->getTexture(p.file);
+            video::IImage* image = m_driver->createImageFromFile(p.file);
+            ASSERT_TRUE(loaded && image);
+            video::ITexture* made = m_driver->addTexture((std::string("made-") + p.file).c_str(), image);
+            image->drop();
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made->getColorFormat(), loaded->getColorFormat());
+            EXPECT_EQ(made->getSize(), loaded->getSize());
+            EXPECT_EQ(made->getOriginalSize(), loaded->getOriginalSize());
+            const size_t bytes = size_t(made->getPitch()) * made->getSize().height;
+            ASSERT_EQ(made->getPitch(), loaded->getPitch());
+            const std::string want(static_cast<const char*>(made->lock(true)), bytes);
+            made->unlock();
+            const std::string got(static_cast<const char*>(loaded->lock(true)), bytes);
+            loaded->unlock();
+            EXPECT_TRUE(want == got);
+            m_driver->removeTexture(loaded);
+            m_driver->removeTexture(made);
+        }
     }
     m_driver->setTextureCreationFlag(video::TCF_DROP_ALPHA, false);
 }
