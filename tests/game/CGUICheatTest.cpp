@@ -15,7 +15,7 @@
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TWorldLocInfo.h"
 
 #include "common/FindElement.h"
