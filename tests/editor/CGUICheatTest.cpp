@@ -10,7 +10,6 @@
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIComboBox.h"
-#include "game/EWindowID.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"
@@ -20,6 +19,7 @@
 
 #include "common/FindElement.h"
 #include "common/ConsoleCapture.h"
+// The game and its window ids (game/EWindowID.h) come with the fixture: game/ is above this folder.
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 
