@@ -1,4 +1,4 @@
-#include "creatures/CDirection.h"
+#include "creatures/CDirAttack.h"
 
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"

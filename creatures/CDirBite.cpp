@@ -1,4 +1,4 @@
-#include "creatures/CDirection.h"
+#include "creatures/CDirBite.h"
 
 #include "creatures/CMonster.h"
 #include "creatures/DirectionSupport.h"

@@ -1,4 +1,4 @@
-#include "creatures/CDirection.h"
+#include "creatures/CDirDoors.h"
 
 #include "QVLib/CRnd.h"
 #include "creatures/CHero.h"

@@ -1,4 +1,4 @@
-#include "creatures/CDirection.h"
+#include "creatures/CDirQuestions.h"
 
 #include "creatures/CHero.h"
 #include "creatures/CState.h"

@@ -1,4 +1,4 @@
-#include "creatures/CDirection.h"
+#include "creatures/CDirTalk.h"
 
 #include "creatures/CHero.h"
 #include "creatures/CNpc.h"

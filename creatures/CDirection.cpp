@@ -1,6 +1,12 @@
 #include "creatures/CDirection.h"
 
 #include "QVLib/CException.h"
+#include "creatures/CDirAttack.h"
+#include "creatures/CDirBite.h"
+#include "creatures/CDirDoors.h"
+#include "creatures/CDirKick.h"
+#include "creatures/CDirQuestions.h"
+#include "creatures/CDirTalk.h"
 #include "creatures/CHero.h"
 #include "creatures/CState.h"
 #include "creatures/DirectionSupport.h"

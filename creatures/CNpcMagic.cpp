@@ -10,7 +10,7 @@
 #include "creatures/TAttackInfo.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 
 #include <deque>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/IAnimationView.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/MapView.h"
 
 #include <deque>

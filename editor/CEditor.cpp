@@ -20,7 +20,7 @@
 #include "world/CLoc.h"
 #include "world/CWorld.h"
 #include "world/GameStruct.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/MapView.h"
 #include "world/TSpecialObject.h"
 

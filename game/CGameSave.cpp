@@ -16,6 +16,7 @@
 #include "QVLib/CLogger.h"
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
+#include "QVLib/SafeFileWrite.h"
 #include "creatures/CGroup.h"
 #include "creatures/CHero.h"
 #include "creatures/StoredCount.h"
@@ -32,7 +33,6 @@
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/SafeFileWrite.h"
 
 #include <sys/stat.h>
 
@@ -254,14 +254,14 @@ bool CGame::Save(bool autoSave)
     // A fresh installation has no save folder yet: the first save makes it. Nothing else in the
     // folder is touched: a temporary file of this save goes with its failure (WriteFileReplacing),
     // and whatever else lies there is the player's or another running game's.
-    if (!MakeFolder(Dir_Save)) {
+    if (!qv::MakeFolder(Dir_Save)) {
         const int error = errno;
         std::wcout << qv::red << L"Error - the folder " << Dir_Save << L" cannot be made: "
                    << qv::StrToUnicode(std::strerror(error)) << qv::eendl;
     }
     try {
-        WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
-                           qv::ISerializable::GetStreamSize());
+        qv::WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
+                               qv::ISerializable::GetStreamSize());
     } catch (const qv::CFileException&) {
         LogMsg(m_Strings.GetString(L"STR_GAME_CANNOT_SAVE").c_str(), LMT_INFO, false);
         std::wcout << qv::red << L"Error - file write error occurred, game not saved!" << qv::eendl;

@@ -10,7 +10,7 @@
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "items/CItem.h"
 #include "script/CScriptBase.h"
 #include "world/CGameContext.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 
 #include <algorithm>
 #include <iostream>

@@ -14,7 +14,7 @@
 #include "items/CItem.h"
 #include "world/CGameContext.h"
 #include "world/IAnimationView.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/MapView.h"
 
 #include <deque>

@@ -14,7 +14,7 @@
 #include "script/CScriptException.h"
 #include "world/CGameContext.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TWorldLocInfo.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "QVLib/CException.h"
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
+#include "QVLib/SafeFileWrite.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
 #include "game/base/CStringResource.h"
@@ -12,7 +13,6 @@
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CWorld.h"
-#include "world/SafeFileWrite.h"
 
 #include <cstring>
 #include <iostream>
@@ -224,7 +224,8 @@ void CLoc::SaveToFile(const qvstring& path, bool ownFile)
     qv::ISerializable::Start();
     try {
         WriteLocation();
-        WriteFileReplacing(path, nullptr, 0, qv::ISerializable::GetStream(), qv::ISerializable::GetStreamSize());
+        qv::WriteFileReplacing(path, nullptr, 0, qv::ISerializable::GetStream(),
+                               qv::ISerializable::GetStreamSize());
     } catch (...) {
         qv::ISerializable::End();
         throw;

@@ -12,7 +12,7 @@
 #include "creatures/CNpc.h"
 #include "items/CItemList.h"
 #include "world/CGameContext.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/MapView.h"
 #include "world/TWorldLocInfo.h"
 

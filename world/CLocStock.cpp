@@ -8,7 +8,7 @@
 #include "items/CItem.h"
 #include "world/CGameContext.h"
 #include "world/ItemChoice.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 
 #include <algorithm>
 #include <array>

@@ -13,7 +13,7 @@
 #include "world/CGameContext.h"
 #include "world/CGenesis.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TWorldLocInfo.h"
 #include "world/TimeSeed.h"
 

@@ -2,13 +2,13 @@
 
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
+#include "QVLib/SafeFileWrite.h"
 #include "game/base/CKestruneConfig.h"
 #include "game/base/KestruneDefs.h"
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 #include "world/CGenesis.h"
 #include "world/CLoc.h"
-#include "world/SafeFileWrite.h"
 
 #include <cstring>
 #include <memory>
@@ -327,8 +327,8 @@ void CWorld::Save(const qvstring& path, bool)
     try {
         Serialize();
         const unsigned char header[HeaderSize] = {'W', 'O', 'R', 'L', 'D', 2, 0, 0};
-        WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
-                           qv::ISerializable::GetStreamSize());
+        qv::WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
+                               qv::ISerializable::GetStreamSize());
     } catch (...) {
         qv::ISerializable::End();
         throw;

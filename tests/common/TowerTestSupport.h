@@ -12,7 +12,7 @@
 #include "game/base/CStringResource.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TimeSeed.h"
 
 #include <cstdlib>

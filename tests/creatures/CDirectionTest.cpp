@@ -2,6 +2,7 @@
 
 #include "QVLib/CException.h"
 #include "common/MonsterTestSupport.h"
+#include "creatures/CDirTalk.h"
 #include "creatures/CDirection.h"
 #include "creatures/CHero.h"
 #include "engine/SEvent.h"

@@ -24,7 +24,7 @@
 #include "items/CItem.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 
 #include "common/GameWindowFixture.h"
 

@@ -28,7 +28,7 @@
 #include "game/base/CTime.h"
 #include "items/CItem.h"
 #include "script/TQuestItem.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TSpecialObject.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"

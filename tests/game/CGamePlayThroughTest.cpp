@@ -37,7 +37,7 @@
 #include "windows/CTrade.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TimeSeed.h"
 
 #include "common/FindElement.h"

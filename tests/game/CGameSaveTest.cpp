@@ -10,6 +10,7 @@
 
 #include "QVLib/Files.h"
 #include "QVLib/FileNames.h"
+#include "QVLib/SafeFileWrite.h"
 #include "QVLib/Serialization.h"
 #include "creatures/CGroup.h"
 #include "creatures/CHero.h"
@@ -21,7 +22,6 @@
 #include "windows/CLoadGame.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/SafeFileWrite.h"
 #include "world/TimeSeed.h"
 
 #include "common/ConsoleCapture.h"
@@ -543,7 +543,7 @@ TEST_F(CGameSaveTest, KilledWhileSavingLeavesTheOldOrTheNewSaveWhole)
             for (unsigned i = 0;; ++i) {
                 const std::string& bytes = i % 2 ? a : b;
                 try {
-                    WriteFileReplacing(L"Save/Aldric.sav", bytes.data(), 19, bytes.data() + 19,
+                    qv::WriteFileReplacing(L"Save/Aldric.sav", bytes.data(), 19, bytes.data() + 19,
                                        static_cast<uint32_t>(bytes.size() - 19));
                 } catch (...) {
                     _exit(3);

@@ -27,7 +27,7 @@
 #include "items/CItem.h"
 #include "windows/CGUIStats.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TimeSeed.h"
 
 #include "common/GameWindowFixture.h"

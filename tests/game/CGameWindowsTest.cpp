@@ -270,8 +270,8 @@ TEST_F(CGameWindowsTest, WindowsOfLaterBuildsSayThatTheyAreMissing)
             id == 1031 || id == 1032 || id == 1033 || id == 1034 || id == 1042 || id == 1043 || id == 1044 ||
             id == 1049 || id == 1050)
             continue;
-        // The GUI inspector, the variable editor and the cheat window (1045-1047, CGUISpyTest,
-        // CGUIEditVarsTest, CGUICheatTest).
+        // The GUI inspector, the variable editor and the cheat window (1045-1047, tests/editor/:
+        // CGUISpyTest, CGUIEditVarsTest, CGUICheatTest).
         if (id == 1045 || id == 1046 || id == 1047)
             continue;
         // The spell book (1027) and the bestiary (1048): CGameBooksTest.

@@ -17,7 +17,7 @@
 #include "game/base/KestruneDefs.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TimeSeed.h"
 
 #include <gtest/gtest.h>

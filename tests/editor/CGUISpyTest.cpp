@@ -13,10 +13,10 @@
 #include "engine/gui/IGUITreeView.h"
 #include "engine/gui/CGUITreeView.h"
 #include "engine/gui-ext/CGUITextBox.h"
-#include "game/EWindowID.h"
 #include "world/CLoc.h"
 
 #include "common/FindElement.h"
+// The game and its window ids (game/EWindowID.h) come with the fixture: game/ is above this folder.
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 

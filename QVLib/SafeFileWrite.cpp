@@ -1,4 +1,4 @@
-#include "world/SafeFileWrite.h"
+#include "QVLib/SafeFileWrite.h"
 
 #include "QVLib/Files.h"
 
@@ -10,13 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qv {
+
 namespace {
 
 const qvchar* const kSource = L"SafeFileWrite";
 
-[[noreturn]] void Fail(const qvstring& path, qv::EFileExceptionType kind, const qvchar* message, int line)
+[[noreturn]] void Fail(const qvstring& path, EFileExceptionType kind, const qvchar* message, int line)
 {
-    throw qv::CFileException(path, kind, message, line, kSource, L"WriteFileReplacing", true);
+    throw CFileException(path, kind, message, line, kSource, L"WriteFileReplacing", true);
 }
 
 // The folder part of a path: "." for a bare name.
@@ -42,7 +44,7 @@ void SyncFolder(const std::string& folder)
 
 bool MakeFolder(const qvstring& path)
 {
-    std::string folder = qv::UnicodeToStr(path);
+    std::string folder = UnicodeToStr(path);
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty()) {
@@ -64,13 +66,13 @@ bool MakeFolder(const qvstring& path)
 void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
                         uint32_t bodySize)
 {
-    const std::string target = qv::UnicodeToStr(path);
+    const std::string target = UnicodeToStr(path);
     if (target.empty())
-        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
     if (fd < 0)
-        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
     // The new file takes the old file's permissions, or those of a plain new file.
     struct stat old {};
     mode_t mode = 0;
@@ -86,7 +88,7 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
     if (!file) {
         close(fd);
         std::remove(temp.c_str());
-        Fail(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
     }
     bool ok = true;
     if (headSize && std::fwrite(head, 1, headSize, file) != headSize)
@@ -101,13 +103,15 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
         ok = false;
     if (!ok) {
         std::remove(temp.c_str());
-        Fail(path, qv::FET_OTHER, L"The file could not be written.", __LINE__);
+        Fail(path, FET_OTHER, L"The file could not be written.", __LINE__);
     }
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
         std::remove(temp.c_str());
-        Fail(path, qv::FET_OTHER, L"The new file could not replace the old one.", __LINE__);
+        Fail(path, FET_OTHER, L"The new file could not replace the old one.", __LINE__);
     }
     // The rename is an entry of the folder: without this the old file can come back after a
     // power cut, although the new one was reported written.
     SyncFolder(FolderOf(target));
 }
+
+} // namespace qv

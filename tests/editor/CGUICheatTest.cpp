@@ -10,16 +10,16 @@
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIComboBox.h"
-#include "game/EWindowID.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"
-#include "world/LocCellTests.h"
+#include "world/LocCells.h"
 #include "world/TWorldLocInfo.h"
 
 #include "common/FindElement.h"
 #include "common/ConsoleCapture.h"
+// The game and its window ids (game/EWindowID.h) come with the fixture: game/ is above this folder.
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 

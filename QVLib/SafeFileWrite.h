@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace qv {
+
 // Makes the folder (one level) when it is missing, and writes the new entry to the disk. True
 // when the folder exists afterwards; otherwise false with errno telling why (ENOTDIR when a file
 // of that name is in the way).
@@ -20,3 +22,5 @@ bool MakeFolder(const qvstring& path);
 // kind 7 when a write, the close or the rename fails.
 void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
                         uint32_t bodySize);
+
+} // namespace qv

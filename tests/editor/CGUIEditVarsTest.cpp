@@ -13,7 +13,6 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIEditBox.h"
 #include "engine/gui/IGUIStaticText.h"
-#include "game/EWindowID.h"
 #include "game/base/CTime.h"
 #include "script/CVariable.h"
 #include "scripting/CGlobals.h"
@@ -22,6 +21,7 @@
 #include "world/CWorld.h"
 
 #include "common/FindElement.h"
+// The game and its window ids (game/EWindowID.h) come with the fixture: game/ is above this folder.
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The cell tests that the generators and the placement routines of a location share. Open: the
+// The cell predicates that the generators and the placement routines of a location share. Open: the
 // object is none (0xFFFE and above) or passable (object flag bit 0), and so is the object a
 // special object shows, when there is one. Free: no creature and not the hero (occupant
 // 0xFFFE). A large creature (monster flag 2) stands on the 4 x 3 block right and below its cell.
