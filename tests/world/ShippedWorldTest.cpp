@@ -330,8 +330,8 @@ TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
     ASSERT_NO_THROW(LoadMap(L"barrow.map", barrow));
     const auto& items = m_pGame->m_Info.items;
     ASSERT_GT(items.size(), 162u);
-    EXPECT_EQ(items[7].name, L"Iron Vault Key");
-    EXPECT_EQ(items[162].name, L"Reeve's Seal");
+    EXPECT_EQ(items[7].name, L"Żelazny Klucz Skarbca");
+    EXPECT_EQ(items[162].name, L"Pieczęć Wójtowej");
 
     std::vector<uint16_t> npcTypes;
     for (CMonster* creature : town.m_Monsters)
@@ -373,7 +373,7 @@ TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
     const std::vector<CItem>& atStairs = barrow.m_ItemMap.At(11, 7);
     ASSERT_EQ(1u, atStairs.size());
     const TItemInfo& book = items[atStairs[0].m_Type];
-    EXPECT_EQ(L"book of Embers", book.name);
+    EXPECT_EQ(L"księga Żaru", book.name);
     EXPECT_EQ(1u, atStairs[0].m_Count);
     EXPECT_EQ(14, book.category);
     EXPECT_EQ(1u, book.data) << "the first spell, Cinder Burst";
