@@ -1,8 +1,8 @@
 #pragma once
 
 // Generated levels as text, for the seed catalogue: a game context holding the shipped game-data
-// tables (English), a readable dump of a location's layers, creatures and items, and the
-// comparison with a committed golden file. Setting KESTRUNE_UPDATE_GOLDEN=1 in the environment
+// tables (Polish for the scripts, English for the player), a readable dump of a location's layers,
+// creatures and items, and the comparison with a committed golden file. Setting KESTRUNE_UPDATE_GOLDEN=1 in the environment
 // rewrites the golden files instead of comparing (review the diff before committing it).
 
 #include "common/TestGameContext.h"
@@ -21,16 +21,19 @@
 
 namespace ktest {
 
-// A test game context with the shipped tables, as start-up loads them for the English interface.
+// A test game context with the shipped tables, as start-up loads them with the shipped languages:
+// the scripts' names in Polish, the English interface laid over them.
 class CContentContext : public CTestGameContext {
 public:
     CContentContext()
     {
         TGameTables tables;
-        LoadGameTables(tables, qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/"), L"en", L"en");
+        LoadGameTables(tables, qv::StrToUnicode(KESTRUNE_CONTENT_DIR "/Data/"), L"pl", L"en");
         m_Info = std::move(tables.info);
         m_HeroInfo = std::move(tables.heroes);
         m_MonStrength = std::move(tables.strengths);
+        m_ScriptInfo = std::move(tables.scriptInfo);
+        m_bScriptLangDiffers = tables.scriptLangDiffers;
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "common/FuzzStepLimitedScript.h"
 #include "common/FuzzArgs.h"
+#include "common/FuzzGameTables.h"
 #include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
@@ -68,7 +69,8 @@ bool Prepare()
     FuzzGame->m_Config.Load();
     FuzzGame->m_Strings.LoadFile(L"Data/strings.en.txt", nullptr);
     FuzzGame->m_Strings.SetQuiet(true);
-    FuzzGame->LoadGameDataForScripts(false);
+    if (!LoadTablesAsStartUp(*FuzzGame))
+        return false;
     FuzzGame->m_pHero = new CHero();
     TheGlobals.Reload(L"Data/Scripts/_global.k", false);
     return LoadGame();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/FuzzArgs.h"
+#include "common/FuzzGameTables.h"
 #include "common/FuzzScratch.h"
 #include "QVLib/CException.h"
 #include "QVLib/CRnd.h"
@@ -50,7 +51,8 @@ bool Prepare()
     Game = FuzzGame;
     SetGameContext(FuzzGame);
     FuzzGame->m_Strings.LoadFile(L"Data/strings.en.txt", nullptr);
-    FuzzGame->LoadGameDataForScripts(false);
+    if (!LoadTablesAsStartUp(*FuzzGame))
+        return false;
     FuzzGame->m_pHero = new CHero();
     TheGlobals.Reload(L"Data/Scripts/_global.k", false);
     return true;

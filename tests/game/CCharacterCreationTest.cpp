@@ -129,12 +129,12 @@ const char* const TestGlobals = "var CharacterCreated = 1\n"
                                 "var ChosenItemSet = 0\n"
                                 "var SealQuest = 0\n"
                                 "var BrainInits = 0\n"
-                                "item \"Set1_Item1\" \"quarterstaff\" 1 0 0\n"
-                                "item \"Set1_Item2\" \"tallow loaf\" 3 0 0\n"
-                                "item \"Set1_Item3\" \"gold coin\" 40 0 0\n"
-                                "item \"Set2_Item1\" \"sling\" 1 0 0\n"
-                                "item \"Set2_Item2\" \"sling stone\" 30 0 0\n"
-                                "item \"Set2_Item3\" \"gold coin\" 20 0 0\n";
+                                "item \"Set1_Item1\" \"kij\" 1 0 0\n"
+                                "item \"Set1_Item2\" \"bochenek na łoju\" 3 0 0\n"
+                                "item \"Set1_Item3\" \"złota moneta\" 40 0 0\n"
+                                "item \"Set2_Item1\" \"proca\" 1 0 0\n"
+                                "item \"Set2_Item2\" \"kamień do procy\" 30 0 0\n"
+                                "item \"Set2_Item3\" \"złota moneta\" 20 0 0\n";
 
 class CCharacterCreationTest : public ktest::CGameWindowFixture<CCreationGame> {
 protected:
@@ -189,14 +189,14 @@ TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
         const wchar_t* error;
     };
     const TRow rows[] = {
-        {"one set", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"SET1_item2\" \"sling stone\" 5 0 0\n"
-                    "item \"Set1_Item3\" \"gold coin\" 7 0 0\n", 1, nullptr},
-        {"a fourth Set alias", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"Set1_Item2\" \"sling\" 1 0 0\n"
-                               "item \"Set1_Item3\" \"sling\" 1 0 0\nitem \"settler\" \"sling\" 1 0 0\n",
+        {"one set", "item \"Set1_Item1\" \"proca\" 1 0 0\nitem \"SET1_item2\" \"kamień do procy\" 5 0 0\n"
+                    "item \"Set1_Item3\" \"złota moneta\" 7 0 0\n", 1, nullptr},
+        {"a fourth Set alias", "item \"Set1_Item1\" \"proca\" 1 0 0\nitem \"Set1_Item2\" \"proca\" 1 0 0\n"
+                               "item \"Set1_Item3\" \"proca\" 1 0 0\nitem \"settler\" \"proca\" 1 0 0\n",
          -1, L"Error in _global.k - inconsistent item sets number..."},
-        {"no sets", "item \"Reward\" \"gold coin\" 1 0 0\n", -1, L"Error in _global.k - no item sets defined!"},
-        {"a missing alias", "item \"Set1_Item1\" \"sling\" 1 0 0\nitem \"Set1_Item2\" \"sling\" 1 0 0\n"
-                            "item \"Set2_Item1\" \"sling\" 1 0 0\n",
+        {"no sets", "item \"Reward\" \"złota moneta\" 1 0 0\n", -1, L"Error in _global.k - no item sets defined!"},
+        {"a missing alias", "item \"Set1_Item1\" \"proca\" 1 0 0\nitem \"Set1_Item2\" \"proca\" 1 0 0\n"
+                            "item \"Set2_Item1\" \"proca\" 1 0 0\n",
          -1, L"Error in _global.k - cannot found item alias Set1_Item3"},
     };
     for (const TRow& row : rows) {
@@ -219,7 +219,7 @@ TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
         ASSERT_EQ(static_cast<size_t>(row.sets), seen.size());
         EXPECT_EQ(7u, seen[0].m_Items[2].m_Count);
         EXPECT_EQ(5u, seen[0].m_Items[1].m_Count);
-        EXPECT_EQ(m_game->GetItemByName(L"sling stone", L""), seen[0].m_Items[1].m_Type);
+        EXPECT_EQ(m_game->GetItemByName(L"kamień do procy", L""), seen[0].m_Items[1].m_Type);
     }
 
     // The shipped declarations: three sets, the first a shortsword, three loaves and 40 gold.
@@ -231,7 +231,7 @@ TEST_F(CCharacterCreationTest, TheItemSetsComeFromTheGlobalDeclarations)
     const struct {
         const wchar_t* name;
         uint32_t count;
-    } first[] = {{L"reed-hilt shortsword", 1}, {L"tallow loaf", 3}, {L"gold coin", 40}};
+    } first[] = {{L"krótki miecz", 1}, {L"bochenek na łoju", 3}, {L"złota moneta", 40}};
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(m_game->GetItemByName(first[j].name, L""), sets[0].m_Items[j].m_Type) << j;
         EXPECT_EQ(first[j].count, sets[0].m_Items[j].m_Count) << j;
@@ -704,7 +704,7 @@ TEST_F(CCharacterCreationTest, EveryShippedScriptParses)
     EXPECT_FLOAT_EQ(2.0f, terms.m_BuyFactor);
     EXPECT_FLOAT_EQ(1.0f, terms.m_SellFactor);
     EXPECT_EQ(10u, terms.m_Categories.size());
-    const unsigned short eye = m_game->GetItemByName(L"Heron's Eye", L"");
+    const unsigned short eye = m_game->GetItemByName(L"Oko Czapli", L"");
     EXPECT_NE(std::find_if(terms.m_Stock.begin(), terms.m_Stock.end(),
                            [eye](const TTradeItem& i) { return i.m_Type == eye && i.m_Period == 31; }),
               terms.m_Stock.end());

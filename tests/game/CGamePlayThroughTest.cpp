@@ -668,8 +668,8 @@ protected:
     ASSERT_FALSE(m_failed);
     EXPECT_EQ(name, Hero().m_Name);
     EXPECT_EQ(1u, Global(L"ChosenItemSet"));
-    EXPECT_EQ(Item(L"reed-hilt shortsword"), Hero().m_Equip[CHero::SlotRightHand].m_Type) << "the sword in hand";
-    EXPECT_EQ(3u, Pieces(Item(L"tallow loaf")));
+    EXPECT_EQ(Item(L"krótki miecz"), Hero().m_Equip[CHero::SlotRightHand].m_Type) << "the sword in hand";
+    EXPECT_EQ(3u, Pieces(Item(L"bochenek na łoju")));
     EXPECT_EQ(40u, Hero().GetTotalGoldAmount());
     ASSERT_EQ(L"Odrenholm", Here().m_Name);
     EXPECT_TRUE(Logged(L"STR_LOC_ENTER_ODRENHOLM")) << "the town says its name";
@@ -691,7 +691,7 @@ protected:
     EXPECT_EQ(1u, Global(L"SealQuest"));
 
     // A tallow loaf from the chandler, paid piece by piece from the hero's gold.
-    const uint16_t gold = Item(L"gold coin"), loaf = Item(L"tallow loaf");
+    const uint16_t gold = Item(L"złota moneta"), loaf = Item(L"bochenek na łoju");
     CNpc* brisca = Person(L"brisca.k");
     ASSERT_NE(nullptr, brisca);
     side = WalkBeside(*brisca);
@@ -819,7 +819,7 @@ protected:
     Shot("11_rune_stone");
 
     // The seal, found on the barrow's floor, picked up.
-    const uint16_t seal = Item(L"Reeve's Seal");
+    const uint16_t seal = Item(L"Pieczęć Wójtowej");
     qv::CPoint sealAt(-1, -1);
     for (uint16_t y = 0; y < barrow.m_Height; ++y)
         for (uint16_t x = 0; x < barrow.m_Width; ++x)
@@ -866,7 +866,7 @@ protected:
     EXPECT_EQ(2u, Global(L"SealQuest"));
     EXPECT_EQ(before + 120, Hero().GetTotalGoldAmount());
     EXPECT_EQ(0u, Pieces(seal));
-    const uint16_t houndType = m_game->GetMonsterByName(L"bramble hound");
+    const uint16_t houndType = m_game->GetMonsterByName(L"ciernisty ogar");
     bool hound = false;
     for (CMonster* m : Here().m_Monsters)
         hound = hound || (m && m->m_HP && m->m_MonType == houndType && m->IsFriendOf(HERO_ID));

@@ -320,7 +320,7 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     EXPECT_EQ(1u, SealQuest());
 
     // The seal lies at the hero's feet; the reeve takes it from there and pays.
-    const uint16_t seal = m_game->GetItemByName(L"Reeve's Seal", L"");
+    const uint16_t seal = m_game->GetItemByName(L"Pieczęć Wójtowej", L"");
     town.AddItem(hero.m_PosX, hero.m_PosY, CItem(seal, 1, 100, 1, 0, 0, 0, 0, 0));
     const uint32_t gold = hero.GetTotalGoldAmount();
     Play([&](CPlayer& p) {
@@ -343,7 +343,7 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
             hound = m;
     }
     ASSERT_NE(nullptr, hound) << "no companion beside the hero";
-    EXPECT_EQ(m_game->GetMonsterByName(L"bramble hound"), hound->m_MonType);
+    EXPECT_EQ(m_game->GetMonsterByName(L"ciernisty ogar"), hound->m_MonType);
 
     // From now on she thanks him (the hound beside him: the talk key asks for the direction).
     Play([&](CPlayer& p) {
@@ -440,7 +440,7 @@ TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
     EXPECT_EQ(answers.end(), std::find(answers.begin(), answers.end(), lesson));
     EXPECT_EQ(50, hero.GetLevel(SKILL_READING));
 
-    const uint16_t book = m_game->GetItemByName(L"book of Fen Herbs", L"");
+    const uint16_t book = m_game->GetItemByName(L"księga Bagiennych Ziół", L"");
     const TItemInfo& info = m_game->m_Info.items[book];
     ASSERT_EQ(14, info.category);
     ASSERT_EQ(SP_HEAL + 1u, info.data);
@@ -517,7 +517,7 @@ TEST_F(CGameQuestTest, FennaGoesForTheCreatureTheHeroPointsAt)
     ASSERT_NE(nullptr, fenna);
     ASSERT_EQ(qv::CPoint(18, 11), fenna->m_Pos);
     Stand(18, 10);
-    const uint16_t ratType = m_game->GetMonsterByName(L"mire rat");
+    const uint16_t ratType = m_game->GetMonsterByName(L"szczur bagienny");
     CMonster* rat = town.AddMonster(ratType, 23, 10, AI_IDLE, nullptr);
     ASSERT_NE(nullptr, rat);
     ASSERT_FALSE(rat->IsEnemyOf(HERO_ID));
@@ -697,7 +697,7 @@ TEST_F(CGameQuestTest, EveryLauncherShootsItsAmmunitionAtAMonster)
     std::wstring missText = m_game->m_Strings.GetString(L"STR_GAME_MSG_RANGEDMISS");
     missText = missText.substr(2, missText.find(L"%s", 2) - 2); // the words between the names
     const qv::CPoint target(21, 10);
-    const uint16_t rat = m_game->GetMonsterByName(L"mire rat");
+    const uint16_t rat = m_game->GetMonsterByName(L"szczur bagienny");
     int shots = 0;
     Stand(18, 10);
     for (uint16_t launcher = 1; launcher < items.size(); ++launcher) {

@@ -604,7 +604,7 @@ TEST_F(CGameSaveTest, ANewGamePlayedAcrossTheWorldRoundTripsAndRepeats)
 TEST_F(CGameSaveTest, LoadRunsTheBrainsOnTheLoadedMonsterLists)
 {
     std::ofstream("Data/Scripts/Brains/npcwander.k")
-        << "function Init() {\n  NPCAddInvItem(\"tallow loaf\", 2)\n}\n";
+        << "function Init() {\n  NPCAddInvItem(\"bochenek na łoju\", 2)\n}\n";
     const auto type = std::find_if(m_game->m_Info.monsters.begin(), m_game->m_Info.monsters.end(),
                                    [](const TMonsterInfo& t) { return t.brain == L"npcwander.k"; });
     ASSERT_NE(m_game->m_Info.monsters.end(), type);

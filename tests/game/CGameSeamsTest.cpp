@@ -4,11 +4,13 @@
 // ends with code 1 for a script that fails, a save asks before it replaces a file the game being
 // played did not load or write, a save that cannot be loaded shows its box at once and says why,
 // a location too large for one-location play is refused by name, a nameless hero is the Wanderer,
-// and what the command line and the validator set up does not leak into the next game. Keys,
-// clicks and window-manager requests come through XTest and the X server under Xvfb.
+// what the command line and the validator set up does not leak into the next game, and New Game
+// starts with no game.ini, with the one "-writecfg" writes and in both languages. Keys, clicks and
+// window-manager requests come through XTest and the X server under Xvfb.
 
 #include <gtest/gtest.h>
 
+#include "QVLib/FileNames.h"
 #include "common/Bytes.h"
 #include "common/GameWindowFixture.h"
 #include "common/ProgramRun.h"
@@ -401,6 +403,56 @@ TEST_F(CGameSeamsTest, ANewGameAfterTheValidatorStarts)
     EXPECT_FALSE(Contains(game.Out(), "does not hold it")) << game.Out();
     game.Close();
     EXPECT_EQ(0, game.Wait()) << game.Out();
+}
+
+// New Game from the main menu with the hero creation offers, under every configuration a player
+// meets: no game.ini (the defaults), the file "-writecfg" writes, the shipped one (English for the
+// player, the scripts in Polish) and the shipped one switched to Polish. Each starts the game: the
+// starting set is handed out and the start-up script runs to its end, with no error.
+TEST_F(CGameSeamsTest, NewGameStartsUnderEveryConfiguration)
+{
+    struct TRow {
+        const char* name;
+        std::function<void()> configure;
+    };
+    const TRow rows[] = {
+        {"no game.ini", [] { ASSERT_EQ(0, std::remove("Data/game.ini")); }},
+        {"the file -writecfg writes",
+         [] {
+             ASSERT_EQ(0, ktest::RunProgram(KESTRUNE_PROGRAM, {"-writecfg"}, "cfg.txt", false, 30000));
+             ASSERT_EQ(0, std::rename("game.ini", "Data/game.ini"));
+         }},
+        {"the shipped game.ini", [] {}},
+        {"the shipped game.ini in Polish", [] { Patch("Data/game.ini", "lang = \"en\"", "lang = \"pl\""); }},
+    };
+    const std::string pristine = "pristine";
+    ASSERT_EQ(0, std::system(("mkdir " + pristine + " && cp -r Data " + pristine + "/").c_str()));
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(0, std::system(("rm -rf Data Save error.log && mkdir Save && cp -r " + pristine + "/Data .").c_str()));
+        ASSERT_NO_FATAL_FAILURE(row.configure());
+        CProgramSession game(m_client, {}, "out.txt");
+        ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
+        ASSERT_TRUE(game.Window());
+        game.Tap(XK_n);
+        // The creation window's OK button, at (230, 370) of the window at (100, 100); clicked until
+        // the window has taken it.
+        for (int i = 0; i < 40 && !Contains(game.Out(), "Preparing a new game...") && game.Running(); ++i)
+            game.Click(100 + 230 + 30, 100 + 370 + 10);
+        for (int i = 0; i < 3000 && game.Running(); ++i) {
+            const std::string out = game.Out();
+            if (Contains(out, "Game started.") || Contains(out, "rror"))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::string out = game.Out();
+        EXPECT_TRUE(Contains(out, "Launching the OnLoad commands...")) << out;
+        EXPECT_TRUE(Contains(out, "Game started.")) << out;
+        EXPECT_FALSE(Contains(out, "rror")) << out;
+        EXPECT_FALSE(qv::FileExists(L"error.log")) << ErrorLogText();
+        game.Close();
+        EXPECT_EQ(0, game.Wait()) << out;
+    }
 }
 
 // Closing the window while the character is being created ends the program without building the

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,23 +44,35 @@ void ExpectShippedCounts(const TGameObjInfo& t)
     EXPECT_EQ(t.encounters.size(), 2u);
 }
 
+// The shipped game.ini and the defaults a missing one leaves (the file "-writecfg" writes) load the
+// same game: the scripts' language is Polish, the player reads English through the overlay.
 TEST(ContentTest, LoadsAsConfigured)
 {
-    CKestruneConfig config(L"config");
-    config.SetFileName(Data + L"game.ini");
-    TGameTables t;
-    try {
-        config.Load();
-        EXPECT_GE(std::stoi(config.GetValue(L"fps_limit").ConvertToString()), 1);
-        EXPECT_EQ(config.GetLangCount(), 2u);
-        EXPECT_EQ(config.GetLangID(L"pl"), 0u);
-        EXPECT_FALSE(config.m_ScriptLangDiffers);
-        LoadLikeStartUp(t, config.GetValue(L"lang_script").ToString(), config.GetValue(L"lang").ToString());
-    } catch (qv::CException& e) {
-        FAIL() << qv::UnicodeToStr(e.GetMesage());
+    const struct {
+        const char* name;
+        qvstring file;
+    } rows[] = {{"the shipped game.ini", Data + L"game.ini"}, {"no game.ini", Data + L"no-such-game.ini"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CKestruneConfig config(L"config");
+        config.SetFileName(row.file);
+        TGameTables t;
+        try {
+            config.Load();
+            EXPECT_GE(std::stoi(config.GetValue(L"fps_limit").ConvertToString()), 1);
+            EXPECT_EQ(config.GetLangCount(), 2u);
+            EXPECT_EQ(config.GetLangID(L"pl"), 0u);
+            EXPECT_EQ(config.GetValue(L"lang").ToString(), L"en");
+            EXPECT_EQ(config.GetValue(L"lang_script").ToString(), L"pl");
+            EXPECT_TRUE(config.m_ScriptLangDiffers);
+            LoadLikeStartUp(t, config.GetValue(L"lang_script").ToString(), config.GetValue(L"lang").ToString());
+        } catch (qv::CException& e) {
+            FAIL() << qv::UnicodeToStr(e.GetMesage());
+        }
+        ExpectShippedCounts(t.info);
+        ExpectShippedCounts(t.scriptInfo);
+        EXPECT_EQ(t.heroes.size(), 2u);
     }
-    ExpectShippedCounts(t.info);
-    EXPECT_EQ(t.heroes.size(), 2u);
 }
 
 // Each language laid over the other keeps the numbers of the script language and shows the other's names.
@@ -627,6 +642,201 @@ TEST(ContentStrings, BestiaryCoversEveryMonsterType)
             for (int part = 1; part <= 3; ++part)
                 EXPECT_TRUE(r.IsValidID(qv::strf(L"STR_BESTIARY_MON_%u_LVL%i", static_cast<unsigned>(n), part)))
                     << n << " " << part;
+    }
+}
+
+// A shipped script as the game's reader takes it: the UTF-8 text decoded strictly; valid is false at
+// the first byte that is no part of a well-formed character.
+struct TShippedScript {
+    std::string name; // under Data/Scripts/, with "/"
+    std::string bytes;
+    std::wstring text;
+    bool valid = true;
+};
+
+std::wstring DecodeUtf8(const std::string& bytes, bool& valid)
+{
+    std::wstring out;
+    valid = true;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= bytes.size())) {
+            valid = false;
+            return out;
+        }
+        uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
+            if ((n & 0xC0) != 0x80) {
+                valid = false;
+                return out;
+            }
+            c = (c << 6) | (n & 0x3F);
+        }
+        const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            valid = false;
+            return out;
+        }
+        out += static_cast<wchar_t>(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::vector<TShippedScript> ShippedScripts()
+{
+    namespace fs = std::filesystem;
+    const fs::path root = KESTRUNE_CONTENT_DIR "/Data/Scripts";
+    std::vector<TShippedScript> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".k")
+            continue;
+        TShippedScript s;
+        s.name = entry.path().lexically_relative(root).generic_string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        s.text = DecodeUtf8(s.bytes, s.valid);
+        out.push_back(std::move(s));
+    }
+    std::sort(out.begin(), out.end(), [](const TShippedScript& a, const TShippedScript& b) { return a.name < b.name; });
+    return out;
+}
+
+// The lines of a script without their comments ("//" starts a word and runs to the end of the line;
+// it never stands inside a text).
+std::vector<std::wstring> CodeLines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        bool quoted = false;
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            if (line[i] == L'"')
+                quoted = !quoted;
+            if (!quoted && line[i] == L'/' && line[i + 1] == L'/') {
+                line.erase(i);
+                break;
+            }
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool HasName(const std::vector<qvstring>& names, const qvstring& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const qvstring& n) { return qv::equals(n, name, false); });
+}
+
+// Every name a shipped script hands the game, in an item line or as a literal argument of a built-in
+// that looks it up, is a name of the scripts' language: an item, monster or spell of its tables, a
+// skill of its string file, a person by name and description. The game looks most of them up only
+// when the call runs, so a name of the other language would stop the game in play; the scripts'
+// language is the same with the shipped game.ini and without one.
+TEST(ContentScripts, EveryNameTheScriptsGiveIsOneOfTheScriptLanguage)
+{
+    for (const qvstring& file : {Data + L"game.ini", Data + L"no-such-game.ini"}) {
+        SCOPED_TRACE(qv::UnicodeToStr(file));
+        CKestruneConfig config(L"config");
+        config.SetFileName(file);
+        TGameTables t;
+        CStringResource skillStrings;
+        skillStrings.SetQuiet(true);
+        const qvstring langScript = [&] {
+            config.Load();
+            return config.GetValue(L"lang_script").ToString();
+        }();
+        try {
+            LoadLikeStartUp(t, langScript, config.GetValue(L"lang").ToString());
+            skillStrings.LoadFile(Data + L"strings." + langScript + L".txt", L"STR_OTHER_BATTLE_SKILLS");
+        } catch (qv::CException& e) {
+            FAIL() << qv::UnicodeToStr(e.GetMesage());
+        }
+        const TGameObjInfo& names = t.scriptLangDiffers ? t.scriptInfo : t.info;
+        std::vector<qvstring> items, monsters, spells, skills, persons;
+        for (const TItemInfo& i : names.items)
+            items.push_back(i.name);
+        for (const TMonsterInfo& m : names.monsters) {
+            monsters.push_back(m.name);
+            if (m.family == 255)
+                persons.push_back(m.name + L"|" + m.description);
+        }
+        for (const TSpellInfo& s : names.spells)
+            spells.push_back(s.name);
+        const int first = skillStrings.GetIntID(L"STR_OTHER_SKILL_SIDEARMS");
+        for (int k = 0; k < 27; ++k)
+            skills.push_back(skillStrings.GetString(first + k));
+
+        // Built-in: the argument positions that name an item (i), a monster (m), a spell (s), a skill (k)
+        // or a person's name with the description after it (p).
+        const std::map<std::wstring, std::vector<std::pair<size_t, char>>> calls = {
+            {L"equipitem", {{0, 'i'}}}, {L"equipitembs", {{0, 'i'}}}, {L"addinvitem", {{0, 'i'}}},
+            {L"addinvitemex", {{0, 'i'}}}, {L"equipammo", {{0, 'i'}}}, {L"equipammobs", {{0, 'i'}}},
+            {L"npcaddinvitem", {{0, 'i'}}}, {L"definetradeitem", {{0, 'i'}}}, {L"additem", {{1, 'i'}}},
+            {L"deleteitem", {{1, 'i'}}}, {L"addmonster", {{1, 'm'}}}, {L"addmonstertogroup", {{1, 'm'}}},
+            {L"addcompanion", {{0, 'm'}}}, {L"npcaddspell", {{0, 's'}}}, {L"herolearnskill", {{0, 'k'}}},
+            {L"herogetskilllevel", {{0, 'k'}}}, {L"npcisalive", {{0, 'p'}}}, {L"npcispresentinloc", {{1, 'p'}}},
+            {L"npcsetgroup", {{0, 'p'}}}, {L"npcstartchat", {{0, 'p'}}}, {L"npcsetattitude", {{0, 'p'}}},
+            {L"npcaddenemy", {{0, 'p'}, {2, 'p'}}}, {L"npcmakeheroenemy", {{0, 'p'}}}, {L"killnpc", {{1, 'p'}}},
+            {L"npcsetactivity", {{0, 'p'}}}, {L"npcactivate", {{0, 'p'}}}, {L"npcdeactivate", {{0, 'p'}}},
+        };
+        const std::wregex call(L"(\\w+)\\s*\\(([^()]*)\\)");
+        const std::wregex itemLine(L"^\\s*item\\s+\"([^\"]*)\"\\s+\"([^\"]*)\"");
+        const std::wregex argument(L"\"([^\"]*)\"|([^,\\s]+)");
+        std::map<char, int> checked;
+        const auto expect = [&](char kind, const qvstring& name, const std::string& where) {
+            ++checked[kind];
+            const std::vector<qvstring>& list = kind == 'i' ? items : kind == 'm' ? monsters : kind == 's' ? spells
+                                                : kind == 'k' ? skills : persons;
+            EXPECT_TRUE(HasName(list, name)) << where << ": " << kind << " \"" << qv::UnicodeToStr(name) << "\"";
+        };
+        for (const TShippedScript& script : ShippedScripts()) {
+            ASSERT_TRUE(script.valid) << script.name;
+            const std::vector<std::wstring> lines = CodeLines(script.text);
+            for (size_t n = 0; n < lines.size(); ++n) {
+                const std::string where = script.name + ":" + std::to_string(n + 1);
+                std::wsmatch m;
+                if (std::regex_search(lines[n], m, itemLine)) {
+                    const qvstring alias = m[1], name = m[2];
+                    if (alias.rfind(L"##", 0) == 0)
+                        expect('m', name, where);
+                    else if (name.size() < 2 || name[0] != L'#')
+                        expect('i', name, where);
+                    continue;
+                }
+                for (std::wsregex_iterator it(lines[n].begin(), lines[n].end(), call), end; it != end; ++it) {
+                    std::wstring function = (*it)[1];
+                    std::transform(function.begin(), function.end(), function.begin(),
+                                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+                    const auto found = calls.find(function);
+                    if (found == calls.end())
+                        continue;
+                    // The arguments: quoted texts and bare numbers, split at the commas between them.
+                    std::vector<std::wstring> args;
+                    const std::wstring list = (*it)[2];
+                    for (std::wsregex_iterator a(list.begin(), list.end(), argument), e; a != e; ++a)
+                        args.push_back((*a)[1].matched ? (*a)[1].str() : (*a)[2].str());
+                    for (const auto& [index, kind] : found->second) {
+                        ASSERT_LT(index + (kind == 'p' ? 1 : 0), args.size()) << where;
+                        const qvstring& name = args[index];
+                        if (kind == 'i' && name.size() > 1 && name[0] == L'#')
+                            continue;
+                        expect(kind, kind == 'p' ? name + L"|" + args[index + 1] : name, where);
+                    }
+                }
+            }
+        }
+        // The scan reaches the shipped names: the starting sets, the stock, the reeve's hound, the lesson.
+        EXPECT_GE(checked['i'], 20);
+        EXPECT_GE(checked['m'], 1);
+        EXPECT_GE(checked['k'], 1);
     }
 }
 

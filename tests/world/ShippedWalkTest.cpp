@@ -348,13 +348,13 @@ protected:
             return CItem(type, count, 0, 0, 0, 0, 0, 0, 0);
         };
         if (s == 1 || s == 3) {
-            hero.EquipAdd(item(L"reed-hilt shortsword", 1));
-            hero.InvAdd(s == 1 ? item(L"tallow loaf", 3) : item(L"healing draught", 1));
-            hero.InvAdd(item(L"gold coin", s == 1 ? 40 : 30));
+            hero.EquipAdd(item(L"krótki miecz", 1));
+            hero.InvAdd(s == 1 ? item(L"bochenek na łoju", 3) : item(L"napar leczniczy", 1));
+            hero.InvAdd(item(L"złota moneta", s == 1 ? 40 : 30));
         } else {
-            hero.EquipAdd(item(L"sling", 1));
-            hero.EquipAdd(item(L"sling stone", 30));
-            hero.InvAdd(item(L"gold coin", 20));
+            hero.EquipAdd(item(L"proca", 1));
+            hero.EquipAdd(item(L"kamień do procy", 30));
+            hero.InvAdd(item(L"złota moneta", 20));
         }
         game.m_State = GS_PLAYING;
     }

@@ -11,17 +11,17 @@ var SealQuest = 0
 
 // Set 1: a reed-hilt shortsword for the sidearms every new hero is trained in, three tallow
 // loaves and 40 gold.
-item "Set1_Item1" "reed-hilt shortsword" 1 0 0
-item "Set1_Item2" "tallow loaf" 3 0 0
-item "Set1_Item3" "gold coin" 40 0 0
+item "Set1_Item1" "krótki miecz" 1 0 0
+item "Set1_Item2" "bochenek na łoju" 3 0 0
+item "Set1_Item3" "złota moneta" 40 0 0
 // Set 2: a sling with thirty stones and 20 gold; a sling shoots without any training.
-item "Set2_Item1" "sling" 1 0 0
-item "Set2_Item2" "sling stone" 30 0 0
-item "Set2_Item3" "gold coin" 20 0 0
+item "Set2_Item1" "proca" 1 0 0
+item "Set2_Item2" "kamień do procy" 30 0 0
+item "Set2_Item3" "złota moneta" 20 0 0
 // Set 3: a reed-hilt shortsword, a healing draught and 30 gold.
-item "Set3_Item1" "reed-hilt shortsword" 1 0 0
-item "Set3_Item2" "healing draught" 1 0 0
-item "Set3_Item3" "gold coin" 30 0 0
+item "Set3_Item1" "krótki miecz" 1 0 0
+item "Set3_Item2" "napar leczniczy" 1 0 0
+item "Set3_Item3" "złota moneta" 30 0 0
 
 // The reeve's reward for her seal.
-item "Reward" "gold coin" 120 0 0
+item "Reward" "złota moneta" 120 0 0

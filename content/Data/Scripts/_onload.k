@@ -8,17 +8,17 @@ CreateDungeonSite(20, 15, 8, "barrow.map", 10, 7)
 // ChosenItemSet is 0 for a game started without character creation: no set then. The weapon of
 // the set is in the hero's hand from the start (the sling with its stones), the rest in his pack.
 if ( ChosenItemSet == 1 ) {
-  EquipItemBS("reed-hilt shortsword", 0)
+  EquipItemBS("krótki miecz", 0)
   AddInvItemByAlias("Set1_Item2")
   AddInvItemByAlias("Set1_Item3")
 }
 if ( ChosenItemSet == 2 ) {
-  EquipItemBS("sling", 0)
-  EquipAmmoBS("sling stone", 30, 0)
+  EquipItemBS("proca", 0)
+  EquipAmmoBS("kamień do procy", 30, 0)
   AddInvItemByAlias("Set2_Item3")
 }
 if ( ChosenItemSet == 3 ) {
-  EquipItemBS("reed-hilt shortsword", 0)
+  EquipItemBS("krótki miecz", 0)
   AddInvItemByAlias("Set3_Item2")
   AddInvItemByAlias("Set3_Item3")
 }

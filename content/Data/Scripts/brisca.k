@@ -21,7 +21,7 @@ action hello {
 
 action lesson {
   if ( ReadingLesson == 0 ) {
-    HeroLearnSkill("Reading", 49)
+    HeroLearnSkill("Czytanie", 49)
     ReadingLesson = 1
   }
   text = "Brisca wyjmuje elementarz spod lady i przechodzi z toba litery, az swieca wypala sie do polowy. Teraz przeczytasz ksiege, jesli masz do tego glowe. Ksiegi ziol stoja na polce.|Brisca takes a primer from under the counter and goes through the letters with you until the candle burns down by half. Now you can read a book, if you have the head for it. The herb books are on the shelf."

@@ -2,7 +2,7 @@
 // the seal she lost in the Barrow of Ninefold Reeds (SealQuest 1); the seal brought back, in the
 // pack or at the hero's feet, earns 120 gold and a bramble hound (SealQuest 2), and from then on
 // she only thanks him. Every text holds its Polish part first and its English part second.
-item "ReeveSeal" "Reeve's Seal" 1 0 0
+item "ReeveSeal" "Pieczęć Wójtowej" 1 0 0
 
 default
 action hello {
@@ -41,7 +41,7 @@ action accept {
 action seal {
   TakeItem("ReeveSeal")
   GiveItem("Reward")
-  AddCompanion("bramble hound", "hound")
+  AddCompanion("ciernisty ogar", "ogar")
   SealQuest = 2
   SetDefaultAction thanks
   text = "Moja pieczec! Wez to zloto. I psa, ktorego wykarmilam. Sluchal mnie, bedzie sluchal i ciebie.|My seal! Take this gold. And the hound I raised: he listened to me, he will listen to you."
