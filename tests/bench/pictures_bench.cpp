@@ -6,7 +6,8 @@
 // ProgramProbe.h, preloaded into the program): read() of the same 22 files into fresh buffers and
 // one memcpy of each into a fresh buffer. Mesa runs with its threads and shader cache, as for a
 // player. Each round is one process, the reference and the phase within it; the ratio is taken
-// within the round. Goal: the phase at most 1.3 x the reference.
+// within the round, in wall time and in the main thread's CPU time (all of the phase's work runs
+// there). Goal: the phase at most 1.3 x the reference.
 // Arguments: the number of rounds (default 7).
 
 #include "common/BareGL.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
     PrintMinMedian("  pictures / reference               %7.2f / %7.2f (goal: at most 1.3)\n", ratio);
     PrintMinMedian("  main thread's CPU, pictures        %7.2f / %7.2f ms\n", phaseCpu);
     PrintMinMedian("  main thread's CPU, reference       %7.2f / %7.2f ms\n", refCpu);
-    PrintMinMedian("  CPU pictures / reference           %7.2f / %7.2f\n", ratioCpu);
+    PrintMinMedian("  CPU pictures / reference           %7.2f / %7.2f (goal: at most 1.3; on a machine shared with\n"
+                   "                                                     other work the CPU time holds better)\n",
+                   ratioCpu);
     return 0;
 }

@@ -1,7 +1,10 @@
 // Loads arbitrary bytes as a BMP file. Lying headers, short data and wild run-length codes
 // must give a null image or a well-formed one, never a crash or an access outside a buffer.
-// A loaded image must read back through its pixels and write as a BMP again.
+// A loaded image must read back through its pixels and write as a BMP again. Read as the texture
+// load reads it (a picture that may wait for its rows), it must give the same pixels when copied
+// whole into an image of its size.
 
+#include "engine/CImage.h"
 #include "engine/CImageLoaderBMP.h"
 #include "engine/CImageWriterBMP.h"
 #include "engine/CMemoryFile.h"
@@ -9,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,10 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         io::createMemoryReadFile(bytes.empty() ? nullptr : bytes.data(), long(bytes.size()), "fuzz.bmp", false);
     video::IImageLoader* loader = video::createImageLoaderBMP();
     video::IImage* image = loader->loadImage(file);
+    video::IImage* waiting = nullptr;
+    {
+        video::CImageLoaderBMP::CDeferredRows deferred;
+        file->seek(0);
+        waiting = loader->loadImage(file);
+    }
     loader->drop();
-    file->drop();
-    if (!image)
+    if (!image != !waiting)
+        abort();
+    if (!image) {
+        file->drop();
         return 0;
+    }
+    for (video::ECOLOR_FORMAT format : {video::CF_A1R5G5B5, video::CF_A8R8G8B8}) {
+        video::CImage fromImage(format, image->getDimension()), fromWaiting(format, image->getDimension());
+        image->copyTo(&fromImage, core::vector2d<s32>(0, 0));
+        waiting->copyTo(&fromWaiting, core::vector2d<s32>(0, 0));
+        if (std::memcmp(fromImage.lock(), fromWaiting.lock(), fromImage.getImageDataSizeInBytes()) != 0)
+            abort();
+    }
+    waiting->drop();
+    file->drop();
 
     const core::dimension2d<u32> dim = image->getDimension();
     if (image->getImageDataSizeInBytes() != image->getPitch() * dim.height)
