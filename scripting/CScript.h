@@ -183,7 +183,7 @@ private:
     // The table of the game built-ins (ScriptBuiltins.cpp): the row at position id - 2 holds the
     // built-in's name, its argument signature and its handler. A handler pops the arguments from a
     // (last argument first) and returns the result; index is the function's place in m_Functions and
-    // id the built-in's, by which a handler of several rows tells them apart.
+    // id the built-in's. Every row has a handler of its own.
     using TBuiltInHandler = int(std::stack<std::wstring>& a, int index, int id);
     struct TBuiltIn {
         const wchar_t* m_Name;
@@ -192,8 +192,9 @@ private:
     };
     static const TBuiltIn s_BuiltIns[];
     // Hero and items (ScriptBuiltinsHero.cpp).
-    TBuiltInHandler BuiltInEquipItem, BuiltInAddInvItem, BuiltInAddInvItemByAlias, BuiltInHasHeroItem,
-        BuiltInHasHeroSomeItem, BuiltInIsPlayerWoman, BuiltInEquipAmmo, BuiltInGiveItem, BuiltInTakeItem,
+    TBuiltInHandler BuiltInEquipItem, BuiltInEquipItemBS, BuiltInAddInvItem, BuiltInAddInvItemEx,
+        BuiltInAddInvItemByAlias, BuiltInHasHeroItem, BuiltInHasHeroSomeItem, BuiltInIsPlayerWoman,
+        BuiltInEquipAmmo, BuiltInEquipAmmoBS, BuiltInGiveItem, BuiltInTakeItem,
         BuiltInHeroLearnSkill, BuiltInHeroGetSkillLevel, BuiltInHeroGetStrength, BuiltInHeroGetDexterity,
         BuiltInHeroGetIntelligence, BuiltInHeroGetVitality, BuiltInHeroGetAppearance;
     // Trade (ScriptBuiltinsTrade.cpp).
@@ -204,11 +205,12 @@ private:
         BuiltInAddGroup, BuiltInAddMonsterToGroup, BuiltInNPCSetGroup, BuiltInNPCStartChat, BuiltInBattle,
         BuiltInNPCSetAttitude, BuiltInAddDragon, BuiltInNPCAddEnemy, BuiltInNPCMakeHeroEnemy,
         BuiltInIsBattleEnded, BuiltInHasGroupWonBattle, BuiltInAddCompanion, BuiltInNPCFollowHero,
-        BuiltInNPCUnfollowHero, BuiltInKillNPC, BuiltInNPCSetActivity, BuiltInNPCActivate;
+        BuiltInNPCUnfollowHero, BuiltInKillNPC, BuiltInNPCSetActivity, BuiltInNPCActivate, BuiltInNPCDeactivate;
     // The world (ScriptBuiltinsWorld.cpp).
     TBuiltInHandler BuiltInSetStartLoc, BuiltInCreateDungeonSite, BuiltInReveal, BuiltInAddLocLightEffect,
-        BuiltInAddObject, BuiltInDeleteObject, BuiltInActivateSpecial, BuiltInAddItem, BuiltInDeleteAllItems,
-        BuiltInDeleteAllMonsters, BuiltInAnyAliveMonster;
+        BuiltInAddObject, BuiltInDeleteObject, BuiltInActivateSpecial, BuiltInDeactivateSpecial, BuiltInAddItem,
+        BuiltInDeleteItem, BuiltInAddMonster, BuiltInDeleteAllItems, BuiltInDeleteAllMonsters,
+        BuiltInAnyAliveMonster;
     // Messages and time (ScriptBuiltinsMessages.cpp).
     TBuiltInHandler BuiltInTest, BuiltInMsgLog, BuiltInMsgBox, BuiltInDiffSeconds, BuiltInDiffHours,
         BuiltInDiffDays, BuiltInDiffMonths, BuiltInDiffYears;

@@ -61,23 +61,23 @@ const CScript::TBuiltIn CScript::s_BuiltIns[] = {
     {L"AddCompanion", L"ss", &CScript::BuiltInAddCompanion}, // 35
     {L"NPCFollowHero", L"", &CScript::BuiltInNPCFollowHero}, // 36
     {L"NPCUnfollowHero", L"", &CScript::BuiltInNPCUnfollowHero}, // 37
-    {L"AddInvItemEx", L"snnnn", &CScript::BuiltInAddInvItem}, // 38
-    {L"EquipItemBS", L"sn", &CScript::BuiltInEquipItem}, // 39
-    {L"EquipAmmoBS", L"snn", &CScript::BuiltInEquipAmmo}, // 40
+    {L"AddInvItemEx", L"snnnn", &CScript::BuiltInAddInvItemEx}, // 38
+    {L"EquipItemBS", L"sn", &CScript::BuiltInEquipItemBS}, // 39
+    {L"EquipAmmoBS", L"snn", &CScript::BuiltInEquipAmmoBS}, // 40
     {L"KillNPC", L"sss", &CScript::BuiltInKillNPC}, // 41
     {L"NPCSetActivity", L"ssn", &CScript::BuiltInNPCSetActivity}, // 42
     {L"NPCActivate", L"ss", &CScript::BuiltInNPCActivate}, // 43
-    {L"NPCDeactivate", L"ss", &CScript::BuiltInNPCActivate}, // 44
+    {L"NPCDeactivate", L"ss", &CScript::BuiltInNPCDeactivate}, // 44
     {L"GiveItem", L"s", &CScript::BuiltInGiveItem}, // 45
     {L"TakeItem", L"s", &CScript::BuiltInTakeItem}, // 46
     {L"AddObject", L"snnn", &CScript::BuiltInAddObject}, // 47
     {L"DeleteObject", L"snn", &CScript::BuiltInDeleteObject}, // 48
     {L"ActivateSpecial", L"snn", &CScript::BuiltInActivateSpecial}, // 49
-    {L"DeactivateSpecial", L"snn", &CScript::BuiltInActivateSpecial}, // 50
+    {L"DeactivateSpecial", L"snn", &CScript::BuiltInDeactivateSpecial}, // 50
     {L"AddItem", L"ssnn", &CScript::BuiltInAddItem}, // 51
-    {L"DeleteItem", L"ssnn", &CScript::BuiltInAddItem}, // 52
+    {L"DeleteItem", L"ssnn", &CScript::BuiltInDeleteItem}, // 52
     {L"DeleteAllItems", L"snn", &CScript::BuiltInDeleteAllItems}, // 53
-    {L"AddMonster", L"ssnn", &CScript::BuiltInAddItem}, // 54
+    {L"AddMonster", L"ssnn", &CScript::BuiltInAddMonster}, // 54
     {L"DeleteAllMonsters", L"s", &CScript::BuiltInDeleteAllMonsters}, // 55
     {L"AnyAliveMonster", L"s", &CScript::BuiltInAnyAliveMonster}, // 56
     {L"HeroLearnSkill", L"sn", &CScript::BuiltInHeroLearnSkill}, // 57

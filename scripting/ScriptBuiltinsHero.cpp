@@ -14,22 +14,35 @@
 
 using namespace builtins;
 
-int CScript::BuiltInEquipItem(std::stack<std::wstring>& a, int, int id)
+// EquipItem blesses or curses at random; EquipItemBS takes the flags as given.
+int CScript::BuiltInEquipItem(std::stack<std::wstring>& a, int, int)
 {
-    const int flags = id == 39 ? PopIntArg(a) : 0;
     const std::wstring name = PopStrArg(a);
-    RunEquipItem(name, id == 3, flags);
+    RunEquipItem(name, true, 0);
     return 0;
 }
 
-int CScript::BuiltInAddInvItem(std::stack<std::wstring>& a, int, int id)
+int CScript::BuiltInEquipItemBS(std::stack<std::wstring>& a, int, int)
 {
-    int material = 0, extra = 0, flags = 0;
-    if (id == 38) {
-        material = PopIntArg(a);
-        extra = PopIntArg(a);
-        flags = PopIntArg(a);
-    }
+    const int flags = PopIntArg(a);
+    const std::wstring name = PopStrArg(a);
+    RunEquipItem(name, false, flags);
+    return 0;
+}
+
+int CScript::BuiltInAddInvItem(std::stack<std::wstring>& a, int, int)
+{
+    const int count = PopIntArg(a);
+    const std::wstring name = PopStrArg(a);
+    RunAddInvItem(name, count, 0, 0, 0);
+    return 0;
+}
+
+int CScript::BuiltInAddInvItemEx(std::stack<std::wstring>& a, int, int)
+{
+    const int material = PopIntArg(a);
+    const int extra = PopIntArg(a);
+    const int flags = PopIntArg(a);
     const int count = PopIntArg(a);
     const std::wstring name = PopStrArg(a);
     RunAddInvItem(name, count, flags, extra, material);
@@ -81,12 +94,21 @@ int CScript::BuiltInIsPlayerWoman(std::stack<std::wstring>&, int, int)
     return kind < heroes.size() && heroes[kind].gender != 0 ? 1 : 0;
 }
 
-int CScript::BuiltInEquipAmmo(std::stack<std::wstring>& a, int, int id)
+// EquipAmmo blesses or curses at random; EquipAmmoBS takes the flags as given.
+int CScript::BuiltInEquipAmmo(std::stack<std::wstring>& a, int, int)
 {
-    const int flags = id == 40 ? PopIntArg(a) : 0;
     const int count = PopIntArg(a);
     const std::wstring name = PopStrArg(a);
-    RunEquipAmmo(name, static_cast<uint32_t>(count), id == 34, flags);
+    RunEquipAmmo(name, static_cast<uint32_t>(count), true, 0);
+    return 0;
+}
+
+int CScript::BuiltInEquipAmmoBS(std::stack<std::wstring>& a, int, int)
+{
+    const int flags = PopIntArg(a);
+    const int count = PopIntArg(a);
+    const std::wstring name = PopStrArg(a);
+    RunEquipAmmo(name, static_cast<uint32_t>(count), false, flags);
     return 0;
 }
 

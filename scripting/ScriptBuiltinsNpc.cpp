@@ -164,10 +164,17 @@ int CScript::BuiltInNPCSetActivity(std::stack<std::wstring>& a, int, int)
     return 0;
 }
 
-int CScript::BuiltInNPCActivate(std::stack<std::wstring>& a, int, int id)
+int CScript::BuiltInNPCActivate(std::stack<std::wstring>& a, int, int)
 {
     const std::wstring description = PopStrArg(a), name = PopStrArg(a);
-    Gameplay().NPCActivate(name, description, id == 43);
+    Gameplay().NPCActivate(name, description, true);
+    return 0;
+}
+
+int CScript::BuiltInNPCDeactivate(std::stack<std::wstring>& a, int, int)
+{
+    const std::wstring description = PopStrArg(a), name = PopStrArg(a);
+    Gameplay().NPCActivate(name, description, false);
     return 0;
 }
 

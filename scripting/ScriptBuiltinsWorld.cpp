@@ -91,23 +91,41 @@ int CScript::BuiltInDeleteObject(std::stack<std::wstring>& a, int, int)
     return 0;
 }
 
-int CScript::BuiltInActivateSpecial(std::stack<std::wstring>& a, int, int id)
+int CScript::BuiltInActivateSpecial(std::stack<std::wstring>& a, int, int)
 {
     const uint16_t y = Low16(PopIntArg(a)), x = Low16(PopIntArg(a));
-    Gameplay().ActivateSpecial(PopStrArg(a), x, y, id == 49);
+    Gameplay().ActivateSpecial(PopStrArg(a), x, y, true);
     return 0;
 }
 
-int CScript::BuiltInAddItem(std::stack<std::wstring>& a, int, int id)
+int CScript::BuiltInDeactivateSpecial(std::stack<std::wstring>& a, int, int)
+{
+    const uint16_t y = Low16(PopIntArg(a)), x = Low16(PopIntArg(a));
+    Gameplay().ActivateSpecial(PopStrArg(a), x, y, false);
+    return 0;
+}
+
+int CScript::BuiltInAddItem(std::stack<std::wstring>& a, int, int)
 {
     const uint16_t y = Low16(PopIntArg(a)), x = Low16(PopIntArg(a));
     const std::wstring name = PopStrArg(a), uid = PopStrArg(a);
-    if (id == 51)
-        Gameplay().AddItem(uid, name, x, y);
-    else if (id == 52)
-        Gameplay().DeleteItem(uid, name, x, y);
-    else
-        Gameplay().AddMonster(uid, name, x, y);
+    Gameplay().AddItem(uid, name, x, y);
+    return 0;
+}
+
+int CScript::BuiltInDeleteItem(std::stack<std::wstring>& a, int, int)
+{
+    const uint16_t y = Low16(PopIntArg(a)), x = Low16(PopIntArg(a));
+    const std::wstring name = PopStrArg(a), uid = PopStrArg(a);
+    Gameplay().DeleteItem(uid, name, x, y);
+    return 0;
+}
+
+int CScript::BuiltInAddMonster(std::stack<std::wstring>& a, int, int)
+{
+    const uint16_t y = Low16(PopIntArg(a)), x = Low16(PopIntArg(a));
+    const std::wstring name = PopStrArg(a), uid = PopStrArg(a);
+    Gameplay().AddMonster(uid, name, x, y);
     return 0;
 }
 
