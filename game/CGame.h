@@ -285,7 +285,7 @@ public:
     // read; a wrong header throws qv::CFileException kind 5 and a wrong version kind 6 before the
     // game changes; a damaged record throws kind 5 after everything read is freed and the main
     // menu is shown. True when the game is playing the loaded state.
-    // A save never replaces, unasked, a hero-named file that this game did not load or write:
+    // A save never replaces, unasked, a hero-named file that the game being played did not load or write:
     // the player is asked Yes/No, and No keeps the old file (Save answers false).
     bool Save(bool autoSave);
     bool Load(const qvstring& name);
