@@ -431,6 +431,7 @@ void CGame::OfferAutoSave()
     try {
         Load(qv::GetFileTitleExt(File_AutoSave));
     } catch (const qv::CFileException& e) {
+        ReportLoadFailure(e);
         ChangeState(GS_MAINMENU);
         ImportantMsg(m_Strings.GetString(e.GetType() == qv::FET_INVALID_VERSION ? L"STR_LOAD_INVALID_VERSION"
                                                                                  : L"STR_LOAD_ERROR"),

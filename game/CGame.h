@@ -39,6 +39,10 @@
 #include <string>
 #include <vector>
 
+namespace qv {
+class CFileException;
+}
+
 class CAutoMap;
 class CEditor;
 class CGameAnimation;
@@ -281,15 +285,18 @@ public:
     // read; a wrong header throws qv::CFileException kind 5 and a wrong version kind 6 before the
     // game changes; a damaged record throws kind 5 after everything read is freed and the main
     // menu is shown. True when the game is playing the loaded state.
-    // A save never replaces, unasked, a hero-named file that this game did not load or write:
+    // A save never replaces, unasked, a hero-named file that the game being played did not load or write:
     // the player is asked Yes/No, and No keeps the old file (Save answers false).
     bool Save(bool autoSave);
     bool Load(const qvstring& name);
     qvstring SaveFileName(bool autoSave);
-    // True when a save may replace the file at path: none is there, this run loaded or wrote it,
-    // or the player answers Yes to the question.
+    // True when a save may replace the file at path: none is there, the game being played loaded
+    // or wrote it, or the player answers Yes to the question.
     bool MayReplaceSave(const qvstring& path);
     void NoteOwnSave(const qvstring& path);
+    // Why a load failed, with the file's name, on the console and in "error.log": the box the
+    // player sees says only that the game could not be loaded.
+    void ReportLoadFailure(const qv::CFileException& e);
 
     void CreateMainMenu();
     void CreateOtherStuff();
@@ -347,6 +354,9 @@ private:
     void DrawMenuScreen();
     void DrawCredits();
     void DrawCentredLine(const qvstring& text);
+    // The boxes up over the loading screen (a modal screen with its box): the loading screen draws
+    // no other GUI, and a box raised before the first game frame must be seen to be answered.
+    void DrawModalBoxes();
     void DrawToolTip();
     void ExitSequence();
     // The end of the game in the outermost loop: resources freed, the object deleted, the device
@@ -416,7 +426,8 @@ private:
     // What the blasts and spells draw with.
     std::unique_ptr<CGameAnimation> m_pAnimation;
 
-    // The save files ("Save/" + normalized name) this run has loaded or written.
+    // The save files ("Save/" + normalized name) the game being played has loaded or written: a
+    // new game that starts and a load that succeeds begin the list anew.
     std::vector<qvstring> m_OwnSaves;
     qvstring m_MapFile;
     bool m_bNewGame = false;

@@ -181,6 +181,9 @@ bool CGame::CreateCharacter()
 void CGame::PrepareNewGame()
 {
     ChangeState(GS_LOADING);
+    // The files the game played before loaded or wrote are not this game's: its first save asks
+    // before it replaces one of them.
+    m_OwnSaves.clear();
     delete m_pWorld;
     m_pWorld = new CWorld();
     // The new world numbers its NPCs from an empty list: nothing a tool loaded before stays on it.

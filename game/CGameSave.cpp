@@ -13,6 +13,7 @@
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/CException.h"
+#include "QVLib/CLogger.h"
 #include "QVLib/FileNames.h"
 #include "QVLib/Files.h"
 #include "creatures/CGroup.h"
@@ -130,6 +131,17 @@ void CGame::NoteOwnSave(const qvstring& path)
 {
     if (std::find(m_OwnSaves.begin(), m_OwnSaves.end(), path) == m_OwnSaves.end())
         m_OwnSaves.push_back(path);
+}
+
+void CGame::ReportLoadFailure(const qv::CFileException& e)
+{
+    qvstring text = L"Error - the saved game could not be loaded: " + e.GetShortMessage();
+    const qvstring detail = DetailOf(e);
+    if (detail != e.GetShortMessage())
+        text += L": " + detail;
+    std::wcout << qv::red << text << qv::eendl;
+    qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
+    logger.Print(text, false);
 }
 
 bool CGame::MayReplaceSave(const qvstring& path)
@@ -443,6 +455,8 @@ bool CGame::Load(const qvstring& name)
     LogMsg(m_Strings.GetString(L"STR_GAME_LOADED").c_str(), LMT_INFO, false);
     ChangeState(GS_PLAYING);
     SetArrowCursor();
+    // The files of the game played before are not this game's.
+    m_OwnSaves.clear();
     NoteOwnSave(path);
     Line(L"Game loaded successfully.");
     return true;

@@ -218,6 +218,7 @@ void CGame::DrawAll(bool force)
                 break;
             case GS_LOADING:
                 DrawCentredLine(m_Strings.GetString(L"STR_GAME_LOADING"));
+                DrawModalBoxes();
                 break;
             case GS_EXITING:
                 DrawCentredLine(m_Strings.GetString(L"STR_GAME_EXITING"));
@@ -272,6 +273,14 @@ void CGame::DrawCentredLine(const qvstring& text)
 {
     if (m_pFonts[2])
         m_pFonts[2]->draw(text.c_str(), MakeTVRect(0, 0, 800, 600), eng::video::SColor(0xFFFFFFFFu), true, true);
+}
+
+void CGame::DrawModalBoxes()
+{
+    eng::gui::IGUIElement* root = m_pDevice->getGUIEnvironment()->getRootGUIElement();
+    for (auto* node = root->getChildren().getFirst(); node; node = node->next)
+        if (node->element->getType() == eng::gui::EGUIET_MODAL_SCREEN && node->element->isVisible())
+            node->element->draw();
 }
 
 void CGame::DrawToolTip()

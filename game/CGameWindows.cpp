@@ -5,6 +5,7 @@
 
 #include "QVLib/CConsoleManager.h"
 #include "QVLib/FileNames.h"
+#include "QVLib/Files.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/IGUIElement.h"
@@ -115,7 +116,15 @@ CConstructHost ConstructHost;
 // The load game window's host: loads through the game and shows its messages.
 class CLoadGameHost : public ILoadGameHost {
 public:
-    bool LoadSavedGame(const std::wstring& name) override { return m_pGame->Load(name); }
+    bool LoadSavedGame(const std::wstring& name) override
+    {
+        try {
+            return m_pGame->Load(name);
+        } catch (const qv::CFileException& e) {
+            m_pGame->ReportLoadFailure(e);
+            throw;
+        }
+    }
     void ShowMainMenu() override { m_pGame->ChangeState(GS_MAINMENU); }
     void ShowMessage(const std::wstring& text) override { m_pGame->ImportantMsg(text, false); }
 

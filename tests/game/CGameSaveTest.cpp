@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -591,6 +592,8 @@ TEST_F(CGameSaveTest, ANewGamePlayedAcrossTheWorldRoundTripsAndRepeats)
 
     PlayAcrossTheWorld();
     ASSERT_FALSE(HasFatalFailure());
+    // The file is the loaded game's, not the new one's: its save would ask before replacing it.
+    ASSERT_EQ(0, std::remove(DefaultSavePath().c_str()));
     ASSERT_TRUE(m_game->Save(false));
     const std::string repeated = ReadBytes(DefaultSavePath().c_str());
     EXPECT_EQ(-1, FirstDifference(first, repeated)) << first.size() << " and " << repeated.size() << " bytes";

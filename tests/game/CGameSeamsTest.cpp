@@ -1,9 +1,11 @@
 // Where the shell hands over from one part to the next, tried through the real program kestrune in
 // a scratch copy of the content: script errors during play reach the player (console, error.log,
-// the game's box, exit code 1), the command-line script tool runs with the game as its context, a
-// save asks before it replaces a file this game did not load or write, and what the command line
-// and the validator set up does not leak into the next game. Keys and window-manager requests
-// come through XTest and the X server under Xvfb.
+// the game's box, exit code 1), the command-line script tool runs with the game as its context and
+// ends with code 1 for a script that fails, a save asks before it replaces a file the game being
+// played did not load or write, a save that cannot be loaded shows its box at once and says why,
+// a location too large for one-location play is refused by name, a nameless hero is the Wanderer,
+// and what the command line and the validator set up does not leak into the next game. Keys,
+// clicks and window-manager requests come through XTest and the X server under Xvfb.
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,21 @@
 #include "common/ScratchDir.h"
 
 #include "QVLib/FileNames.h"
+#include "windows/CLoadGame.h"
 #include "world/CLoc.h"
 
 #include "common/XTestDisplay.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +74,13 @@ void Patch(const std::string& file, const std::string& what, const std::string& 
 class CProgramSession {
 public:
     CProgramSession(ktest::CXClient& client, const std::vector<std::string>& args, const std::string& output)
-        : m_client(client), m_run(ktest::StartProgram(KESTRUNE_PROGRAM, args, output, true))
+        : CProgramSession(client, KESTRUNE_PROGRAM, args, output)
+    {
+    }
+    // The program started through another (program runs it with its own arguments).
+    CProgramSession(ktest::CXClient& client, const std::string& program, const std::vector<std::string>& args,
+                    const std::string& output)
+        : m_client(client), m_run(ktest::StartProgram(program, args, output, true))
     {
     }
     ~CProgramSession()
@@ -123,6 +135,27 @@ public:
         if (shift)
             m_client.key(XK_Shift_L, false);
         // The game reads the key in its next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // The key with the modifier held.
+    void Chord(KeySym modifier, KeySym key)
+    {
+        m_client.key(modifier, true);
+        m_client.tapKey(key);
+        m_client.key(modifier, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // A left click at (x, y) of the window; the pointer rests there afterwards.
+    void Click(int x, int y)
+    {
+        int originX = 0, originY = 0;
+        m_client.windowOrigin(m_window, originX, originY);
+        m_client.movePointer(originX + x, originY + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_client.button(1, true);
+        m_client.button(1, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
@@ -384,6 +417,184 @@ TEST_F(CGameSeamsTest, ClosingTheWindowDuringCreationBuildsNothing)
     const std::string out = game.Out();
     EXPECT_FALSE(Contains(out, "Preparing a new game...")) << out;
     EXPECT_FALSE(Contains(out, "Game started.")) << out;
+}
+
+// The files a save replaces unasked belong to the game being played: a new game that starts and a
+// load that succeeds begin the list anew. Heroes without a name ("-nocreate" holds for every new
+// game of the run) all save to "Wanderer.sav", so each game meets the file of the game before.
+TEST_F(CGameSeamsTest, AGameReplacesOnlyItsOwnSavesUnasked)
+{
+    const std::string file = "Save/Wanderer.sav";
+    // The save of a game one turn on, to be loaded later as "Other.sav".
+    {
+        CProgramSession first(m_client, {"-new"}, "first.txt");
+        ASSERT_TRUE(first.WaitFor("Game started.")) << first.Out();
+        ASSERT_TRUE(first.Window());
+        first.Tap(XK_5);
+        first.Tap(XK_s, true);
+        ASSERT_TRUE(first.WaitFor("Game saved successfully.")) << first.Out();
+        first.Close();
+        EXPECT_EQ(0, first.Wait()) << first.Out();
+    }
+    ASSERT_EQ(0, std::rename(file.c_str(), "Save/Other.sav"));
+
+    CProgramSession game(m_client, {"-nocreate"}, "out.txt");
+    ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
+    ASSERT_TRUE(game.Window());
+    // A new game writes the file: no file was there.
+    game.Tap(XK_n);
+    ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
+    game.Tap(XK_s, true);
+    ASSERT_TRUE(game.WaitFor("Game saved successfully.")) << game.Out();
+    const std::string newGame = ktest::ReadBytes(file);
+    ASSERT_GT(newGame.size(), 19u);
+
+    // Q and Control+Y: the main menu; the load window loads "Other.sav" (its rows in the order
+    // the folder lists them, the first selected).
+    game.Tap(XK_q);
+    game.Chord(XK_Control_L, XK_y);
+    ASSERT_TRUE(game.WaitFor("Displaying menu.", 2)) << game.Out();
+    const std::vector<std::wstring> rows = eng::gui::CLoadGame::ListSaves();
+    const auto other = std::find(rows.begin(), rows.end(), L"Other.sav");
+    ASSERT_NE(rows.end(), other);
+    game.Click(590, 255);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto row = rows.begin(); row != other; ++row)
+        game.Tap(XK_Down);
+    game.Tap(XK_Return);
+    ASSERT_TRUE(game.WaitFor("Game loaded successfully.")) << game.Out();
+    // The loaded game did not load or write "Wanderer.sav": its save asks; No keeps the file.
+    game.Tap(XK_s, true);
+    game.Tap(XK_Escape);
+    ASSERT_TRUE(game.WaitFor("Save cancelled")) << game.Out();
+    EXPECT_EQ(newGame, ktest::ReadBytes(file));
+    game.Tap(XK_s, true);
+    game.Tap(XK_Return);
+    ASSERT_TRUE(game.WaitFor("Game saved successfully.", 2)) << game.Out();
+    const std::string loadedGame = ktest::ReadBytes(file);
+    EXPECT_NE(newGame, loadedGame);
+
+    // Back to the menu and a new game: the file the loaded game wrote is not the new game's.
+    game.Tap(XK_q);
+    game.Chord(XK_Control_L, XK_y);
+    ASSERT_TRUE(game.WaitFor("Displaying menu.", 3)) << game.Out();
+    game.Tap(XK_n);
+    ASSERT_TRUE(game.WaitFor("Game started.", 2)) << game.Out();
+    game.Tap(XK_s, true);
+    game.Tap(XK_Escape);
+    ASSERT_TRUE(game.WaitFor("Save cancelled", 2)) << game.Out();
+    EXPECT_EQ(loadedGame, ktest::ReadBytes(file));
+    game.Tap(XK_s, true);
+    game.Tap(XK_Return);
+    ASSERT_TRUE(game.WaitFor("Game saved successfully.", 3)) << game.Out();
+    EXPECT_NE(loadedGame, ktest::ReadBytes(file));
+    EXPECT_EQ(2u, Count(game.Out(), "Save cancelled")) << game.Out();
+    game.Close();
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+}
+
+// A save named on the command line that cannot be read: its box is drawn over the loading screen
+// from the first frames, without a click (the loading screen itself is black with one white
+// line); Enter answers it and the main menu follows. As root the program runs as "nobody" to
+// meet a file it may not read.
+TEST_F(CGameSeamsTest, AnUnreadableSaveOnTheCommandLineShowsItsBoxAtOnce)
+{
+    struct TRow {
+        const char* name;
+        bool unreadable; // else missing
+    };
+    const TRow rows[] = {{"a missing save", false}, {"a save the player may not read", true}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::remove("Save/Wanderer.sav");
+        std::string program = KESTRUNE_PROGRAM;
+        std::vector<std::string> args = {"Wanderer.sav"};
+        if (row.unreadable) {
+            ASSERT_TRUE(ktest::WriteBytes("Save/Wanderer.sav", "SAVEGAME"));
+            ASSERT_EQ(0, chmod("Save/Wanderer.sav", 0));
+            if (geteuid() == 0) {
+                if (access("/usr/bin/setpriv", X_OK) != 0) {
+                    std::cout << "[  SKIPPED ] " << row.name << ": running as root without setpriv\n";
+                    continue;
+                }
+                // Everything else of the scratch folder is the new user's to read and write.
+                ASSERT_EQ(0, std::system("chmod -R a+rwX . && chmod 0 Save/Wanderer.sav"));
+                program = "/usr/bin/setpriv";
+                args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", KESTRUNE_PROGRAM, "Wanderer.sav"};
+            }
+        }
+        CProgramSession game(m_client, program, args, "out.txt");
+        ASSERT_TRUE(game.WaitFor("Error - file containing saved game cannot be read!")) << game.Out();
+        ASSERT_TRUE(game.Window());
+        // The box's pixels: far more than the loading line's few hundred.
+        long lit = 0;
+        for (int i = 0; i < 50 && lit < 8000; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lit = game.CountPixels(0, 0, 800, 600, [](int r, int g, int b) { return r + g + b > 60; });
+        }
+        EXPECT_GE(lit, 8000) << game.Out();
+        EXPECT_FALSE(Contains(game.Out(), "Displaying menu.")) << game.Out();
+        game.Tap(XK_Return);
+        ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
+        game.Close();
+        EXPECT_EQ(0, game.Wait()) << game.Out();
+    }
+}
+
+// A save the load window (or the question about the automatic save) cannot load: the box says
+// only that the game could not be loaded; the console and "error.log" say why, naming the file.
+TEST_F(CGameSeamsTest, AFailedLoadIsExplainedOnTheConsoleAndInTheErrorLog)
+{
+    const std::string played = ktest::ReadBytes(KESTRUNE_CONTENT_DIR "/../tests/fuzz/corpus/save/played.sav");
+    ASSERT_GT(played.size(), 1000u);
+    std::string old = played;
+    old[10] = 4; // version 0.7.4
+    struct TRow {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        bool autosave; // answered Yes to the question at start-up, else chosen in the load window
+        const char* reason;
+    };
+    const TRow rows[] = {
+        {"a save cut short", "Save/Bad.sav", played.substr(0, played.size() / 2), false,
+         "Error - the saved game could not be loaded: Invalid file content (Save/Bad.sav): invalid "},
+        {"a save of another version", "Save/Old.sav", old, false,
+         "Error - the saved game could not be loaded: Invalid file version (Save/Old.sav): incorrect version"},
+        {"the automatic save cut short", "Save/autosave.sav", played.substr(0, 40), true,
+         "Error - the saved game could not be loaded: Invalid file content (Save/autosave.sav): invalid "},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(0, std::system("rm -f Save/* error.log"));
+        ASSERT_TRUE(ktest::WriteBytes(row.file, row.bytes));
+        CProgramSession game(m_client, {}, "out.txt");
+        ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
+        ASSERT_TRUE(game.Window());
+        if (row.autosave) {
+            // Yes to the question, once its box is up.
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        } else {
+            game.Click(590, 255);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        game.Tap(XK_Return);
+        ASSERT_TRUE(game.WaitFor(row.reason)) << game.Out();
+        for (int i = 0; i < 100 && !Contains(ErrorLogText(), row.reason); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Contains(ErrorLogText(), row.reason)) << ErrorLogText();
+        // The box waits for the player; the window (or the main menu) stays.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(game.Running());
+        game.Tap(XK_Return);
+        game.Tap(XK_Escape);
+        // The file stays as it was (the automatic save goes with the end of the game).
+        if (!row.autosave) {
+            EXPECT_EQ(row.bytes, ktest::ReadBytes(row.file));
+        }
+        game.Close();
+        EXPECT_EQ(0, game.Wait()) << game.Out();
+    }
 }
 
 // A location file written by the game's own writer: width x height cells of open floor.
