@@ -41,6 +41,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -377,6 +378,73 @@ TEST_F(CCharacterCreationTest, ShuffleMakesARandomHeroWhoseNameOKKeeps)
         EXPECT_NE(std::wstring::npos, std::wstring(L"aeiouybcdfghjklmnpqrstvwxz").find(shown[i])) << shown;
     EXPECT_EQ(shown, m_game->m_pHero->m_Name);
     EXPECT_EQ(GS_PLAYING, m_game->GetGameState());
+}
+
+// The shipped starting sets through character creation and the shipped start-up scripts: each set
+// brings a weapon of its own, in the hero's hand at the start, for one of the combat skills the
+// creation offers (a weapon's category is its skill); the default combat skill fits the first set.
+// The set Shuffle draws is handed out the same way.
+TEST_F(CCharacterCreationTest, EachStartingSetPutsAWeaponOfItsOwnInTheHerosHand)
+{
+    for (const char* script : {"_global.k", "_onload.k", "Brains/monbase.k", "Brains/npcbase.k", "Brains/npcwander.k"}) {
+        const std::string shipped = ktest::ReadBytes(std::string(KESTRUNE_CONTENT_DIR) + "/Data/Scripts/" + script);
+        ASSERT_TRUE(ktest::WriteBytes(std::string("Data/Scripts/") + script, shipped));
+    }
+    TCreationInfo& r = m_game->GetCreationInfo();
+    std::vector<CCharacterCreation::ItemSet> sets;
+    std::set<uint16_t> weapons;
+    const auto pickSet = [](int set) {
+        return [set](CCharacterCreation& w) {
+            w.getItemSetBar()->setPos(set);
+            w.OnEvent(CCreationGame::Click(w.getItemSetBar(), eng::gui::EGET_SCROLL_BAR_CHANGED));
+        };
+    };
+    // Sets 1 to 3 as chosen on the bar, then the one Shuffle draws.
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row < 3 ? "set " + std::to_string(row + 1) : std::string("shuffled"));
+        qv::CRnd::Reset(4711 + row);
+        std::vector<TStep> steps = {[&sets](CCharacterCreation& w) { sets = w.GetItemSets(); }};
+        if (row < 3) {
+            steps.push_back(pickSet(row));
+        } else {
+            steps.push_back(ClickOn([](CCharacterCreation& w) { return w.getShuffleButton(); }));
+            steps.push_back([](CCharacterCreation& w) {
+                w.getSkillList(0)->setSelected(0);
+                w.getSkillList(1)->setSelected(1);
+                w.OnEvent(CCreationGame::Click(w.getSkillList(0), eng::gui::EGET_COMBO_BOX_CHANGED));
+                w.OnEvent(CCreationGame::Click(w.getSkillList(1), eng::gui::EGET_COMBO_BOX_CHANGED));
+            });
+        }
+        steps.push_back(Name(L"Setter"));
+        steps.push_back(OK());
+        const std::wstring out = RunNew(steps);
+        ASSERT_EQ(GS_PLAYING, m_game->GetGameState()) << qv::UnicodeToStr(out);
+        ASSERT_EQ(3u, sets.size());
+        ASSERT_LT(r.m_ItemSet, sets.size());
+        if (row < 3) {
+            EXPECT_EQ(row, r.m_ItemSet);
+        } else {
+            EXPECT_GE(r.m_CombatSkill, 1);
+            EXPECT_LE(r.m_CombatSkill, 11);
+        }
+        EXPECT_EQ(r.m_ItemSet + 1u, Global(L"ChosenItemSet"));
+        const CItem& weapon = sets[r.m_ItemSet].m_Items[0];
+        const CHero& hero = *m_game->m_pHero;
+        EXPECT_EQ(weapon.m_Type, hero.m_Equip[CHero::SlotRightHand].m_Type) << "the set's weapon in hand";
+        EXPECT_EQ(1u, hero.m_Equip[CHero::SlotRightHand].m_Count);
+        const TItemInfo& info = m_game->m_Info.items.at(weapon.m_Type);
+        EXPECT_GE(info.category, 1) << "a weapon of a combat skill";
+        EXPECT_LE(info.category, 11);
+        if (row < 3)
+            weapons.insert(weapon.m_Type);
+        if (row == 0) {
+            EXPECT_EQ(1, r.m_CombatSkill) << "the default combat skill";
+            EXPECT_EQ(r.m_CombatSkill, info.category) << "fits the first set's weapon";
+            EXPECT_EQ(5, hero.m_Skills[info.category].m_Level);
+        }
+        m_game->ChangeState(GS_MAINMENU);
+    }
+    EXPECT_EQ(3u, weapons.size()) << "three weapons for three sets";
 }
 
 TEST_F(CCharacterCreationTest, OKRefusesDuplicateSkillsAndTakenNames)

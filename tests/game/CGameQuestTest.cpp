@@ -363,7 +363,7 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     const std::wstring proposed = std::to_wstring(before * 3 / 4);
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
-        p.Answer(ledger, L"My account.");
+        p.Answer(ledger, L"I have business at your counter.");
         p.Answer(L"Ilvo Marsk slides the abacus aside and looks up from his ledger. Paying in or drawing out? When "
                  L"you draw, I read you your whole balance from the ledger.",
                  L"I want to lodge some gold.");

@@ -840,4 +840,134 @@ TEST(ContentScripts, EveryNameTheScriptsGiveIsOneOfTheScriptLanguage)
     }
 }
 
+// Polish letters and their plain Latin forms, for telling a word written without its letters.
+const std::wstring PolishLetters = L"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
+const std::wstring PlainLetters = L"acelnoszzACELNOSZZ";
+
+std::wstring Folded(const std::wstring& word)
+{
+    std::wstring out;
+    for (wchar_t c : word) {
+        const size_t at = PolishLetters.find(c);
+        wchar_t plain = at == std::wstring::npos ? c : PlainLetters[at];
+        if (plain >= L'A' && plain <= L'Z')
+            plain = static_cast<wchar_t>(plain - L'A' + L'a');
+        out += plain;
+    }
+    return out;
+}
+
+// Polish words that stand as they are beside a lettered twin.
+const std::set<std::wstring> Homographs = {L"ze", L"ja", L"moja", L"twoja", L"swoja", L"ta"};
+
+// The words of a text: runs of Latin and Polish letters.
+std::vector<std::wstring> Words(const std::wstring& text)
+{
+    std::vector<std::wstring> out;
+    std::wstring word;
+    for (wchar_t c : text + L" ") {
+        if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || PolishLetters.find(c) != std::wstring::npos) {
+            word += c;
+        } else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
+}
+
+// Every shipped script is UTF-8 without a byte-order mark, and the Polish part of every text and
+// answer of a conversation (the first of the "pl|en" parts) keeps its Polish letters: no word of
+// it is the plain Latin form of a lettered word the Polish texts use ("Zegnaj" for "Żegnaj", "sie"
+// for "się"), unless it is a word of its own: one of the Polish string file's, or one of the few
+// the texts use beside a lettered twin ("ze" beside "że", "moja" beside "moją").
+TEST(ContentScripts, ScriptsAreUtf8WithoutAMarkAndTheirPolishTextsKeepTheirLetters)
+{
+    CStringResource polish;
+    polish.SetQuiet(true);
+    polish.LoadFile(Data + L"strings.pl.txt", nullptr);
+    std::set<std::wstring> plainWords;            // words of the Polish texts written without letters
+    std::map<std::wstring, std::wstring> letters; // the plain form of a lettered word -> the word
+    const auto learn = [&](const std::wstring& text) {
+        for (const std::wstring& w : Words(text)) {
+            if (w.find_first_of(PolishLetters) == std::wstring::npos)
+                plainWords.insert(Folded(w));
+            else
+                letters.emplace(Folded(w), w);
+        }
+    };
+    for (const auto& entry : Entries(polish))
+        learn(entry.second);
+
+    // The Polish parts of the conversations, by script.
+    const std::wregex part(L"^\\s*(text\\s*=|option)\\s*\"([^\"|]*)\\|");
+    std::vector<std::pair<std::string, std::wstring>> parts;
+    for (const TShippedScript& script : ShippedScripts()) {
+        SCOPED_TRACE(script.name);
+        EXPECT_NE(0, script.bytes.rfind("\xEF\xBB\xBF", 0)) << "a byte-order mark";
+        EXPECT_TRUE(script.valid) << "not UTF-8";
+        for (const std::wstring& line : CodeLines(script.text)) {
+            std::wsmatch m;
+            if (std::regex_search(line, m, part)) {
+                parts.emplace_back(script.name, m[2].str());
+                for (const std::wstring& w : Words(m[2].str()))
+                    if (w.find_first_of(PolishLetters) != std::wstring::npos)
+                        letters.emplace(Folded(w), w);
+            }
+        }
+    }
+    std::map<std::string, int> lettered;
+    for (const auto& [name, text] : parts) {
+        for (const std::wstring& w : Words(text)) {
+            if (w.find_first_of(PolishLetters) != std::wstring::npos) {
+                ++lettered[name];
+                continue;
+            }
+            const auto twin = letters.find(Folded(w));
+            if (twin != letters.end() && plainWords.count(Folded(w)) == 0 && Homographs.count(Folded(w)) == 0)
+                ADD_FAILURE() << name << ": \"" << qv::UnicodeToStr(w) << "\" in \"" << qv::UnicodeToStr(text)
+                              << "\" is written without its letters (" << qv::UnicodeToStr(twin->second) << ")";
+        }
+    }
+    // Every conversation says something in Polish with Polish letters.
+    for (const char* dialog : {"bank.k", "brisca.k", "companion.k", "fenna.k", "ilvo.k", "maudra.k", "tull.k"})
+        EXPECT_GT(lettered[dialog], 0) << dialog;
+}
+
+// The game's welcome greets the hero wherever the new game starts (the world's town or a single
+// location from the command line), so it names no place of the world: no word of a location's
+// display name. The place's own greeting is the start-up script's.
+TEST(ContentStrings, TheWelcomeNamesNoPlace)
+{
+    for (const char* lang : {"pl", "en"}) {
+        SCOPED_TRACE(lang);
+        CStringResource r;
+        r.SetQuiet(true);
+        r.LoadFile(Data + L"strings." + qv::StrToUnicode(lang) + L".txt", nullptr);
+        const std::vector<std::wstring> welcome = Words(r.GetString(L"STR_GAME_WELCOME"));
+        ASSERT_FALSE(welcome.empty());
+        std::ifstream in(std::string(KESTRUNE_CONTENT_DIR "/Data/locations.") + lang + ".ini", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        bool valid = false;
+        const std::wstring names = DecodeUtf8(bytes, valid);
+        ASSERT_TRUE(valid);
+        int places = 0;
+        for (const std::wstring& line : CodeLines(names)) {
+            const size_t open = line.find(L'"');
+            if (open == std::wstring::npos || line.find(L'=') == std::wstring::npos)
+                continue;
+            for (const std::wstring& word : Words(line.substr(open))) {
+                // The proper names: capitalised words of four letters and more.
+                if (word.size() < 4 || Folded(word.substr(0, 1)) == word.substr(0, 1))
+                    continue;
+                ++places;
+                EXPECT_EQ(welcome.end(), std::find(welcome.begin(), welcome.end(), word)) << qv::UnicodeToStr(word);
+            }
+        }
+        EXPECT_GT(places, 5);
+    }
+}
+
 } // namespace

@@ -347,10 +347,14 @@ protected:
             EXPECT_NE(type, 0xFFFF) << qv::UnicodeToStr(name);
             return CItem(type, count, 0, 0, 0, 0, 0, 0, 0);
         };
-        if (s == 1 || s == 3) {
+        if (s == 1) {
             hero.EquipAdd(item(L"krótki miecz", 1));
-            hero.InvAdd(s == 1 ? item(L"bochenek na łoju", 3) : item(L"napar leczniczy", 1));
-            hero.InvAdd(item(L"złota moneta", s == 1 ? 40 : 30));
+            hero.InvAdd(item(L"bochenek na łoju", 3));
+            hero.InvAdd(item(L"złota moneta", 40));
+        } else if (s == 3) {
+            hero.EquipAdd(item(L"kij", 1));
+            hero.InvAdd(item(L"napar leczniczy", 1));
+            hero.InvAdd(item(L"złota moneta", 30));
         } else {
             hero.EquipAdd(item(L"proca", 1));
             hero.EquipAdd(item(L"kamień do procy", 30));

@@ -322,6 +322,27 @@ TEST_F(ShippedWorldTest, TargetsScriptsAndCells)
     }
 }
 
+// A location script runs only where the game reads it: when a location of the world is loaded
+// (a fixed map, a generated outdoor cell or dungeon), the script named by its UID is read; a tower
+// floor is built anew at every entry and reads none. So each shipped location script names a world
+// cell that is not a floor of a random tower.
+TEST_F(ShippedWorldTest, EveryLocationScriptBelongsToALocationThatReadsIt)
+{
+    const fs::path scripts = qv::UnicodeToStr(Dir_LocScripts);
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(scripts)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++found;
+        EXPECT_EQ(".k", entry.path().extension().string()) << "only scripts here";
+        const qvstring uid = qv::StrToUnicode(entry.path().stem().string());
+        TWorldLocInfo cell;
+        ASSERT_TRUE(m_World.FindLoc(uid, cell, FLT_UID)) << "no world cell has this UID";
+        EXPECT_FALSE(cell.IsRandom() && qv::begins_with(cell.m_UID, L"tower"))
+            << "a tower floor is built without its script";
+    }
+    EXPECT_GE(found, 4);
+}
+
 // The pieces of the small world that its scripts and quests name.
 TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
 {

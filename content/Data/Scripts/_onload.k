@@ -6,7 +6,8 @@ SetStartLoc("odrenholm", 20, 7)
 CreateDungeonSite(20, 15, 8, "barrow.map", 10, 7)
 
 // ChosenItemSet is 0 for a game started without character creation: no set then. The weapon of
-// the set is in the hero's hand from the start (the sling with its stones), the rest in his pack.
+// the set (the shortsword, the sling with its stones, the quarterstaff) is in the hero's hand from
+// the start, the rest in his pack.
 if ( ChosenItemSet == 1 ) {
   EquipItemBS("krótki miecz", 0)
   AddInvItemByAlias("Set1_Item2")
@@ -18,7 +19,7 @@ if ( ChosenItemSet == 2 ) {
   AddInvItemByAlias("Set2_Item3")
 }
 if ( ChosenItemSet == 3 ) {
-  EquipItemBS("krótki miecz", 0)
+  EquipItemBS("kij", 0)
   AddInvItemByAlias("Set3_Item2")
   AddInvItemByAlias("Set3_Item3")
 }

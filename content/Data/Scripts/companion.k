@@ -5,9 +5,9 @@
 
 default
 action orders {
-  text = "Twoj towarzysz czeka na znak.|Your companion waits for a sign."
-  option "Bierz sie za tego, ktorego wskaze.|Go for the one I point at." companion_attack
-  option "Zostan tutaj i pilnuj drogi.|Stay here and watch the path." companion_wait
-  option "Trzymaj sie blisko mnie.|Keep close behind me." companion_follow
+  text = "Twój towarzysz czeka na znak.|Your companion waits for a sign."
+  option "Bierz się za tego, którego wskażę.|Go for the one I point at." companion_attack
+  option "Zostań tutaj i pilnuj drogi.|Stay here and watch the path." companion_wait
+  option "Trzymaj się blisko mnie.|Keep close behind me." companion_follow
   option "Nic, idziemy dalej.|Nothing, let us go on." end
 }

@@ -6,16 +6,16 @@ var bank_deposit_time = 0
 
 default
 action hello {
-  text = "Ilvo Marsk unosi wzrok znad ksiegi. Twoje monety sa tu bezpieczne, wedrowcze. Bezpieczniejsze niz w bagnie.|Ilvo Marsk looks up from his ledger. Your coins are safe with me, traveller. Safer than in the fen."
-  option "Moje konto.|My account." bank
-  option "Chce cos zlozyc.|I want to lodge some gold." bank_deposit
-  option "Chce cos wyplacic.|I want to draw some gold." bank_withdraw
+  text = "Ilvo Marsk unosi wzrok znad księgi. Twoje monety są tu bezpieczne, wędrowcze. Bezpieczniejsze niż w bagnie.|Ilvo Marsk looks up from his ledger. Your coins are safe with me, traveller. Safer than in the fen."
+  option "Mam sprawę przy twojej ladzie.|I have business at your counter." bank
+  option "Chcę coś złożyć.|I want to lodge some gold." bank_deposit
+  option "Chcę coś wypłacić.|I want to draw some gold." bank_withdraw
   option "Co trzymasz w skarbcu?|What do you keep in the vault?" vault
-  option "Zegnaj.|Farewell." end
+  option "Żegnaj.|Farewell." end
 }
 
 action vault {
-  text = "Zloto kupcow, pieczecie cechow i pare rzeczy, o ktore lepiej nie pytac. Drzwi otwiera tylko zelazny klucz.|Merchants' gold, the guilds' seals and a few things best not asked about. Only the iron key opens that door."
-  option "Wrocmy do mojego konta.|Back to my account." bank
-  option "Zegnaj.|Farewell." end
+  text = "Złoto kupców, pieczęcie cechów i parę rzeczy, o które lepiej nie pytać. Drzwi otwiera tylko żelazny klucz.|Merchants' gold, the guilds' seals and a few things best not asked about. Only the iron key opens that door."
+  option "Wróćmy do lady.|Back to the counter." bank
+  option "Żegnaj.|Farewell." end
 }

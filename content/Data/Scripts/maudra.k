@@ -7,13 +7,13 @@ item "ReeveSeal" "Pieczęć Wójtowej" 1 0 0
 default
 action hello {
   if ( SealQuest == 0 ) {
-    text = "Maudra Pell przyglada ci sie zza stolu. Zgubilam pieczec w Kurhanie Dziewieciu Trzcin. Bez niej zadne pismo z Odrenholm nie jest wazne.|Maudra Pell studies you from behind her table. I lost my seal in the Barrow of Ninefold Reeds. Without it no writ of Odrenholm holds."
+    text = "Maudra Pell przygląda ci się zza stołu. Zgubiłam pieczęć w Kurhanie Dziewięciu Trzcin. Bez niej żadne pismo z Odrenholm nie jest ważne.|Maudra Pell studies you from behind her table. I lost my seal in the Barrow of Ninefold Reeds. Without it no writ of Odrenholm holds."
     option "Poszukam jej.|I will find it." accept
     option "Gdzie jest kurhan?|Where is the barrow?" way
-    option "Zegnaj.|Farewell." end
+    option "Żegnaj.|Farewell." end
   }
   if ( SealQuest == 1 ) {
-    text = "Masz moja pieczec?|Have you got my seal?"
+    text = "Masz moją pieczęć?|Have you got my seal?"
     if ( HasHeroItem("ReeveSeal") == 1 ) {
       option "Oto ona.|Here it is." seal
     }
@@ -21,20 +21,20 @@ action hello {
     option "Jeszcze nie.|Not yet." end
   }
   if ( SealQuest == 2 ) {
-    text = "Odrenholm ci dziekuje. Pismo znow ma swoja pieczec.|Odrenholm thanks you. Its writs have their seal again."
-    option "Zegnaj.|Farewell." end
+    text = "Odrenholm ci dziękuje. Pismo znów ma swoją pieczęć.|Odrenholm thanks you. Its writs have their seal again."
+    option "Żegnaj.|Farewell." end
   }
 }
 
 action way {
-  text = "Na wschod, za Lasem Wyrlace, przy kamieniu z runami. Nie dotykaj run, jesli nie musisz.|East, past Wyrlace Wood, by the stone with the runes. Do not touch the runes unless you must."
-  option "Poszukam pieczeci.|I will look for the seal." accept
-  option "Zegnaj.|Farewell." end
+  text = "Na wschód, za Puszczą Wyrlace, przy kamieniu z runami. Nie dotykaj run, jeśli nie musisz.|East, past Wyrlace Wood, by the stone with the runes. Do not touch the runes unless you must."
+  option "Poszukam pieczęci.|I will look for the seal." accept
+  option "Żegnaj.|Farewell." end
 }
 
 action accept {
   SealQuest = 1
-  text = "Przynies ja, a Odrenholm sie odwdzieczy.|Bring it back to me, and Odrenholm will repay you."
+  text = "Przynieś ją, a Odrenholm się odwdzięczy.|Bring it back to me, and Odrenholm will repay you."
   option "Dobrze.|Agreed." end
 }
 
@@ -44,11 +44,11 @@ action seal {
   AddCompanion("ciernisty ogar", "ogar")
   SealQuest = 2
   SetDefaultAction thanks
-  text = "Moja pieczec! Wez to zloto. I psa, ktorego wykarmilam. Sluchal mnie, bedzie sluchal i ciebie.|My seal! Take this gold. And the hound I raised: he listened to me, he will listen to you."
-  option "Dziekuje.|Thank you." end
+  text = "Moja pieczęć! Weź to złoto. I psa, którego wykarmiłam. Słuchał mnie, będzie słuchał i ciebie.|My seal! Take this gold. And the hound I raised: he listened to me, he will listen to you."
+  option "Dziękuję.|Thank you." end
 }
 
 action thanks {
-  text = "Odrenholm ci dziekuje. Pismo znow ma swoja pieczec.|Odrenholm thanks you. Its writs have their seal again."
-  option "Zegnaj.|Farewell." end
+  text = "Odrenholm ci dziękuje. Pismo znów ma swoją pieczęć.|Odrenholm thanks you. Its writs have their seal again."
+  option "Żegnaj.|Farewell." end
 }

@@ -3,12 +3,12 @@
 
 default
 action hello {
-  text = "Tull opiera sie o tyczke. Rzeka dzis spokojna. Prom plynie, kiedy plynie.|Tull leans on his pole. The river is calm today. The ferry goes when it goes."
-  option "Dokad plynie prom?|Where does the ferry go?" ferry
+  text = "Tull opiera się o tyczkę. Rzeka dziś spokojna. Prom płynie, kiedy płynie.|Tull leans on his pole. The river is calm today. The ferry goes when it goes."
+  option "Dokąd płynie prom?|Where does the ferry go?" ferry
   option "Bywaj.|Farewell." end
 }
 
 action ferry {
-  text = "Do wiezy z czarnego szkla, na polnocnym pomoscie. Ja tam nie wchodze. Czary gasna tam jak swieca.|To the tower of black glass, from the north jetty. I do not go in. Spells go out in there like candles."
-  option "Dziekuje.|Thank you." end
+  text = "Do wieży z czarnego szkła, z północnego pomostu. Ja tam nie wchodzę. Czary gasną tam jak świeca.|To the tower of black glass, from the north jetty. I do not go in. Spells go out in there like candles."
+  option "Dziękuję.|Thank you." end
 }

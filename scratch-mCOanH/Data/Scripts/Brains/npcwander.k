@@ -1,0 +1,4 @@
+function Init() {
+  incr BrainInits
+  println "init npcwander.k"
+}

@@ -1,0 +1,25 @@
+// What Brisca Fenwold sells and buys: bread and lamp oil every day, arrows, a silvered knife and
+// a book of Fen Herbs (the spell Mend Flesh, for 120 gold: the reeve's reward buys it) each week,
+// the Heron's Eye once when her shop is set up, and a handful of odds and ends each week. She buys weapons of every kind, food and ammunition.
+DefineTradeItem("bochenek na łoju", 1, 5, 10)
+DefineTradeItem("placek jęczmienny", 1, 2, 6)
+DefineTradeItem("flaszka oleju", 1, 3, 8)
+DefineTradeItem("łojowa świeca", 1, 4, 12)
+DefineTradeItem("strzała", 7, 20, 60)
+DefineTradeItem("posrebrzany nóż", 7, 1, 1)
+DefineTradeItem("księga Bagiennych Ziół", 7, 1, 1)
+DefineTradeItem("Oko Czapli", 31, 1, 1)
+DefineRandomTradeItem(7, 20)
+
+// Weapons: swords, axes, hammers, launchers, thrown weapons, polearms, knives and staves.
+DefineBuyCategory(1)
+DefineBuyCategory(2)
+DefineBuyCategory(3)
+DefineBuyCategory(4)
+DefineBuyCategory(5)
+DefineBuyCategory(6)
+DefineBuyCategory(7)
+DefineBuyCategory(8)
+// Food and ammunition.
+DefineBuyCategory(19)
+DefineBuyCategory(22)
