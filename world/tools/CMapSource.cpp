@@ -235,28 +235,43 @@ void CMapSource::BuildItem(const TSourceLine& line, uint16_t x, uint16_t y, uint
         m_Text.Fail(line.m_Number, "item " + std::to_string(type) + " is an unused row of the item table");
     uint32_t count = 1;
     int flags = 0;
+    uint32_t makes = 0;
+    bool madeNamed = false;
     for (size_t i = 4; i < n; ++i) {
         const std::string& word = line.m_Words[i];
-        if (i == 4 && word.find_first_not_of("0123456789") == std::string::npos)
+        if (i == 4 && word.find_first_not_of("0123456789") == std::string::npos) {
             count = static_cast<uint32_t>(m_Text.Number(line, 4, 0xFFFFFFFEul));
-        else if (word == "known")
+        } else if (word == "makes") {
+            // A mould names the item type that a cast made in it becomes.
+            if (type != CItem::Mould)
+                m_Text.Fail(line.m_Number, "only a mould makes an item");
+            if (madeNamed || i + 1 >= n)
+                m_Text.Fail(line.m_Number, "\"makes\" names one item type");
+            makes = static_cast<uint32_t>(m_Text.Number(line, ++i, game.m_Info.items.size() - 1));
+            if (game.m_Info.items[makes].name == L"???")
+                m_Text.Fail(line.m_Number, "item " + std::to_string(makes) + " is an unused row of the item table");
+            madeNamed = true;
+        } else if (word == "known") {
             flags |= FLG_BLESS_KNOWN;
-        else if (word == "blessed")
+        } else if (word == "blessed") {
             flags |= FLG_BLESSED;
-        else if (word == "cursed")
+        } else if (word == "cursed") {
             flags |= FLG_CURSED;
-        else if (word == "identified")
+        } else if (word == "identified") {
             flags |= FLG_IDENTIFIED;
-        else
+        } else {
             m_Text.Fail(line.m_Number, "unknown item mark \"" + word + "\"");
+        }
     }
+    if (type == CItem::Mould && !madeNamed)
+        m_Text.Fail(line.m_Number, "a mould names the item it makes (\"makes TYPE\")");
     if (count == 0)
         m_Text.Fail(line.m_Number, "an item stack holds at least one item");
     if ((flags & FLG_BLESSED) && (flags & FLG_CURSED))
         m_Text.Fail(line.m_Number, "an item is not blessed and cursed at once");
     if (!IsPassableObject(object))
         m_Text.Fail(line.m_Number, "items lie on cells that can be walked onto");
-    loc.AddItem(x, y, CItem(type, count, false, flags, 0, MAT_NONE));
+    loc.AddItem(x, y, CItem(type, count, false, flags, makes, MAT_NONE));
 }
 
 void CMapSource::BuildPortal(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object)

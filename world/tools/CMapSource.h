@@ -12,7 +12,8 @@
 //   terrain ~ 21                object = 59            object . none
 //   terrain-grid  (then one row of exactly width characters per map row)
 //   object-grid   (the same for objects)
-//   item X Y TYPE [COUNT] [known] [blessed] [cursed] [identified]
+//   item X Y TYPE [COUNT] [known] [blessed] [cursed] [identified] [makes TYPE]
+//                                        (a mould, and only a mould, names the item it makes)
 //   portal X Y OBJECT TARGET [TX TY]     (without TX TY: a random free cell)
 //   sign X Y STRING_ID                   door X Y [key ITEM] [locked]
 //   gemsite X Y                          trigger X Y SCRIPT
@@ -63,7 +64,7 @@ private:
     void ReadGrid(const TSourceLine& line, bool objects);
     void Build();
     void BuildEntry(const TSourceLine& line);
-    // An item stack: "item X Y TYPE [COUNT] [known] [blessed] [cursed] [identified]".
+    // An item stack: "item X Y TYPE [COUNT] [known] [blessed] [cursed] [identified] [makes TYPE]".
     void BuildItem(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
     // A portal: "portal X Y OBJECT TARGET [TX TY]", kept for the check of its target.
     void BuildPortal(const TSourceLine& line, uint16_t x, uint16_t y, uint16_t object);
