@@ -1878,6 +1878,10 @@ def item_cells():
     it[205] = S(lambda p: (box(p, 6, 12, 26, 27, 'wood', 4), p.ellipse(16, 12, 5, 4, (230, 110, 30), 0.6), p.line(16, 8, 20, 3, 'bone')))
     it[206] = S(lambda p: (box(p, 6, 12, 26, 27, 'wood', 4), p.ellipse(16, 12, 5, 4, 'gas', 0.6),
                            p.ellipse(22, 6, 3, 2, 'gas'), p.ellipse(11, 5, 2, 1.5, 'gas')))
+    # A wicker basket of provisions: a loaf, a smoked eel and a round of cheese over the rim.
+    it[207] = S(lambda p: (p.ellipse(16, 15, 9, 4, (232, 214, 166)), p.line(9, 14, 21, 11, (130, 100, 60), 3),
+                           p.ellipse(22, 15, 4, 3, (230, 196, 80)), box(p, 5, 16, 27, 27, 'reed_d', 3),
+                           [p.line(x, 17, x, 26, 'reed_l') for x in range(8, 26, 4)], p.line(6, 19, 26, 19, 'reed')))
     it[255] = S(lambda p: (p.ellipse(16, 16, 10, 10, 'stone_d'), p.rect(14, 9, 18, 11, 'lamp'), p.rect(17, 11, 19, 16, 'lamp'),
                            p.rect(14, 16, 18, 19, 'lamp'), p.rect(14, 21, 18, 24, 'lamp')))
     return it

@@ -195,7 +195,7 @@ TEST_F(ShippedWorldTest, LocationContents)
         size_t itemCells, portals, signs, doors, gemSites, triggers, monsters, npcs;
         qv::CPoint open;
     } rows[] = {
-        {L"odrenholm.map", 40, 15, L"Odrenholm", 3, 1, 1, 4, 0, 0, 0, 5, qv::CPoint(20, 7)},
+        {L"odrenholm.map", 40, 15, L"Odrenholm", 4, 1, 1, 4, 0, 0, 0, 5, qv::CPoint(20, 7)},
         {L"barrow.map", 20, 15, L"Barrow of Ninefold Reeds", 2, 0, 1, 0, 1, 1, 4, 0, qv::CPoint(10, 7)},
     };
     ASSERT_EQ(m_Maps.size(), std::size(rows));
@@ -401,6 +401,68 @@ TEST_F(ShippedWorldTest, OdrenholmAndTheBarrow)
     EXPECT_LE(book.value, 100u);
 }
 
+// The crafts have their places: lodes in the barrow of an ore that a new hero (founding at level 1,
+// a craft factor of 0.5) can found, and in Odrenholm a furnace and an anvil with an open cell beside
+// both and moulds lying there, each naming a castable item type.
+TEST_F(ShippedWorldTest, TheCraftsHaveTheirPlaces)
+{
+    CLoc town, barrow;
+    ASSERT_NO_THROW(LoadMap(L"odrenholm.map", town));
+    ASSERT_NO_THROW(LoadMap(L"barrow.map", barrow));
+    const std::vector<TItemInfo>& items = m_pGame->m_Info.items;
+    const std::vector<TMatInfo>& materials = m_pGame->m_Info.materials;
+    const uint16_t ores[] = {145, 147, 148, 149, 150, 151, 152};
+
+    int workable = 0;
+    for (uint16_t y = 0; y < barrow.m_Height; ++y)
+        for (uint16_t x = 0; x < barrow.m_Width; ++x) {
+            const uint16_t object = barrow.m_ObjectMap.At(x, y);
+            if (object < 199 || object > 219)
+                continue;
+            SCOPED_TRACE(testing::Message() << "lode at " << x << ", " << y);
+            const uint16_t ore = ores[(object - 199) / 3];
+            ASSERT_LT(ore, items.size());
+            EXPECT_NE(items[ore].name, L"???");
+            // The alloy's ores smelt only together; any other ore gives the first material of its nugget.
+            ASSERT_NE(ore, 148);
+            ASSERT_NE(ore, 150);
+            size_t material = 0;
+            while (material < materials.size() && materials[material].nugget != ore)
+                ++material;
+            ASSERT_LT(material, materials.size()) << "no material of ore " << ore;
+            EXPECT_LE(materials[material].diffmod, 0.5f) << qv::UnicodeToStr(materials[material].name);
+            EXPECT_TRUE(IsPassable(object));
+            ++workable;
+        }
+    EXPECT_GE(workable, 3);
+
+    int forges = 0, moulds = 0;
+    for (uint16_t y = 1; y + 1 < town.m_Height; ++y)
+        for (uint16_t x = 1; x + 1 < town.m_Width; ++x) {
+            bool furnace = false, anvil = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const uint16_t object = town.m_ObjectMap.At(uint16_t(x + dx), uint16_t(y + dy));
+                    furnace = furnace || ((dx || dy) && object == 220);
+                    anvil = anvil || ((dx || dy) && object == 221);
+                }
+            if (!furnace || !anvil || !IsOpen(town, x, y))
+                continue;
+            ++forges;
+            for (const CItem& item : town.m_ItemMap.At(x, y)) {
+                if (item.m_Type != 158)
+                    continue;
+                ASSERT_LT(item.m_Extra, items.size());
+                const TItemInfo& made = items[item.m_Extra];
+                EXPECT_TRUE((made.category == 1 || made.category == 7) && made.occurrence != 0)
+                    << qv::UnicodeToStr(made.name);
+                ++moulds;
+            }
+        }
+    EXPECT_GE(forges, 1) << "an open cell beside a furnace and an anvil";
+    EXPECT_GE(moulds, 1);
+}
+
 // A location read from its file saves to the file's bytes.
 TEST_F(ShippedWorldTest, SavingAgainKeepsTheBytes)
 {
@@ -458,6 +520,9 @@ TEST_F(ShippedWorldTest, ToolRefusesBrokenSources)
         {"Locations/odrenholm.txt", "door 6 8", "door 6 8 key 7 locked"}, // an open door
         {"Locations/odrenholm.txt", "item 27 7 161", "item 27 7 206"},
         {"Locations/odrenholm.txt", "item 17 6 9 250", "item 40 6 9 250"},
+        {"Locations/odrenholm.txt", "item 25 12 158 makes 1", "item 25 12 158"},         // a mould of nothing
+        {"Locations/odrenholm.txt", "item 25 12 158 makes 1", "item 25 12 158 makes 190"}, // an unused row
+        {"Locations/odrenholm.txt", "item 27 7 161", "item 27 7 161 makes 1"},            // not a mould
         {"Locations/odrenholm.txt", ".p.Ho....H.#...#..#", ".p.Ho....H.#...#..?"},
         {"Locations/odrenholm.txt", "object W 72", "object W 900"},
         {"Locations/barrow.txt", "trigger 10 12 barrow_rune.k", "trigger 10 12 missing.k"},
