@@ -1,4 +1,0 @@
-function Init() {
-  incr BrainInits
-  println "init npcbase.k"
-}

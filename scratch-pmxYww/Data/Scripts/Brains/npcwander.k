@@ -1,4 +1,0 @@
-function Init() {
-  incr BrainInits
-  println "init npcwander.k"
-}
