@@ -276,7 +276,7 @@ void CGame::InitGUI()
     m_pWaitWnd = nullptr;
     m_SaveProgress = 0;
     m_bBusy = false;
-    m_OpenWindowID = 1024;
+    m_OpenWindowID = WND_NONE;
     m_BreakCounter = 0;
     eng::gui::CGUIImageSelect::Init(m_pDevice);
     CBitmap::Init(m_pDevice);

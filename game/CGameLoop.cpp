@@ -83,7 +83,7 @@ void CGame::TheLoop(bool* quit)
             break;
         }
         if (m_State == GS_EXITING) {
-            if (m_OpenWindowID == 1024 && quit && m_LoopDepth == 1) {
+            if (m_OpenWindowID == WND_NONE && quit && m_LoopDepth == 1) {
                 depth.Release();
                 EndOfGame(quit);
                 return;

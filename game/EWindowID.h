@@ -3,8 +3,11 @@
 // The ids of the game windows that CGame::ShowKestruneWindow opens; each window's element id is
 // its window id. WND_NONE marks that no game window is open. 1029, 1030 and 1035 name no window;
 // the look popup (1036) and the wait window (1037) are made once with the game-screen widgets.
+
+#include "game/base/NoGameWindow.h"
+
 enum EWindowID {
-    WND_NONE = 1024,
+    WND_NONE = NoGameWindowID,
     WND_INVENTORY = 1025,
     WND_CHARACTER = 1026,
     WND_SPELLS = 1027,

@@ -7,6 +7,7 @@
 // context owns nothing: its pointers are set and released by whoever installs it.
 
 #include "QVLib/qvstring.h"
+#include "game/base/NoGameWindow.h"
 #include "items/CItemRef.h"
 #include "world/CEntityError.h"
 #include "world/GameStruct.h"
@@ -175,7 +176,8 @@ public:
     virtual void DestroyInvSelection() = 0;
 
     EGameState m_State = GS_LOADING;
-    int m_OpenWindowID = 1024;
+    // The id of the game window open now (game/EWindowID.h); NoGameWindowID when none is.
+    int m_OpenWindowID = NoGameWindowID;
     bool m_bBusy = false;
     bool m_bDebugOverlay = false;
 
