@@ -1852,6 +1852,7 @@ def item_cells():
     it[163] = S(lambda p: (p.ellipse(16, 18, 9, 9, (150, 30, 30), 0.8), p.ellipse(16, 18, 6, 6, (120, 20, 20)),
                            reeds(p, 163, 4, 'gold', False, 14, 18, 22, (6, 8)), p.line(16, 9, 16, 4, 'cloth_b', 2)))
     it[164] = S(lambda p: (ring(p, 'gold', (90, 200, 230)), p.ellipse(16, 12, 1.5, 1.5, 'ink')))
+    it[187] = S(lambda p: (ring(p, 'iron_l', 'ember'), p.ellipse(16, 12, 1.5, 1.5, 'fire_l')))
     it[167] = S(food('pie'))
     it[168] = S(food('onion'))
     it[169] = S(food('rye'))

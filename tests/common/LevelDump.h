@@ -2,8 +2,9 @@
 
 // Generated levels as text, for the seed catalogue: a game context holding the shipped game-data
 // tables (Polish for the scripts, English for the player), a readable dump of a location's layers,
-// creatures and items, and the comparison with a committed golden file. Setting KESTRUNE_UPDATE_GOLDEN=1 in the environment
-// rewrites the golden files instead of comparing (review the diff before committing it).
+// creatures and items, and the comparison with a committed golden file. Setting
+// KESTRUNE_UPDATE_GOLDEN=1 in the environment rewrites the golden files instead of comparing (review
+// the diff before committing it).
 
 #include "common/TestGameContext.h"
 #include "creatures/CMonster.h"

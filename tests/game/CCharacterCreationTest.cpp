@@ -386,7 +386,8 @@ TEST_F(CCharacterCreationTest, ShuffleMakesARandomHeroWhoseNameOKKeeps)
 // The set Shuffle draws is handed out the same way.
 TEST_F(CCharacterCreationTest, EachStartingSetPutsAWeaponOfItsOwnInTheHerosHand)
 {
-    for (const char* script : {"_global.k", "_onload.k", "Brains/monbase.k", "Brains/npcbase.k", "Brains/npcwander.k"}) {
+    for (const char* script :
+         {"_global.k", "_onload.k", "Brains/monbase.k", "Brains/npcbase.k", "Brains/npcwander.k"}) {
         const std::string shipped = ktest::ReadBytes(std::string(KESTRUNE_CONTENT_DIR) + "/Data/Scripts/" + script);
         ASSERT_TRUE(ktest::WriteBytes(std::string("Data/Scripts/") + script, shipped));
     }

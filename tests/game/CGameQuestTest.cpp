@@ -5,7 +5,8 @@
 // that step needs; the game's side checks the quest state, the gold, the seal, the companion and
 // the banker's deposit between the talks; the chandler's trade answer opens the trade window.
 // The chandler's reading lesson and a book from her shelf give the hero a spell: R and a click on
-// the book read it, Z shows it in the spell book and its quick slot key casts it.
+// the book read it, Z shows it in the spell book and its quick slot key casts it; the hero who
+// keeps creation's defaults wears the ring of her lesson for his first spell instead.
 // Fenna, once she travels with the hero, is ordered to attack and goes for the creature he then
 // points at with the mouse.
 
@@ -240,6 +241,30 @@ public:
         WaitFor("the reading to end", [](const TSnapshot& s) { return s.open == WND_NONE; });
     }
 
+    // I opens the inventory; the pack's first item is dragged onto the left hand's ring finger (the
+    // cell of equipment slot 12), and Escape closes the window again.
+    void WearTheFirstItemAsARing()
+    {
+        Tap(XK_i);
+        if (!WaitFor("the inventory", [](const TSnapshot& s) { return s.inventory && s.open == WND_INVENTORY; }))
+            return;
+        const qv::CPoint origin = m_Game.Shown().inventoryOrigin;
+        const qv::CPoint from = origin + eng::gui::CInv::GetIDPos(17) + qv::CPoint(16, 16);
+        const qv::CPoint to = origin + eng::gui::CInv::GetIDPos(12) + qv::CPoint(16, 16);
+        m_Client.movePointer(m_X + from.x, m_Y + from.y);
+        m_Client.button(1, true);
+        XFlush(m_Client.display());
+        Settle();
+        m_Client.movePointer(m_X + to.x, m_Y + to.y);
+        XFlush(m_Client.display());
+        Settle();
+        m_Client.button(1, false);
+        XFlush(m_Client.display());
+        Settle();
+        Tap(XK_Escape);
+        WaitFor("the inventory to close", [](const TSnapshot& s) { return s.open == WND_NONE; });
+    }
+
     // Closes the trade window once it is open.
     void CloseTrade()
     {
@@ -394,6 +419,15 @@ TEST_F(CGameQuestTest, TheReevesSealAndTheCoinKeepersBank)
     EXPECT_EQ(before, hero.GetTotalGoldAmount());
 }
 
+const std::wstring BriscasGreeting = L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, "
+                                     L"bread, lamp oil and arrows. What do you need?";
+// Her lesson tells that a book wants intelligence 6 at a value up to 100, and gives her ring.
+const std::wstring LessonText = L"Brisca takes a primer from under the counter and goes through the letters with you "
+                                L"until the candle burns down by half. Now you can read, but a book wants a sharp mind "
+                                L"as well: even one worth no more than a hundred gold asks for intelligence 6, and a "
+                                L"dearer one for more. Until your wits are that sharp, wear this Ember Ring. The spark "
+                                L"in it answers whoever wears it, and working it sharpens the mind.";
+
 // The way to magic in the shipped town: Brisca's lesson (once in a game) takes the hero's reading
 // from 1 to 50; a book of Fen Herbs from her shelf (her stock and its price: CGameTradeTest) is
 // read with R and a click on it until it is learned, a fair chance each time; the spell book
@@ -410,17 +444,13 @@ TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
     ASSERT_EQ(4u, hero.GetAttr(ATTR_INT));
     hero.SetAttr(ATTR_INT, 6);
     hero.m_Skills[SKILL_READING].m_Level = 1;
-    const std::wstring greeting = L"Brisca Fenwold sets down a wick and wipes her hands on her apron. Candles, bread, "
-                                  L"lamp oil and arrows. What do you need?";
+    const std::wstring& greeting = BriscasGreeting;
     const std::wstring lesson = L"Will you teach me to read?";
     Stand(6, 6);
     Play([&](CPlayer& p) {
         p.Talk(XK_Up);
         p.Answer(greeting, lesson);
-        p.Answer(L"Brisca takes a primer from under the counter and goes through the letters with you until the "
-                 L"candle burns down by half. Now you can read a book, if you have the head for it. The herb books "
-                 L"are on the shelf.",
-                 L"Thank you.");
+        p.Answer(LessonText, L"Thank you.");
         p.WaitClosed();
     });
     EXPECT_EQ(50, hero.GetLevel(SKILL_READING));
@@ -502,6 +532,83 @@ TEST_F(CGameQuestTest, BriscasLessonAndABookGiveTheHeroASpellHisQuickSlotCasts)
     EXPECT_LT(hero.m_Focus, focus);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_MSG_HERO_HEALED"), messages.back().m_Text);
+    EXPECT_EQ(nullptr, town.m_pDirection);
+}
+
+// The hero who keeps creation's defaults (intelligence 4, reading 1) comes to his first spell in
+// real turns: Brisca's lesson tells him a book needs intelligence 6 and gives him her Ember Ring;
+// her book of Fen Herbs is indeed beyond him, but the ring, dragged onto his finger in the
+// inventory, puts Cinder Burst into his spell book and its first quick slot; key 1 and a click on
+// a cell of the street cast it there, for the focus it costs, and the cast trains the spell and
+// his intelligence.
+TEST_F(CGameQuestTest, TheDefaultHerosFirstSpellComesWithBriscasRingAndHisQuickSlotCastsIt)
+{
+    CLoc& town = *m_game->m_pCurLoc;
+    CHero& hero = *m_game->m_pHero;
+    qv::CRnd::Reset(20261229);
+    // The skills New gives with creation's defaults: reading and swimming at 1, sidearms at 5.
+    hero.m_Skills[SKILL_READING].m_Level = 1;
+    hero.m_Skills[14].m_Level = 1;
+    hero.m_Skills[1].m_Level = 5;
+    ASSERT_EQ(4u, hero.GetAttr(ATTR_INT));
+    const uint16_t ring = m_game->GetItemByName(L"Pierścień Żaru", L"");
+    const uint16_t book = m_game->GetItemByName(L"księga Bagiennych Ziół", L"");
+    ASSERT_NE(0xFFFF, ring);
+    ASSERT_NE(0xFFFF, book);
+    EXPECT_EQ(L"Ember Ring", m_game->m_Info.items[ring].name);
+    Stand(6, 6);
+    Play([&](CPlayer& p) {
+        p.Talk(XK_Up);
+        p.Answer(BriscasGreeting, L"Will you teach me to read?");
+        p.Answer(LessonText, L"Thank you.");
+        p.WaitClosed();
+    });
+    EXPECT_EQ(50, hero.GetLevel(SKILL_READING));
+    ASSERT_EQ(ring, hero.m_Inv[0].m_Type) << "the ring in the pack";
+    ASSERT_EQ(1u, hero.m_Inv[0].m_Count);
+
+    // A book of value up to 100 wants intelligence 6: the default hero cannot make sense of it.
+    ASSERT_LE(m_game->m_Info.items[book].value, 100u);
+    std::swap(hero.m_Inv[0], hero.m_Inv[1]);
+    hero.m_Inv[0] = CItem(book, 1, false, 0, 0, MAT_NONE);
+    Play([](CPlayer& p) { p.ReadTheFirstItem(); });
+    const auto& messages = m_game->GetLog()->GetMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(m_game->m_Strings.GetString(L"STR_GAME_MSG_READ_FAILED"), messages.back().m_Text);
+    EXPECT_EQ(1u, hero.m_Inv[0].m_Count) << "the book stays";
+    std::swap(hero.m_Inv[0], hero.m_Inv[1]);
+
+    // The ring worn: Cinder Burst in the spell book, its row drawn anew, and in the first quick slot.
+    ASSERT_EQ(0, hero.m_Spells[SP_FIREBALL].m_Level);
+    Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
+    const std::vector<uint32_t> before = m_game->BookRow(SP_FIREBALL);
+    ASSERT_FALSE(before.empty()) << "no picture of the spell book";
+    Play([](CPlayer& p) { p.WearTheFirstItemAsARing(); });
+    ASSERT_EQ(ring, hero.m_Equip[12].m_Type) << "the ring on his finger";
+    EXPECT_EQ(0u, hero.m_Inv[0].m_Count);
+    EXPECT_GT(hero.m_Spells[SP_FIREBALL].m_Level, 0);
+    ASSERT_EQ(SP_FIREBALL, hero.m_QuickSpells[0]);
+    Play([](CPlayer& p) { p.LookIntoTheSpellBook(); });
+    EXPECT_NE(before, m_game->BookRow(SP_FIREBALL));
+
+    // Out on the street, key 1 and a click six cells east: the spell is cast there.
+    Stand(20, 10);
+    const uint16_t cost = m_game->m_Info.spells[SP_FIREBALL].focuscostbase;
+    ASSERT_GE(hero.m_Focus, cost);
+    const uint16_t focus = hero.m_Focus;
+    const uint32_t wits = hero.m_AttrTraining[ATTR_INT];
+    const uint32_t practice = hero.m_Spells[SP_FIREBALL].m_XP;
+    const qv::CPoint street(5 + (26 - hero.m_ViewX) * 32 + 16, 20 + (10 - hero.m_ViewY) * 32 + 16);
+    Play([&](CPlayer& p) {
+        p.Tap(XK_1);
+        if (!p.WaitFor("the target cross", [](const TSnapshot& s) { return s.kind == DK_AIM && s.cursor == 1; }))
+            return;
+        p.Click(street);
+        p.WaitFor("the spell", [](const TSnapshot& s) { return !s.direction; });
+    });
+    EXPECT_EQ(focus - cost, hero.m_Focus);
+    EXPECT_GT(hero.m_Spells[SP_FIREBALL].m_XP, practice);
+    EXPECT_EQ(wits + 600, hero.m_AttrTraining[ATTR_INT]) << "casting sharpens his wits";
     EXPECT_EQ(nullptr, town.m_pDirection);
 }
 

@@ -429,7 +429,8 @@ TEST_F(CGameSeamsTest, NewGameStartsUnderEveryConfiguration)
     ASSERT_EQ(0, std::system(("mkdir " + pristine + " && cp -r Data " + pristine + "/").c_str()));
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_EQ(0, std::system(("rm -rf Data Save error.log && mkdir Save && cp -r " + pristine + "/Data .").c_str()));
+        const std::string reset = "rm -rf Data Save error.log && mkdir Save && cp -r " + pristine + "/Data .";
+        ASSERT_EQ(0, std::system(reset.c_str()));
         ASSERT_NO_FATAL_FAILURE(row.configure());
         CProgramSession game(m_client, {}, "out.txt");
         ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -735,6 +733,76 @@ bool HasName(const std::vector<qvstring>& names, const qvstring& name)
     return std::any_of(names.begin(), names.end(), [&](const qvstring& n) { return qv::equals(n, name, false); });
 }
 
+// The texts in double quotes of a line, in order.
+std::vector<std::wstring> Quoted(const std::wstring& line)
+{
+    std::vector<std::wstring> out;
+    for (size_t open = line.find(L'"'); open != std::wstring::npos;) {
+        const size_t close = line.find(L'"', open + 1);
+        if (close == std::wstring::npos)
+            break;
+        out.push_back(line.substr(open + 1, close - open - 1));
+        open = line.find(L'"', close + 1);
+    }
+    return out;
+}
+
+// The first word of a line: what stands between its leading blanks and the next blank, "=" or quote.
+std::wstring FirstWord(const std::wstring& line)
+{
+    const size_t start = line.find_first_not_of(L" \t");
+    if (start == std::wstring::npos)
+        return std::wstring();
+    return line.substr(start, line.find_first_of(L" \t=\"", start) - start);
+}
+
+bool IsNameChar(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+}
+
+// A call of a line: the name before a "(" (blanks allowed between), in lower case, and the
+// arguments up to the ")": quoted texts and bare words, split at the commas between them.
+struct TCall {
+    std::wstring name;
+    std::vector<std::wstring> args;
+};
+
+std::vector<TCall> Calls(const std::wstring& line)
+{
+    std::vector<TCall> out;
+    for (size_t open = line.find(L'('); open != std::wstring::npos; open = line.find(L'(', open + 1)) {
+        size_t end = open;
+        while (end > 0 && (line[end - 1] == L' ' || line[end - 1] == L'\t'))
+            --end;
+        size_t start = end;
+        while (start > 0 && IsNameChar(line[start - 1]))
+            --start;
+        const size_t close = line.find_first_of(L"()", open + 1);
+        if (start == end || close == std::wstring::npos || line[close] != L')')
+            continue;
+        TCall call;
+        for (size_t i = start; i < end; ++i)
+            call.name += line[i] >= L'A' && line[i] <= L'Z' ? static_cast<wchar_t>(line[i] - L'A' + L'a') : line[i];
+        for (size_t i = open + 1; i < close;) {
+            if (line[i] == L',' || line[i] == L' ' || line[i] == L'\t') {
+                ++i;
+            } else if (line[i] == L'"') {
+                const size_t quote = line.find(L'"', i + 1);
+                const size_t stop = quote == std::wstring::npos || quote > close ? close : quote;
+                call.args.push_back(line.substr(i + 1, stop - i - 1));
+                i = stop + 1;
+            } else {
+                const size_t stop = std::min(line.find_first_of(L", \t", i), close);
+                call.args.push_back(line.substr(i, stop - i));
+                i = stop;
+            }
+        }
+        out.push_back(call);
+    }
+    return out;
+}
+
 // Every name a shipped script hands the game, in an item line or as a literal argument of a built-in
 // that looks it up, is a name of the scripts' language: an item, monster or spell of its tables, a
 // skill of its string file, a person by name and description. The game looks most of them up only
@@ -787,9 +855,6 @@ TEST(ContentScripts, EveryNameTheScriptsGiveIsOneOfTheScriptLanguage)
             {L"npcaddenemy", {{0, 'p'}, {2, 'p'}}}, {L"npcmakeheroenemy", {{0, 'p'}}}, {L"killnpc", {{1, 'p'}}},
             {L"npcsetactivity", {{0, 'p'}}}, {L"npcactivate", {{0, 'p'}}}, {L"npcdeactivate", {{0, 'p'}}},
         };
-        const std::wregex call(L"(\\w+)\\s*\\(([^()]*)\\)");
-        const std::wregex itemLine(L"^\\s*item\\s+\"([^\"]*)\"\\s+\"([^\"]*)\"");
-        const std::wregex argument(L"\"([^\"]*)\"|([^,\\s]+)");
         std::map<char, int> checked;
         const auto expect = [&](char kind, const qvstring& name, const std::string& where) {
             ++checked[kind];
@@ -802,27 +867,20 @@ TEST(ContentScripts, EveryNameTheScriptsGiveIsOneOfTheScriptLanguage)
             const std::vector<std::wstring> lines = CodeLines(script.text);
             for (size_t n = 0; n < lines.size(); ++n) {
                 const std::string where = script.name + ":" + std::to_string(n + 1);
-                std::wsmatch m;
-                if (std::regex_search(lines[n], m, itemLine)) {
-                    const qvstring alias = m[1], name = m[2];
+                const std::vector<std::wstring> quoted = Quoted(lines[n]);
+                if (FirstWord(lines[n]) == L"item" && quoted.size() >= 2) {
+                    const qvstring &alias = quoted[0], &name = quoted[1];
                     if (alias.rfind(L"##", 0) == 0)
                         expect('m', name, where);
                     else if (name.size() < 2 || name[0] != L'#')
                         expect('i', name, where);
                     continue;
                 }
-                for (std::wsregex_iterator it(lines[n].begin(), lines[n].end(), call), end; it != end; ++it) {
-                    std::wstring function = (*it)[1];
-                    std::transform(function.begin(), function.end(), function.begin(),
-                                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-                    const auto found = calls.find(function);
+                for (const TCall& c : Calls(lines[n])) {
+                    const auto found = calls.find(c.name);
                     if (found == calls.end())
                         continue;
-                    // The arguments: quoted texts and bare numbers, split at the commas between them.
-                    std::vector<std::wstring> args;
-                    const std::wstring list = (*it)[2];
-                    for (std::wsregex_iterator a(list.begin(), list.end(), argument), e; a != e; ++a)
-                        args.push_back((*a)[1].matched ? (*a)[1].str() : (*a)[2].str());
+                    const std::vector<std::wstring>& args = c.args;
                     for (const auto& [index, kind] : found->second) {
                         ASSERT_LT(index + (kind == 'p' ? 1 : 0), args.size()) << where;
                         const qvstring& name = args[index];
@@ -858,7 +916,7 @@ std::wstring Folded(const std::wstring& word)
 }
 
 // Polish words that stand as they are beside a lettered twin.
-const std::set<std::wstring> Homographs = {L"ze", L"ja", L"moja", L"twoja", L"swoja", L"ta"};
+const std::set<std::wstring> Homographs = {L"ze", L"ja", L"moja", L"twoja", L"swoja", L"ta", L"chce"};
 
 // The words of a text: runs of Latin and Polish letters.
 std::vector<std::wstring> Words(const std::wstring& text)
@@ -900,17 +958,19 @@ TEST(ContentScripts, ScriptsAreUtf8WithoutAMarkAndTheirPolishTextsKeepTheirLette
         learn(entry.second);
 
     // The Polish parts of the conversations, by script.
-    const std::wregex part(L"^\\s*(text\\s*=|option)\\s*\"([^\"|]*)\\|");
     std::vector<std::pair<std::string, std::wstring>> parts;
     for (const TShippedScript& script : ShippedScripts()) {
         SCOPED_TRACE(script.name);
         EXPECT_NE(0, script.bytes.rfind("\xEF\xBB\xBF", 0)) << "a byte-order mark";
         EXPECT_TRUE(script.valid) << "not UTF-8";
         for (const std::wstring& line : CodeLines(script.text)) {
-            std::wsmatch m;
-            if (std::regex_search(line, m, part)) {
-                parts.emplace_back(script.name, m[2].str());
-                for (const std::wstring& w : Words(m[2].str()))
+            const std::wstring first = FirstWord(line);
+            const std::vector<std::wstring> quoted = Quoted(line);
+            if ((first == L"text" || first == L"option") && !quoted.empty() &&
+                quoted[0].find(L'|') != std::wstring::npos) {
+                const std::wstring polish = quoted[0].substr(0, quoted[0].find(L'|'));
+                parts.emplace_back(script.name, polish);
+                for (const std::wstring& w : Words(polish))
                     if (w.find_first_of(PolishLetters) != std::wstring::npos)
                         letters.emplace(Folded(w), w);
             }

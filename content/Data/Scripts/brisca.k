@@ -2,10 +2,15 @@
 // runs when her stock is set up; the rest is her talk. Once in a game she teaches the hero his
 // letters (her variable ReadingLesson, saved with her): his reading goes from the 1 every hero
 // starts with to 50, so that a book is learned at every other reading and not at one in fifty.
+// She tells him that a book wants a sharp mind as well, intelligence 6 for one worth up to 100
+// gold, more than the 4 a new hero has, and gives him the Ember Ring: while he wears it, Cinder
+// Burst is in his spell book, and casting it sharpens his wits.
 // Every text holds its Polish part first and its English part second.
 LoadTradeProfile("brisca_stock.k", 2.0, 1.0, 1, 50, 200)
 // 1 once she has given the hero his reading lesson.
 var ReadingLesson = 0
+// The ring she gives with the lesson.
+item "EmberRing" "Pierścień Żaru" 1 0 0
 
 default
 action hello {
@@ -22,9 +27,10 @@ action hello {
 action lesson {
   if ( ReadingLesson == 0 ) {
     HeroLearnSkill("Czytanie", 49)
+    GiveItem("EmberRing")
     ReadingLesson = 1
   }
-  text = "Brisca wyjmuje elementarz spod lady i przechodzi z tobą litery, aż świeca wypala się do połowy. Teraz przeczytasz księgę, jeśli masz do tego głowę. Księgi ziół stoją na półce.|Brisca takes a primer from under the counter and goes through the letters with you until the candle burns down by half. Now you can read a book, if you have the head for it. The herb books are on the shelf."
+  text = "Brisca wyjmuje elementarz spod lady i przechodzi z tobą litery, aż świeca wypala się do połowy. Czytać już umiesz, ale księga chce też bystrego umysłu: nawet warta nie więcej niż sto sztuk złota wymaga inteligencji 6, a droższa więcej. Póki twoja głowa nie jest tak bystra, noś ten Pierścień Żaru. Iskra w nim słucha każdego, kto go nosi, a praca z nią wyostrza rozum.|Brisca takes a primer from under the counter and goes through the letters with you until the candle burns down by half. Now you can read, but a book wants a sharp mind as well: even one worth no more than a hundred gold asks for intelligence 6, and a dearer one for more. Until your wits are that sharp, wear this Ember Ring. The spark in it answers whoever wears it, and working it sharpens the mind."
   option "Pokaż towary.|Show me your goods." trade
   option "Dziękuję.|Thank you." end
 }
