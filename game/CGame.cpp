@@ -308,8 +308,7 @@ void CGame::LoadFonts()
         m_pFonts[i] = eng::gui::CGUITTFont::create("tahoma", sizes[i]);
     if (!m_pFonts[0]) {
         // The box may be answered unread; the console keeps what to do. Copies that were found
-        // but could not be read as a font are named: installing the package again may not be
-        // the remedy when it is one of them.
+        // but are no font are named, so that the player knows which files to replace.
         const std::vector<std::string>& damaged = eng::gui::CGUITTFont::damagedFiles();
         qvstring text;
         if (damaged.empty()) {
