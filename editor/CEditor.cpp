@@ -363,7 +363,7 @@ bool CEditor::OnButtonEvent(const eng::SEvent& event)
     if (!event.Gui.Caller)
         return false;
     switch (event.Gui.Caller->getID()) {
-    case 4:
+    case 4: // routed, though no dialog of the editor makes an element 4
         OnBtnLocColor();
         return true;
     case 5:
@@ -663,7 +663,7 @@ void CEditor::PlaceByGroup(int group, uint16_t x, uint16_t y, int value)
     case OG_ALTARS:
         OnPlaceAltar(x, y, value);
         break;
-    default:
+    default: // the lodes (group 21) place nothing
         break;
     }
 }

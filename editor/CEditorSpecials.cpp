@@ -393,6 +393,7 @@ void CEditor::ShowRoadsignPropsDialog(const std::wstring& tag)
     env->addStaticText(L"Additional Filter:", Box(5, 270, 80, 20), false, false, window, -1, false);
     env->addStaticText(L"Preview:", Box(275, 25, 100, 20), false, false, window, -1, false);
     env->addStaticText(L"", Box(5, 215, 265, 20), true, false, window, 49, true);
+    // The skin's font: the editor does not reach the game's fonts.
     eng::gui::IGUIFont* font = env->getSkin() ? env->getSkin()->getFont() : nullptr;
     auto* preview = new eng::gui::CGUITextBox(font, L"", env, Box(275, 45, 115, 165), window, 48, true, 10);
     preview->drop();

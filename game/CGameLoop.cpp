@@ -92,6 +92,8 @@ void CGame::TheLoop(bool* quit)
         }
         if (m_pDevice->isWindowActive()) {
             DrawAll(false);
+            // Waiting for the next event or the next frame rather than polling: an idle game costs
+            // little more than its frames.
             m_pDevice->waitForEvent(
                 UntilNextFrame(m_pDevice->getTimer(), m_bFrameLimiter, m_LastFrameTime, m_FrameInterval));
         } else

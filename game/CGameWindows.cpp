@@ -412,6 +412,9 @@ int CGame::ShowKestruneWindow(EWindowID id, int argument, bool modal, void* data
     try {
         return RunKestruneWindow(id, *window, screen, modal, heldId);
     } catch (...) {
+        // The window's construction or its nested loop failed (the hero's death throws through
+        // it): nothing of the window stays, and the open-window id and the close permission are
+        // those held before the call, so that the main menu and Exit that follow still complete.
         env->removeFocus(window);
         heldWindow.Remove();
         heldScreen.Remove();

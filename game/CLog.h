@@ -7,6 +7,11 @@
 // after the device (CBitmap::Init) and the GUI exist; the panel belongs to the GUI tree and stays
 // there when the log is deleted, so the log goes before the GUI environment does.
 //
+// A message costs the same however long the log is: a repeat is found against the last entry and
+// the length of its run (kept), and only the changed end of the markup is laid out again, once, when
+// the log is next drawn (CGUIExtendedText::replaceTailDeferred); a trimming lays out the whole text
+// at that time.
+//
 // Message types: 1 information, 2 warning, 3 danger (the game's ELogMsgType); other values get no
 // icon and white text.
 

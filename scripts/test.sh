@@ -8,9 +8,11 @@ top=$(pwd)
 scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 4)
-# Includes follow the layer order of layers.txt, and every product header compiles on its own.
+# Includes follow the layer order of layers.txt, every product header compiles on its own, and
+# every file a README names in backquotes exists.
 python3 scripts/check_layers.py
 python3 scripts/check_headers.py -j "$jobs"
+python3 scripts/check_readmes.py
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF
 cmake --build build-asan -j "$jobs"

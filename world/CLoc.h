@@ -122,7 +122,8 @@ public:
     // Saving compacts the creature list; the old file survives a failed save.
     void SaveToFile(const qvstring& path, bool ownFile);
     // Reads a location into a new or destroyed location. A file that is not a
-    // well-formed location throws qv::CFileException kind 5.
+    // well-formed location throws qv::CFileException kind 5 (kind 1: no such file or NPC
+    // script); a refused location is left destroyed.
     void LoadFromFile(const qvstring& directory, const qvstring& fileName, bool ownFile, bool keepNpcVariables,
                       bool nameFromWorld, bool handleNpcScriptErrors);
     // Lays the template "Data/Templates/" + name over this location: its terrain
@@ -373,7 +374,9 @@ public:
     // Owned; NPCs are CNpc objects.
     std::vector<CMonster*> m_Monsters;
     std::vector<TLocEffect> m_Effects;
-    // 0 free, 1 blocked, 2 start, 3 and up wave numbers.
+    // 0 free, 1 blocked, 2 start, 3 and up wave numbers. Written only by a search on a caller's
+    // grid: a search on the way template marks scratch storage of its own over the template, so that
+    // it costs the cells it reaches, not the whole map.
     qv::CMap<uint16_t> m_WayGrid;
     uint32_t m_WayGridMask = 0;
     // 0 free, 1 blocked, for m_WayTemplateMask.

@@ -5,6 +5,13 @@
 // and no game script runs.
 // The state changes are kept in m_State. Derived classes say where messages go and what the clock
 // reads.
+//
+// A tool that reads or writes locations and worlds installs such a context holding the game-data
+// tables in m_Info (items, monsters and materials for locations with items and creatures, objects
+// for path searches) and, for worlds, a CKestruneConfig after Reset() in m_pConfig (its "lang" picks
+// "Data/locations.<lang>.ini", which must exist) and optionally a CStringResource in m_pStrings.
+// CLoc::LoadFromFile / SaveToFile and CWorld::Load / Save then work from a working directory that
+// holds "Data/".
 
 #include "world/CGameContext.h"
 
