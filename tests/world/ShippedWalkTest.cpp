@@ -318,13 +318,14 @@ TEST_F(ShippedWalkTest, AnOvergrownEdgeCellTurnsTheHeroBack)
 
 // The balance of the shipped world for a new hero: for each place a hero first reaches, made by the
 // game's own generators from 100 seeds, a fresh hero of each starting item set (the defaults of
-// character creation: every skill at 1, Sidearms at 5) arrives where the world brings him and holds
-// his ground for five minutes of game time. The game's turn code runs second by second as the turn
-// cycle runs it: the hero's turn, then every creature's; whenever the hero may act he strikes a foe
-// beside him (CHero::Move into it), or shoots the nearest foe in reach when he holds a launcher with
-// ammunition (CLoc::ThrowItem), or waits. The table of the share of fights survived is printed, and
-// the places must keep their order: the Downs and the wood mildest, then the barrow, then the first
-// level of the Delve and the tower's ground floor, deeper levels harder.
+// character creation, with the combat skill that fits the set's weapon at 5) arrives where the world
+// brings him and holds his ground for five minutes of game time. The game's turn code runs second by
+// second as the turn cycle runs it: the hero's turn, then every creature's; whenever the hero may act
+// he strikes a foe beside him (CHero::Move into it), or shoots the nearest foe in reach when he holds
+// a launcher with ammunition (CLoc::ThrowItem), or waits. The table of the share of fights survived is
+// printed. Each set's hero must find the places in their order: the Downs and the wood mild, the
+// barrow, then the first level of the Delve and the tower's ground floor fair; over all sets the
+// wilderness is the mildest and deeper levels are harder.
 class ShippedBalanceTest : public ShippedWalkTest {
 protected:
     static constexpr int Seeds = 100;
@@ -340,7 +341,9 @@ protected:
         hero.DefaultAttr();
         hero.m_Skills[12].m_Level = 1;
         hero.m_Skills[14].m_Level = 1;
-        hero.m_Skills[1].m_Level = 5;
+        // The combat skill chosen at creation is the one the set's weapon wants: Sidearms for the
+        // shortsword, Launchers for the sling, Staves for the quarterstaff.
+        hero.m_Skills[s == 1 ? 1 : s == 2 ? 4 : 8].m_Level = 5;
         hero.Reset(0);
         const auto item = [&](const wchar_t* name, uint32_t count) {
             const uint16_t type = game.GetItemByName(name, L"");
@@ -586,12 +589,18 @@ TEST_F(ShippedBalanceTest, PlacesForANewHeroInOrderOfDanger)
         std::printf("%-28s %5d%% %5d%% %5d%% %5.0f%%\n", place.name.c_str(), place.survived[0], place.survived[1],
                     place.survived[2], 100.0 * share.back());
     }
-    EXPECT_GE(share[0], 0.8) << "the Cressel Downs";
-    EXPECT_GE(share[1], 0.8) << "Wyrlace Wood";
-    EXPECT_GE(share[2], 0.5) << "the barrow";
-    EXPECT_GE(share[3], 0.5) << "the Delve's first level";
+    // Every set's hero: the wilderness mild, the first dungeon levels fair, and the barrow, the
+    // place a new hero is sent to first, no deadlier than the Delve or the tower.
     const size_t tower = 3 + delveLevels;
-    EXPECT_GE(share[tower], 0.5) << "the tower's ground floor";
+    for (int s = 0; s < Sets; ++s) {
+        const auto survived = [&](size_t p) { return places[p].survived[s] / double(Seeds); };
+        EXPECT_GE(survived(0), 0.8) << "the Cressel Downs, set " << s + 1;
+        EXPECT_GE(survived(1), 0.8) << "Wyrlace Wood, set " << s + 1;
+        EXPECT_GE(survived(2), 0.5) << "the barrow, set " << s + 1;
+        EXPECT_GE(survived(3), 0.5) << "the Delve's first level, set " << s + 1;
+        EXPECT_GE(survived(tower), 0.5) << "the tower's ground floor, set " << s + 1;
+        EXPECT_GE(survived(2), std::max(survived(3), survived(tower))) << "the barrow before the Delve and the tower, set " << s + 1;
+    }
     EXPECT_LE(share[2], std::min(share[0], share[1])) << "the barrow after the wilderness";
     EXPECT_LE(std::max(share[3], share[tower]), share[2]) << "the Delve and the tower after the barrow";
     // Deeper down the shares fall to a few percent, where the seeds' noise is a point or two: a
