@@ -777,6 +777,11 @@ TEST_F(CCharacterCreationTest, EveryShippedScriptParses)
     EXPECT_NE(std::find_if(terms.m_Stock.begin(), terms.m_Stock.end(),
                            [eye](const TTradeItem& i) { return i.m_Type == eye && i.m_Period == 31; }),
               terms.m_Stock.end());
+    // The sling set's hero buys his stones again every day.
+    const unsigned short stones = m_game->GetItemByName(L"kamień do procy", L"");
+    EXPECT_NE(std::find_if(terms.m_Stock.begin(), terms.m_Stock.end(),
+                           [stones](const TTradeItem& i) { return i.m_Type == stones && i.m_Period == 1; }),
+              terms.m_Stock.end());
     EXPECT_EQ(std::wstring::npos, console.Text().find(L"arning"));
 }
 
