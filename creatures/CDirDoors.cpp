@@ -99,15 +99,9 @@ bool CDirSearch::IsTarget(const qv::CPoint& cell, unsigned short&)
 
 void CDirSearch::PerformAction()
 {
-    CDirectionPDT8::PerformAction();
-    CLoc& loc = *m_pLoc;
-    CHero* hero = m_pHero;
-    const uint16_t x = m_TargetX, y = m_TargetY;
-    const bool target = m_TargetCount != 0;
     // The search closes before its work: the time it passes may end the game or the location.
-    Close();
-    CGameContext* game = GameContext();
-    if (!target || !hero || !game)
+    const auto [loc, hero, x, y, game] = CloseBeforeWork();
+    if (!game)
         return;
     const uint32_t found = DOOR_TRAPPED | DOOR_EXAMINED;
     if ((loc.m_SpecialMap.At(x, y).m_Param & found) == found) {
@@ -173,16 +167,10 @@ bool CDirSetTrap::IsTarget(const qv::CPoint& cell, unsigned short&)
 
 void CDirSetTrap::PerformAction()
 {
-    CDirectionPDT8::PerformAction();
-    CLoc& loc = *m_pLoc;
-    CHero* hero = m_pHero;
-    const uint16_t x = m_TargetX, y = m_TargetY;
-    const bool target = m_TargetCount != 0;
     // Closed before anything else happens: the window, the blast and the end of the turn all run
     // without this command.
-    Close();
-    CGameContext* game = GameContext();
-    if (!target || !hero || !game)
+    const auto [loc, hero, x, y, game] = CloseBeforeWork();
+    if (!game)
         return;
     if ((loc.m_SpecialMap.At(x, y).m_Param & DOOR_TRAPPED) != 0) {
         loc.TriggerTrap(x, y, true);

@@ -40,14 +40,8 @@ bool CDirKick::IsTarget(const qv::CPoint& cell, unsigned short&)
 
 void CDirKick::PerformAction()
 {
-    CDirectionPDT8::PerformAction();
-    CLoc& loc = *m_pLoc;
-    CHero* hero = m_pHero;
-    const uint16_t x = m_TargetX, y = m_TargetY;
-    const bool target = m_TargetCount != 0;
-    Close();
-    CGameContext* game = GameContext();
-    if (!target || !hero || !game)
+    const auto [loc, hero, x, y, game] = CloseBeforeWork();
+    if (!game)
         return;
 
     const uint16_t occupant = loc.m_MonsterMap.At(x, y);

@@ -161,6 +161,18 @@ void CDirectionPDT8::PerformAction()
         m_TargetCount = 0;
 }
 
+CDirectionPDT8::SKept CDirectionPDT8::CloseBeforeWork()
+{
+    CDirectionPDT8::PerformAction();
+    SKept kept{*m_pLoc, m_pHero, m_TargetX, m_TargetY, nullptr};
+    const bool target = m_TargetCount != 0;
+    Close();
+    CGameContext* game = GameContext();
+    if (target && kept.hero)
+        kept.game = game;
+    return kept;
+}
+
 void CDirectionAim::DisplayPrompt()
 {
     if (CGameContext* game = GameContext())

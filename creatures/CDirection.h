@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+class CGameContext;
 class CLoc;
 class CHero;
 
@@ -104,6 +105,18 @@ public:
     // Whether the cell (inside the map) is a target; the talk and swap commands write the creature
     // index standing there (0xFFFE for none) into creature.
     virtual bool IsTarget(const qv::CPoint& cell, unsigned short& creature) = 0;
+
+protected:
+    // What a command that closes before its work keeps of itself.
+    struct SKept {
+        CLoc& loc;
+        CHero* hero;
+        uint16_t x, y; // the target cell
+        CGameContext* game; // null when there is nothing to do: no target, no hero or no game
+    };
+    // The neighbour step (PerformAction of this class), then Close, for work that runs without the
+    // command: the close destroys it, so the caller touches no member afterwards.
+    SKept CloseBeforeWork();
 };
 
 // A cell of the map view picked with the left mouse button.

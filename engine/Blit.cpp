@@ -1,13 +1,10 @@
 #include "engine/Blit.h"
 
 #include "engine/IImage.h"
+#include "engine/pixel24To1555.h"
 #include "engine/pixelAccess.h"
 
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace eng {
 
@@ -88,35 +85,6 @@ inline u64 packed1555(u64 rgb)
     return 0x8000u | (rgb & 0xF8u) << 7 | (rgb & 0xF800u) >> 6 | (rgb & 0xF80000u) >> 19;
 }
 
-#if defined(__x86_64__)
-// Eight pixels a step: their 24 bytes in two overlapping loads (pixels 0-4 and 3-7), each channel
-// gathered into the low bytes of eight 16-bit lanes, then shifted into place. Returns the pixels done.
-__attribute__((target("ssse3"))) u32 rowTo1555Ssse3(const u8* s, u8* d, u32 width)
-{
-    constexpr char z = -128; // a shuffle index that gives 0
-    const __m128i redA = _mm_setr_epi8(0, z, 3, z, 6, z, 9, z, 12, z, z, z, z, z, z, z);
-    const __m128i redB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 7, z, 10, z, 13, z);
-    const __m128i greenA = _mm_setr_epi8(1, z, 4, z, 7, z, 10, z, 13, z, z, z, z, z, z, z);
-    const __m128i greenB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 8, z, 11, z, 14, z);
-    const __m128i blueA = _mm_setr_epi8(2, z, 5, z, 8, z, 11, z, 14, z, z, z, z, z, z, z);
-    const __m128i blueB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 9, z, 12, z, 15, z);
-    const __m128i top5 = _mm_set1_epi16(0xF8), alpha = _mm_set1_epi16(static_cast<short>(0x8000));
-    u32 x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3 + 8));
-        const __m128i r = _mm_or_si128(_mm_shuffle_epi8(a, redA), _mm_shuffle_epi8(b, redB));
-        const __m128i g = _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
-        const __m128i bl = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
-        const __m128i out = _mm_or_si128(
-            _mm_or_si128(alpha, _mm_slli_epi16(_mm_and_si128(r, top5), 7)),
-            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, top5), 2), _mm_srli_epi16(bl, 3)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
-    }
-    return x;
-}
-#endif
-
 void executeBlit_TextureCopy_24_to_16(const SBlitJob* job)
 {
 #if defined(__x86_64__)
@@ -126,7 +94,7 @@ void executeBlit_TextureCopy_24_to_16(const SBlitJob* job)
         u32 x = 0;
 #if defined(__x86_64__)
         if (haveSsse3)
-            x = rowTo1555Ssse3(s, d, job->width);
+            x = static_cast<u32>(pixel::to1555Ssse3<0>(s, d, job->width)); // red first
 #endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         // Four pixels a step: their twelve bytes in two loads, the four results in one store.

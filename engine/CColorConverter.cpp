@@ -1,6 +1,7 @@
 #include "engine/CColorConverter.h"
 
 #include "engine/SColor.h"
+#include "engine/pixel24To1555.h"
 #include "engine/pixelAccess.h"
 
 #include <cstring>
@@ -160,36 +161,6 @@ void swapRedBlue24(const u8* in, u8* out, size_t pixels)
         out[x * 3 + 2] = b;
     }
 }
-
-#if defined(__x86_64__)
-// Eight blue, green, red pixels a step into A1R5G5B5: their 24 bytes in two overlapping loads
-// (pixels 0-4 and 3-7), each channel gathered into the low bytes of eight 16-bit lanes, then shifted
-// into place. Returns the pixels done.
-__attribute__((target("ssse3"))) size_t bgrTo1555Ssse3(const u8* s, u8* d, size_t pixels)
-{
-    constexpr char z = -128; // a shuffle index that gives 0
-    const __m128i blueA = _mm_setr_epi8(0, z, 3, z, 6, z, 9, z, 12, z, z, z, z, z, z, z);
-    const __m128i blueB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 7, z, 10, z, 13, z);
-    const __m128i greenA = _mm_setr_epi8(1, z, 4, z, 7, z, 10, z, 13, z, z, z, z, z, z, z);
-    const __m128i greenB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 8, z, 11, z, 14, z);
-    const __m128i redA = _mm_setr_epi8(2, z, 5, z, 8, z, 11, z, 14, z, z, z, z, z, z, z);
-    const __m128i redB = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 9, z, 12, z, 15, z);
-    const __m128i top5 = _mm_set1_epi16(0xF8), alpha = _mm_set1_epi16(static_cast<short>(0x8000));
-    size_t x = 0;
-    for (; x + 8 <= pixels; x += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3 + 8));
-        const __m128i r = _mm_or_si128(_mm_shuffle_epi8(a, redA), _mm_shuffle_epi8(b, redB));
-        const __m128i g = _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
-        const __m128i bl = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
-        const __m128i out = _mm_or_si128(
-            _mm_or_si128(alpha, _mm_slli_epi16(_mm_and_si128(r, top5), 7)),
-            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, top5), 2), _mm_srli_epi16(bl, 3)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
-    }
-    return x;
-}
-#endif
 
 // Copies height rows of rowBytes each, skipping linepad bytes after every source row.
 inline void copyRows(const u8* in, u8* out, size_t rowBytes, s32 height, s32 linepad, bool flip)
@@ -456,7 +427,7 @@ void CColorConverter::convert_B8G8R8toA1R5G5B5(const void* sP, s32 sN, void* dP)
 #if defined(__x86_64__)
     static const bool haveSsse3 = __builtin_cpu_supports("ssse3");
     if (haveSsse3)
-        x = bgrTo1555Ssse3(s, d, static_cast<size_t>(sN));
+        x = pixel::to1555Ssse3<2>(s, d, static_cast<size_t>(sN)); // red last
 #endif
     for (; x < static_cast<size_t>(sN); ++x)
         store16(d + x * 2, R8G8B8toA1R5G5B5(s[x * 3 + 2], s[x * 3 + 1], s[x * 3]));

@@ -2,6 +2,7 @@
 
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
+#include "engine/gui/CGUISkin.h"
 #include "engine/gui/IGUIFont.h"
 
 namespace eng {
@@ -111,24 +112,7 @@ void CGUIKestruneSkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<s3
 void CGUIKestruneSkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, bool fillBackGround,
                                         const core::rect<s32>& r, const core::rect<s32>* clip)
 {
-    if (!m_pDriver)
-        return;
-    const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
-    if (flat) {
-        if (fillBackGround)
-            fill(r, bgcolor, clip);
-        fill(core::rect<s32>(x1, y1, x2, y1 + 1), m_table.colors[EGDC_3D_SHADOW], clip);
-        fill(core::rect<s32>(x1, y1, x1 + 1, y2), m_table.colors[EGDC_3D_SHADOW], clip);
-        fill(core::rect<s32>(x2 - 1, y1, x2, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
-        fill(core::rect<s32>(x1, y2 - 1, x2, y2), m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
-        return;
-    }
-    if (fillBackGround)
-        fill(r, m_table.colors[EGDC_3D_HIGH_LIGHT], clip);
-    fill(core::rect<s32>(x1, y1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), m_table.colors[EGDC_3D_LIGHT], clip);
-    fill(core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), m_table.colors[EGDC_3D_DARK_SHADOW], clip);
-    fill(core::rect<s32>(x1 + 2, y1 + 2, x2 - 2, y2 - 2), bgcolor, clip);
+    CGUISkin::drawSunkenPane(m_pDriver, m_table, bgcolor, flat, fillBackGround, r, clip);
 }
 
 video::SColor CGUIKestruneSkin::darkTitleColor(video::SColor c)

@@ -5,14 +5,12 @@
 #include "engine/ITexture.h"
 #include "engine/IVideoDriver.h"
 #include "engine/gui/EGUIEventTypes.h"
-#include "engine/gui/GUIIcons.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIEditBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUIImage.h"
 #include "engine/gui/IGUIScrollBar.h"
-#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/gui/SColorHSL.h"
 
@@ -47,15 +45,6 @@ const STemplate Template[] = {
     {L"S:", L"0", L"%", 180, 230, 0, 100},
     {L"L:", L"0", L"%", 180, 255, 0, 100},
 };
-
-core::rect<s32> Centred(IGUIElement* parent)
-{
-    const s32 w = parent ? parent->getAbsolutePosition().getWidth() : 0;
-    const s32 h = parent ? parent->getAbsolutePosition().getHeight() : 0;
-    const s32 left = (w - DialogWidth) / 2;
-    const s32 top = (h - DialogHeight) / 2;
-    return core::rect<s32>(left, top, left + DialogWidth, top + DialogHeight);
-}
 
 u32 LowByte(f32 value)
 {
@@ -128,22 +117,12 @@ video::ITexture* CGUIColorSelectDialog::buildColorRing(video::IVideoDriver* driv
 
 CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment,
                                              IGUIElement* parent, s32 id, bool modal)
-    : IGUIColorSelectDialog(environment, parent, id, Centred(parent))
+    : IGUIColorSelectDialog(environment, parent, id, centredDialogRect(parent, DialogWidth, DialogHeight))
 {
     m_modal = modal;
     setText(title);
 
-    IGUISkin* skin = environment->getSkin();
-    const s32 b = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
-    const s32 w = DialogWidth;
-    m_pCloseButton = environment->addButton(core::rect<s32>(w - 4 - b, 3, w - 4, b + 3), this, -1,
-                                            GUI_ICON_WINDOW_CLOSE);
-    m_pCloseButton->setOverrideFont(environment->getBuiltInFont());
-    m_pCloseButton->grab();
-    m_pOKButton = environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1, L"OK");
-    m_pOKButton->grab();
-    m_pCancelButton = environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1, L"Cancel");
-    m_pCancelButton->grab();
+    addDialogButtons(environment, this, DialogWidth, m_pCloseButton, m_pOKButton, m_pCancelButton);
 
     video::IVideoDriver* driver = environment->getVideoDriver();
     if (driver) {

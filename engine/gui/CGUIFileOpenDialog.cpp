@@ -9,7 +9,6 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUIListBox.h"
-#include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
 
 namespace eng {
@@ -19,15 +18,6 @@ namespace {
 
 constexpr s32 DialogWidth = 350;
 constexpr s32 DialogHeight = 250;
-
-core::rect<s32> Centred(IGUIElement* parent)
-{
-    const s32 w = parent ? parent->getAbsolutePosition().getWidth() : 0;
-    const s32 h = parent ? parent->getAbsolutePosition().getHeight() : 0;
-    const s32 left = (w - DialogWidth) / 2;
-    const s32 top = (h - DialogHeight) / 2;
-    return core::rect<s32>(left, top, left + DialogWidth, top + DialogHeight);
-}
 
 } // namespace
 
@@ -42,22 +32,13 @@ core::string<wchar_t> WidenFileName(const core::string<char>& name)
 CGUIFileOpenDialog::CGUIFileOpenDialog(io::IFileSystem* fileSystem, const wchar_t* title,
                                        IGUIEnvironment* environment, IGUIElement* parent, s32 id, bool modal,
                                        const char* startDirectory)
-    : IGUIFileOpenDialog(environment, parent, id, Centred(parent))
+    : IGUIFileOpenDialog(environment, parent, id, centredDialogRect(parent, DialogWidth, DialogHeight))
 {
     m_modal = modal;
     setText(title);
 
-    IGUISkin* skin = environment->getSkin();
-    const s32 b = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
+    addDialogButtons(environment, this, DialogWidth, m_pCloseButton, m_pOKButton, m_pCancelButton);
     const s32 w = DialogWidth;
-    m_pCloseButton = environment->addButton(core::rect<s32>(w - 4 - b, 3, w - 4, b + 3), this, -1,
-                                            GUI_ICON_WINDOW_CLOSE);
-    m_pCloseButton->setOverrideFont(environment->getBuiltInFont());
-    m_pCloseButton->grab();
-    m_pOKButton = environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1, L"OK");
-    m_pOKButton->grab();
-    m_pCancelButton = environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1, L"Cancel");
-    m_pCancelButton->grab();
     m_pFileBox = environment->addListBox(core::rect<s32>(10, 55, w - 90, 230), this, -1, true);
     m_pFileBox->grab();
     m_pDirectoryText =

@@ -184,24 +184,31 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<s32>& r, c
 void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fillBackGround,
                                 const core::rect<s32>& r, const core::rect<s32>* clip)
 {
-    if (!m_pDriver)
+    drawSunkenPane(m_pDriver, m_table, bgcolor, flat, fillBackGround, r, clip);
+}
+
+void CGUISkin::drawSunkenPane(video::IVideoDriver* driver, const SGUISkinTable& table, SColor bgcolor, bool flat,
+                              bool fillBackGround, const core::rect<s32>& r, const core::rect<s32>* clip)
+{
+    if (!driver)
         return;
+    const auto paint = [&](SColor color, const core::rect<s32>& part) { driver->draw2DRectangle(color, part, clip); };
     const s32 x1 = r.upperLeft.x, y1 = r.upperLeft.y, x2 = r.lowerRight.x, y2 = r.lowerRight.y;
     if (flat) {
         if (fillBackGround)
-            fill(bgcolor, r, clip);
-        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2, y1 + 1), clip);
-        fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x1 + 1, y2), clip);
-        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x2 - 1, y1, x2, y2), clip);
-        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y2 - 1, x2, y2), clip);
+            paint(bgcolor, r);
+        paint(table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2, y1 + 1));
+        paint(table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x1 + 1, y2));
+        paint(table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x2 - 1, y1, x2, y2));
+        paint(table.colors[EGDC_3D_HIGH_LIGHT], core::rect<s32>(x1, y2 - 1, x2, y2));
         return;
     }
     if (fillBackGround)
-        fill(m_table.colors[EGDC_3D_HIGH_LIGHT], r, clip);
-    fill(m_table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1), clip);
-    fill(m_table.colors[EGDC_3D_LIGHT], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1), clip);
-    fill(m_table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2), clip);
-    fill(bgcolor, core::rect<s32>(x1 + 2, y1 + 2, x2 - 2, y2 - 2), clip);
+        paint(table.colors[EGDC_3D_HIGH_LIGHT], r);
+    paint(table.colors[EGDC_3D_SHADOW], core::rect<s32>(x1, y1, x2 - 1, y2 - 1));
+    paint(table.colors[EGDC_3D_LIGHT], core::rect<s32>(x1 + 1, y1 + 1, x2 - 1, y2 - 1));
+    paint(table.colors[EGDC_3D_DARK_SHADOW], core::rect<s32>(x1 + 1, y1 + 1, x2 - 2, y2 - 2));
+    paint(bgcolor, core::rect<s32>(x1 + 2, y1 + 2, x2 - 2, y2 - 2));
 }
 
 // The outer frame shared by window bodies and menu panes.

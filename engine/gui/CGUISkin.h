@@ -53,6 +53,14 @@ public:
     static video::SColor light20(video::SColor c);
     static video::SColor dark80(video::SColor c);
 
+    // The sunken pane of the standard look in the colours of table, which the game's own skin draws
+    // as well. Flat: bgcolor over the rectangle when fillBackGround, and a one-pixel frame of shadow
+    // at the top and left and high light at the right and bottom. Otherwise: high light over the
+    // rectangle when fillBackGround, then edges of shadow, light and dark shadow around bgcolor,
+    // two pixels in. Draws nothing without a driver.
+    static void drawSunkenPane(video::IVideoDriver* driver, const SGUISkinTable& table, video::SColor bgcolor,
+                               bool flat, bool fillBackGround, const core::rect<s32>& r, const core::rect<s32>* clip);
+
 private:
     void fill(video::SColor color, const core::rect<s32>& r, const core::rect<s32>* clip);
     void gradient(const core::rect<s32>& r, video::SColor ul, video::SColor ur, video::SColor ll, video::SColor lr,

@@ -1,6 +1,8 @@
 #include "engine/gui/DialogFrame.h"
 
 #include "engine/SEvent.h"
+#include "engine/gui/GUIIcons.h"
+#include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
@@ -8,6 +10,30 @@
 
 namespace eng {
 namespace gui {
+
+core::rect<s32> centredDialogRect(IGUIElement* parent, s32 width, s32 height)
+{
+    const s32 w = parent ? parent->getAbsolutePosition().getWidth() : 0;
+    const s32 h = parent ? parent->getAbsolutePosition().getHeight() : 0;
+    const s32 left = (w - width) / 2;
+    const s32 top = (h - height) / 2;
+    return core::rect<s32>(left, top, left + width, top + height);
+}
+
+void addDialogButtons(IGUIEnvironment* environment, IGUIElement* dialog, s32 width, IGUIButton*& close,
+                      IGUIButton*& ok, IGUIButton*& cancel)
+{
+    IGUISkin* skin = environment->getSkin();
+    const s32 b = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
+    const s32 w = width;
+    close = environment->addButton(core::rect<s32>(w - 4 - b, 3, w - 4, b + 3), dialog, -1, GUI_ICON_WINDOW_CLOSE);
+    close->setOverrideFont(environment->getBuiltInFont());
+    close->grab();
+    ok = environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), dialog, -1, L"OK");
+    ok->grab();
+    cancel = environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), dialog, -1, L"Cancel");
+    cancel->grab();
+}
 
 void drawDialogFrame(IGUIEnvironment* environment, IGUIElement* dialog, const wchar_t* caption,
                      const core::rect<s32>& absolute, const core::rect<s32>& clip)
