@@ -1,7 +1,6 @@
 // The GUI core on a real device: an X11 window with the OpenGL driver, input made with the
 // XTest extension and pixels read back from the frame buffer.
 
-#include "engine/CreateDevice.h"
 #include "engine/IEngineDevice.h"
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
@@ -16,14 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/GuiScreenFixture.h"
 #include "common/GuiTestSupport.h"
-#include "common/XTestDisplay.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,83 +32,27 @@ using video::SColor;
 
 const char* const Caption = "Kestrune GUI core test";
 
-SColor Over(SColor c, SColor under)
-{
-    const u32 a = c.getAlpha();
-    auto ch = [&](u32 top, u32 bottom) { return (top * a + bottom * (255 - a)) / 255; };
-    return SColor(255, ch(c.getRed(), under.getRed()), ch(c.getGreen(), under.getGreen()),
-                  ch(c.getBlue(), under.getBlue()));
-}
-
-int Distance(SColor a, SColor b)
-{
-    return std::max({std::abs(static_cast<int>(a.getRed()) - static_cast<int>(b.getRed())),
-                     std::abs(static_cast<int>(a.getGreen()) - static_cast<int>(b.getGreen())),
-                     std::abs(static_cast<int>(a.getBlue()) - static_cast<int>(b.getBlue()))});
-}
-
 bool Dark(SColor c)
 {
     return c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60;
 }
 
-class CoreWidgetsScreenTest : public ::testing::Test {
+class CoreWidgetsScreenTest : public ktest::CGuiScreenFixture {
 protected:
+    CoreWidgetsScreenTest() : CGuiScreenFixture(Caption, &m_game) {}
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        gui::registerGUIEnvironmentLink();
-        SEngineCreationParameters parameters;
-        parameters.DriverType = video::DT_OPENGL;
-        parameters.WindowSize = core::dimension2d<u32>(800, 600);
-        parameters.Bits = 32;
-        parameters.EventReceiver = &m_game;
-        m_device = createDeviceEx(parameters);
-        ASSERT_NE(nullptr, m_device);
+        CGuiScreenFixture::SetUp();
         s_device = m_device;
         s_self = this;
-        m_device->setWindowCaption(L"Kestrune GUI core test");
-        m_device->run();
-        m_driver = m_device->getVideoDriver();
-        m_env = m_device->getGUIEnvironment();
-        ASSERT_NE(nullptr, m_env);
-        m_skin = m_env->getSkin();
-        ASSERT_TRUE(m_client.hasXTest());
-        m_window = m_client.findWindow(Caption);
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
     }
     void TearDown() override
     {
         s_device = nullptr;
         s_self = nullptr;
-        if (m_device)
-            m_device->drop();
+        CGuiScreenFixture::TearDown();
     }
 
-    bool pumpUntil(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 200; ++i) {
-            m_device->run();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void drain()
-    {
-        for (int i = 0; i < 5; ++i) {
-            m_device->run();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    void pointAt(vector2d<s32> p)
-    {
-        m_client.movePointer(m_originX + p.x, m_originY + p.y);
-        drain();
-    }
     void clickAt(vector2d<s32> p)
     {
         pointAt(p);
@@ -126,21 +65,6 @@ protected:
     {
         const rect<s32>& r = e->getAbsolutePosition();
         return vector2d<s32>((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
-    }
-
-    // Draws the GUI on black, saves the frame under screenshots/ in the build tree, returns it.
-    video::IImage* frame(const char* name)
-    {
-        m_driver->beginScene(true, SColor(0xFF000000));
-        m_env->drawAll();
-        m_driver->endScene();
-        video::IImage* shot = m_driver->createScreenShot();
-        if (shot) {
-            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
-            mkdir(dir.c_str(), 0755);
-            m_driver->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
-        }
-        return shot;
     }
 
     // The nested main loop lent to the environment: pumps the device and draws until ended.
@@ -170,13 +94,6 @@ protected:
     static CoreWidgetsScreenTest* s_self;
 
     ktest::CGameReceiver m_game;
-    ktest::CXClient m_client;
-    IEngineDevice* m_device = nullptr;
-    video::IVideoDriver* m_driver = nullptr;
-    gui::IGUIEnvironment* m_env = nullptr;
-    gui::IGUISkin* m_skin = nullptr;
-    Window m_window = 0;
-    int m_originX = 0, m_originY = 0;
     int m_breaks = 0;
     int m_depth = 0;
     std::function<void()> m_inLoop;
@@ -204,7 +121,7 @@ TEST_F(CoreWidgetsScreenTest, WindowWithTextButtonAndCheckBoxPixels)
     (void)label;
     (void)button;
     (void)check;
-    video::IImage* shot = frame("core_window");
+    video::IImage* shot = frame("core_window", false);
     ASSERT_NE(nullptr, shot);
 
     const SColor black(0xFF000000);
@@ -290,7 +207,7 @@ TEST_F(CoreWidgetsScreenTest, ModalMessageBoxRunsNestedLoopOnRealKeys)
     m_env->setModalMaintainers(&RunLoop, &EndLoop);
     SColor under;
     m_inLoop = [&] {
-        video::IImage* shot = frame("core_message_box");
+        video::IImage* shot = frame("core_message_box", false);
         ASSERT_NE(nullptr, shot);
         under = shot->getPixel(20, 20);
         shot->drop();

@@ -5,7 +5,6 @@
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUITTFont.h"
 
-#include "engine/CreateDevice.h"
 #include "engine/IEventReceiver.h"
 #include "engine/IImage.h"
 #include "engine/IVideoDriver.h"
@@ -17,16 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/XTestDisplay.h"
+#include "common/GuiScreenFixture.h"
 #include "common/InputWidgetSupport.h"
 #include "common/TTFontTestSupport.h"
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -59,78 +53,22 @@ public:
     std::vector<const gui::IGUIElement*> callers;
 };
 
-// c blended over the opaque colour under it by c's alpha.
-SColor Over(SColor c, SColor under)
-{
-    const u32 a = c.getAlpha();
-    auto ch = [&](u32 top, u32 bottom) { return (top * a + bottom * (255 - a)) / 255; };
-    return SColor(255, ch(c.getRed(), under.getRed()), ch(c.getGreen(), under.getGreen()),
-                  ch(c.getBlue(), under.getBlue()));
-}
-
-int Distance(SColor a, SColor b)
-{
-    return std::max({std::abs(static_cast<int>(a.getRed()) - static_cast<int>(b.getRed())),
-                     std::abs(static_cast<int>(a.getGreen()) - static_cast<int>(b.getGreen())),
-                     std::abs(static_cast<int>(a.getBlue()) - static_cast<int>(b.getBlue()))});
-}
-
-class InputWidgetsScreenTest : public ::testing::Test {
+class InputWidgetsScreenTest : public ktest::CGuiScreenFixture {
 protected:
+    InputWidgetsScreenTest() : CGuiScreenFixture(Caption, &m_game) {}
     void SetUp() override
     {
-        std::string reason;
-        ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
-        gui::registerGUIEnvironmentLink();
-        SEngineCreationParameters parameters;
-        parameters.DriverType = video::DT_OPENGL;
-        parameters.WindowSize = core::dimension2d<u32>(800, 600);
-        parameters.Bits = 32;
-        parameters.EventReceiver = &m_game;
-        m_device = createDeviceEx(parameters);
-        ASSERT_NE(nullptr, m_device);
-        m_device->setWindowCaption(L"Kestrune input widgets test");
-        m_device->run();
-        m_driver = m_device->getVideoDriver();
-        m_env = m_device->getGUIEnvironment();
-        ASSERT_NE(nullptr, m_env);
-        m_skin = m_env->getSkin();
+        CGuiScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(nullptr, m_skin);
-        m_window = m_client.findWindow(Caption);
-        ASSERT_NE(0u, m_window);
-        m_client.windowOrigin(m_window, m_originX, m_originY);
-        ASSERT_TRUE(m_client.hasXTest());
     }
     void TearDown() override
     {
         gui::CGUITTFont::Init(nullptr, nullptr);
-        if (m_device)
-            m_device->drop();
+        CGuiScreenFixture::TearDown();
     }
 
-    bool pumpUntil(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 200; ++i) {
-            m_device->run();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void drain()
-    {
-        for (int i = 0; i < 5; ++i) {
-            m_device->run();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    // Pointer to window coordinates; the pointer's arrival is pumped through.
-    void pointAt(s32 x, s32 y)
-    {
-        m_client.movePointer(m_originX + x, m_originY + y);
-        drain();
-    }
     void press(bool down)
     {
         m_client.button(1, down);
@@ -142,32 +80,9 @@ protected:
         drain();
     }
 
-    // Draws the whole GUI on black, saves the frame as a BMP in the build tree and returns it.
-    video::IImage* frame(const char* name, bool pump = true)
-    {
-        if (pump)
-            m_device->run();
-        m_driver->beginScene(true, SColor(0xFF000000));
-        m_env->drawAll();
-        m_driver->endScene();
-        video::IImage* shot = m_driver->createScreenShot();
-        if (shot) {
-            const std::string dir = std::string(KESTRUNE_BUILD_DIR) + "/screenshots";
-            mkdir(dir.c_str(), 0755);
-            m_driver->writeImageToFile(shot, (dir + "/" + name + ".bmp").c_str());
-        }
-        return shot;
-    }
     SColor color(gui::EGUI_DEFAULT_COLOR which) const { return m_skin->getColor(which); }
 
     CGameSide m_game;
-    ktest::CXClient m_client;
-    IEngineDevice* m_device = nullptr;
-    video::IVideoDriver* m_driver = nullptr;
-    gui::IGUIEnvironment* m_env = nullptr;
-    gui::IGUISkin* m_skin = nullptr;
-    Window m_window = 0;
-    int m_originX = 0, m_originY = 0;
 };
 
 TEST_F(InputWidgetsScreenTest, EditBoxTakesRealClicksAndKeys)
