@@ -37,6 +37,57 @@ std::unique_ptr<CScriptBase> Parsed(const std::wstring& text)
     return s;
 }
 
+// A change to the lists of a script between two runs of F, and what F prints after it.
+struct TChange {
+    const char* what;
+    void (*change)(CScriptBase&);
+    const wchar_t* out;
+};
+
+void InsertNamelessFirst(CScriptBase& s)
+{
+    s.GetResults().m_Variables.insert(s.GetResults().m_Variables.begin(), CVariable());
+}
+
+// A "B" of 40 before the script's own "b".
+void InsertSameNameFirst(CScriptBase& s)
+{
+    s.GetResults().m_Variables.insert(s.GetResults().m_Variables.begin(), CVariable(L"B", 40, CVariable::VT_64));
+}
+
+void RestoreWithoutFirstTwo(CScriptBase& s)
+{
+    std::vector<CVariable> vars;
+    s.BackupVariables(vars);
+    vars.erase(vars.begin(), vars.begin() + 2);
+    s.RestoreVariables(vars);
+}
+
+// Makes each change in turn and runs F after it.
+void RunAfterEach(CScriptBase& s, const std::vector<TChange>& rows)
+{
+    for (const TChange& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change(s);
+        EXPECT_EQ(Call(s, L"F"), r.out);
+    }
+}
+
+// Leaves only the variable "a": the command of F on line 4 that reads "b" must report it unknown
+// instead of using a stale slot.
+void RemoveBAndExpectUnknown(CScriptBase& s)
+{
+    s.RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
+    ktest::CaptureOut out;
+    try {
+        s.ExecuteUserFunction(L"F", false, L"", true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CScriptException& e) {
+        EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
+        EXPECT_EQ(e.GetScriptLine(), 4u);
+    }
+}
+
 TEST(ScriptLookupCacheTest, LocalsShadowScriptVariablesWhenTheyAppear)
 {
     // The same incr and print run first on the script variable, then on a named
@@ -73,44 +124,14 @@ TEST(ScriptLookupCacheTest, ChangedVariableListsBetweenRuns)
     auto s = Parsed(L"var a = 1\nvar b = 5\nfunction F() {\nincr b\nprint b\nprint \",\"\n}");
     s->InitExecution();
     EXPECT_EQ(Call(*s, L"F"), L"6,");
-    struct {
-        const char* what;
-        void (*change)(CScriptBase&);
-        const wchar_t* out;
-    } rows[] = {
-        {"a variable inserted before through the parse results",
-         [](CScriptBase& t) { t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable()); },
-         L"7,"},
-        {"a variable of the same name inserted first",
-         [](CScriptBase& t) {
-             t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable(L"B", 40, CVariable::VT_64));
-         },
-         L"41,"},
-        {"the list restored without the first entries",
-         [](CScriptBase& t) {
-             std::vector<CVariable> vars;
-             t.BackupVariables(vars);
-             vars.erase(vars.begin(), vars.begin() + 2);
-             t.RestoreVariables(vars);
-         },
-         L"8,"},
+    RunAfterEach(*s, {
+        {"a variable inserted before through the parse results", InsertNamelessFirst, L"7,"},
+        {"a variable of the same name inserted first", InsertSameNameFirst, L"41,"},
+        {"the list restored without the first entries", RestoreWithoutFirstTwo, L"8,"},
         {"a variable appended", [](CScriptBase& t) { t.AddGlobalVariable(L"c", 3); }, L"9,"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
-        r.change(*s);
-        EXPECT_EQ(Call(*s, L"F"), r.out);
-    }
-    // The variable removed: the command reports it unknown instead of using a stale slot.
-    s->RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
-    ktest::CaptureOut out;
-    try {
-        s->ExecuteUserFunction(L"F", false, L"", true, true);
-        ADD_FAILURE() << "no error";
-    } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
-        EXPECT_EQ(e.GetScriptLine(), 4u);
-    }
+    });
+    // The variable removed: the command reports it unknown.
+    RemoveBAndExpectUnknown(*s);
 }
 
 TEST(ScriptLookupCacheTest, ConditionsReadWhatTheirNamesGiveNow)
@@ -123,29 +144,12 @@ TEST(ScriptLookupCacheTest, ConditionsReadWhatTheirNamesGiveNow)
     s->InitExecution();
     EXPECT_EQ(Call(*s, L"F"), L"out,");
     static unsigned long long outside = 50;
-    struct {
-        const char* what;
-        void (*change)(CScriptBase&);
-        const wchar_t* out;
-    } rows[] = {
-        {"a variable inserted before",
-         [](CScriptBase& t) { t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable()); },
-         L"out,"},
-        {"a variable of the same name inserted first",
-         [](CScriptBase& t) {
-             t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(), CVariable(L"B", 40, CVariable::VT_64));
-         },
-         L"in,"},
+    RunAfterEach(*s, {
+        {"a variable inserted before", InsertNamelessFirst, L"out,"},
+        {"a variable of the same name inserted first", InsertSameNameFirst, L"in,"},
         {"a named argument of the same name", [](CScriptBase& t) { t.PushUserArg(L"b", 3); }, L"out,"},
         {"the argument gone again", [](CScriptBase&) {}, L"in,"},
-        {"the list restored without the first entries",
-         [](CScriptBase& t) {
-             std::vector<CVariable> vars;
-             t.BackupVariables(vars);
-             vars.erase(vars.begin(), vars.begin() + 2);
-             t.RestoreVariables(vars);
-         },
-         L"out,"},
+        {"the list restored without the first entries", RestoreWithoutFirstTwo, L"out,"},
         {"a bound variable of the same name first",
          [](CScriptBase& t) {
              t.GetResults().m_Variables.insert(t.GetResults().m_Variables.begin(),
@@ -153,22 +157,9 @@ TEST(ScriptLookupCacheTest, ConditionsReadWhatTheirNamesGiveNow)
          },
          L"out,"},
         {"the bound value changed outside", [](CScriptBase&) { outside = 10; }, L"in,"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
-        r.change(*s);
-        EXPECT_EQ(Call(*s, L"F"), r.out);
-    }
+    });
     // The variable removed: the condition reports it unknown.
-    s->RestoreVariables({CVariable(L"a", 1, CVariable::VT_64)});
-    ktest::CaptureOut out;
-    try {
-        s->ExecuteUserFunction(L"F", false, L"", true, true);
-        ADD_FAILURE() << "no error";
-    } catch (const CScriptException& e) {
-        EXPECT_EQ(e.GetCode(), SE_VARIABLE_UNKNOWN);
-        EXPECT_EQ(e.GetScriptLine(), 4u);
-    }
+    RemoveBAndExpectUnknown(*s);
 }
 
 TEST(ScriptLookupCacheTest, CompiledConditionsGiveWhatTheGeneralEvaluationGives)
