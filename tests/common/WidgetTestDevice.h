@@ -114,6 +114,23 @@ inline eng::gui::IGUIElement* FindKind(eng::gui::IGUIElement* element, eng::gui:
     return nullptr;
 }
 
+// Stands between the root and a widget (as its parent, at (0, 0) - (600, 500)); keeps the
+// characters of the key presses that reach it and absorbs every key event.
+struct CKeyParent : eng::gui::IGUIElement {
+    explicit CKeyParent(eng::gui::IGUIEnvironment* env)
+        : IGUIElement(eng::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1,
+                      eng::core::rect<eng::s32>(0, 0, 600, 500))
+    {
+    }
+    bool OnEvent(const eng::SEvent& e) override
+    {
+        if (e.Kind == eng::EK_KEY_INPUT && e.Key.Pressed)
+            keys.push_back(e.Key.Char);
+        return e.Kind == eng::EK_KEY_INPUT;
+    }
+    std::vector<wchar_t> keys;
+};
+
 class CWidgetDevice {
 public:
     bool open(std::string& reason)

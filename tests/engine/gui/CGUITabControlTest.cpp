@@ -126,26 +126,11 @@ TEST(CGUITabControlTest, ClicksOnHeadersSwitchPages)
     shot->drop();
 }
 
-// Stands between the root and a widget; records the keys that reach it.
-struct CKeyParent : gui::IGUIElement {
-    explicit CKeyParent(gui::IGUIEnvironment* env)
-        : IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<s32>(0, 0, 600, 500))
-    {
-    }
-    bool OnEvent(const eng::SEvent& e) override
-    {
-        if (e.Kind == eng::EK_KEY_INPUT && e.Key.Pressed)
-            keys.push_back(e.Key.Char);
-        return e.Kind == eng::EK_KEY_INPUT;
-    }
-    std::vector<wchar_t> keys;
-};
-
 TEST(CGUITabControlTest, KeysGoToTheParentUnchanged)
 {
     ktest::CWidgetDevice dev;
     KESTRUNE_OPEN_WIDGET_DEVICE(dev);
-    auto* parent = new CKeyParent(dev.env);
+    auto* parent = new ktest::CKeyParent(dev.env);
     parent->drop();
     gui::IGUITabControl* control = dev.env->addTabControl(rect<s32>(10, 10, 310, 210), parent);
     control->addTab(L"One");
