@@ -3,6 +3,8 @@
 // Runs a program of the build as a child process in the current directory, its standard output
 // and error going to a file, with a time limit. For the tests of the game's command line.
 
+#include "common/ScratchDir.h"
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -84,6 +86,21 @@ inline int WaitProgram(const SProgramRun& run, int timeoutMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Waits until the program's output file holds text, polling every 10 ms up to about timeoutMs:
+// false when the program ends first or the time passes.
+inline bool WaitForOutput(const SProgramRun& run, const std::string& text, int timeoutMs)
+{
+    for (int i = 0; i < timeoutMs / 10; ++i) {
+        if (ReadBytes(run.outputFile).find(text) != std::string::npos)
+            return true;
+        int status = 0;
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 inline int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outputFile,

@@ -240,17 +240,7 @@ TEST_F(CEditorDialogsTest, AnAddedStackWeighsAsItsTypeWhenTheMapIsPlayed)
     XLowerWindow(m_client.display(), m_window);
     XSync(m_client.display(), False);
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"pick.map"}, "out.txt", true);
-    const auto waitFor = [&](const std::string& text) {
-        for (int i = 0; i < 6000; ++i) {
-            if (ktest::ReadBytes("out.txt").find(text) != std::string::npos)
-                return true;
-            int status = 0;
-            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    };
+    const auto waitFor = [&](const std::string& text) { return ktest::WaitForOutput(run, text, 60000); };
     Window window = 0;
     if (waitFor("Game started."))
         for (int i = 0; i < 1500 && !window; ++i) {

@@ -273,18 +273,6 @@ TEST_F(CValidatorTest, DialogListsTheProblemsInRedAndOkClosesIt)
 class CValidateProgramTest : public ktest::CToolProgramFixture {
 protected:
     // Waits for the text in the program's output; false when the program ended first.
-    bool WaitFor(const ktest::SProgramRun& run, const std::string& text)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (ktest::ReadBytes(run.outputFile).find(text) != std::string::npos)
-                return true;
-            int status = 0;
-            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
     Window FindWindow()
     {
         for (int i = 0; i < 500; ++i) {
@@ -299,7 +287,7 @@ protected:
 TEST_F(CValidateProgramTest, ShippedWorldPrintsItsLinesAndGoesOn)
 {
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"-validate"}, "out.txt", true);
-    ASSERT_TRUE(WaitFor(run, "Validator finished.")) << ktest::ReadBytes("out.txt");
+    ASSERT_TRUE(ktest::WaitForOutput(run, "Validator finished.", 30000)) << ktest::ReadBytes("out.txt");
     const Window window = FindWindow();
     ASSERT_NE(0u, window);
     // The box "Validator: no problems found." waits over the main menu, not over the loading
@@ -338,7 +326,7 @@ TEST_F(CValidateProgramTest, ChangedVersionBytesGoToTheBoxAndErrorLogWithCodeTwo
     world[5] = 9;
     ASSERT_TRUE(ktest::WriteBytes("Data/big.world", world));
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"-validate"}, "out.txt", true);
-    ASSERT_TRUE(WaitFor(run, "Validator launched...")) << ktest::ReadBytes("out.txt");
+    ASSERT_TRUE(ktest::WaitForOutput(run, "Validator launched...", 30000)) << ktest::ReadBytes("out.txt");
     // The entry is written before the box opens; the box holds the program until it is closed.
     for (int i = 0; i < 1000 && !qv::FileExists(L"error.log"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
