@@ -48,6 +48,7 @@ namespace {
 // Item types and objects of the crafts in the shipped tables.
 constexpr uint16_t Gold = 9, Ingot = 40, Pick = 144, Cast = 146, GoldOre = 151, Hammer = 156, Charcoal = 157,
                    Mould = 158, Crucible = 159, Basket = 197;
+constexpr uint16_t SlingStone = 85;
 constexpr uint16_t FirstLode = 199, LastLode = 219;
 constexpr uint16_t Ores[] = {145, 147, 148, 149, 150, 151, 152}; // three lodes each
 constexpr uint8_t GoldMaterial = 7;
@@ -452,6 +453,25 @@ TEST_F(CGameShippedCraftsTest, TheThinnestPurseBuysTheGoodsOfEachCraft)
         EXPECT_LE(price, ThinnestPurse());
     }
     CloseTrade(trade);
+}
+
+// The thinnest purse is the sling set's: its hero, once his stones are shot, buys more at Brisca's.
+TEST_F(CGameShippedCraftsTest, TheSlingSetsHeroBuysStonesAgain)
+{
+    NewHero(MiningEntry, FoundingEntry);
+    if (HasFatalFailure())
+        return;
+    const auto stones = [this] {
+        uint64_t n = Carried(SlingStone);
+        for (const CItem& item : Hero().m_Equip)
+            n += item.m_Count != 0 && item.m_Type == SlingStone ? item.m_Count : 0;
+        return n;
+    };
+    const uint64_t before = stones(), gold = Carried(Gold);
+    ASSERT_GT(before, 0u) << "the set brings stones";
+    Deal([](const CItem&) { return false; }, {{SlingStone, 5}});
+    EXPECT_EQ(before + 5, stones());
+    EXPECT_LT(Carried(Gold), gold) << "paid in gold";
 }
 
 TEST_F(CGameShippedCraftsTest, ANewMinerSmeltsTheBarrowsGoldAndANewSmithBeatsItIntoTheMouldsItem)
