@@ -343,7 +343,7 @@ TEST_F(CGameKeysTest, StairsDownAndUpAndOverTheEdgeIntoTheNextCellAndBack)
         {"',' on a staircase down does nothing", XK_comma, hollin, 10, 7, L""},
         {"'.' takes it down", XK_period, cellar, 5, 5, L"You go down to Cellar."},
         {"'.' on the staircase up does nothing", XK_period, cellar, 5, 5, L"You go down to Cellar."},
-        {"',' takes it up", XK_comma, hollin, 10, 7, L"You go up to Hollin."},
+        {"',' takes it up", XK_comma, hollin, 10, 7, L"You make your way to Hollin."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

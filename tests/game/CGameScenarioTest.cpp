@@ -728,7 +728,8 @@ TEST_F(CGameJourneyTest, APortalBothWays)
         EXPECT_EQ(row.y, m_game->m_pHero->m_PosY);
         EXPECT_EQ(HERO_MARKER, row.loc->m_MonsterMap.At(row.x, row.y));
     }
-    EXPECT_EQ((std::vector<std::wstring>{L"You go up to Marsh.", L"You go up to Hollin.", L"You go up to Marsh."}),
+    EXPECT_EQ((std::vector<std::wstring>{L"You make your way to Marsh.", L"You make your way to Hollin.",
+                                         L"You make your way to Marsh."}),
               NewLines());
     EXPECT_EQ(NO_MONSTER, hollin->m_MonsterMap.At(10, 7));
     EXPECT_EQ(NO_MONSTER, marsh->m_MonsterMap.At(4, 5));
@@ -775,7 +776,7 @@ TEST_F(CGameJourneyTest, ATowerClimbedFloorByFloorWithTheStairKeys)
         ASSERT_NE(nullptr, floor);
         EXPECT_EQ(floor, m_game->m_pCurLoc);
         EXPECT_EQ(f, m_game->m_Depth);
-        EXPECT_EQ(L"You go up to " + floor->m_Name + L".", Log().back().m_Text);
+        EXPECT_EQ(L"You make your way to " + floor->m_Name + L".", Log().back().m_Text);
         const TSpecialObject& back = floor->m_SpecialMap.At(m_game->m_pHero->m_PosX, m_game->m_pHero->m_PosY);
         EXPECT_EQ(35, back.m_Value) << "the hero arrives on the way down";
     }

@@ -204,7 +204,7 @@ TEST_F(ShippedWalkTest, OutOfOdrenholmIntoTheCresselDownsAndBack)
     EXPECT_TRUE(downs->m_Flags & LF_VISITED);
     EXPECT_EQ(Game().m_EndTurns, 21);
     EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(Game().m_Important, std::vector<qvstring>{L"A pack of bramble hounds bursts from the thicket."});
+    EXPECT_EQ(Game().m_Important, std::vector<qvstring>{L"A pack of bramble hounds falls upon you."});
 
     const std::vector<CMonster*> pack = Living(*downs);
     ASSERT_EQ(pack.size(), 2u);
