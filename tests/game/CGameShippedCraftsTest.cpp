@@ -1,12 +1,14 @@
 // The crafts practised in the shipped world by new heroes, in the game object with the shipped data
-// under Xvfb. Each hero is made by New Game through the creation window (the starting set with the
-// thinnest purse and two craft skills), buys and sells at Brisca Fenwold's through the trade window
-// at her prices, and works as the skills window starts it (CHero::TrySkill): the choice windows the
-// crafts open are answered by clicks posted to the GUI, and the hours of the work pass through the
-// game's own turns. A miner and founder breaks the gold seam of the barrow, smelts the ore at the
-// town's furnace into an ingot and pours the ingot into the forge's mould; a second hero, a smith,
-// beats the cast at the anvil into the mould's item. Every work runs to its end on the food the
-// hero starts with and the baskets of provisions he bought: no hunger warning cuts it short.
+// under Xvfb. Each hero is made by New Game through the creation window (a starting set and two
+// craft skills), buys and sells at Brisca Fenwold's through the trade window at her prices, talks
+// with the townsfolk through the conversation window, and works as the skills window starts it
+// (CHero::TrySkill): the choice windows the crafts open and the answers of a conversation are
+// clicks posted to the GUI, and the hours of the work pass through the game's own turns. A miner
+// and founder breaks the gold seam of the barrow, smelts the ore at the town's furnace into an
+// ingot and pours the ingot into the forge's mould; a second hero, a smith, beats the cast at the
+// anvil into the mould's item. Every such work runs to its end on the food the hero starts with and
+// the baskets of provisions he bought: no hunger warning cuts it short. A third hero does all of it
+// alone, after the coin-keeper has taught him the craft creation did not give him.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,10 @@
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIScrollBar.h"
+#include "engine/gui-ext/CGUITextBox.h"
+#include "engine/gui-ext/CGUIXButton.h"
 #include "game/CCharacterCreation.h"
+#include "game/CDialog.h"
 #include "game/CGame.h"
 #include "game/CLog.h"
 #include "game/EWindowID.h"
@@ -90,17 +95,26 @@ qv::CPoint Centre(eng::gui::IGUIElement* element)
     return qv::CPoint((r.upperLeft.x + r.lowerRight.x) / 2, (r.upperLeft.y + r.lowerRight.y) / 2);
 }
 
+// One step of a conversation as the player saw it: what the talker said and the answers offered.
+struct TTalkStep {
+    std::wstring speech;
+    std::vector<std::wstring> answers;
+};
+
 // The game of the test: its frames play the player's part in the windows that open. While the
 // creation window is open each frame runs the next creation step; while the inventory window is
-// open, a click on the hero's first inventory slot holding the wanted item type; while the item
-// choice is open, a click on the wanted row and on the close button. A window left open with
-// nothing to do is closed after a while, as a failure.
+// open, a click on the hero's first inventory slot (or else the first sack cell) holding the
+// wanted item type; while the item choice is open, a click on the wanted row and on the close
+// button; while a conversation is open, a click on the next wanted answer. A window left open
+// with nothing to do is closed after a while, as a failure.
 class CCraftsPlayGame : public CGame {
 public:
     std::deque<TStep> m_Creation;
     uint16_t m_Pick = 0; // the item type the inventory window is clicked on
     int m_Row = -1;      // the row of the item choice
     std::vector<int> m_ChoiceRows; // how many rows each item choice offered
+    std::deque<std::wstring> m_Answers; // the answers to click, in turn
+    std::vector<TTalkStep> m_Talk;      // the steps of the conversations, as they were answered
     // While not 0, every frame gives the random source this seed: the frames of a work follow
     // its turns, so the draws after its last turn (the craft's own) come from the seed whatever
     // the drawing drew meanwhile.
@@ -124,13 +138,19 @@ public:
             return;
         }
         if (auto* inv = dynamic_cast<eng::gui::CInv*>(root->getElementFromId(WND_INVENTORY, true))) {
-            for (uint16_t i = 0; m_Pick && i < CHero::InvSlots; ++i)
-                if (m_pHero->m_Inv[i].m_Count != 0 && m_pHero->m_Inv[i].m_Type == m_Pick) {
-                    const qv::CPoint at = eng::gui::CInv::GetIDPos(static_cast<uint16_t>(17 + i));
-                    m_Pick = 0;
-                    Click(env, inv->GetWndX() + at.x + 16, inv->GetWndY() + at.y + 16);
-                    return;
-                }
+            uint16_t cell = 0;
+            for (uint16_t i = 0; m_Pick && !cell && i < CHero::InvSlots; ++i)
+                if (m_pHero->m_Inv[i].m_Count != 0 && m_pHero->m_Inv[i].m_Type == m_Pick)
+                    cell = static_cast<uint16_t>(17 + i);
+            for (size_t i = 0; m_Pick && !cell && i < std::min<size_t>(m_pHero->m_Sack.size(), 8); ++i)
+                if (m_pHero->m_Sack[i].m_Count != 0 && m_pHero->m_Sack[i].m_Type == m_Pick)
+                    cell = static_cast<uint16_t>(47 + i);
+            if (cell) {
+                const qv::CPoint at = eng::gui::CInv::GetIDPos(cell);
+                m_Pick = 0;
+                Click(env, inv->GetWndX() + at.x + 16, inv->GetWndY() + at.y + 16);
+                return;
+            }
             if (Idle())
                 inv->OnEvent(GuiEvent(inv->getCloseButton(), eng::gui::EGET_BUTTON_CLICKED));
             return;
@@ -149,6 +169,33 @@ public:
             }
             if (Idle())
                 choice->OnEvent(GuiEvent(choice->getCloseButton(), eng::gui::EGET_BUTTON_CLICKED));
+            return;
+        }
+        if (auto* talk = dynamic_cast<CDialog*>(root->getElementFromId(WND_DIALOG, true))) {
+            TTalkStep step{talk->GetSpeechBox()->getText(), {}};
+            eng::gui::CGUIXButton* wanted = nullptr;
+            eng::gui::CGUIXButton* last = nullptr;
+            for (int i = 0; i < CDialog::AnswerCount; ++i) {
+                eng::gui::CGUIXButton* answer = talk->GetAnswerButton(i);
+                if (!answer->isVisible())
+                    continue;
+                step.answers.push_back(answer->getText());
+                last = answer;
+                if (!m_Answers.empty() && step.answers.back() == m_Answers.front())
+                    wanted = answer;
+            }
+            if (!wanted && last && Idle()) {
+                m_Answers.clear(); // the wanted answer is not offered: the conversation is left
+                wanted = last;
+            }
+            if (wanted) {
+                m_Idle = 0;
+                if (!m_Answers.empty())
+                    m_Answers.pop_front();
+                m_Talk.push_back(step);
+                const qv::CPoint at = Centre(wanted);
+                Click(env, at.x, at.y);
+            }
             return;
         }
         m_Idle = 0;
@@ -173,8 +220,8 @@ protected:
     CLoc& Here() { return *m_game->m_pCurLoc; }
 
     // New Game with the creation window: the two skills of the entries given, the set with the
-    // least gold, then OK. The sets' gold is noted.
-    void NewHero(int first, int second)
+    // least gold (or the most), then OK. The sets' gold is noted.
+    void NewHero(int first, int second, bool richest = false)
     {
         m_game->m_Creation = {
             [this](CCharacterCreation& w) {
@@ -186,12 +233,12 @@ protected:
                     m_SetGold.push_back(gold);
                 }
             },
-            [this, first, second](CCharacterCreation& w) {
-                size_t poorest = 0;
+            [this, first, second, richest](CCharacterCreation& w) {
+                size_t chosen = 0;
                 for (size_t s = 1; s < m_SetGold.size(); ++s)
-                    if (m_SetGold[s] < m_SetGold[poorest])
-                        poorest = s;
-                w.getItemSetBar()->setPos(static_cast<eng::s32>(poorest));
+                    if (richest ? m_SetGold[s] > m_SetGold[chosen] : m_SetGold[s] < m_SetGold[chosen])
+                        chosen = s;
+                w.getItemSetBar()->setPos(static_cast<eng::s32>(chosen));
                 w.OnEvent(GuiEvent(w.getItemSetBar(), eng::gui::EGET_SCROLL_BAR_CHANGED));
                 w.getSkillList(0)->setSelected(first);
                 w.OnEvent(GuiEvent(w.getSkillList(0), eng::gui::EGET_COMBO_BOX_CHANGED));
@@ -216,11 +263,13 @@ protected:
         return least;
     }
 
-    // Pieces of the type in the hero's inventory.
+    // Pieces of the type in the hero's inventory and sack.
     uint64_t Carried(uint16_t type)
     {
         uint64_t n = 0;
         for (const CItem& item : Hero().m_Inv)
+            n += item.m_Count != 0 && item.m_Type == type ? item.m_Count : 0;
+        for (const CItem& item : Hero().m_Sack)
             n += item.m_Count != 0 && item.m_Type == type ? item.m_Count : 0;
         return n;
     }
@@ -230,18 +279,37 @@ protected:
         for (const CItem& item : Hero().m_Inv)
             if (item.m_Count != 0 && item.m_Type == type)
                 return &item;
+        for (const CItem& item : Hero().m_Sack)
+            if (item.m_Count != 0 && item.m_Type == type)
+                return &item;
         return nullptr;
     }
 
-    // The index of Brisca Fenwold among the town's creatures.
-    int Brisca()
+    // The index among the town's creatures of the townsperson with the dialog script.
+    int Npc(const wchar_t* script)
     {
         const std::vector<CMonster*>& list = Here().m_Monsters;
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] && list[i]->Class() == CLASS_NPC && static_cast<CNpc*>(list[i])->m_ScriptFile == L"brisca.k")
+            if (list[i] && list[i]->Class() == CLASS_NPC && static_cast<CNpc*>(list[i])->m_ScriptFile == script)
                 return static_cast<int>(i);
-        ADD_FAILURE() << "no Brisca in " << qv::UnicodeToStr(Here().m_Name);
+        ADD_FAILURE() << "no " << qv::UnicodeToStr(script) << " in " << qv::UnicodeToStr(Here().m_Name);
         return -1;
+    }
+    int Brisca() { return Npc(L"brisca.k"); }
+
+    // A conversation with the townsperson of the script, as the talk command opens it; the answers
+    // are clicked in turn. The steps the player saw are returned.
+    std::vector<TTalkStep> Talk(const wchar_t* script, std::vector<std::wstring> answers)
+    {
+        const int who = Npc(script);
+        if (who < 0)
+            return {};
+        m_game->m_Talk.clear();
+        m_game->m_Answers.assign(answers.begin(), answers.end());
+        m_game->ShowGameWindow(WND_DIALOG, who, nullptr);
+        EXPECT_TRUE(m_game->m_Answers.empty()) << "every answer was offered";
+        EXPECT_EQ(WND_NONE, m_game->m_OpenWindowID);
+        return m_game->m_Talk;
     }
 
     // A trade window with Brisca, as her trade answer opens it.
@@ -351,6 +419,18 @@ protected:
         FAIL() << "nothing of type " << type << " on the hero's cell";
     }
 
+    // The carried stack of the type onto the hero's cell, as the floor pane's drag does.
+    void PutDown(uint16_t type)
+    {
+        for (CItem& item : Hero().m_Inv)
+            if (item.m_Count != 0 && item.m_Type == type) {
+                Here().AddItem(Hero().m_PosX, Hero().m_PosY, item);
+                item.Clear();
+                return;
+            }
+        FAIL() << "no item of type " << type << " to put down";
+    }
+
     // The eat command: the inventory window opened to eat, a click on a basket of provisions.
     void EatABasket()
     {
@@ -389,10 +469,9 @@ protected:
     std::wstring S(const wchar_t* id) { return m_game->m_Strings.GetString(id); }
 
     // One attempt of the craft: TrySkill with the item the inventory window is to pick (and the
-    // item choice's row), which must run its whole length of turns (at least that many game
-    // seconds), uninterrupted, and end with the success line; its closing draws come from
-    // WorkSeed. The hero is still fed afterwards.
-    void Work(uint16_t skill, uint16_t pick, uint32_t turns, const wchar_t* start, const wchar_t* success)
+    // item choice's row); its closing draws come from WorkSeed. The lines it logged, and the game
+    // seconds it took, are returned.
+    std::vector<std::wstring> Attempt(uint16_t skill, uint16_t pick, uint64_t& seconds)
     {
         const size_t from = LineCount();
         const uint64_t before = CTime::GetGameTimeInSeconds();
@@ -402,19 +481,85 @@ protected:
         Hero().TrySkill(skill);
         m_game->m_Seed = 0;
         m_game->m_Pick = 0;
-        const std::vector<std::wstring> lines = LinesSince(from);
+        seconds = CTime::GetGameTimeInSeconds() - before;
+        return LinesSince(from);
+    }
+    static std::string Joined(const std::vector<std::wstring>& lines)
+    {
         std::string log;
         for (const std::wstring& line : lines)
             log += "\n  " + qv::UnicodeToStr(line);
-        EXPECT_GE(CTime::GetGameTimeInSeconds() - before, turns) << log;
-        EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), S(L"STR_GAME_MSG_INTERRUPTED"))) << log;
-        EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), S(L"STR_GAME_MSG_HUNGRY"))) << log;
-        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), S(start))) << log;
-        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), S(success))) << log;
-        EXPECT_GT(Hero().m_HP, 0u);
-        EXPECT_GT(Hero().m_Food, 1000u) << "still fed";
+        return log;
+    }
+    static bool Has(const std::vector<std::wstring>& lines, const std::wstring& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    // The checks of a finished work: it ran its whole length of turns (at least that many game
+    // seconds), uninterrupted, and ended with the success line; with fed, no hunger warning came
+    // and the hero is still fed.
+    void Finished(const std::vector<std::wstring>& lines, uint64_t seconds, uint32_t turns, const wchar_t* start,
+                  const wchar_t* success, bool fed)
+    {
+        const std::string log = Joined(lines);
+        EXPECT_GE(seconds, turns) << log;
+        EXPECT_FALSE(Has(lines, S(L"STR_GAME_MSG_INTERRUPTED"))) << log;
+        EXPECT_TRUE(Has(lines, S(start))) << log;
+        EXPECT_TRUE(Has(lines, S(success))) << log;
+        EXPECT_GT(Hero().m_HP, 0u);
+        if (fed) {
+            EXPECT_FALSE(Has(lines, S(L"STR_GAME_MSG_HUNGRY"))) << log;
+            EXPECT_GT(Hero().m_Food, 1000u) << "still fed";
+        }
+    }
+
+    // One attempt of the craft, which must run to its end on the food the hero has.
+    void Work(uint16_t skill, uint16_t pick, uint32_t turns, const wchar_t* start, const wchar_t* success)
+    {
+        uint64_t seconds = 0;
+        const std::vector<std::wstring> lines = Attempt(skill, pick, seconds);
+        Finished(lines, seconds, turns, start, success, true);
+    }
+
+    // The craft worked until it ends: whenever the hunger warning cuts it short, the hero eats a
+    // basket of provisions, bought at Brisca's when he carries none, and starts it again. A
+    // warning in the work's last turn leaves it whole.
+    void WorkFed(uint16_t skill, uint16_t pick, uint32_t turns, const wchar_t* start, const wchar_t* success)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            uint64_t seconds = 0;
+            const std::vector<std::wstring> lines = Attempt(skill, pick, seconds);
+            if (!Has(lines, S(L"STR_GAME_MSG_HUNGRY")) || Has(lines, S(success))) {
+                Finished(lines, seconds, turns, start, success, false);
+                return;
+            }
+            EXPECT_TRUE(Has(lines, S(L"STR_GAME_MSG_INTERRUPTED"))) << Joined(lines);
+            if (Carried(Basket) == 0) {
+                ASSERT_NO_FATAL_FAILURE(Deal([](const CItem&) { return false; }, {{Basket, 1}}));
+            }
+            ASSERT_NO_FATAL_FAILURE(EatABasket());
+        }
+        ADD_FAILURE() << "the work never ended";
+    }
+
+    // The hero sleeps hour by hour until his energy is whole again, as the rest window's hour does;
+    // when the hunger warning wakes him he eats a basket of provisions (bought at Brisca's when he
+    // carries none).
+    void RestFully()
+    {
+        for (int hour = 0; hour < 48 && Hero().m_Energy < Hero().m_MaxEnergy; ++hour) {
+            const size_t from = LineCount();
+            Hero().Rest(REST_HOUR);
+            if (!Has(LinesSince(from), S(L"STR_GAME_MSG_HUNGRY")))
+                continue;
+            if (Carried(Basket) == 0) {
+                ASSERT_NO_FATAL_FAILURE(Deal([](const CItem&) { return false; }, {{Basket, 1}}));
+            }
+            ASSERT_NO_FATAL_FAILURE(EatABasket());
+        }
+        EXPECT_EQ(Hero().m_MaxEnergy, Hero().m_Energy) << "rested";
+    }
     std::vector<uint32_t> m_SetGold; // the gold of each starting set
 };
 
@@ -576,6 +721,102 @@ TEST_F(CGameShippedCraftsTest, ANewMinerSmeltsTheBarrowsGoldAndANewSmithBeatsItI
     // Smithing at level 1: 7200 turns, which the full stomach he started with lasts. Half of the
     // blows at level 1 take; the seed of the work's closing draws is one where this one does.
     Work(SKILL_SMITHING, Cast, 7200, L"STR_SMITHING_START", L"STR_SMITHING_SUCCESS");
+    EXPECT_EQ(0u, Carried(Cast));
+    ASSERT_EQ(1u, Carried(static_cast<uint16_t>(made))) << "the mould's item";
+    EXPECT_EQ(GoldMaterial, CarriedItem(static_cast<uint16_t>(made))->m_Material);
+}
+
+// One new hero goes the whole way. Creation gives him founding and smithing; the coin-keeper
+// teaches him the mining he lacks for his fee, and offers no lesson in a craft he has. Then he
+// breaks the barrow's gold, smelts it at the forge, casts the ingot in the forge's mould and
+// beats the cast into the mould's item, buying each craft's goods at Brisca's as he goes and
+// eating whenever hunger cuts a work short.
+TEST_F(CGameShippedCraftsTest, OneNewHeroLearnsTheCraftHeLacksAndGoesFromOreToTheMouldsItem)
+{
+    constexpr uint64_t Fee = 20;
+    const std::wstring Crafts = L"Do you know the crafts of the forge?";
+    NewHero(SmithingEntry, FoundingEntry, true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(0, Hero().m_Skills[SKILL_MINING].m_Level);
+    ASSERT_EQ(1, Hero().m_Skills[SKILL_SMITHING].m_Level);
+    ASSERT_EQ(1, Hero().m_Skills[SKILL_FOUNDING].m_Level);
+
+    const uint64_t purse = Carried(Gold);
+    ASSERT_GE(purse, Fee) << "a new hero pays his lesson";
+    std::vector<TTalkStep> talk = Talk(L"ilvo.k", {Crafts, L"Teach me mining.", L"Thank you."});
+    ASSERT_EQ(3u, talk.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Teach me mining.", L"Where do I find ore?", L"What does the forge need?",
+                                         L"Later, perhaps."}),
+              talk[1].answers)
+        << "only the craft he lacks";
+    EXPECT_EQ(1, Hero().m_Skills[SKILL_MINING].m_Level);
+    EXPECT_EQ(purse - Fee, Carried(Gold));
+    // Asked again, he has no lesson left to give and takes no more gold.
+    talk = Talk(L"ilvo.k", {Crafts, L"Later, perhaps."});
+    ASSERT_EQ(2u, talk.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Where do I find ore?", L"What does the forge need?", L"Later, perhaps."}),
+              talk[1].answers);
+    EXPECT_EQ(purse - Fee, Carried(Gold));
+    EXPECT_EQ(1, Hero().m_Skills[SKILL_MINING].m_Level);
+
+    // A pick and two baskets of provisions for what his set gave him but gold.
+    ASSERT_NO_FATAL_FAILURE(EmptyHands());
+    ASSERT_NO_FATAL_FAILURE(Deal(AllButGold, {{Pick, 1}, {Basket, 2}}));
+    ASSERT_NO_FATAL_FAILURE(Wield(Pick));
+
+    // The first lode of the barrow's seam, on a stomach filled just before.
+    ASSERT_NO_FATAL_FAILURE(Enter(L"barrow", 0, 8));
+    m_game->KillEmAll();
+    qv::CPoint lode(-1, -1);
+    for (uint16_t y = 0; y < Here().m_Height && lode.x < 0; ++y)
+        for (uint16_t x = 0; x < Here().m_Width && lode.x < 0; ++x)
+            if (Here().m_ObjectMap.At(x, y) >= FirstLode && Here().m_ObjectMap.At(x, y) <= LastLode)
+                lode = qv::CPoint(x, y);
+    ASSERT_GE(lode.x, 0);
+    Here().m_MonsterMap.At(Hero().m_PosX, Hero().m_PosY) = NO_MONSTER;
+    Hero().m_PosX = uint16_t(lode.x);
+    Hero().m_PosY = uint16_t(lode.y);
+    Here().m_MonsterMap.At(Hero().m_PosX, Hero().m_PosY) = HERO_MARKER;
+    ASSERT_NO_FATAL_FAILURE(EatABasket());
+    Work(SKILL_MINING, 0, 18000, L"STR_MINING_START", L"STR_MINING_SUCCESS");
+    ASSERT_NO_FATAL_FAILURE(PickUp(GoldOre));
+
+    // At the forge: the pick sold, a crucible and a basket bought, the forge's blessed charcoal
+    // and blessed mould taken up.
+    ASSERT_NO_FATAL_FAILURE(Enter(L"odrenholm", ForgeX, ForgeY));
+    ASSERT_NO_FATAL_FAILURE(EmptyHands());
+    ASSERT_NO_FATAL_FAILURE(Deal(OfType(Pick), {{Crucible, 1}, {Basket, 2}}));
+    ASSERT_NO_FATAL_FAILURE(EatABasket());
+    ASSERT_NO_FATAL_FAILURE(PickUp(Charcoal));
+    for (const CItem& item : Here().m_ItemMap.At(ForgeX, ForgeY))
+        if (item.m_Type == Mould && (item.m_Flags & FLG_BLESSED)) {
+            ASSERT_EQ(CHero::InvAdded, Hero().InvAdd(item));
+            break;
+        }
+    ASSERT_EQ(1u, Carried(Mould));
+    const uint32_t made = CarriedItem(Mould)->m_Extra;
+    ASSERT_LT(made, m_game->m_Info.items.size());
+
+    // The ore smelted into a gold ingot; the ingot poured into the mould.
+    WorkFed(SKILL_FOUNDING, GoldOre, 14400, L"STR_FOUNDING_START", L"STR_FOUNDING_SUCCESS");
+    EXPECT_EQ(0u, Carried(GoldOre));
+    ASSERT_EQ(1u, Carried(Ingot));
+    EXPECT_EQ(GoldMaterial, CarriedItem(Ingot)->m_Material);
+    ASSERT_NO_FATAL_FAILURE(EatABasket());
+    WorkFed(SKILL_FOUNDING, Ingot, 14400, L"STR_FOUNDING_START", L"STR_FOUNDING_SUCCESS");
+    EXPECT_EQ(0u, Carried(Ingot));
+    ASSERT_EQ(1u, Carried(Cast));
+    EXPECT_EQ(made, CarriedItem(Cast)->m_Extra);
+
+    // The forge's mould and charcoal laid down where they were, a hammer bought; the cast beaten
+    // at the anvil from the smith's place.
+    ASSERT_NO_FATAL_FAILURE(PutDown(Mould));
+    ASSERT_NO_FATAL_FAILURE(PutDown(Charcoal));
+    ASSERT_NO_FATAL_FAILURE(Deal([](const CItem&) { return false; }, {{Hammer, 1}}));
+    ASSERT_NO_FATAL_FAILURE(Wield(Hammer));
+    ASSERT_NO_FATAL_FAILURE(RestFully());
+    WorkFed(SKILL_SMITHING, Cast, 7200, L"STR_SMITHING_START", L"STR_SMITHING_SUCCESS");
     EXPECT_EQ(0u, Carried(Cast));
     ASSERT_EQ(1u, Carried(static_cast<uint16_t>(made))) << "the mould's item";
     EXPECT_EQ(GoldMaterial, CarriedItem(static_cast<uint16_t>(made))->m_Material);

@@ -916,7 +916,7 @@ std::wstring Folded(const std::wstring& word)
 }
 
 // Polish words that stand as they are beside a lettered twin.
-const std::set<std::wstring> Homographs = {L"ze", L"ja", L"moja", L"twoja", L"swoja", L"ta", L"chce"};
+const std::set<std::wstring> Homographs = {L"ze", L"ja", L"moja", L"twoja", L"swoja", L"ta", L"chce", L"piec"};
 
 // The words of a text: runs of Latin and Polish letters.
 std::vector<std::wstring> Words(const std::wstring& text)
