@@ -273,6 +273,14 @@ protected:
             n += item.m_Count != 0 && item.m_Type == type ? item.m_Count : 0;
         return n;
     }
+    // Pieces of the type in the sack alone.
+    uint64_t InSack(uint16_t type)
+    {
+        uint64_t n = 0;
+        for (const CItem& item : Hero().m_Sack)
+            n += item.m_Count != 0 && item.m_Type == type ? item.m_Count : 0;
+        return n;
+    }
 
     const CItem* CarriedItem(uint16_t type)
     {
@@ -781,6 +789,7 @@ TEST_F(CGameShippedCraftsTest, OneNewHeroLearnsTheCraftHeLacksAndGoesFromOreToTh
     ASSERT_NO_FATAL_FAILURE(EatABasket());
     Work(SKILL_MINING, 0, 18000, L"STR_MINING_START", L"STR_MINING_SUCCESS");
     ASSERT_NO_FATAL_FAILURE(PickUp(GoldOre));
+    EXPECT_EQ(1u, InSack(GoldOre)) << "ore is kept in the sack";
 
     // At the forge: the pick sold, a crucible and a basket bought, the forge's blessed charcoal
     // and blessed mould taken up.
@@ -798,7 +807,7 @@ TEST_F(CGameShippedCraftsTest, OneNewHeroLearnsTheCraftHeLacksAndGoesFromOreToTh
     const uint32_t made = CarriedItem(Mould)->m_Extra;
     ASSERT_LT(made, m_game->m_Info.items.size());
 
-    // The ore smelted into a gold ingot; the ingot poured into the mould.
+    // The ore, picked from the sack, smelted into a gold ingot; the ingot poured into the mould.
     WorkFed(SKILL_FOUNDING, GoldOre, 14400, L"STR_FOUNDING_START", L"STR_FOUNDING_SUCCESS");
     EXPECT_EQ(0u, Carried(GoldOre));
     ASSERT_EQ(1u, Carried(Ingot));

@@ -302,6 +302,62 @@ TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
     EXPECT_EQ(1050, m_game->m_Asked[5].first);
 }
 
+// The shipped things a traveller keeps in a pouch go to the sack: picked up with P, each lands in
+// the sack and not among the inventory slots, while gold, food and ammunition go to the slots; in
+// the window the sack pane takes such a thing dragged from the floor and refuses gold.
+TEST_F(CInvShellTest, ThePouchThingsOfTheShippedTablesGoToTheSack)
+{
+    constexpr uint16_t VaultKey = 7, Gold = 9, Scroll = 86, Gem = 99, Ore = 151, Seal = 162, Stone = 85, Basket = 197;
+    CHero& hero = *m_game->m_pHero;
+    const struct {
+        uint16_t type;
+        bool sack;
+    } rows[] = {{VaultKey, true}, {Scroll, true}, {Gem, true},    {Ore, true},
+                {Seal, true},     {Gold, false},  {Stone, false}, {Basket, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        EXPECT_EQ(r.sack, (m_game->m_Info.items[r.type].flags & 0x02) != 0);
+        hero.m_Sack.clear();
+        for (CItem& slot : hero.m_Inv)
+            slot.Clear();
+        m_loc->AddItem(3, 7, Make(r.type, 2));
+        Key(XK_p, false, nullptr);
+        EXPECT_EQ(0u, m_loc->GetItemCount(3, 7)) << "picked up";
+        const bool inSack = hero.m_Sack.size() == 1 && hero.m_Sack[0].m_Type == r.type && hero.m_Sack[0].m_Count == 2;
+        EXPECT_EQ(r.sack, inSack);
+        EXPECT_EQ(r.sack ? 0u : 2u, hero.m_Inv[0].m_Type == r.type ? hero.m_Inv[0].m_Count : 0u);
+    }
+
+    // Two stacks on the floor, so that P opens the window: the gem dragged onto the sack's first
+    // cell goes into the sack, the gold dragged there stays on the floor.
+    hero.m_Sack.clear();
+    for (CItem& slot : hero.m_Inv)
+        slot.Clear();
+    m_loc->AddItem(3, 7, Make(Gem, 1));
+    m_loc->AddItem(3, 7, Make(Gold, 5));
+    const auto drag = [this](ktest::CXClient& c, uint16_t fromId, uint16_t toId) {
+        const qv::CPoint from = eng::gui::CInv::GetIDPos(fromId), to = eng::gui::CInv::GetIDPos(toId);
+        c.movePointer(m_originX + 30 + from.x + 16, m_originY + 100 + from.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.movePointer(m_originX + 30 + to.x + 16, m_originY + 100 + to.y + 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        c.button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    };
+    Key(XK_p, false, [&](ktest::CXClient& c) {
+        drag(c, 55, 47); // the gem, the floor's first stack
+        drag(c, 55, 48); // the gold, first now
+        c.tapKey(XK_Escape);
+    });
+    ASSERT_EQ(1u, hero.m_Sack.size());
+    EXPECT_EQ(Gem, hero.m_Sack[0].m_Type);
+    ASSERT_EQ(1u, m_loc->GetItemCount(3, 7));
+    EXPECT_EQ(Gold, m_loc->GetItem(3, 7, 0)->m_Type);
+    EXPECT_EQ(5u, m_loc->GetItem(3, 7, 0)->m_Count);
+}
+
 TEST_F(CInvShellTest, ButtonsKeysAndClicksEatDipAndRead)
 {
     constexpr uint16_t Draught = 35, Flask = 8, HolyWater = 143, Insight = 141, Notice = 161;
