@@ -545,7 +545,7 @@ TEST_F(CScriptTest, ShippedConversationsParse)
         {L"companion.k", {L"companion_attack", L"companion_wait", L"companion_follow", L"end"}},
         {L"bank.k", {L"bank_deposit", L"bank_withdraw", L"end"}},
         {L"brisca.k", {L"trade", L"repair", L"end"}},
-        {L"ilvo.k", {L"bank", L"bank_deposit", L"bank_withdraw", L"end"}},
+        {L"ilvo.k", {L"bank", L"bank_deposit", L"bank_withdraw", L"crafts", L"end"}},
         {L"fenna.k", {L"join", L"end"}},
         {L"maudra.k", {L"accept", L"seal", L"end"}},
         {L"tull.k", {L"end"}},
