@@ -180,25 +180,25 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
     const int id = caller->getID();
     // A button of the main menu that kept the mouse (pressed before a modal window opened over
     // it) is not clicked through that window.
-    if (id >= 73 && id <= 78 && UnderModalScreen())
+    if (id >= MENU_NEW && id <= MENU_EDITOR && UnderModalScreen())
         return true;
     switch (id) {
-    case 73:
+    case MENU_NEW:
         New();
         return true;
-    case 74:
+    case MENU_OPTIONS:
         Options();
         return true;
-    case 75:
+    case MENU_LOAD:
         ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr);
         return true;
-    case 76:
+    case MENU_CREDITS:
         ChangeState(GS_CREDITS);
         return false;
-    case 77:
+    case MENU_EXIT:
         Exit();
         return true;
-    case 78:
+    case MENU_EDITOR:
         LaunchEditor(L"");
         return true;
     default:
@@ -413,7 +413,7 @@ void CGame::RunKeyCommand(const TKeyCommand& row, const eng::SEvent& event)
 void CGame::ReadSign()
 {
     const TSpecialObject& sign = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
-    if (!sign.m_Present || sign.m_Type != 3) {
+    if (!sign.m_Present || sign.m_Type != SOT_SIGN) {
         ShowKestruneWindow(WND_INVENTORY, INV_READ, true, nullptr);
         return;
     }
@@ -443,14 +443,14 @@ void CGame::PickUp()
     const CItem item = *floor;
     const bool english = qv::equals(m_Config.GetValue(L"lang").ConvertToString(), L"en", false);
     switch (m_pHero->InvAdd(item)) {
-    case 2:
+    case CHero::InvAdded:
         LogMsg(CheckedStrf(m_Strings.GetString(L"STR_GAME_MSG_PICKUP"), L"You pick up %s.",
                            item.GetStatName(CASE_B, false, false, english))
                    .c_str(),
                LMT_INFO, false);
         m_pCurLoc->RemoveItem(x, y, 0, 0xFFFFFFFFu);
         break;
-    case 1:
+    case CHero::InvTooHeavy:
         LogMsg(m_Strings.GetString(L"STR_GAME_MSG_PICKUP_TOO_HEAVY").c_str(), LMT_INFO, false);
         break;
     default:
@@ -463,7 +463,7 @@ void CGame::PickUp()
 void CGame::UseStairs(uint16_t a, uint16_t b, uint16_t c)
 {
     const TSpecialObject portal = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
-    if (!portal.m_Present || portal.m_Type != 1)
+    if (!portal.m_Present || portal.m_Type != SOT_PORTAL)
         return;
     if (portal.m_Value == a || portal.m_Value == b || portal.m_Value == c)
         m_pCurLoc->ExecuteSpecialObject(m_pHero->m_PosX, m_pHero->m_PosY, true);

@@ -24,7 +24,7 @@
 #include "game/CCharacterCreation.h"
 #include "game/CGame.h"
 #include "game/CLog.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/base/CTime.h"
 #include "items/CItem.h"
 #include "items/TInvActionFlags.h"
