@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint16_t NpcFamily = 255;
-constexpr uint16_t LastSkill = 27;
 constexpr uint8_t DragonFlag = 0x2;
 
 [[noreturn]] void Fail(const std::wstring& text, const wchar_t* function)
@@ -102,7 +101,7 @@ CLoc* CGameplayInterface::FindLoc(const std::wstring& uid)
 uint16_t CGameplayInterface::FindSkill(const std::wstring& name)
 {
     const CGameContext& game = Game();
-    for (uint16_t id = 1; id <= LastSkill; ++id)
+    for (uint16_t id = 1; id <= LastNamedSkill; ++id)
         if (qv::equals(game.GetSkillName(id, game.m_bScriptLangDiffers), name, false))
             return id;
     Fail(L"Cannot find skill " + name, L"FindSkill");
