@@ -8,6 +8,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/FileNames.h"
+#include "QVLib/SafeFileWrite.h"
 #include "QVLib/qvstring.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/EGUIEventTypes.h"
@@ -29,10 +30,6 @@
 #include "world/GameStruct.h"
 #include "world/TWorldLocInfo.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -73,37 +70,6 @@ void RewriteText(TSpecialObject& object, const std::wstring& text)
         object.m_Bytes[2 * i] = static_cast<unsigned char>(unit & 0xFF);
         object.m_Bytes[2 * i + 1] = static_cast<unsigned char>(unit >> 8);
     }
-}
-
-// Writes a new file with the bytes; false when a file of that name exists already (it is kept).
-// Throws qv::CFileException when the file cannot be made or written (nothing is left behind).
-bool WriteNewFile(const std::wstring& path, const std::string& bytes)
-{
-    const std::string name = qv::UnicodeToStr(path);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__,
-                                 L"CEditorSpecials.cpp", L"OnBtnTriggerOK", true);
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (!(n < 0 && errno == EINTR))
-            ok = false;
-    }
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(name.c_str());
-        throw qv::CFileException(path, qv::FET_OTHER, L"The file could not be written.", __LINE__,
-                                 L"CEditorSpecials.cpp", L"OnBtnTriggerOK", true);
-    }
-    return true;
 }
 
 } // namespace
@@ -370,7 +336,7 @@ bool CEditor::OnBtnTriggerOK()
     qv::UTF8Encode(line, bytes);
     try {
         // Plain UTF-8: the script reader takes a byte-order mark for part of the first word.
-        if (WriteNewFile(path, bytes))
+        if (qv::WriteNewFile(path, bytes, L"CEditorSpecials.cpp", L"OnBtnTriggerOK"))
             game->ImportantMsg(L"No script has been found for the object. A default script has been generated.",
                                false);
     } catch (const qv::CException& error) {
