@@ -93,7 +93,7 @@ void CEditor::ShowPortalPropsDialog()
 
     const TSpecialObject& special =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
-    if (special.m_Present && special.m_Type == 1) {
+    if (special.m_Present && special.m_Type == SOT_PORTAL) {
         SetElementText(34, special.GetText());
         FillPortalCombo();
     }
@@ -160,7 +160,7 @@ void CEditor::EnumLocationPortals(const std::wstring& path, std::vector<TSpecial
     for (uint16_t y = 0; y < probe->m_Height; ++y)
         for (uint16_t x = 0; x < probe->m_Width; ++x) {
             const TSpecialObject& special = probe->m_SpecialMap.At(x, y);
-            if (special.m_Present && special.m_Type == 1) {
+            if (special.m_Present && special.m_Type == SOT_PORTAL) {
                 portals.push_back(special);
                 cells.emplace_back(x, y);
             }
@@ -195,7 +195,7 @@ void CEditor::OnBtnPortalOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddPortal(m_SelectedObject, x, y, text, param);
-    } else if (special.m_Type == 1) {
+    } else if (special.m_Type == SOT_PORTAL) {
         if (m_SelectedObject <= 0xFFFD)
             special.m_Value = m_SelectedObject;
         RewriteText(special, text);
@@ -277,7 +277,7 @@ bool CEditor::OnBtnGeneratorOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddGenerator(x, y, static_cast<EGeneratorType>(kind), subject, minimum, maximum);
-    } else if (special.m_Type == 2) {
+    } else if (special.m_Type == SOT_GENERATOR) {
         special.m_Value = kind == GT_FIRECAMP ? 99 : 0;
         special.m_Param = 0;
         special.m_Bytes.clear();
@@ -322,7 +322,7 @@ bool CEditor::OnBtnTriggerOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present)
         loc->AddSpecialObject(x, y, 6, 0, script, 0);
-    else if (special.m_Type == 6)
+    else if (special.m_Type == SOT_TRIGGER)
         RewriteText(special, script);
 
     const std::wstring path = std::wstring(Dir_Scripts) + script;
@@ -438,7 +438,7 @@ void CEditor::OnBtnRoadsignOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddRoadSign(x, y, m_SelectedObject, tag);
-    } else if (special.m_Type == 3) {
+    } else if (special.m_Type == SOT_SIGN) {
         if (m_SelectedObject <= 0xFFFD)
             special.m_Value = m_SelectedObject;
         special.m_Bytes.clear();
@@ -454,7 +454,7 @@ void CEditor::OnPlaceSign(uint16_t x, uint16_t y, int value)
         return;
     const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (value == EDITOR_PROPERTIES) {
-        if (special.m_Present && special.m_Type == 3)
+        if (special.m_Present && special.m_Type == SOT_SIGN)
             ShowRoadsignPropsDialog(special.GetText());
         return;
     }
@@ -506,7 +506,7 @@ void CEditor::OnBtnDoorOK()
         return;
     TSpecialObject& door =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
-    door.m_Type = 4;
+    door.m_Type = SOT_DOOR;
     uint32_t flags = door.m_Param >> 16;
     const bool wasClosed = (flags & 1) != 0;
     const bool newPicture = m_SelectedObject <= 0xFFFD;
@@ -559,7 +559,7 @@ void CEditor::OnPlacePortal(uint16_t x, uint16_t y, int value)
         return;
     if (value == EDITOR_PROPERTIES) {
         const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
-        if (special.m_Present && special.m_Type == 1)
+        if (special.m_Present && special.m_Type == SOT_PORTAL)
             ShowPortalPropsDialog();
         return;
     }
@@ -574,9 +574,9 @@ void CEditor::OnPlaceSpecial(uint16_t x, uint16_t y, int value)
         return;
     const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (value == EDITOR_PROPERTIES) {
-        if (special.m_Present && special.m_Type == 2)
+        if (special.m_Present && special.m_Type == SOT_GENERATOR)
             ShowGeneratorPropsDialog();
-        else if (special.m_Present && special.m_Type == 6)
+        else if (special.m_Present && special.m_Type == SOT_TRIGGER)
             ShowTriggerPropsDialog();
         return;
     }
@@ -601,7 +601,7 @@ void CEditor::OnPlaceDoor(uint16_t x, uint16_t y, int value)
     if (!loc)
         return;
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
-    if (value == EDITOR_PROPERTIES && !(special.m_Present && special.m_Type == 4))
+    if (value == EDITOR_PROPERTIES && !(special.m_Present && special.m_Type == SOT_DOOR))
         return;
     bool closed = true, locked = false;
     int keyEntry = 0, trap = -1;
