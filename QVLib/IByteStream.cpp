@@ -14,21 +14,25 @@ void IByteStream::Serialize()
 
 void IByteStream::Deserialize()
 {
+    DeserializeBytes();
+    ISerializable::Deserialize();
+}
+
+void IByteStream::DeserializeBytes()
+{
     uint32_t n = 0;
     if (GetBytesLeft() < 4) {
         MarkShortRead();
-    } else {
-        DeserializeAddress(&n, 4);
-        if (n > GetBytesLeft()) {
-            // A count beyond the data: keep the bytes, flag the stream.
-            MarkShortRead();
-        } else {
-            m_Bytes.resize(n);
-            if (n)
-                DeserializeAddress(m_Bytes.data(), n);
-        }
+        return;
     }
-    ISerializable::Deserialize();
+    DeserializeAddress(&n, 4);
+    if (n > GetBytesLeft()) {
+        MarkShortRead();
+        return;
+    }
+    m_Bytes.resize(n);
+    if (n)
+        DeserializeAddress(m_Bytes.data(), n);
 }
 
 } // namespace qv

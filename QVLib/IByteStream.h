@@ -23,6 +23,11 @@ public:
 
     uint32_t m_Position = 0;
     std::vector<unsigned char> m_Bytes;
+
+protected:
+    // Reads the count and that many bytes into m_Bytes. A stream too short for the count, or a
+    // count beyond the data, marks a short read and leaves m_Bytes as it was.
+    void DeserializeBytes();
 };
 
 } // namespace qv

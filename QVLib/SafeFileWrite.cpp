@@ -114,4 +114,32 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
     SyncFolder(FolderOf(target));
 }
 
+bool WriteNewFile(const qvstring& path, const std::string& bytes, const qvchar* source, const qvchar* function)
+{
+    const std::string name = UnicodeToStr(path);
+    const int fd = name.empty() ? -1 : open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (!name.empty() && errno == EEXIST)
+            return false;
+        throw CFileException(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, source, function,
+                             true);
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (!(n < 0 && errno == EINTR))
+            ok = false;
+    }
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        unlink(name.c_str());
+        throw CFileException(path, FET_OTHER, L"The file could not be written.", __LINE__, source, function, true);
+    }
+    return true;
+}
+
 } // namespace qv

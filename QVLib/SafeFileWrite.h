@@ -9,6 +9,7 @@
 #include "QVLib/qvstring.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qv {
 
@@ -22,5 +23,11 @@ bool MakeFolder(const qvstring& path);
 // kind 7 when a write, the close or the rename fails.
 void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
                         uint32_t bodySize);
+
+// Makes path as a new file holding the bytes; false, and nothing written, when a file (or a link)
+// of that name exists. Throws qv::CFileException kind 2 when the file cannot be made and kind 7
+// when a write or the close fails, after removing the new file; source and function name the
+// caller in the exception.
+bool WriteNewFile(const qvstring& path, const std::string& bytes, const qvchar* source, const qvchar* function);
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "creatures/CState.h"
 #include "creatures/CMonster.h"
 #include "creatures/DirectionSupport.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "items/TInvActionFlags.h"
 #include "world/CGameContext.h"
@@ -17,7 +18,6 @@ using namespace direction;
 namespace {
 
 constexpr uint8_t ObjectDoorFlag = 0x40;
-constexpr int InventoryWindowID = 1025;
 constexpr uint16_t ExplosiveTrapKit = 204;
 constexpr uint16_t GasTrapKit = 205;
 
@@ -181,7 +181,7 @@ void CDirSetTrap::PerformAction()
         return;
     }
     game->ClearInvSelection();
-    game->ShowGameWindow(InventoryWindowID, INV_CHOOSE, nullptr);
+    game->ShowGameWindow(WND_INVENTORY, INV_CHOOSE, nullptr);
     if (game->m_State == GS_EXITING)
         return;
     const CItemRef pick = game->GetInvSelection();

@@ -3,6 +3,7 @@
 #include "creatures/CHero.h"
 #include "creatures/CNpc.h"
 #include "creatures/DirectionSupport.h"
+#include "game/base/EWindowID.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -37,7 +38,7 @@ void CDirTalk::PerformAction()
     // This object is gone now.
     if (talk)
         if (CGameContext* game = GameContext())
-            game->ShowGameWindow(1031, static_cast<int>(id), nullptr);
+            game->ShowGameWindow(WND_DIALOG, static_cast<int>(id), nullptr);
 }
 
 std::wstring CDirTalk::GetZeroTargetMsg() const

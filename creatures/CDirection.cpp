@@ -21,9 +21,6 @@ using namespace direction;
 
 namespace {
 
-constexpr unsigned KeyEscape = 27;
-constexpr unsigned KeyNo = 78;
-
 struct TDirectionKey {
     unsigned key;
     int32_t heading;
@@ -31,8 +28,10 @@ struct TDirectionKey {
 
 // The direction keys (arrows and keypad) and the heading each picks.
 constexpr TDirectionKey DirectionKeys[] = {
-    {37, HEAD_W}, {100, HEAD_W}, {38, HEAD_N}, {104, HEAD_N}, {39, HEAD_E}, {102, HEAD_E},
-    {40, HEAD_S}, {98, HEAD_S},  {97, HEAD_SW}, {99, HEAD_SE}, {103, HEAD_NW}, {105, HEAD_NE},
+    {eng::KeyLeft, HEAD_W},      {eng::KeyNumPad4, HEAD_W},  {eng::KeyUp, HEAD_N},
+    {eng::KeyNumPad8, HEAD_N},   {eng::KeyRight, HEAD_E},    {eng::KeyNumPad6, HEAD_E},
+    {eng::KeyDown, HEAD_S},      {eng::KeyNumPad2, HEAD_S},  {eng::KeyNumPad1, HEAD_SW},
+    {eng::KeyNumPad3, HEAD_SE},  {eng::KeyNumPad7, HEAD_NW}, {eng::KeyNumPad9, HEAD_NE},
 };
 
 bool InMap(const CLoc& loc, const qv::CPoint& cell)
@@ -230,13 +229,13 @@ bool RouteDirectionKey(CLoc& loc, const eng::SEvent& event)
     const unsigned key = static_cast<unsigned>(event.Key.KeyCode);
     if (command->GetType() == DK_YESNO) {
         const CGameContext* game = GameContext();
-        if ((game && key == game->GetYesKeyID()) || key == KeyNo) {
+        if ((game && key == game->GetYesKeyID()) || key == eng::KeyN) {
             command->SetEvent(&event);
             command->PerformAction();
         }
         return true;
     }
-    if (key == KeyEscape) {
+    if (key == eng::KeyEscape) {
         loc.CancelPointDirection();
         return true;
     }

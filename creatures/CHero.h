@@ -73,6 +73,10 @@ enum ESkillID : uint16_t {
     SKILL_TRAPS = 27,
 };
 
+// The skills 1 to LastNamedSkill have names (the string file's and the scripts' skill names, in id
+// order); skill 0, the unnamed weapon skill, and the ids above up to the spells have none.
+inline constexpr uint16_t LastNamedSkill = 27;
+
 // One skill or spell of the hero; stored as 9 bytes: level, XP, idle.
 struct TSkillRecord {
     uint8_t m_Level = 0; // 0: the hero does not have it; at most 100

@@ -18,6 +18,7 @@
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
+#include "game/base/EWindowID.h"
 #include "items/CItemRef.h"
 #include "items/TInvActionFlags.h"
 #include "script/TQuestItem.h"
@@ -52,8 +53,6 @@ constexpr uint16_t ObjAnvil = 221;
 constexpr uint32_t LeastMaxEnergy = 2000;
 constexpr uint32_t LeastStrengthTraining = 10;
 // The shell's window ids.
-constexpr int InventoryWindow = 1025;
-constexpr int ItemChoiceWindow = 1044;
 
 // An item the craft holds on to: where it lay when it was found, and what it was then.
 struct THeld {
@@ -178,7 +177,7 @@ bool PickItem(CHero& hero, THeld& pick)
 {
     CGameContext* game = GameContext();
     game->ClearInvSelection();
-    game->ShowGameWindow(InventoryWindow, INV_CHOOSE, nullptr);
+    game->ShowGameWindow(WND_INVENTORY, INV_CHOOSE, nullptr);
     if (game->m_State == GS_EXITING)
         return false;
     const CItemRef ref = game->GetInvSelection();
@@ -305,7 +304,7 @@ bool ChooseMould(CHero& hero, TFounding& founding)
         offered.push_back(m.m_Ref);
         offered.back().m_pItem = hero.ResolveRef(m.m_Ref);
     }
-    const int row = game->ShowGameWindow(ItemChoiceWindow, 0, &offered);
+    const int row = game->ShowGameWindow(WND_CREATEITEM, 0, &offered);
     if (game->m_State == GS_EXITING || row < 0 || static_cast<size_t>(row) >= moulds.size())
         return false;
     founding.m_Mould = moulds[static_cast<size_t>(row)];

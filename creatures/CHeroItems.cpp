@@ -12,6 +12,7 @@
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CheckedFormat.h"
+#include "game/base/EWindowID.h"
 #include "game/base/KestruneDefs.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -49,7 +50,6 @@ constexpr uint16_t HolyWater = 143;
 constexpr uint16_t HistoryBook = 160;
 
 constexpr uint16_t NoContainer = 0;
-constexpr int InventoryWindow = 1025;
 constexpr uint32_t ReadINTTraining = 600;
 constexpr uint16_t ReadingTimeMax = 10800; // game seconds at reading level 1
 constexpr uint16_t ReadingTimeMin = 1800;  // at level 100
@@ -288,7 +288,7 @@ bool CHero::Read(CItem& item, TInvActionFlags& flags)
     if (info->data != 0) {
         if (info->category == CategoryBook) {
             if (game)
-                game->HideGameWindow(InventoryWindow);
+                game->HideGameWindow(WND_INVENTORY);
             return ReadBook(item, flags);
         }
         return info->category == CategoryScroll && ReadScroll(item, flags);

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int MaxSkillLevel = 100;
-constexpr uint16_t LastNamedSkill = 27;
 constexpr uint32_t FirstAidRestTurns = 60;
 
 std::wstring SpellName(unsigned index)

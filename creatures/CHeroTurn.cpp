@@ -7,6 +7,7 @@
 #include "creatures/CDirection.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
+#include "game/base/EWindowID.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
@@ -23,7 +24,6 @@ constexpr uint8_t MaxTrainedPoisonRes = 95;
 constexpr uint64_t SecondsPerDay = 86400;
 constexpr uint64_t Morning = 6 * 3600;
 constexpr uint64_t Evening = 19 * 3600;
-constexpr int RestWindowID = 1038; // the shell's rest window
 
 // The factor (100 - resistance) / 100 in single precision; a resistance above 100 gives 0.
 float ResistanceFactor(uint8_t resistance)
@@ -261,7 +261,7 @@ void CHero::Rest(ERestType type)
     if (type == REST_ASK) {
         // The rest window writes the chosen kind; closed without a choice it leaves REST_ASK.
         ERestType chosen = REST_ASK;
-        game->ShowGameWindow(RestWindowID, 0, &chosen);
+        game->ShowGameWindow(WND_REST, 0, &chosen);
         if (game->m_State == GS_EXITING || chosen == REST_ASK)
             return;
         type = chosen;

@@ -2,6 +2,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/Files.h"
+#include "QVLib/SafeFileWrite.h"
 #include "QVLib/qvstring.h"
 #include "creatures/RawBlock.h"
 #include "creatures/StoredCount.h"
@@ -10,10 +11,7 @@
 #include "world/BareName.h"
 #include "world/CGameContext.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -32,42 +30,6 @@ std::wstring DefaultScriptText()
         }
     }
     return L"default action hello { text = \"" + greeting + L"\" }";
-}
-
-// Creates the file only when no file (nor link) of that name exists; false when one does. The
-// bytes go in whole or the new file is removed.
-bool WriteNewFile(const std::wstring& path, const std::string& bytes)
-{
-    const std::string name = qv::UnicodeToStr(path);
-    if (name.empty())
-        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, kSource,
-                                 L"GenerateDefaultScript", true);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__, kSource,
-                                 L"GenerateDefaultScript", true);
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(name.c_str());
-        throw qv::CFileException(path, qv::FET_OTHER, L"The file could not be written.", __LINE__, kSource,
-                                 L"GenerateDefaultScript", true);
-    }
-    return true;
 }
 
 } // namespace
@@ -161,7 +123,7 @@ void CNpc::GenerateDefaultScript(const std::wstring& file)
     const std::wstring path = std::wstring(Dir_Scripts) + name;
     std::string bytes;
     qv::UTF8Encode(DefaultScriptText().c_str(), bytes);
-    WriteNewFile(path, bytes);
+    qv::WriteNewFile(path, bytes, kSource, L"GenerateDefaultScript");
     m_ScriptFile = name;
 }
 

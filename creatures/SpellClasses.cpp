@@ -10,6 +10,7 @@
 #include "creatures/CMonster.h"
 #include "creatures/CreatureText.h"
 #include "game/base/CStringResource.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "items/CItemList.h"
 #include "world/CGameContext.h"
@@ -391,7 +392,7 @@ void CSpellDetectItems::Cast()
     // What is found is shown to the player: only for the hero's own cast.
     if (m_bCursed || m_CasterID != HERO_ID)
         return;
-    Game().ShowGameWindow(1032, 0, nullptr);
+    Game().ShowGameWindow(WND_DETECT, 0, nullptr);
 }
 
 void CSpellRepair::Cast()

@@ -508,36 +508,36 @@ bool CEditor::OnKeyEvent(const eng::SEvent& event)
         return true;
     }
     const unsigned key = static_cast<unsigned>(event.Key.KeyCode);
-    if (key >= 0x30 && key <= 0x39) {
-        SelectGroup(static_cast<int>(key - 0x30));
+    if (key >= eng::Key0 && key <= eng::Key9) {
+        SelectGroup(static_cast<int>(key - eng::Key0));
         return true;
     }
     switch (key) {
-    case 0x57: // W
+    case eng::KeyW:
         SelectGroup(OG_WALL);
         return true;
-    case 0x49: // I
+    case eng::KeyI:
         SelectGroup(OG_ITEM);
         return true;
-    case 0x4E: // N
+    case eng::KeyN:
         SelectGroup(OG_NPC);
         return true;
-    case 0x4D: // M
+    case eng::KeyM:
         SelectGroup(OG_MON);
         return true;
-    case 0x54: // T
+    case eng::KeyT:
         SelectGroup(OG_TERR);
         return true;
-    case 0x50: // P
+    case eng::KeyP:
         SelectGroup(OG_GATE);
         return true;
-    case 0x53: // S
+    case eng::KeyS:
         SelectGroup(OG_SIGN);
         return true;
-    case 0x44: // D
+    case eng::KeyD:
         SelectGroup(OG_DOOR);
         return true;
-    case 0x4F: // O
+    case eng::KeyO:
         OnMenuViewToolbar();
         UpdateObjectPanel();
         return true;

@@ -8,6 +8,7 @@
 
 #include "QVLib/CException.h"
 #include "QVLib/FileNames.h"
+#include "QVLib/SafeFileWrite.h"
 #include "QVLib/qvstring.h"
 #include "engine/IEngineDevice.h"
 #include "engine/gui/EGUIEventTypes.h"
@@ -29,10 +30,6 @@
 #include "world/GameStruct.h"
 #include "world/TWorldLocInfo.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -75,37 +72,6 @@ void RewriteText(TSpecialObject& object, const std::wstring& text)
     }
 }
 
-// Writes a new file with the bytes; false when a file of that name exists already (it is kept).
-// Throws qv::CFileException when the file cannot be made or written (nothing is left behind).
-bool WriteNewFile(const std::wstring& path, const std::string& bytes)
-{
-    const std::string name = qv::UnicodeToStr(path);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw qv::CFileException(path, qv::FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__,
-                                 L"CEditorSpecials.cpp", L"OnBtnTriggerOK", true);
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (!(n < 0 && errno == EINTR))
-            ok = false;
-    }
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(name.c_str());
-        throw qv::CFileException(path, qv::FET_OTHER, L"The file could not be written.", __LINE__,
-                                 L"CEditorSpecials.cpp", L"OnBtnTriggerOK", true);
-    }
-    return true;
-}
-
 } // namespace
 
 // Portals
@@ -127,7 +93,7 @@ void CEditor::ShowPortalPropsDialog()
 
     const TSpecialObject& special =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
-    if (special.m_Present && special.m_Type == 1) {
+    if (special.m_Present && special.m_Type == SOT_PORTAL) {
         SetElementText(34, special.GetText());
         FillPortalCombo();
     }
@@ -194,7 +160,7 @@ void CEditor::EnumLocationPortals(const std::wstring& path, std::vector<TSpecial
     for (uint16_t y = 0; y < probe->m_Height; ++y)
         for (uint16_t x = 0; x < probe->m_Width; ++x) {
             const TSpecialObject& special = probe->m_SpecialMap.At(x, y);
-            if (special.m_Present && special.m_Type == 1) {
+            if (special.m_Present && special.m_Type == SOT_PORTAL) {
                 portals.push_back(special);
                 cells.emplace_back(x, y);
             }
@@ -229,7 +195,7 @@ void CEditor::OnBtnPortalOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddPortal(m_SelectedObject, x, y, text, param);
-    } else if (special.m_Type == 1) {
+    } else if (special.m_Type == SOT_PORTAL) {
         if (m_SelectedObject <= 0xFFFD)
             special.m_Value = m_SelectedObject;
         RewriteText(special, text);
@@ -311,7 +277,7 @@ bool CEditor::OnBtnGeneratorOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddGenerator(x, y, static_cast<EGeneratorType>(kind), subject, minimum, maximum);
-    } else if (special.m_Type == 2) {
+    } else if (special.m_Type == SOT_GENERATOR) {
         special.m_Value = kind == GT_FIRECAMP ? 99 : 0;
         special.m_Param = 0;
         special.m_Bytes.clear();
@@ -356,7 +322,7 @@ bool CEditor::OnBtnTriggerOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present)
         loc->AddSpecialObject(x, y, 6, 0, script, 0);
-    else if (special.m_Type == 6)
+    else if (special.m_Type == SOT_TRIGGER)
         RewriteText(special, script);
 
     const std::wstring path = std::wstring(Dir_Scripts) + script;
@@ -370,7 +336,7 @@ bool CEditor::OnBtnTriggerOK()
     qv::UTF8Encode(line, bytes);
     try {
         // Plain UTF-8: the script reader takes a byte-order mark for part of the first word.
-        if (WriteNewFile(path, bytes))
+        if (qv::WriteNewFile(path, bytes, L"CEditorSpecials.cpp", L"OnBtnTriggerOK"))
             game->ImportantMsg(L"No script has been found for the object. A default script has been generated.",
                                false);
     } catch (const qv::CException& error) {
@@ -472,7 +438,7 @@ void CEditor::OnBtnRoadsignOK()
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (!special.m_Present) {
         loc->AddRoadSign(x, y, m_SelectedObject, tag);
-    } else if (special.m_Type == 3) {
+    } else if (special.m_Type == SOT_SIGN) {
         if (m_SelectedObject <= 0xFFFD)
             special.m_Value = m_SelectedObject;
         special.m_Bytes.clear();
@@ -488,7 +454,7 @@ void CEditor::OnPlaceSign(uint16_t x, uint16_t y, int value)
         return;
     const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (value == EDITOR_PROPERTIES) {
-        if (special.m_Present && special.m_Type == 3)
+        if (special.m_Present && special.m_Type == SOT_SIGN)
             ShowRoadsignPropsDialog(special.GetText());
         return;
     }
@@ -540,7 +506,7 @@ void CEditor::OnBtnDoorOK()
         return;
     TSpecialObject& door =
         loc->m_SpecialMap.At(static_cast<uint16_t>(m_CurrentCell.x), static_cast<uint16_t>(m_CurrentCell.y));
-    door.m_Type = 4;
+    door.m_Type = SOT_DOOR;
     uint32_t flags = door.m_Param >> 16;
     const bool wasClosed = (flags & 1) != 0;
     const bool newPicture = m_SelectedObject <= 0xFFFD;
@@ -593,7 +559,7 @@ void CEditor::OnPlacePortal(uint16_t x, uint16_t y, int value)
         return;
     if (value == EDITOR_PROPERTIES) {
         const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
-        if (special.m_Present && special.m_Type == 1)
+        if (special.m_Present && special.m_Type == SOT_PORTAL)
             ShowPortalPropsDialog();
         return;
     }
@@ -608,9 +574,9 @@ void CEditor::OnPlaceSpecial(uint16_t x, uint16_t y, int value)
         return;
     const TSpecialObject& special = loc->m_SpecialMap.At(x, y);
     if (value == EDITOR_PROPERTIES) {
-        if (special.m_Present && special.m_Type == 2)
+        if (special.m_Present && special.m_Type == SOT_GENERATOR)
             ShowGeneratorPropsDialog();
-        else if (special.m_Present && special.m_Type == 6)
+        else if (special.m_Present && special.m_Type == SOT_TRIGGER)
             ShowTriggerPropsDialog();
         return;
     }
@@ -635,7 +601,7 @@ void CEditor::OnPlaceDoor(uint16_t x, uint16_t y, int value)
     if (!loc)
         return;
     TSpecialObject& special = loc->m_SpecialMap.At(x, y);
-    if (value == EDITOR_PROPERTIES && !(special.m_Present && special.m_Type == 4))
+    if (value == EDITOR_PROPERTIES && !(special.m_Present && special.m_Type == SOT_DOOR))
         return;
     bool closed = true, locked = false;
     int keyEntry = 0, trap = -1;

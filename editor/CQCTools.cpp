@@ -63,7 +63,7 @@ void CQCTools::ForEachWorldLocation(const std::function<void(CLoc*)>& take)
     for (uint16_t y = 0; y < world->m_Height; ++y)
         for (uint16_t x = 0; x < world->m_Width; ++x) {
             TWorldLocInfo& cell = world->m_Cells.At(x, y);
-            if (cell.m_RandomKind == 1 || cell.m_SiteMark != 0)
+            if (cell.IsRandom() || cell.m_SiteMark != 0)
                 continue;
             if (loaded.count(cell.m_UID) || cell.m_FileName.empty())
                 continue;

@@ -4,7 +4,6 @@
 
 #include "engine/COpenGLDriver.h"
 
-#include "engine/COpenGLTexture.h"
 #include "engine/os.h"
 
 #include <GL/gl.h>
@@ -123,17 +122,7 @@ bool COpenGLDriver::clipSourceRect(const core::vector2d<s32>& targetPos, const c
 bool COpenGLDriver::bindTexture2D(const ITexture* texture)
 {
     disableTextures(1);
-    if (m_currentTexture[0] == texture)
-        return true;
-    m_currentTexture[0] = texture;
-    if (texture->getDriverType() != DT_OPENGL) {
-        glDisable(GL_TEXTURE_2D);
-        os::Printer::log("Fatal Error: Tried to set a texture not owned by this driver.", LL_ERROR);
-        return false;
-    }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, static_cast<const COpenGLTexture*>(texture)->getOpenGLTextureName());
-    return true;
+    return setActiveTexture(0, texture);
 }
 
 void COpenGLDriver::draw2DImage(const ITexture* texture, const core::vector2d<s32>& destPos,

@@ -35,9 +35,34 @@ enum ELOG_LEVEL : u32 {
     LL_NONE = 3,
 };
 
-// A Windows virtual-key number (13 Enter, 27 Escape, 37-40 arrows, ...); the X11 key map
-// gives the numbers the device produces. Values are cast from those numbers.
-enum EVIRTUAL_KEY : u32;
+// A Windows virtual-key number; the X11 key map gives the numbers the device produces. The
+// keys the GUI and the game compare are named here; any other number is cast.
+enum EVIRTUAL_KEY : u32 {
+    KeyBackspace = 0x08,
+    KeyReturn = 0x0D,
+    KeyEscape = 0x1B,
+    KeySpace = 0x20,
+    KeyEnd = 0x23,
+    KeyHome = 0x24,
+    KeyLeft = 0x25,
+    KeyUp = 0x26,
+    KeyRight = 0x27,
+    KeyDown = 0x28,
+    KeyDelete = 0x2E,
+    // The digits of the main keyboard, 0x30 to 0x39.
+    Key0 = 0x30, Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
+    // The letters, 0x41 to 0x5A: one code for the small and the capital letter.
+    KeyA = 0x41, KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM,
+    KeyN, KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ,
+    // The digits of the numeric keypad, 0x60 to 0x69.
+    KeyNumPad0 = 0x60, KeyNumPad1, KeyNumPad2, KeyNumPad3, KeyNumPad4, KeyNumPad5, KeyNumPad6,
+    KeyNumPad7, KeyNumPad8, KeyNumPad9,
+    // The function keys, 0x70 to 0x7B.
+    KeyF1 = 0x70, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12,
+    KeyComma = 0xBC,
+    KeyPeriod = 0xBE,
+    KeySlash = 0xBF,
+};
 
 namespace gui {
 class IGUIElement;

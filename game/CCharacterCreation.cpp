@@ -29,7 +29,6 @@ using windowhelpers::Box;
 
 namespace {
 
-constexpr u32 KeyEscape = 27;
 constexpr s32 AttrPlusId = 7000;
 constexpr s32 AttrMinusId = 7010;
 constexpr s32 AttrValueId = 7020;

@@ -24,7 +24,6 @@ namespace {
 constexpr s32 Width = 280;
 constexpr s32 Height = 270;
 constexpr s32 CloseWidth = 120;
-constexpr u32 KeyC = 67;
 constexpr u32 NameColour = 0xFFFFFFFFu;
 constexpr u32 LabelColour = 0xFFFFFF00u;
 constexpr u32 ValueColour = 0xFF00FFFFu;

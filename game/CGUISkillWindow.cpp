@@ -20,7 +20,6 @@ using windowhelpers::Box;
 
 namespace {
 
-constexpr u32 KeyA = 65;
 constexpr u32 ColumnColour = 0xFFFFFF00u;
 constexpr s32 ButtonSize = 14;
 constexpr unsigned BattleBarWidth = 100;

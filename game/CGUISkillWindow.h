@@ -25,7 +25,6 @@ class CGUISkillWindow : public CGUIKestruneWindow {
 public:
     static constexpr uint16_t FirstBattleSkill = 1;
     static constexpr uint16_t LastBattleSkill = 11;
-    static constexpr uint16_t LastNamedSkill = 27;
     static constexpr s32 FirstButtonId = 1000;
     // The idle turns that fill the red bar: a week of game seconds.
     static constexpr unsigned IdleFull = 604800;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr unsigned IdleWeek = 604800; // idle turns that fill the red bar
 constexpr unsigned BarWidth = 100;
-constexpr u32 KeyZ = 90;
 constexpr uint32_t SelectionColor = 0xFF00FF00u;
 constexpr uint32_t SlotDigitColor = 0xFFFFFFFFu;
 constexpr uint16_t ColumnWidths[] = {200, 50, 100};

@@ -503,7 +503,7 @@ void CGame::FreeResources(bool keepShell)
             tip->SafeDestroy();
         m_ToolTips.clear();
         if (eng::gui::IGUIEnvironment* env = m_pDevice->getGUIEnvironment()) {
-            if (eng::gui::IGUIElement* look = env->getRootGUIElement()->getElementFromId(1036, true))
+            if (eng::gui::IGUIElement* look = env->getRootGUIElement()->getElementFromId(WND_LOOK, true))
                 look->remove();
             env->setSkin(nullptr);
         }

@@ -21,7 +21,7 @@
 #include "engine/vector2d.h"
 #include "creatures/CState.h"
 #include "game/CBitmap.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/TBattleInfo.h"
 #include "game/TCreationInfo.h"
 #include "game/base/CKestruneConfig.h"
@@ -64,6 +64,16 @@ enum EBankAction {
     BANK_SCRIPT = 0,
     BANK_DEPOSIT = 1,
     BANK_WITHDRAW = 2,
+};
+
+// The element ids of the main menu's buttons, 73 to 78.
+enum EMenuButtonID {
+    MENU_NEW = 73,
+    MENU_OPTIONS = 74,
+    MENU_LOAD = 75,
+    MENU_CREDITS = 76,
+    MENU_EXIT = 77,
+    MENU_EDITOR = 78,
 };
 
 namespace eng {

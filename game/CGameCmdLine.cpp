@@ -9,6 +9,7 @@
 #include "game/base/KestruneDefs.h"
 #include "script/CScriptException.h"
 #include "scripting/CScript.h"
+#include "world/GameTables.h"
 
 #include <algorithm>
 #include <iostream>
@@ -147,13 +148,7 @@ void CGame::LoadGameDataForScripts(bool startUp)
         return;
     TGameObjInfo& tables = m_Config.m_ScriptLangDiffers ? m_ScriptInfo : m_Info;
     const qvstring lang = m_Config.GetValue(L"lang_script").ToString();
-    GetMonsterInfo(Dir_Data, lang, tables.monsters, false);
-    GetItemInfo(Dir_Data, lang, tables.items, false);
-    GetTerrainInfo(Dir_Data, lang, tables.terrains, false);
-    GetObjectInfo(Dir_Data, lang, tables.objects, false);
-    GetSpellInfo(Dir_Data, lang, tables.spells, false);
-    GetMatInfo(Dir_Data, lang, tables.materials, false);
-    GetEncounterInfo(Dir_Data, lang, tables.encounters, false);
+    LoadObjInfo(tables, Dir_Data, lang, false);
     if (m_Config.m_ScriptLangDiffers)
         m_bScriptLangDiffers = true;
 }

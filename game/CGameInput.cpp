@@ -37,8 +37,6 @@ constexpr int HudOptions = 7;
 // The map view in screen pixels, half-open.
 const qv::CRect MapView(5, 20, 640, 480);
 
-constexpr unsigned KeyL = 76;
-
 } // namespace
 
 // One row of the command table of the editor and playing states. A key's rows are tried in table
@@ -80,57 +78,57 @@ namespace {
 using K = TKeyCommand;
 
 constexpr TKeyCommand KeyCommands[] = {
-    {0x25, K::Any, K::Step, HEAD_W},  // left
-    {0x64, K::Any, K::Step, HEAD_W},  // keypad 4
-    {0x26, K::Any, K::Step, HEAD_N},  // up
-    {0x68, K::Any, K::Step, HEAD_N},  // keypad 8
-    {0x27, K::Any, K::Step, HEAD_E},  // right
-    {0x66, K::Any, K::Step, HEAD_E},  // keypad 6
-    {0x28, K::Any, K::Step, HEAD_S},  // down
-    {0x62, K::Any, K::Step, HEAD_S},  // keypad 2
-    {0x67, K::Any, K::Step, HEAD_NW}, // keypad 7
-    {0x69, K::Any, K::Step, HEAD_NE}, // keypad 9
-    {0x63, K::Any, K::Step, HEAD_SE}, // keypad 3
-    {0x61, K::Any, K::Step, HEAD_SW}, // keypad 1
-    {0x35, K::Any, K::Rest, REST_TURN}, // 5
-    {0x65, K::Any, K::Rest, REST_TURN}, // keypad 5
-    {0x31, K::Any, K::QuickSpell, 0}, // 1 to 4
-    {0x32, K::Any, K::QuickSpell, 1},
-    {0x33, K::Any, K::QuickSpell, 2},
-    {0x34, K::Any, K::QuickSpell, 3},
-    {0x41, K::Any, K::Window, WND_SKILLS},   // A
-    {0x42, K::Any, K::Window, WND_BESTIARY}, // B
-    {0x43, K::Control, K::Direction, PD_DOOR}, // C
-    {0x43, K::Any, K::Window, WND_CHARACTER},
-    {0x44, K::Any, K::Inventory, INV_DIP_ITEM}, // D
-    {0x45, K::Any, K::Inventory, INV_EATDRINK}, // E
-    {0x46, K::Any, K::Search, 0},            // F
-    {0x47, K::Any, K::Direction, PD_SWAP},   // G
-    {0x48, K::Any, K::Centre, 0},            // H
-    {0x49, K::Any, K::Inventory, INV_BROWSE}, // I
-    {0x4B, K::Any, K::Direction, PD_KICK},   // K
-    {0x4C, K::Shift, K::ClearLog, 0},        // L
-    {0x4C, K::Control, K::Direction, PD_DOOR_LOCK},
-    {0x4C, K::Any, K::Look, 0},
-    {0x4D, K::Any, K::Window, WND_WORLDMAP}, // M
-    {0x50, K::Any, K::PickUp, 0},            // P
-    {0x51, K::Any, K::DirectionOfKey, PD_QUIT_YN}, // Q
-    {0x52, K::Any, K::ReadSign, 0},          // R
-    {0x53, K::Shift, K::Save, 0},            // S: Shift before Control, so Shift+Control+S saves
-    {0x53, K::Control, K::Rest, REST_HEALED},
-    {0x53, K::Any, K::Rest, REST_ASK},
-    {0x54, K::Any, K::Talk, 0},              // T
-    {0x55, K::Control, K::Window, WND_CONSTRUCT}, // U: alone it has no command
-    {0x56, K::Shift, K::DirectionOfKey, PD_SUCK_BLOOD}, // V: into a vial
-    {0x56, K::Any, K::Bite, 0},
-    {0x57, K::Any, K::Direction, PD_RANGED}, // W
-    {0x5A, K::Any, K::Window, WND_SPELLS},   // Z
-    {0x77, K::Any, K::DebugOverlay, 0},      // F8
-    {0x7A, K::Control, K::SelfTests, 0},     // F11
-    {0x7A, K::Any, K::Nothing, 0},
-    {0xBC, K::Any, K::StairsUp, 0},          // ,
-    {0xBE, K::Any, K::StairsDown, 0},        // .
-    {0xBF, K::Any, K::Window, WND_KEYS},     // /
+    {eng::KeyLeft, K::Any, K::Step, HEAD_W},
+    {eng::KeyNumPad4, K::Any, K::Step, HEAD_W},
+    {eng::KeyUp, K::Any, K::Step, HEAD_N},
+    {eng::KeyNumPad8, K::Any, K::Step, HEAD_N},
+    {eng::KeyRight, K::Any, K::Step, HEAD_E},
+    {eng::KeyNumPad6, K::Any, K::Step, HEAD_E},
+    {eng::KeyDown, K::Any, K::Step, HEAD_S},
+    {eng::KeyNumPad2, K::Any, K::Step, HEAD_S},
+    {eng::KeyNumPad7, K::Any, K::Step, HEAD_NW},
+    {eng::KeyNumPad9, K::Any, K::Step, HEAD_NE},
+    {eng::KeyNumPad3, K::Any, K::Step, HEAD_SE},
+    {eng::KeyNumPad1, K::Any, K::Step, HEAD_SW},
+    {eng::Key5, K::Any, K::Rest, REST_TURN},
+    {eng::KeyNumPad5, K::Any, K::Rest, REST_TURN},
+    {eng::Key1, K::Any, K::QuickSpell, 0},
+    {eng::Key2, K::Any, K::QuickSpell, 1},
+    {eng::Key3, K::Any, K::QuickSpell, 2},
+    {eng::Key4, K::Any, K::QuickSpell, 3},
+    {eng::KeyA, K::Any, K::Window, WND_SKILLS},
+    {eng::KeyB, K::Any, K::Window, WND_BESTIARY},
+    {eng::KeyC, K::Control, K::Direction, PD_DOOR},
+    {eng::KeyC, K::Any, K::Window, WND_CHARACTER},
+    {eng::KeyD, K::Any, K::Inventory, INV_DIP_ITEM},
+    {eng::KeyE, K::Any, K::Inventory, INV_EATDRINK},
+    {eng::KeyF, K::Any, K::Search, 0},
+    {eng::KeyG, K::Any, K::Direction, PD_SWAP},
+    {eng::KeyH, K::Any, K::Centre, 0},
+    {eng::KeyI, K::Any, K::Inventory, INV_BROWSE},
+    {eng::KeyK, K::Any, K::Direction, PD_KICK},
+    {eng::KeyL, K::Shift, K::ClearLog, 0},
+    {eng::KeyL, K::Control, K::Direction, PD_DOOR_LOCK},
+    {eng::KeyL, K::Any, K::Look, 0},
+    {eng::KeyM, K::Any, K::Window, WND_WORLDMAP},
+    {eng::KeyP, K::Any, K::PickUp, 0},
+    {eng::KeyQ, K::Any, K::DirectionOfKey, PD_QUIT_YN},
+    {eng::KeyR, K::Any, K::ReadSign, 0},
+    {eng::KeyS, K::Shift, K::Save, 0}, // Shift before Control, so Shift+Control+S saves
+    {eng::KeyS, K::Control, K::Rest, REST_HEALED},
+    {eng::KeyS, K::Any, K::Rest, REST_ASK},
+    {eng::KeyT, K::Any, K::Talk, 0},
+    {eng::KeyU, K::Control, K::Window, WND_CONSTRUCT}, // U alone has no command
+    {eng::KeyV, K::Shift, K::DirectionOfKey, PD_SUCK_BLOOD}, // into a vial
+    {eng::KeyV, K::Any, K::Bite, 0},
+    {eng::KeyW, K::Any, K::Direction, PD_RANGED},
+    {eng::KeyZ, K::Any, K::Window, WND_SPELLS},
+    {eng::KeyF8, K::Any, K::DebugOverlay, 0},
+    {eng::KeyF11, K::Control, K::SelfTests, 0},
+    {eng::KeyF11, K::Any, K::Nothing, 0},
+    {eng::KeyComma, K::Any, K::StairsUp, 0},
+    {eng::KeyPeriod, K::Any, K::StairsDown, 0},
+    {eng::KeySlash, K::Any, K::Window, WND_KEYS},
 };
 
 } // namespace
@@ -149,7 +147,7 @@ bool CGame::OnEvent(const eng::SEvent& event)
             return false;
         if (event.Key.Pressed)
             return KeyDown(event);
-        if (static_cast<unsigned>(event.Key.KeyCode) == KeyL) {
+        if (event.Key.KeyCode == eng::KeyL) {
             HideLookWindow();
             return true;
         }
@@ -182,25 +180,25 @@ bool CGame::OnGuiEvent(const eng::SEvent& event)
     const int id = caller->getID();
     // A button of the main menu that kept the mouse (pressed before a modal window opened over
     // it) is not clicked through that window.
-    if (id >= 73 && id <= 78 && UnderModalScreen())
+    if (id >= MENU_NEW && id <= MENU_EDITOR && UnderModalScreen())
         return true;
     switch (id) {
-    case 73:
+    case MENU_NEW:
         New();
         return true;
-    case 74:
+    case MENU_OPTIONS:
         Options();
         return true;
-    case 75:
+    case MENU_LOAD:
         ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr);
         return true;
-    case 76:
+    case MENU_CREDITS:
         ChangeState(GS_CREDITS);
         return false;
-    case 77:
+    case MENU_EXIT:
         Exit();
         return true;
-    case 78:
+    case MENU_EDITOR:
         LaunchEditor(L"");
         return true;
     default:
@@ -280,19 +278,19 @@ bool CGame::KeyDown(const eng::SEvent& event)
     }
     if (m_State == GS_MAINMENU) {
         switch (key) {
-        case 0x45: // E
+        case eng::KeyE:
             LaunchEditor(L"");
             return true;
-        case 0x4E: // N
+        case eng::KeyN:
             New();
             return true;
-        case 0x7A: // F11
+        case eng::KeyF11:
             if (event.Key.Shift)
                 ValidateWorld(true);
             else if (event.Key.Control)
                 RunTests();
             return true;
-        case 0x1B: // Escape
+        case eng::KeyEscape:
             return false;
         default:
             return true;
@@ -305,18 +303,18 @@ bool CGame::KeyDown(const eng::SEvent& event)
     // While a directed command is pending every key goes to it.
     if (m_pCurLoc && m_pCurLoc->m_pDirection)
         return RouteDirectionKey(*m_pCurLoc, event);
-    if (key == 0x70) { // F1
+    if (key == eng::KeyF1) {
         ShowGUISpy();
         return true;
     }
     if (!m_pHero || !m_pCurLoc)
         return false;
-    const bool movement = (key >= 0x61 && key <= 0x69) || (key >= 0x25 && key <= 0x28);
+    const bool movement = (key >= eng::KeyNumPad1 && key <= eng::KeyNumPad9) || (key >= eng::KeyLeft && key <= eng::KeyDown);
     if (movement && m_pHero->m_States.IsState(ST_DELIRIUM)) {
         LogMsg(m_Strings.GetString(L"STR_GAME_MSG_DELIRIUM_EFFECT1").c_str(), LMT_INFO, false);
         if (qv::CRnd::Chance(1, 4))
             LogMsg(m_Strings.GetString(L"STR_GAME_MSG_DELIRIUM_EFFECT2").c_str(), LMT_INFO, false);
-        key = 0x61 + static_cast<unsigned>(qv::CRnd::Rand(0, 8));
+        key = eng::KeyNumPad1 + static_cast<unsigned>(qv::CRnd::Rand(0, 8));
     }
     return PlayKey(key, event);
 }
@@ -415,7 +413,7 @@ void CGame::RunKeyCommand(const TKeyCommand& row, const eng::SEvent& event)
 void CGame::ReadSign()
 {
     const TSpecialObject& sign = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
-    if (!sign.m_Present || sign.m_Type != 3) {
+    if (!sign.m_Present || sign.m_Type != SOT_SIGN) {
         ShowKestruneWindow(WND_INVENTORY, INV_READ, true, nullptr);
         return;
     }
@@ -445,14 +443,14 @@ void CGame::PickUp()
     const CItem item = *floor;
     const bool english = qv::equals(m_Config.GetValue(L"lang").ConvertToString(), L"en", false);
     switch (m_pHero->InvAdd(item)) {
-    case 2:
+    case CHero::InvAdded:
         LogMsg(CheckedStrf(m_Strings.GetString(L"STR_GAME_MSG_PICKUP"), L"You pick up %s.",
                            item.GetStatName(CASE_B, false, false, english))
                    .c_str(),
                LMT_INFO, false);
         m_pCurLoc->RemoveItem(x, y, 0, 0xFFFFFFFFu);
         break;
-    case 1:
+    case CHero::InvTooHeavy:
         LogMsg(m_Strings.GetString(L"STR_GAME_MSG_PICKUP_TOO_HEAVY").c_str(), LMT_INFO, false);
         break;
     default:
@@ -465,7 +463,7 @@ void CGame::PickUp()
 void CGame::UseStairs(uint16_t a, uint16_t b, uint16_t c)
 {
     const TSpecialObject portal = m_pCurLoc->m_SpecialMap.At(m_pHero->m_PosX, m_pHero->m_PosY);
-    if (!portal.m_Present || portal.m_Type != 1)
+    if (!portal.m_Present || portal.m_Type != SOT_PORTAL)
         return;
     if (portal.m_Value == a || portal.m_Value == b || portal.m_Value == c)
         m_pCurLoc->ExecuteSpecialObject(m_pHero->m_PosX, m_pHero->m_PosY, true);

@@ -37,16 +37,16 @@ struct TMenuButton {
 
 // In creation order.
 constexpr TMenuButton MenuButtons[6] = {
-    {73, 200, L"STR_MENU_NEWGAME", L"STR_TOOLTIP_MENU_NEW"},
-    {75, 240, L"STR_MENU_LOADGAME", L"STR_TOOLTIP_MENU_LOAD"},
-    {78, 280, L"STR_MENU_EDITOR", L"STR_TOOLTIP_MENU_EDITOR"},
-    {74, 320, L"STR_MENU_OPTIONS", L"STR_TOOLTIP_MENU_OPTIONS"},
-    {76, 360, L"STR_MENU_INFO", L"STR_TOOLTIP_MENU_ABOUT"},
-    {77, 400, L"STR_MENU_EXIT", L"STR_TOOLTIP_MENU_EXIT"},
+    {MENU_NEW, 200, L"STR_MENU_NEWGAME", L"STR_TOOLTIP_MENU_NEW"},
+    {MENU_LOAD, 240, L"STR_MENU_LOADGAME", L"STR_TOOLTIP_MENU_LOAD"},
+    {MENU_EDITOR, 280, L"STR_MENU_EDITOR", L"STR_TOOLTIP_MENU_EDITOR"},
+    {MENU_OPTIONS, 320, L"STR_MENU_OPTIONS", L"STR_TOOLTIP_MENU_OPTIONS"},
+    {MENU_CREDITS, 360, L"STR_MENU_INFO", L"STR_TOOLTIP_MENU_ABOUT"},
+    {MENU_EXIT, 400, L"STR_MENU_EXIT", L"STR_TOOLTIP_MENU_EXIT"},
 };
 
 // The tool tips of the menu buttons are added in this order.
-constexpr int MenuTipOrder[6] = {73, 75, 78, 74, 76, 77};
+constexpr int MenuTipOrder[6] = {MENU_NEW, MENU_LOAD, MENU_EDITOR, MENU_OPTIONS, MENU_CREDITS, MENU_EXIT};
 
 constexpr const wchar_t* HudTips[8] = {
     L"STR_DLG_TITLE_CHAR", L"STR_DLG_TITLE_INV", L"STR_DLG_TITLE_SPELLS", L"STR_DLG_TITLE_SKILLS",
@@ -99,7 +99,7 @@ void CGame::CreateOtherStuff()
     eng::gui::IGUIElement* root = env->getRootGUIElement();
 
     eng::gui::CGUIKestruneWindow* wait = new eng::gui::CGUIKestruneWindow(
-        env, root, m_Strings.GetString(L"STR_DLG_TITLE_WAIT").c_str(), MakeTVRect(220, 190, 200, 100), 1037, false);
+        env, root, m_Strings.GetString(L"STR_DLG_TITLE_WAIT").c_str(), MakeTVRect(220, 190, 200, 100), WND_WAIT, false);
     wait->setVisible(false);
     m_pWaitWnd = wait;
 
@@ -123,8 +123,8 @@ void CGame::CreateOtherStuff()
     for (int k = 0; k < 8; ++k)
         AddToolTip(m_Strings.GetString(HudTips[k]).c_str(), m_pHudButtons[k], -1);
 
-    new eng::gui::CLookWnd(env, root, L"", 1036);
-    if (eng::gui::IGUIElement* look = root->getElementFromId(1036, true))
+    new eng::gui::CLookWnd(env, root, L"", WND_LOOK);
+    if (eng::gui::IGUIElement* look = root->getElementFromId(WND_LOOK, true))
         look->setVisible(false);
 
     for (int k = 0; k < 4; ++k)

@@ -286,7 +286,7 @@ eng::gui::CGUIKestruneWindow* CGame::CreateBookWindow(EWindowID id, eng::gui::IG
         return new eng::gui::CCharacterScreen(env, parent, caption, WND_CHARACTER, &GetBitmap(BMP_HERO));
     case WND_SKILLS: {
         std::vector<qvstring> names;
-        for (uint16_t skill = 1; skill <= eng::gui::CGUISkillWindow::LastNamedSkill; ++skill)
+        for (uint16_t skill = 1; skill <= LastNamedSkill; ++skill)
             names.push_back(GetSkillName(skill, false));
         auto* skills = new eng::gui::CGUISkillWindow(env, parent, caption, WND_SKILLS);
         skills->Init(m_pHero, names);

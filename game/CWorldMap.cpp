@@ -19,7 +19,6 @@ using windowhelpers::Box;
 
 namespace {
 
-constexpr u32 KeyM = 77;
 constexpr s32 Width = 552;
 constexpr s32 Height = 425;
 constexpr s32 ButtonWidth = 120;

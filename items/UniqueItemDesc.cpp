@@ -1,6 +1,7 @@
 #include "items/UniqueItemDesc.h"
 
 #include "QVLib/qvstring.h"
+#include "creatures/CHero.h"
 #include "game/base/CStringResource.h"
 #include "items/CItem.h"
 #include "world/CGameContext.h"
@@ -10,8 +11,6 @@
 #include <cwctype>
 
 namespace {
-
-constexpr uint16_t LastNamedSkill = 27;
 
 CStringResource& Strings(const CGameContext& game)
 {

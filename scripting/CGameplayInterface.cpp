@@ -6,6 +6,7 @@
 #include "creatures/CHero.h"
 #include "creatures/CMonster.h"
 #include "creatures/CNpc.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
@@ -15,9 +16,7 @@
 namespace {
 
 constexpr uint16_t NpcFamily = 255;
-constexpr uint16_t LastSkill = 27;
 constexpr uint8_t DragonFlag = 0x2;
-constexpr int WindowConversation = 1031;
 
 [[noreturn]] void Fail(const std::wstring& text, const wchar_t* function)
 {
@@ -102,7 +101,7 @@ CLoc* CGameplayInterface::FindLoc(const std::wstring& uid)
 uint16_t CGameplayInterface::FindSkill(const std::wstring& name)
 {
     const CGameContext& game = Game();
-    for (uint16_t id = 1; id <= LastSkill; ++id)
+    for (uint16_t id = 1; id <= LastNamedSkill; ++id)
         if (qv::equals(game.GetSkillName(id, game.m_bScriptLangDiffers), name, false))
             return id;
     Fail(L"Cannot find skill " + name, L"FindSkill");
@@ -114,7 +113,7 @@ int CGameplayInterface::NPCStartChat(const std::wstring& name, const std::wstrin
     if (game.m_pCurLoc)
         for (CMonster* creature : game.m_pCurLoc->m_Monsters)
             if (IsNpcOfType(creature, name, description))
-                return game.ShowGameWindow(WindowConversation, static_cast<int>(creature->m_ID), nullptr);
+                return game.ShowGameWindow(WND_DIALOG, static_cast<int>(creature->m_ID), nullptr);
     Fail(L"Cannot find NPC " + name + L" (" + description + L")", L"NPCStartChat");
 }
 

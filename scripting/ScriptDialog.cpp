@@ -5,6 +5,8 @@
 
 #include "QVLib/qvstring.h"
 #include "game/base/CKestruneConfig.h"
+#include "game/base/EWindowID.h"
+#include "items/TInvActionFlags.h"
 #include "script/CScriptException.h"
 #include "scripting/CGlobals.h"
 #include "scripting/IScriptHost.h"
@@ -396,10 +398,10 @@ bool CScript::RunChosenTarget()
     if (Is(target, L"end")) {
     } else if (Is(target, L"trade")) {
         if (game)
-            game->ShowGameWindow(1033, 0, nullptr);
+            game->ShowGameWindow(WND_TRADE, 0, nullptr);
     } else if (Is(target, L"repair")) {
         if (game)
-            game->ShowGameWindow(1025, 3, nullptr);
+            game->ShowGameWindow(WND_INVENTORY, INV_REPAIR, nullptr);
     } else if (Is(target, L"companion_attack")) {
         if (host)
             host->DialogOrder(21);

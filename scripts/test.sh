@@ -8,8 +8,8 @@ top=$(pwd)
 scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 4)
-# Includes follow the layer order of layers.txt, every product header compiles on its own, and
-# every file a README names in backquotes exists.
+# Includes follow the layer order of layers.txt, every product header compiles on its own, every
+# file a README names in backquotes exists, and each folder README's layer line is true.
 python3 scripts/check_layers.py
 python3 scripts/check_headers.py -j "$jobs"
 python3 scripts/check_readmes.py

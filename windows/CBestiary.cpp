@@ -19,7 +19,6 @@ using windowhelpers::Box;
 
 namespace {
 
-constexpr u32 KeyB = 66;
 constexpr size_t EntryReserve = 100000;
 
 // The name box: an edit box that keeps every key while it has the focus, so that a name may hold

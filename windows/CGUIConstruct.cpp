@@ -22,13 +22,6 @@ namespace gui {
 
 using namespace windowhelpers;
 
-namespace {
-
-constexpr uint16_t TrapSkill = 27;
-constexpr uint16_t LastSkill = 27;
-
-} // namespace
-
 const qv::CRect CGUIConstruct::s_InvRect(11, 45, 96, 320);
 const qv::CRect CGUIConstruct::s_SackRect(115, 45, 32, 320);
 const qv::CRect CGUIConstruct::s_TableRect(195, 65, 96, 96);
@@ -49,13 +42,13 @@ CGUIConstruct::CGUIConstruct(IGUIEnvironment* environment, IGUIElement* parent, 
     TRecipe explosive;
     explosive.m_Ingredients = {202, 203, 200};
     explosive.m_Tools = {201};
-    explosive.m_Skill = TrapSkill;
+    explosive.m_Skill = SKILL_TRAPS;
     explosive.m_Product = 204;
     AddRecipe(explosive);
     TRecipe gas;
     gas.m_Ingredients = {202, 203, 92};
     gas.m_Tools = {201};
-    gas.m_Skill = TrapSkill;
+    gas.m_Skill = SKILL_TRAPS;
     gas.m_Product = 205;
     AddRecipe(gas);
     UpdateScrollbars();
@@ -222,7 +215,7 @@ void CGUIConstruct::Construct()
     bool halve = false;
     bool twice = false;
     for (const TRecipe& recipe : m_Recipes) {
-        if (recipe.m_Skill <= LastSkill && hero->GetLevel(static_cast<uint16_t>(recipe.m_Skill)) == 0)
+        if (recipe.m_Skill <= LastNamedSkill && hero->GetLevel(static_cast<uint16_t>(recipe.m_Skill)) == 0)
             return;
         matched.clear();
         balance = 0;

@@ -9,12 +9,6 @@
 namespace eng {
 namespace gui {
 
-namespace {
-
-constexpr u32 KeyDelete = 46;
-
-} // namespace
-
 CGUINameWindow::CGUINameWindow(IOSOperator*, IGUIEnvironment* environment, IGUIElement* parent, const wchar_t* caption,
                                s32 id)
     : CGUIPromptWindow(environment, parent, caption, id)

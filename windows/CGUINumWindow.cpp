@@ -9,13 +9,6 @@
 namespace eng {
 namespace gui {
 
-namespace {
-
-constexpr u32 KeySpace = 32;
-constexpr u32 KeyDelete = 46;
-
-} // namespace
-
 CGUINumWindow::CGUINumWindow(IEngineDevice* device, IGUIEnvironment* environment, IGUIElement* parent,
                              const wchar_t* caption, s32 id)
     : CGUIPromptWindow(environment, parent, caption, id)

@@ -112,7 +112,7 @@ void InvAddOrDrop(const CItem& item)
     CHero* hero = Hero();
     if (!hero)
         return;
-    if (hero->InvAdd(item) != 2)
+    if (hero->InvAdd(item) != CHero::InvAdded)
         DropOnHeroCell(item);
 }
 

@@ -147,18 +147,18 @@ bool CLoadGame::OnEvent(const SEvent& event)
             return true;
         const s32 selected = m_pList->getSelected();
         switch (static_cast<unsigned>(event.Key.KeyCode)) {
-        case 38: // Up
+        case KeyUp:
             if (selected >= 1)
                 m_pList->setSelected(selected - 1);
             break;
-        case 40: // Down
+        case KeyDown:
             if (selected < static_cast<s32>(m_FileNames.size()) - 1)
                 m_pList->setSelected(selected < 0 ? 0 : selected + 1);
             break;
-        case 27: // Escape
+        case KeyEscape:
             Hide();
             break;
-        case 13: // Enter
+        case KeyReturn:
             LoadSelected();
             break;
         default:

@@ -1,6 +1,7 @@
 #include "world/CGameContext.h"
 
 #include "QVLib/CException.h"
+#include "creatures/CHero.h"
 #include "game/base/CStringResource.h"
 #include "world/CLoc.h"
 
@@ -9,7 +10,6 @@
 namespace {
 CGameContext* s_pContext = nullptr;
 
-constexpr uint16_t LastSkillID = 27;
 }
 
 CGameContext* GameContext()
@@ -58,7 +58,7 @@ std::wstring CGameContext::GetBattleWinner(const std::wstring&) const
 
 std::wstring CGameContext::GetSkillName(uint16_t id, bool scriptLanguage) const
 {
-    if (id == 0 || id > LastSkillID)
+    if (id == 0 || id > LastNamedSkill)
         throw qv::CException(qv::strf(L"Invalid Skill ID (%i)", static_cast<int>(id)), __LINE__, L"Game",
                              L"GetSkillName", true);
     if (scriptLanguage)

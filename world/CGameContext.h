@@ -176,7 +176,7 @@ public:
     virtual void DestroyInvSelection() = 0;
 
     EGameState m_State = GS_LOADING;
-    // The id of the game window open now (game/EWindowID.h); NoGameWindowID when none is.
+    // The id of the game window open now (game/base/EWindowID.h); NoGameWindowID when none is.
     int m_OpenWindowID = NoGameWindowID;
     bool m_bBusy = false;
     bool m_bDebugOverlay = false;

@@ -180,7 +180,7 @@ void CLoc::EnterTower(CWorld& world, const qvstring& uid, uint16_t px, uint16_t 
     if (!world.FindLoc(uid, at, FLT_UID))
         Fail(L"Location not found: " + uid, __LINE__);
     TWorldLocInfo& cell = world.m_Cells.At(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
-    if ((px == 0xFFFF || py == 0xFFFF) && cell.m_RandomKind != 1)
+    if ((px == 0xFFFF || py == 0xFFFF) && !cell.IsRandom())
         Fail(L"Portal target to non-random location not set.", __LINE__);
     if (!cell.m_pLoc) {
         // Entering loads a fixed tower and builds a random floor.

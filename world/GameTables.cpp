@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The seven language-bound tables in the order start-up loads them.
 void LoadObjInfo(TGameObjInfo& t, const qvstring& dir, const qvstring& lang, bool overlay)
 {
     GetMonsterInfo(dir, lang, t.monsters, overlay);
@@ -15,6 +12,8 @@ void LoadObjInfo(TGameObjInfo& t, const qvstring& dir, const qvstring& lang, boo
     GetMatInfo(dir, lang, t.materials, overlay);
     GetEncounterInfo(dir, lang, t.encounters, overlay);
 }
+
+namespace {
 
 // The strength by which the random levels rank a monster type.
 float MonsterStrength(uint16_t type, const TMonsterInfo& m)

@@ -20,6 +20,11 @@ struct TGameTables {
     bool scriptLangDiffers = false;          // lang and langScript differ without regard to case
 };
 
+// Loads the seven language-bound tables (monsters, items, terrains, objects, spells, materials,
+// encounters, in that order) of language lang from dir into t: in full, or with overlay only the
+// texts over the records t already holds. Every failure is the loaders' exception.
+void LoadObjInfo(TGameObjInfo& t, const qvstring& dir, const qvstring& lang, bool overlay);
+
 // Receives each progress line of the loading.
 using TTablesProgress = std::function<void(const qvstring&)>;
 

@@ -32,20 +32,9 @@ void TSpecialObject::Deserialize()
         std::memcpy(&m_Value, block + 4, 2);
         std::memcpy(&m_Param, block + 8, 4);
     }
-    uint32_t n = 0;
+    // A special object read short is left without a text, where a bare byte stream keeps its bytes.
     m_Bytes.clear();
-    if (GetBytesLeft() < 4) {
-        MarkShortRead();
-    } else {
-        DeserializeAddress(&n, 4);
-        if (n > GetBytesLeft()) {
-            MarkShortRead();
-        } else {
-            m_Bytes.resize(n);
-            if (n)
-                DeserializeAddress(m_Bytes.data(), n);
-        }
-    }
+    DeserializeBytes();
     qv::ISerializable::Deserialize();
     m_Position = 0;
 }

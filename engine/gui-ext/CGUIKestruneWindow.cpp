@@ -13,7 +13,6 @@ namespace gui {
 
 namespace {
 
-constexpr u32 KeyEscape = 27;
 // Title colour of every game window: black at half opacity.
 constexpr u32 TitleColor = 0x80000000u;
 // Button width when no skin is installed (the game skin's own value).

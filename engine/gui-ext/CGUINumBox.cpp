@@ -17,26 +17,6 @@
 namespace eng {
 namespace gui {
 
-namespace {
-
-enum : u32 {
-    KeyBackspace = 8,
-    KeyReturn = 13,
-    KeyEscape = 27,
-    KeyEnd = 35,
-    KeyHome = 36,
-    KeyLeft = 37,
-    KeyRight = 39,
-    KeyDelete = 46,
-    KeyC = 67,
-    KeyV = 86,
-    KeyX = 88,
-    KeyPad0 = 0x60,
-    KeyPad9 = 0x69,
-};
-
-} // namespace
-
 CGUINumBox::CGUINumBox(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                        const core::rect<s32>& rectangle, IEngineDevice* device)
     : IGUIElement(EGUIET_NUM_BOX, environment, parent, id, rectangle), m_border(border)
@@ -406,8 +386,8 @@ void CGUINumBox::typeKeyDigit(const SEvent& event)
     const u32 key = static_cast<u32>(event.Key.KeyCode);
     wchar_t digit = event.Key.Char;
     // Keypad digits count even when the key map gave them no character.
-    if (!(digit >= L'0' && digit <= L'9') && key >= KeyPad0 && key <= KeyPad9)
-        digit = static_cast<wchar_t>(L'0' + (key - KeyPad0));
+    if (!(digit >= L'0' && digit <= L'9') && key >= KeyNumPad0 && key <= KeyNumPad9)
+        digit = static_cast<wchar_t>(L'0' + (key - KeyNumPad0));
     if (isEnabled() && digit >= L'0' && digit <= L'9')
         typeDigit(digit);
     else

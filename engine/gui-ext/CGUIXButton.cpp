@@ -13,9 +13,6 @@ namespace gui {
 
 namespace {
 
-const u32 KeyReturn = 13;
-const u32 KeySpace = 32;
-
 core::rect<s32> WholeTexture(video::ITexture* texture)
 {
     const core::dimension2d<u32>& size = texture->getSize();

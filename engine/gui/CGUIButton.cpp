@@ -12,9 +12,6 @@ namespace gui {
 
 namespace {
 
-constexpr u32 KeyReturn = 13;
-constexpr u32 KeySpace = 32;
-
 bool IsPressKey(const SEvent& event)
 {
     const u32 key = static_cast<u32>(event.Key.KeyCode);

@@ -15,19 +15,6 @@ namespace gui {
 
 namespace {
 
-// Virtual-key numbers the box reacts to.
-constexpr u32 KeyBackspace = 8;
-constexpr u32 KeyEnter = 13;
-constexpr u32 KeyEscape = 27;
-constexpr u32 KeyEnd = 35;
-constexpr u32 KeyHome = 36;
-constexpr u32 KeyLeft = 37;
-constexpr u32 KeyRight = 39;
-constexpr u32 KeyDelete = 46;
-constexpr u32 KeyC = 67;
-constexpr u32 KeyV = 86;
-constexpr u32 KeyX = 88;
-
 // Blink period and the part of it in which the cursor shows, in milliseconds.
 constexpr u32 BlinkPeriod = 700;
 constexpr u32 BlinkShown = 350;
@@ -310,7 +297,7 @@ bool CGUIEditBox::processKey(const SEvent& event)
             setMark(0, 0);
         }
         break;
-    case KeyEnter:
+    case KeyReturn:
         sendGUIEvent(EGET_EDITBOX_ENTER);
         break;
     case KeyEnd:

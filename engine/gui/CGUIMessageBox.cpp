@@ -11,9 +11,6 @@ namespace gui {
 
 namespace {
 
-constexpr u32 KeyReturn = 13;
-constexpr u32 KeyEscape = 27;
-
 s32 SkinSize(IGUIEnvironment* environment, EGUI_DEFAULT_SIZE size)
 {
     IGUISkin* skin = environment->getSkin();

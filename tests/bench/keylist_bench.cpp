@@ -16,7 +16,7 @@
 #include "game/CGame.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
 #include "game/CKeyList.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/Game.h"
 #include "world/CLoc.h"
 

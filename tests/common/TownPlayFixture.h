@@ -20,7 +20,7 @@
 #include "engine/gui-ext/CGUITextBox.h"
 #include "engine/gui-ext/CGUIXButton.h"
 #include "game/CDialog.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/base/CTime.h"
 #include "scripting/CGlobals.h"
 #include "world/CLoc.h"

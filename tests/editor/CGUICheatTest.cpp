@@ -19,7 +19,7 @@
 
 #include "common/FindElement.h"
 #include "common/ConsoleCapture.h"
-// The game and its window ids (game/EWindowID.h) come with the fixture: game/ is above this folder.
+// The game and its window ids (game/base/EWindowID.h) come with the fixture: game/ is above this folder.
 #include "common/GameWindowFixture.h"
 #include "common/PlayerThread.h"
 

@@ -9,7 +9,7 @@
 #include "QVLib/qvstring.h"
 #include "creatures/CHero.h"
 #include "game/CCharacterScreen.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "world/GameStruct.h"
 

@@ -10,7 +10,7 @@
 #include "engine/gui/IGUIButton.h"
 #include "game/CGUISkillWindow.h"
 #include "game/CLog.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 
 #include "common/WatchedWindowSupport.h"
 

@@ -20,7 +20,7 @@
 #include "game/Game.h"
 #include "game/base/CTime.h"
 #include "game/base/CheckedFormat.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "world/CLoc.h"
 #include "world/CWorld.h"

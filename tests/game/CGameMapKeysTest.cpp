@@ -22,7 +22,7 @@
 #include "game/CKeyList.h"
 #include "game/CLog.h"
 #include "game/CWorldMap.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/Game.h"
 #include "game/base/CStringResource.h"
 #include "game/base/CTime.h"

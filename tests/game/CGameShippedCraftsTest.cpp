@@ -29,7 +29,7 @@
 #include "game/CDialog.h"
 #include "game/CGame.h"
 #include "game/CLog.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/base/CTime.h"
 #include "items/CItem.h"
 #include "items/TInvActionFlags.h"

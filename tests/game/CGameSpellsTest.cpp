@@ -23,7 +23,7 @@
 #include "game/CGame.h"
 #include "game/CGameAnimation.h"
 #include "game/CLog.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "items/CItem.h"
 #include "windows/CGUIDetectItems.h"
 #include "windows/CInv.h"

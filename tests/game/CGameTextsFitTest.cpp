@@ -12,7 +12,7 @@
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui-ext/CGUIKestruneWindow.h"
-#include "game/EWindowID.h"
+#include "game/base/EWindowID.h"
 #include "game/base/CStringResource.h"
 #include "windows/TNumParams.h"
 

@@ -2,33 +2,9 @@
 
 #include "QVLib/CConsoleManager.h"
 #include "game/base/KestruneDefs.h"
-#include "world/GameStruct.h"
+#include "world/GameTables.h"
 
 #include <iostream>
-
-namespace {
-
-void LoadTables(TGameObjInfo& info, const qvstring& langScript, const qvstring& lang)
-{
-    GetMonsterInfo(Dir_Data, langScript, info.monsters, false);
-    GetItemInfo(Dir_Data, langScript, info.items, false);
-    GetTerrainInfo(Dir_Data, langScript, info.terrains, false);
-    GetObjectInfo(Dir_Data, langScript, info.objects, false);
-    GetSpellInfo(Dir_Data, langScript, info.spells, false);
-    GetMatInfo(Dir_Data, langScript, info.materials, false);
-    GetEncounterInfo(Dir_Data, langScript, info.encounters, false);
-    if (qv::equals(lang, langScript, false))
-        return;
-    GetMonsterInfo(Dir_Data, lang, info.monsters, true);
-    GetItemInfo(Dir_Data, lang, info.items, true);
-    GetTerrainInfo(Dir_Data, lang, info.terrains, true);
-    GetObjectInfo(Dir_Data, lang, info.objects, true);
-    GetSpellInfo(Dir_Data, lang, info.spells, true);
-    GetMatInfo(Dir_Data, lang, info.materials, true);
-    GetEncounterInfo(Dir_Data, lang, info.encounters, true);
-}
-
-} // namespace
 
 CContentContext::CContentContext() : m_Config(L"config")
 {
@@ -40,7 +16,9 @@ CContentContext::CContentContext() : m_Config(L"config")
     m_Config.Load();
     const qvstring lang = m_Config.GetValue(L"lang").ToString();
     const qvstring langScript = m_Config.GetValue(L"lang_script").ToString();
-    LoadTables(m_Info, langScript, lang);
+    LoadObjInfo(m_Info, Dir_Data, langScript, false);
+    if (qv::differs(lang, langScript, false))
+        LoadObjInfo(m_Info, Dir_Data, lang, true);
     GetHeroInfo(Dir_Data, m_HeroInfo);
     m_Strings.SetQuiet(true);
     m_Strings.LoadFile(qvstring(Dir_Data) + L"strings." + lang + L".txt", nullptr);

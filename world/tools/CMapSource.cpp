@@ -439,7 +439,7 @@ void CMapSource::CheckPortals(CWorld& world, const std::map<std::string, CMapSou
         }
         if (!world.FindLoc(Wide(target), cell, FLT_UID))
             m_Text.Fail(portal.m_Line, "no world cell has the UID " + target);
-        const bool tower = qv::begins_with(cell.m_UID, L"tower") && cell.m_RandomKind == 1;
+        const bool tower = qv::begins_with(cell.m_UID, L"tower") && cell.IsRandom();
         if (tower && (portal.m_Object != 104 || !EndsWith(target, "0")))
             m_Text.Fail(portal.m_Line, "a tower is entered through a gate (object 104) to its floor 0");
         if (!portal.m_Random && (portal.m_TargetX >= cell.m_Width || portal.m_TargetY >= cell.m_Height))
