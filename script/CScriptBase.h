@@ -18,14 +18,20 @@
 // MAX_CALL_DEPTH deep.
 //
 // Lookups kept between runs of a command: a command (or condition node) keeps the
-// variable it named, stamped with the generation of the variable lists (locals and
-// script variables); a call keeps its function and closing brace, stamped with the
-// generation of the commands and the function table. Everything that changes those
-// lists takes a new generation (VariablesChanged, CommandsChanged), GetResults
-// included, since it hands the lists out. Only finds in the script's own lists are
-// kept; a name found elsewhere (by a derived GetVariable) is asked for every time.
-// A compiled condition (TCompiledCondition) holds pointers to the variables it reads,
-// valid by the same rule: the lists never change, nor move, without a new generation.
+// variable it named with a stamp that holds while the same search gives the same
+// variable. A find among the locals, at index k, is stamped with the stamp of locals
+// 0..k as they stand: the same names in the same places give the same stamp again, so
+// locals that are dropped and made anew alike (a call's parameters, a loop's counter)
+// keep what was found in them; a local made elsewhere, or a move of the locals'
+// storage as the list grows, gives new stamps. A find among the script variables is
+// stamped with m_ScriptVarStamp, renewed whenever a local of a script variable's name
+// appears. A call keeps its function and closing brace, stamped with the generation
+// of the commands and the function table. Everything else that changes the lists
+// renews every stamp (VariablesChanged, CommandsChanged), GetResults included, since
+// it hands the lists out. Only finds in the script's own lists are kept; a name found
+// elsewhere (by a derived GetVariable) is asked for every time. A compiled condition
+// (TCompiledCondition) holds pointers to the variables it reads, valid by the same
+// stamps: the deepest local it reads and the script variables' stamp.
 
 #include "QVLib/Serialization.h"
 #include "script/CParseResults.h"
@@ -64,6 +70,59 @@ public:
     }
 };
 
+// The local variables, first made first. Dropped entries stay made behind the last one, so
+// that the next locals take them over without making a variable and its name anew; only the
+// first size() count. The entries move only when the list grows past all it ever held.
+class TLocalVars {
+public:
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    CVariable& operator[](size_t i) { return m_Items[i]; }
+    const CVariable& operator[](size_t i) const { return m_Items[i]; }
+    CVariable& back() { return m_Items[m_Size - 1]; }
+    CVariable* begin() { return m_Items.data(); }
+    CVariable* end() { return m_Items.data() + m_Size; }
+    const CVariable* begin() const { return m_Items.data(); }
+    const CVariable* end() const { return m_Items.data() + m_Size; }
+    void clear() { m_Size = 0; }
+    // The entries made so far, dropped ones included, and one of them.
+    size_t HeldCount() const { return m_Items.size(); }
+    const CVariable& Held(size_t i) const { return m_Items[i]; }
+    // Drops the entries from count on.
+    void DropTo(size_t count)
+    {
+        if (count < m_Size)
+            m_Size = count;
+    }
+    // Appends CVariable(name, value, type), or variable; true when the entries moved.
+    bool Add(const std::wstring& name, unsigned long long value, CVariable::EType type)
+    {
+        if (m_Size < m_Items.size()) {
+            m_Items[m_Size++].Reuse(name, value, type);
+            return false;
+        }
+        const bool moves = m_Items.size() == m_Items.capacity();
+        m_Items.emplace_back(name, value, type);
+        ++m_Size;
+        return moves;
+    }
+    bool Add(CVariable&& variable)
+    {
+        if (m_Size < m_Items.size()) {
+            m_Items[m_Size++] = std::move(variable);
+            return false;
+        }
+        const bool moves = m_Items.size() == m_Items.capacity();
+        m_Items.push_back(std::move(variable));
+        ++m_Size;
+        return moves;
+    }
+
+private:
+    std::vector<CVariable> m_Items;
+    size_t m_Size = 0;
+};
+
 // One running user-function call.
 struct TCallInfo {
     std::wstring m_Name;        // "function " + the function's name
@@ -84,6 +143,11 @@ public:
         TCallInfo* m_Record = nullptr;
         const void* m_NameFrom = nullptr;
         unsigned long long m_NameGeneration = 0;
+        // Where the target of the result was looked up last (the assignment before the call
+        // command), while the commands keep that generation; null: looked up every time.
+        TLookupCache* m_TargetCache = nullptr;
+        unsigned long long m_TargetGeneration = 0;
+        const std::wstring* m_TargetFrom = nullptr; // the target text the record was filled from
     };
 
     TCallStack() = default;
@@ -98,6 +162,7 @@ public:
     bool empty() const { return m_Size == 0; }
     size_t size() const { return m_Size; }
     TCallInfo& back() { return *m_Slots[m_Size - 1].m_Record; }
+    TSlot& backSlot() { return m_Slots[m_Size - 1]; }
     const TCallInfo& back() const { return *m_Slots[m_Size - 1].m_Record; }
     // A record on top: the one left there by an earlier call, or a new one; its slot.
     TSlot& push()
@@ -205,7 +270,7 @@ public:
     bool HasExtends() const { return m_Extends; }
     const std::vector<TFunctionInfo>& GetFunctions() const { return m_Functions; }
     const std::vector<std::wstring>& GetParamNames() const { return m_ParamNames; }
-    const std::vector<CVariable>& GetLocalVars() const { return m_LocalVars; }
+    const TLocalVars& GetLocalVars() const { return m_LocalVars; }
     std::stack<std::wstring>& GetArgStack() { return m_Args; }
     const TCallStack& GetCallStack() const { return m_CallStack; }
     const TBlockStack& GetBlockStack() const { return m_Blocks; }
@@ -224,9 +289,9 @@ protected:
 
     // To be called after every change to the local variables or the script variables,
     // and after every change to the commands or the function table.
-    // A change to the commands renews the variables' generation too: what a command keeps
-    // under that stamp (a loop's brace its loop's end) is then taken from the commands again.
-    void VariablesChanged() { m_VarGeneration = NewGeneration(); }
+    // A change to the commands renews the variables' stamps too: what a command keeps
+    // under them (a loop's brace its loop's end) is then taken from the commands again.
+    void VariablesChanged();
     void CommandsChanged()
     {
         m_CmdGeneration = NewGeneration();
@@ -235,10 +300,36 @@ protected:
     // GetVariable(name, false), kept in cache for the next call with the same cache.
     CVariable* LookupVariable(const std::wstring& name, TLookupCache& cache)
     {
-        if (cache.m_Generation == m_VarGeneration)
+        if (Current(cache))
             return KeptVariable(cache);
         return FindVariable(name, cache);
     }
+    // Whether a variable find kept in cache is what the search gives now.
+    bool Current(const TLookupCache& cache) const
+    {
+        if (cache.m_First >= 0)
+            return Holds(m_LocalStamps, static_cast<unsigned>(cache.m_First)) &&
+                   m_LocalStamps[static_cast<unsigned>(cache.m_First)] == cache.m_Generation;
+        return cache.m_Generation == m_ScriptVarStamp;
+    }
+    // The same for a loop's counter: the newest local of its name, found with locals 0..m_First.
+    bool CurrentCounter(const TLookupCache& cache) const
+    {
+        return !m_LocalStamps.empty() && static_cast<size_t>(cache.m_First) + 1 == m_LocalStamps.size() &&
+               m_LocalStamps.back() == cache.m_Generation;
+    }
+    // A new local at the end of the list, and the locals from index count on dropped; the
+    // stamps follow (see above).
+    void AddLocal(CVariable&& variable);
+    void AddLocal(const std::wstring& name, unsigned long long value, CVariable::EType type);
+    void DropLocals(size_t count)
+    {
+        m_LocalVars.DropTo(count);
+        if (count < m_LocalStamps.size())
+            m_LocalStamps.resize(count);
+    }
+    // The stamps for the local just added at the end (see AddLocal); moved: the entries moved.
+    void StampNewLocal(bool moved);
     // The command at index, null when there is none (a negative index included).
     TCommand* CommandAt(int index) { return Holds(m_Results.m_Commands, static_cast<unsigned>(index)) ?
         &m_Results.m_Commands[static_cast<unsigned>(index)] : nullptr; }
@@ -256,7 +347,7 @@ protected:
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
     int m_TapePos = 0;
-    std::vector<CVariable> m_LocalVars;
+    TLocalVars m_LocalVars;
     std::vector<CVariable> m_BuiltInVars;
     TCallStack m_CallStack;
     TBlockStack m_Blocks;
@@ -292,8 +383,34 @@ protected:
     // The user-call command whose call is being made: ExecuteUserFunction keeps the function
     // it finds in that command's cache. Set by RunCall for the one call it makes.
     TCommand* m_CallCommand = nullptr;
-    unsigned long long m_VarGeneration;  // see VariablesChanged
+    unsigned long long m_VarGeneration;  // the script variables' lists; see VariablesChanged
     unsigned long long m_CmdGeneration;  // see CommandsChanged
+    // The stamps of kept finds (see the top of this file): among the script variables; of
+    // locals 0..k, by k; the stamp below local 0.
+    unsigned long long m_ScriptVarStamp;
+    std::vector<unsigned long long> m_LocalStamps;
+    unsigned long long m_NoLocalsStamp;
+    // By index, the last local made there (whose entry keeps its name): the stamp below it and
+    // its own, and whether the name is a script variable's (as of the variables' generation
+    // noted). m_Below 0: the entry's name is not the one stamped.
+    struct TLocalSlot {
+        unsigned long long m_Below = 0;
+        unsigned long long m_Stamp = 0;
+        unsigned long long m_HidesGeneration = 0;
+        bool m_Hides = false;
+    };
+    std::vector<TLocalSlot> m_LocalSlots;
+    // The positional arguments of a user call, as numbers, by call command index: the call
+    // command's argument text read once while the commands keep the generation noted.
+    struct TCallArgs {
+        unsigned long long m_Generation = 0; // 0: not read yet
+        bool m_Plain = false;                // false: the text goes onto the argument stack each time
+        std::vector<std::wstring> m_Texts;   // in source order
+        std::vector<int> m_Values;           // the same, read as numbers
+    };
+    std::vector<TCallArgs> m_CallArgs;
+    // The arguments of the user call RunCall is making, when they are plain; null otherwise.
+    const TCallArgs* m_CallArgValues = nullptr;
     // The compiled form of each condition of m_Results, by index; made when first run.
     std::vector<TCompiledCondition> m_Conditions;
     // The index of the condition the running if evaluates next; set by RunIf.
@@ -472,10 +589,24 @@ private:
     // The newest local of that name (a loop's counter), kept in cache; null when none.
     CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
     {
-        if (cache.m_Generation == m_VarGeneration)
+        if (CurrentCounter(cache))
             return cache.m_Variable;
         return FindLoopCounter(name, cache);
     }
+    // New stamps for every local and the script variables: nothing kept before holds.
+    void RenewStamps();
+    // New stamps for the locals only (their storage moved).
+    void RenewLocalStamps();
+    // Whether the compiled condition's finds are what the searches give now.
+    bool Current(const TCompiledCondition& c) const
+    {
+        if (c.m_CmdGeneration != m_CmdGeneration || (c.m_ReadsScriptVars && c.m_ScriptVarStamp != m_ScriptVarStamp))
+            return false;
+        return c.m_LocalCount == 0 || (c.m_LocalCount <= m_LocalStamps.size() &&
+                                       m_LocalStamps[c.m_LocalCount - 1] == c.m_LocalStamp);
+    }
+    // The call command's arguments as numbers (see TCallArgs), read now when not yet.
+    const TCallArgs* PlainCallArgs(const TCommand& cmd);
     CVariable* FindLoopCounter(const std::wstring& name, TLookupCache& cache);
     // Stores a value into v (the variable named name) as VariableAssign does.
     void StoreValue(CVariable* v, const std::wstring& name, long long value, bool fromCall);

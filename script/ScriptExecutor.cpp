@@ -54,15 +54,12 @@ void CScriptBase::UnwindLoop(int braceIndex, bool leave)
         return;
     while (!m_Blocks.empty() && m_Blocks.top() > counter)
         m_Blocks.pop();
-    const size_t before = m_LocalVars.size();
     if (leave && !m_Blocks.empty() && m_Blocks.top() == counter) {
         m_Blocks.pop();
-        m_LocalVars.resize(static_cast<size_t>(counter));
+        DropLocals(static_cast<size_t>(counter));
     } else {
-        m_LocalVars.resize(static_cast<size_t>(counter) + 1);
+        DropLocals(static_cast<size_t>(counter) + 1);
     }
-    if (m_LocalVars.size() != before)
-        VariablesChanged();
 }
 
 bool CScriptBase::RunIf()
@@ -125,7 +122,7 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     if (!Holds(m_Conditions, index))
         return false;
     const TCompiledCondition& c = m_Conditions[index];
-    if (!c.m_Usable || c.m_VarGeneration != m_VarGeneration || c.m_CmdGeneration != m_CmdGeneration)
+    if (!c.m_Usable || !Current(c))
         return false;
     if (RunCompiledCondition(c))
         m_Blocks.push(static_cast<int>(m_LocalVars.size()));
@@ -191,9 +188,7 @@ void CScriptBase::RunForStart(const TCommand& cmd)
 {
     // The counter is the first local of the loop's block.
     EnterBlock();
-    m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
-                             CVariable::VT_64);
-    VariablesChanged();
+    AddLocal(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)), CVariable::VT_64);
 }
 
 bool CScriptBase::RunGoto(const TCommand& cmd)
@@ -332,15 +327,57 @@ void CScriptBase::RunCall(TCommand& cmd)
         assign && m_CmdIndex > 0 ? m_Results.m_Commands[m_CmdIndex - 1].m_Assignee : none;
     // Commands do not change while the script runs, so the texts stay valid.
     const std::wstring& name = cmd.m_Name;
-    if (!cmd.m_ArgText.empty())
-        ExtractArgs(m_Args, cmd.m_ArgText, false);
     if (cmd.m_Type == CMD_CALL) {
+        if (!cmd.m_ArgText.empty())
+            ExtractArgs(m_Args, cmd.m_ArgText, false);
         ExecuteFunction(name, assign, target);
-    } else {
-        m_CallCommand = &cmd;
-        ExecuteUserFunction(name, assign, target, true, true);
-        m_CallCommand = nullptr;
+        return;
     }
+    // A user call whose arguments are plain numbers hands them over as numbers; the function
+    // binds them when it takes exactly that many, otherwise they go onto the argument stack.
+    const TCallArgs* plain = cmd.m_ArgText.empty() ? nullptr : PlainCallArgs(cmd);
+    if (!plain && !cmd.m_ArgText.empty())
+        ExtractArgs(m_Args, cmd.m_ArgText, false);
+    m_CallCommand = &cmd;
+    m_CallArgValues = plain;
+    ExecuteUserFunction(name, assign, target, true, true);
+    m_CallCommand = nullptr;
+    // A derived call that never reached this class's leaves them on the argument stack.
+    if (m_CallArgValues)
+        for (const std::wstring& text : m_CallArgValues->m_Texts)
+            m_Args.push(text);
+    m_CallArgValues = nullptr;
+}
+
+const CScriptBase::TCallArgs* CScriptBase::PlainCallArgs(const TCommand& cmd)
+{
+    const unsigned index = static_cast<unsigned>(m_CmdIndex);
+    if (!Holds(m_Results.m_Commands, index) || &m_Results.m_Commands[index] != &cmd)
+        return nullptr;
+    if (!Holds(m_CallArgs, index))
+        m_CallArgs.resize(m_Results.m_Commands.size());
+    TCallArgs& args = m_CallArgs[index];
+    if (args.m_Generation != m_CmdGeneration) {
+        // Read as the argument stack would take them; a text that fails to read is left to
+        // that path, which reports it.
+        args.m_Generation = m_CmdGeneration;
+        args.m_Plain = false;
+        args.m_Values.clear();
+        std::stack<std::wstring> texts;
+        try {
+            ExtractArgs(texts, cmd.m_ArgText, false);
+        } catch (const CScriptException&) {
+            return nullptr;
+        }
+        args.m_Texts.resize(texts.size());
+        args.m_Values.resize(texts.size());
+        for (size_t k = texts.size(); k-- > 0;) {
+            args.m_Texts[k] = texts.top();
+            args.m_Values[k] = PopIntArg(texts);
+        }
+        args.m_Plain = true;
+    }
+    return args.m_Plain ? &args : nullptr;
 }
 
 void CScriptBase::RunIncrement(TCommand& cmd)
@@ -389,7 +426,6 @@ inline bool CScriptBase::RunUnit()
     // The commonest commands skip the full dispatch: incr and decr once their variable
     // is known, a loop's brace once its counter is, the brace of an if's block, the if,
     // and the tape's moves and cell updates.
-    const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
     switch (cmd.m_Type) {
     case CMD_ISHR:
         m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
@@ -405,20 +441,29 @@ inline bool CScriptBase::RunUnit()
         return true;
     case CMD_INCR:
     case CMD_DECR:
-        if (known) {
+        if (Current(cmd.m_Cache)) {
             StepVariable(cmd, *KeptVariable(cmd.m_Cache));
             return true;
         }
         break;
     case CMD_RBRACKET:
-        if (cmd.m_Param1 == CMD_FOR && known) {
+        if (cmd.m_Param1 == CMD_FOR && CurrentCounter(cmd.m_Cache)) {
             // A loop's brace keeps its counter, always a local, and its loop's end.
             AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
             return true;
         }
         if (cmd.m_Param1 == CMD_IF)
             return RunClosingBrace(cmd);
+        if (cmd.m_Param1 == CMD_ELSE) {
+            LeaveBlockFast();
+            return true;
+        }
         break;
+    case CMD_ELSE:
+        // "else if" opens no block of its own: the if that follows does.
+        if (cmd.m_Param1 == 0)
+            EnterBlockFast();
+        return true;
     case CMD_IF:
         return RunCompiledIf(cmd) || RunIf();
     default:
@@ -440,11 +485,6 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
         if (cmd.m_Param1 != 0x7FFFFFFF)
             StoreValue(LookupVariable(cmd.m_Assignee, cmd.m_Cache), cmd.m_Assignee,
                        static_cast<long long>(cmd.m_Param1), false);
-        return true;
-    case CMD_ELSE:
-        // "else if" opens no block of its own: the if that follows does.
-        if (cmd.m_Param1 == 0)
-            EnterBlock();
         return true;
     case CMD_LABEL:
     case CMD_END:
@@ -544,6 +584,17 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // call statement asks for) and its closing brace while the commands stay the same.
     TCommand* call = m_CallCommand;
     m_CallCommand = nullptr;
+    const TCallArgs* plain = m_CallArgValues;
+    m_CallArgValues = nullptr;
+    // Arguments not bound as numbers go onto the argument stack, as their texts would have.
+    const auto spill = [&]() {
+        if (plain)
+            for (const std::wstring& text : plain->m_Texts)
+                m_Args.push(text);
+        plain = nullptr;
+    };
+    if (!call)
+        spill();
     if (call && (!overridden || &name != &call->m_Name))
         call = nullptr;
     int f;
@@ -554,17 +605,22 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     } else {
         f = FindFunctionCommand(name, overridden);
         if (f < 0) {
+            spill();
             if (mustExist)
                 Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
             return false;
         }
         end = FindRightBracket(f, m_Results.m_Commands[f].m_Depth, false, false);
         if (end < 0)
+            spill();
+        if (end < 0)
             Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
         if (call)
             call->m_Cache = {m_CmdGeneration, f, end};
     }
     const TCommand& def = m_Results.m_Commands[f];
+    if (m_CallDepth >= MAX_CALL_DEPTH)
+        spill();
     if (m_CallDepth >= MAX_CALL_DEPTH)
         Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
@@ -586,21 +642,24 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlockFast();
-    if (!m_UserArgs.empty())
-        VariablesChanged();
     while (!m_UserArgs.empty()) {
-        m_LocalVars.push_back(m_UserArgs.back());
+        AddLocal(std::move(m_UserArgs.back()));
         m_UserArgs.pop_back();
     }
     // Arguments given by position become locals named by the parameters (stored
     // last parameter first, as the argument stack pops them).
-    if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && paramFirst >= 0 &&
-        paramFirst + paramCount <= static_cast<int>(m_ParamNames.size())) {
-        VariablesChanged();
+    const bool named = paramFirst >= 0 && paramFirst + paramCount <= static_cast<int>(m_ParamNames.size());
+    if (plain && (!named || static_cast<size_t>(paramCount) != plain->m_Values.size()))
+        spill();
+    if (plain && paramCount > 0) {
+        for (int k = 0; k < paramCount; ++k)
+            AddLocal(m_ParamNames[paramFirst + k],
+                     static_cast<unsigned long long>(static_cast<long long>(plain->m_Values[paramCount - 1 - k])),
+                     CVariable::VT_32);
+    } else if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && named) {
         for (int k = 0; k < paramCount; ++k) {
             const long long value = PopIntArg(m_Args);
-            m_LocalVars.emplace_back(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value),
-                                     CVariable::VT_32);
+            AddLocal(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value), CVariable::VT_32);
         }
     }
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
@@ -630,8 +689,10 @@ void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring&
     TCallInfo& info = *slot.m_Record;
     // A reused record usually comes from the same call made before: what it already
     // holds is compared, which is cheaper than writing it again; a name built from the
-    // same call command, unchanged since, is known to be the same.
-    if (!from || slot.m_NameFrom != from || slot.m_NameGeneration != m_CmdGeneration) {
+    // same call command, unchanged since, is known to be the same, and so is its target
+    // when it is the same text (the assignment's, or none).
+    const bool known = from && slot.m_NameFrom == from && slot.m_NameGeneration == m_CmdGeneration;
+    if (!known) {
         const size_t length = prefix.size();
         const wchar_t* held = info.m_Name.data();
         if (info.m_Name.size() != length + name.size() || std::wmemcmp(held + length, name.data(), name.size()) != 0 ||
@@ -640,11 +701,24 @@ void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring&
         slot.m_NameFrom = from;
         slot.m_NameGeneration = from ? m_CmdGeneration : 0;
     }
+    if (!known || slot.m_TargetFrom != &target) {
+        // The result's target, when it is the assignment's before the call command, is looked
+        // up through that assignment's kept find.
+        slot.m_TargetCache = nullptr;
+        if (from && m_CmdIndex > 0 && CommandAt(m_CmdIndex) == from) {
+            TCommand& before = m_Results.m_Commands[static_cast<unsigned>(m_CmdIndex - 1)];
+            if (&before.m_Assignee == &target) {
+                slot.m_TargetCache = &before.m_Cache;
+                slot.m_TargetGeneration = m_CmdGeneration;
+            }
+        }
+        slot.m_TargetFrom = &target;
+        if (info.m_Target != target)
+            info.m_Target.assign(target);
+    }
     info.m_ReturnIndex = m_CmdIndex;
     info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
-    if (info.m_Target != target)
-        info.m_Target.assign(target);
     if (!info.m_Blocks.SameAs(m_Blocks))
         info.m_Blocks = m_Blocks;
 }
@@ -654,15 +728,20 @@ void CScriptBase::Return()
     if (m_CallStack.empty())
         Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
     // The record leaves the stack first and is kept for the next call.
-    TCallInfo& info = m_CallStack.back();
+    const TCallStack::TSlot& slot = m_CallStack.backSlot();
+    TCallInfo& info = *slot.m_Record;
     m_CallStack.pop_back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
     // A failed store is an error of the call that asked for the result.
-    if (info.m_Assign)
+    if (info.m_Assign) {
         PointAt(m_CmdIndex);
-    if (info.m_Assign)
-        VariableAssign(info.m_Target, static_cast<long long>(static_cast<unsigned>(m_ReturnValue)), true);
+        const long long value = static_cast<long long>(static_cast<unsigned>(m_ReturnValue));
+        if (slot.m_TargetCache && slot.m_TargetGeneration == m_CmdGeneration)
+            StoreValue(LookupVariable(info.m_Target, *slot.m_TargetCache), info.m_Target, value, true);
+        else
+            VariableAssign(info.m_Target, value, true);
+    }
     while (m_Blocks.size() > info.m_Blocks.size() + 1)
         m_Blocks.pop();
     if (m_Blocks.size() == info.m_Blocks.size() + 1)

@@ -3,8 +3,9 @@
 // An if condition in the form its evaluation runs fastest: its variables found once
 // and read through pointers, each operator one step that reads two values and
 // writes one. Made by the evaluator the first time the condition runs and again
-// after the variables or the commands changed (the two generations it is stamped
-// with); run-time state only, never saved or copied. Conditions with calls, and
+// after what its variables' names give, or the commands, changed (the stamps it keeps:
+// the deepest local it reads, the script variables', the commands' generation);
+// run-time state only, never saved or copied. Conditions with calls, and
 // those naming a variable bound to a game value or found outside the script's own
 // lists, are not compiled: they keep the general evaluation.
 //
@@ -40,8 +41,11 @@ struct TCompiledCondition {
     TCompiledCondition(TCompiledCondition&&) = default;
     TCompiledCondition& operator=(TCompiledCondition&&) = default;
 
-    unsigned long long m_VarGeneration = 0; // 0: not made yet
-    unsigned long long m_CmdGeneration = 0;
+    unsigned long long m_CmdGeneration = 0; // 0: not made yet
+    size_t m_LocalCount = 0;                 // locals 0..m_LocalCount - 1 hold what it reads
+    unsigned long long m_LocalStamp = 0;     // their stamp
+    bool m_ReadsScriptVars = false;
+    unsigned long long m_ScriptVarStamp = 0;
     bool m_Usable = false;                   // false: the general evaluation runs
     const unsigned long long* m_Result = nullptr;
     std::vector<TConditionStep> m_Steps;
