@@ -4,6 +4,7 @@
 #include "QVLib/qvstring.h"
 #include "script/CScriptException.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -260,9 +261,27 @@ void CScriptBase::AddLocal(const std::wstring& name, unsigned long long value, C
         RenewLocalStamps();
     const size_t k = m_LocalVars.size();
     // An entry that keeps a name of the same letters in the same case keeps its stamp.
-    if (k < m_LocalSlots.size() && (k >= m_LocalVars.HeldCount() || m_LocalVars.Held(k).GetName() != name))
-        m_LocalSlots[k].m_Below = 0;
-    StampNewLocal(m_LocalVars.Add(name, value, type));
+    bool same = false;
+    if (k < m_LocalVars.HeldCount()) {
+        // Compared in place: names are short.
+        const std::wstring& held = m_LocalVars.Held(k).GetName();
+        same = held.size() == name.size() && std::equal(held.begin(), held.end(), name.begin());
+    }
+    if (k < m_LocalSlots.size()) {
+        TLocalSlot& slot = m_LocalSlots[k];
+        if (!same) {
+            slot.m_Below = 0;
+        } else if (slot.m_Below == (k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1]) &&
+                   slot.m_HidesGeneration == m_VarGeneration) {
+            // The commonest case: the same local made again on the same ones.
+            m_LocalVars.Add(name, value, type, true);
+            m_LocalStamps.push_back(slot.m_Stamp);
+            if (slot.m_Hides)
+                m_ScriptVarStamp = NewGeneration();
+            return;
+        }
+    }
+    StampNewLocal(m_LocalVars.Add(name, value, type, same));
 }
 
 void CScriptBase::StampNewLocal(bool moved)

@@ -95,10 +95,11 @@ public:
             m_Size = count;
     }
     // Appends CVariable(name, value, type), or variable; true when the entries moved.
-    bool Add(const std::wstring& name, unsigned long long value, CVariable::EType type)
+    // sameName: the entry taken over holds that name already.
+    bool Add(const std::wstring& name, unsigned long long value, CVariable::EType type, bool sameName = false)
     {
         if (m_Size < m_Items.size()) {
-            m_Items[m_Size++].Reuse(name, value, type);
+            m_Items[m_Size++].Reuse(name, sameName, value, type);
             return false;
         }
         const bool moves = m_Items.size() == m_Items.capacity();

@@ -43,9 +43,10 @@ public:
     const wchar_t* GetNameCstr() const { return m_Name.c_str(); }
     void SetName(const std::wstring& name) { m_Name = name; }
     // Becomes what CVariable(name, value, type) makes, keeping its storage for the name.
-    void Reuse(const std::wstring& name, unsigned long long value, EType type)
+    // sameName: the name is already that one.
+    void Reuse(const std::wstring& name, bool sameName, unsigned long long value, EType type)
     {
-        if (m_Name != name)
+        if (!sameName)
             m_Name = name;
         m_Type = type;
         m_Bound = 0;

@@ -335,7 +335,15 @@ void CScriptBase::RunCall(TCommand& cmd)
     }
     // A user call whose arguments are plain numbers hands them over as numbers; the function
     // binds them when it takes exactly that many, otherwise they go onto the argument stack.
-    const TCallArgs* plain = cmd.m_ArgText.empty() ? nullptr : PlainCallArgs(cmd);
+    const TCallArgs* plain = nullptr;
+    if (!cmd.m_ArgText.empty()) {
+        const unsigned index = static_cast<unsigned>(m_CmdIndex);
+        if (Holds(m_CallArgs, index) && m_CallArgs[index].m_Generation == m_CmdGeneration &&
+            &m_Results.m_Commands[index] == &cmd)
+            plain = m_CallArgs[index].m_Plain ? &m_CallArgs[index] : nullptr;
+        else
+            plain = PlainCallArgs(cmd);
+    }
     if (!plain && !cmd.m_ArgText.empty())
         ExtractArgs(m_Args, cmd.m_ArgText, false);
     m_CallCommand = &cmd;
@@ -464,6 +472,18 @@ inline bool CScriptBase::RunUnit()
         if (cmd.m_Param1 == 0)
             EnterBlockFast();
         return true;
+    case CMD_ASSIGN:
+        // The call command that follows stores the result.
+        if (cmd.m_Param1 == 0x7FFFFFFF)
+            return true;
+        break;
+    case CMD_USERCALL:
+        RunCall(cmd);
+        return true;
+    case CMD_RETURN:
+        m_ReturnValue = cmd.m_Param1;
+        Return();
+        return false;
     case CMD_IF:
         return RunCompiledIf(cmd) || RunIf();
     default:
