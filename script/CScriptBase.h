@@ -40,6 +40,7 @@
 #include "script/TFunctionInfo.h"
 #include "script/TLookupCache.h"
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <memory>
@@ -47,6 +48,7 @@
 #include <stack>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class IObject;
@@ -55,19 +57,53 @@ struct TNodeTmp;
 struct TConditionScan;
 
 // For every block entered and not yet left, the number of local variables at its entry.
-class TBlockStack : public std::stack<int, std::vector<int>> {
+// Entries popped stay behind the top, so that pushing again writes in place.
+class TBlockStack {
 public:
+    bool empty() const { return m_Size == 0; }
+    size_t size() const { return m_Size; }
+    int top() const { return m_Items[m_Size - 1]; }
+    void pop() { --m_Size; }
+    [[gnu::always_inline]] void push(int entry)
+    {
+        if (m_Size < m_Items.size())
+            m_Items[m_Size++] = entry;
+        else
+            Grow(entry);
+    }
+    void swap(TBlockStack& other)
+    {
+        m_Items.swap(other.m_Items);
+        std::swap(m_Size, other.m_Size);
+    }
+    TBlockStack& operator=(const TBlockStack& other)
+    {
+        m_Items.assign(other.m_Items.begin(), other.m_Items.begin() + static_cast<std::ptrdiff_t>(other.m_Size));
+        m_Size = other.m_Size;
+        return *this;
+    }
+    TBlockStack() = default;
+    TBlockStack(const TBlockStack& other) { *this = other; }
     // The same entries, bottom first, as other's: compared in place, as the stacks are short.
     bool SameAs(const TBlockStack& other) const
     {
-        const size_t n = c.size();
-        if (n != other.c.size())
+        if (m_Size != other.m_Size)
             return false;
-        for (size_t i = 0; i < n; ++i)
-            if (c[i] != other.c[i])
+        for (size_t i = 0; i < m_Size; ++i)
+            if (m_Items[i] != other.m_Items[i])
                 return false;
         return true;
     }
+
+private:
+    [[gnu::noinline]] void Grow(int entry)
+    {
+        m_Items.push_back(entry);
+        ++m_Size;
+    }
+
+    std::vector<int> m_Items;
+    size_t m_Size = 0;
 };
 
 // The local variables, first made first. Dropped entries stay made behind the last one, so
@@ -525,8 +561,10 @@ private:
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
-    // The body of this class's ExecuteUnit, for Execute to run without the virtual call.
-    [[gnu::always_inline]] bool RunUnit();
+    // The body of this class's ExecuteUnit, for Execute to run without the virtual call;
+    // cmd is the command at m_CmdIndex. Direct: called in place of ExecuteUnit, so that a
+    // command not run in place (RunsInPlace) makes the virtual call instead.
+    template <bool Direct> [[gnu::always_inline]] bool RunUnit(TCommand& cmd);
     // Everything ExecuteUnit does not do itself, by command type.
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);

@@ -23,13 +23,13 @@ void CScriptBase::Execute()
     m_Exit = false;
     NoteOverriders();
     while (!m_Exit) {
-        const TCommand* cmd = CommandAt(m_CmdIndex);
+        TCommand* cmd = CommandAt(m_CmdIndex);
         if (!cmd) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
+        if (RunUnit<true>(*cmd))
             ++m_CmdIndex;
     }
 }
@@ -124,10 +124,19 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     const TCompiledCondition& c = m_Conditions[index];
     if (!c.m_Usable || !Current(c))
         return false;
-    if (RunCompiledCondition(c))
+    if (RunCompiledCondition(c)) {
         m_Blocks.push(static_cast<int>(m_LocalVars.size()));
-    else
-        m_CmdIndex = cmd.m_Param2;
+        return true;
+    }
+    // The else after the own brace, when it runs in place, is run here: its block opens
+    // (an else if opens none) and the run goes on after it.
+    int next = cmd.m_Param2;
+    if (TCommand* after = CommandAt(next + 1); after && after->m_Type == CMD_ELSE && RunsInPlace(*after)) {
+        ++next;
+        if (after->m_Param1 == 0)
+            m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+    }
+    m_CmdIndex = next;
     return true;
 }
 
@@ -419,74 +428,130 @@ void CScriptBase::RunSuper(const TCommand& cmd)
 
 bool CScriptBase::ExecuteUnit()
 {
-    return RunUnit();
-}
-
-inline bool CScriptBase::RunUnit()
-{
     TCommand* found = CommandAt(m_CmdIndex);
     if (!found)
         FailCommandIndex();
-    TCommand& cmd = *found;
-    m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
-    m_PointedCmd = m_CmdIndex;
-    m_PointedVar = -1;
+    return RunUnit<false>(*found);
+}
+
+template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
+{
+    // Run directly, a command this object does not run in place goes to the virtual
+    // ExecuteUnit before anything is done for it; each short case asks for its own kind.
+    const auto inPlace = [this](unsigned kind) { return !Direct || (m_InPlaceKinds >> kind & 1) != 0; };
+    const auto braceInPlace = [this](unsigned closes) {
+        return !Direct || ((m_InPlaceKinds >> CMD_RBRACKET & 1) != 0 && (m_InPlaceBraces >> closes & 1) != 0);
+    };
+    const auto point = [this, &cmd]() {
+        m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
+        m_PointedCmd = m_CmdIndex;
+        m_PointedVar = -1;
+    };
     // The commonest commands skip the full dispatch: incr and decr once their variable
     // is known, a loop's brace once its counter is, the brace of an if's block, the if,
     // and the tape's moves and cell updates.
     switch (cmd.m_Type) {
     case CMD_ISHR:
+        if (!inPlace(CMD_ISHR))
+            return ExecuteUnit();
+        point();
         m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
         return true;
     case CMD_ISHL:
+        if (!inPlace(CMD_ISHL))
+            return ExecuteUnit();
+        point();
         m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
         return true;
     case CMD_IADD:
+        if (!inPlace(CMD_IADD))
+            return ExecuteUnit();
+        point();
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
         return true;
     case CMD_ISUB:
+        if (!inPlace(CMD_ISUB))
+            return ExecuteUnit();
+        point();
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
         return true;
     case CMD_INCR:
     case CMD_DECR:
+        if (!inPlace(static_cast<unsigned>(cmd.m_Type)))
+            return ExecuteUnit();
+        point();
         if (Current(cmd.m_Cache)) {
             StepVariable(cmd, *KeptVariable(cmd.m_Cache));
             return true;
         }
         break;
     case CMD_RBRACKET:
-        if (cmd.m_Param1 == CMD_FOR && CurrentCounter(cmd.m_Cache)) {
+        if (cmd.m_Param1 == CMD_FOR) {
+            if (!braceInPlace(CMD_FOR))
+                return ExecuteUnit();
+            point();
             // A loop's brace keeps its counter, always a local, and its loop's end.
-            AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
-            return true;
+            if (CurrentCounter(cmd.m_Cache)) {
+                AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
+                return true;
+            }
+            break;
         }
-        if (cmd.m_Param1 == CMD_IF)
+        if (cmd.m_Param1 == CMD_IF) {
+            if (!braceInPlace(CMD_IF))
+                return ExecuteUnit();
+            point();
             return RunClosingBrace(cmd);
+        }
         if (cmd.m_Param1 == CMD_ELSE) {
+            if (!braceInPlace(CMD_ELSE))
+                return ExecuteUnit();
+            point();
             LeaveBlockFast();
             return true;
         }
+        if (Direct && !RunsInPlace(cmd))
+            return ExecuteUnit();
+        point();
         break;
     case CMD_ELSE:
+        if (!inPlace(CMD_ELSE))
+            return ExecuteUnit();
+        point();
         // "else if" opens no block of its own: the if that follows does.
         if (cmd.m_Param1 == 0)
             EnterBlockFast();
         return true;
     case CMD_ASSIGN:
+        if (!inPlace(CMD_ASSIGN))
+            return ExecuteUnit();
+        point();
         // The call command that follows stores the result.
         if (cmd.m_Param1 == 0x7FFFFFFF)
             return true;
         break;
     case CMD_USERCALL:
+        if (!inPlace(CMD_USERCALL))
+            return ExecuteUnit();
+        point();
         RunCall(cmd);
         return true;
     case CMD_RETURN:
+        if (!inPlace(CMD_RETURN))
+            return ExecuteUnit();
+        point();
         m_ReturnValue = cmd.m_Param1;
         Return();
         return false;
     case CMD_IF:
+        if (!inPlace(CMD_IF))
+            return ExecuteUnit();
+        point();
         return RunCompiledIf(cmd) || RunIf();
     default:
+        if (Direct && !RunsInPlace(cmd))
+            return ExecuteUnit();
+        point();
         break;
     }
     return ExecuteCommand(cmd);
@@ -683,8 +748,8 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
         }
     }
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        const TCommand* cmd = CommandAt(m_CmdIndex);
-        if (cmd && RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
+        TCommand* cmd = CommandAt(m_CmdIndex);
+        if (cmd ? RunUnit<true>(*cmd) : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.

@@ -652,16 +652,8 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
 
 unsigned long long CScriptBase::RunCompiledCondition(const TCompiledCondition& c)
 {
-    if (!c.m_Branches.empty()) {
-        const TConditionBranch* branches = c.m_Branches.data();
-        int next = 0;
-        do {
-            const TConditionBranch& b = branches[next];
-            const bool holds = b.m_Equal ? *b.m_Left == *b.m_Right : *b.m_Left < *b.m_Right;
-            next = holds ? b.m_OnTrue : b.m_OnFalse;
-        } while (next >= 0);
-        return next == TConditionBranch::kTrue ? 1 : 0;
-    }
+    if (!c.m_Branches.empty())
+        return RunConditionBranches(c) ? 1 : 0;
     // Each step reads both its values before it writes its slot, which may be one of them.
     for (const TConditionStep& s : c.m_Steps)
         *s.m_Out = ApplyOperator(s.m_Kind, *s.m_Left, *s.m_Right);

@@ -53,3 +53,16 @@ struct TCompiledCondition {
     // The constants, then the slots, then a 0 for the branches; never resized once made.
     std::vector<unsigned long long> m_Values;
 };
+
+// The value of a condition with its branching form (m_Branches not empty).
+inline bool RunConditionBranches(const TCompiledCondition& c)
+{
+    const TConditionBranch* branches = c.m_Branches.data();
+    int next = 0;
+    do {
+        const TConditionBranch& b = branches[next];
+        const bool holds = b.m_Equal ? *b.m_Left == *b.m_Right : *b.m_Left < *b.m_Right;
+        next = holds ? b.m_OnTrue : b.m_OnFalse;
+    } while (next >= 0);
+    return next == TConditionBranch::kTrue;
+}
