@@ -255,25 +255,19 @@ void CScriptBase::AddLocal(CVariable&& variable)
     StampNewLocal(m_LocalVars.Add(std::move(variable)));
 }
 
-void CScriptBase::AddLocal(const std::wstring& name, unsigned long long value, CVariable::EType type)
+void CScriptBase::AddLocalSlow(const std::wstring& name, unsigned long long value, CVariable::EType type)
 {
     if (m_LocalStamps.size() != m_LocalVars.size())
         RenewLocalStamps();
     const size_t k = m_LocalVars.size();
     // An entry that keeps a name of the same letters in the same case keeps its stamp.
-    bool same = false;
-    if (k < m_LocalVars.HeldCount()) {
-        // Compared in place: names are short.
-        const std::wstring& held = m_LocalVars.Held(k).GetName();
-        same = held.size() == name.size() && std::equal(held.begin(), held.end(), name.begin());
-    }
+    const bool same = k < m_LocalVars.HeldCount() && SameLetters(m_LocalVars.Held(k).GetName(), name);
     if (k < m_LocalSlots.size()) {
         TLocalSlot& slot = m_LocalSlots[k];
         if (!same) {
             slot.m_Below = 0;
         } else if (slot.m_Below == (k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1]) &&
                    slot.m_HidesGeneration == m_VarGeneration) {
-            // The commonest case: the same local made again on the same ones.
             m_LocalVars.Add(name, value, type, true);
             m_LocalStamps.push_back(slot.m_Stamp);
             if (slot.m_Hides)

@@ -143,6 +143,12 @@ public:
         ++m_Size;
         return moves;
     }
+    // Add(name, value, type, true) when the entry taken over, Held(size()), has that name.
+    [[gnu::always_inline]] void AddHeld(unsigned long long value, CVariable::EType type)
+    {
+        CVariable& v = m_Items[m_Size++];
+        v.Reuse(v.GetName(), true, value, type);
+    }
     bool Add(CVariable&& variable)
     {
         if (m_Size < m_Items.size()) {
@@ -358,7 +364,38 @@ protected:
     // A new local at the end of the list, and the locals from index count on dropped; the
     // stamps follow (see above).
     void AddLocal(CVariable&& variable);
-    void AddLocal(const std::wstring& name, unsigned long long value, CVariable::EType type);
+    // The commonest case in place: the same local made again on the same ones (see AddLocalSlow).
+    [[gnu::always_inline]] void AddLocal(const std::wstring& name, unsigned long long value, CVariable::EType type)
+    {
+        const size_t k = m_LocalVars.size();
+        if (m_LocalStamps.size() == k && k < m_LocalSlots.size() && k < m_LocalVars.HeldCount()) {
+            const TLocalSlot& slot = m_LocalSlots[k];
+            if (slot.m_Below == (k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1]) &&
+                slot.m_HidesGeneration == m_VarGeneration && SameLetters(m_LocalVars.Held(k).GetName(), name)) {
+                m_LocalVars.AddHeld(value, type);
+                m_LocalStamps.push_back(slot.m_Stamp);
+                if (slot.m_Hides)
+                    m_ScriptVarStamp = NewGeneration();
+                return;
+            }
+        }
+        AddLocalSlow(name, value, type);
+    }
+    void AddLocalSlow(const std::wstring& name, unsigned long long value, CVariable::EType type);
+    // The same letters in the same case; compared a character at a time, as names are short
+    // and a library call costs more than the comparison.
+    static bool SameLetters(const std::wstring& a, const std::wstring& b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const wchar_t* p = a.data();
+        const wchar_t* q = b.data();
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    }
     void DropLocals(size_t count)
     {
         m_LocalVars.DropTo(count);
