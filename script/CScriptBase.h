@@ -602,6 +602,10 @@ private:
     // cmd is the command at m_CmdIndex. Direct: called in place of ExecuteUnit, so that a
     // command not run in place (RunsInPlace) makes the virtual call instead.
     template <bool Direct> [[gnu::always_inline]] bool RunUnit(TCommand& cmd);
+    // Run directly after a short case that leaves at, the command at m_CmdIndex, as the last one
+    // run: a for loop's brace right after it, run in place with its counter known, runs here,
+    // without going back to the loop that runs the commands; m_CmdIndex is then at that brace.
+    [[gnu::always_inline]] void RunLoopBraceAfter(TCommand& at);
     // Everything ExecuteUnit does not do itself, by command type.
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);

@@ -23,13 +23,13 @@ void CScriptBase::Execute()
     m_Exit = false;
     NoteOverriders();
     while (!m_Exit) {
-        TCommand* cmd = CommandAt(m_CmdIndex);
-        if (!cmd) {
+        const unsigned index = static_cast<unsigned>(m_CmdIndex);
+        if (!Holds(m_Results.m_Commands, index)) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (RunUnit<true>(*cmd))
+        if (RunUnit<true>(m_Results.m_Commands[index]))
             ++m_CmdIndex;
     }
 }
@@ -426,6 +426,23 @@ void CScriptBase::RunSuper(const TCommand& cmd)
         ExecuteUserFunction(name, false, L"", false, true);
 }
 
+inline void CScriptBase::RunLoopBraceAfter(TCommand& at)
+{
+    // Only the loop's brace in its commonest state: its counter known and the brace run in place.
+    if (&at == &m_Results.m_Commands.back())
+        return;
+    TCommand& next = *(&at + 1);
+    if (next.m_Type != CMD_RBRACKET || next.m_Param1 != CMD_FOR ||
+        (m_InPlaceKinds >> CMD_RBRACKET & 1) == 0 || (m_InPlaceBraces >> CMD_FOR & 1) == 0 ||
+        !CurrentCounter(next.m_Cache))
+        return;
+    ++m_CmdIndex;
+    m_TokenStart = static_cast<unsigned>(next.m_CharPos);
+    m_PointedCmd = m_CmdIndex;
+    m_PointedVar = -1;
+    AdvanceLoop(next, next.m_Cache.m_Second, *next.m_Cache.m_Variable);
+}
+
 bool CScriptBase::ExecuteUnit()
 {
     TCommand* found = CommandAt(m_CmdIndex);
@@ -482,6 +499,8 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
         point();
         if (Current(cmd.m_Cache)) {
             StepVariable(cmd, *KeptVariable(cmd.m_Cache));
+            if (Direct)
+                RunLoopBraceAfter(cmd);
             return true;
         }
         break;
@@ -501,13 +520,18 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
             if (!braceInPlace(CMD_IF))
                 return ExecuteUnit();
             point();
-            return RunClosingBrace(cmd);
+            RunClosingBrace(cmd);
+            if (Direct)
+                RunLoopBraceAfter(m_Results.m_Commands[static_cast<unsigned>(m_CmdIndex)]);
+            return true;
         }
         if (cmd.m_Param1 == CMD_ELSE) {
             if (!braceInPlace(CMD_ELSE))
                 return ExecuteUnit();
             point();
             LeaveBlockFast();
+            if (Direct)
+                RunLoopBraceAfter(cmd);
             return true;
         }
         if (Direct && !RunsInPlace(cmd))
