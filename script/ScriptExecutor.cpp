@@ -124,14 +124,15 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     const TCompiledCondition& c = m_Conditions[index];
     if (!c.m_Usable || !Current(c))
         return false;
-    if (RunCompiledCondition(c)) {
+    if (c.m_Branches.empty() ? RunCompiledCondition(c) != 0 : RunConditionBranches(c)) {
         m_Blocks.push(static_cast<int>(m_LocalVars.size()));
         return true;
     }
     // The else after the own brace, when it runs in place, is run here: its block opens
     // (an else if opens none) and the run goes on after it.
     int next = cmd.m_Param2;
-    if (TCommand* after = CommandAt(next + 1); after && after->m_Type == CMD_ELSE && RunsInPlace(*after)) {
+    if (TCommand* after = CommandAt(next + 1);
+        after && after->m_Type == CMD_ELSE && (m_InPlaceKinds >> CMD_ELSE & 1) != 0) {
         ++next;
         if (after->m_Param1 == 0)
             m_Blocks.push(static_cast<int>(m_LocalVars.size()));
