@@ -95,10 +95,19 @@ bool CScriptBase::RunIf()
     }
     const int index = m_CmdIndex;
     const unsigned gotos = m_GotoCount;
-    m_ConditionIndex = cmd.m_Param1;
-    const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[cmd.m_Param1]);
+    const int condition = cmd.m_Param1;
+    m_ConditionIndex = condition;
+    const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[condition]);
     if (m_Exit)
         return true;
+    // Its compiled form, when it has one made with these commands, may run it next time.
+    if (Holds(m_Conditions, static_cast<unsigned>(condition))) {
+        TCompiledCondition& c = m_Conditions[static_cast<unsigned>(condition)];
+        if (c.m_Usable && c.m_CmdGeneration == m_CmdGeneration) {
+            c.m_IfGeneration = m_CmdGeneration;
+            c.m_IfCommand = index;
+        }
+    }
     // A goto inside a function called by the condition wins: its label runs next.
     if (m_GotoCount != gotos)
         return false;
@@ -115,14 +124,17 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     constexpr unsigned char own = OWN_ENTER_BLOCK | OWN_LOG_EXPR;
     // The braces are known (RunIf ran it before), and the compiled form is current: it
     // reads no calls, so the run goes on here whatever the value.
-    if ((m_OwnBlockCalls & own) != own || cmd.m_Param3 <= 0 ||
-        !Holds(m_Results.m_Commands, static_cast<unsigned>(cmd.m_Param3 - 1)))
+    if ((m_OwnBlockCalls & own) != own)
         return false;
     const unsigned index = static_cast<unsigned>(cmd.m_Param1);
     if (!Holds(m_Conditions, index))
         return false;
+    // RunIf notes the if whose braces it found with the commands as they are (see m_IfGeneration).
     const TCompiledCondition& c = m_Conditions[index];
-    if (!c.m_Usable || !Current(c))
+    if (c.m_IfGeneration != m_CmdGeneration || c.m_IfCommand != m_CmdIndex ||
+        (c.m_ReadsScriptVars && c.m_ScriptVarStamp != m_ScriptVarStamp) ||
+        (c.m_LocalCount != 0 &&
+         (c.m_LocalCount > m_LocalStamps.size() || m_LocalStamps[c.m_LocalCount - 1] != c.m_LocalStamp)))
         return false;
     if (c.m_Branches.empty() ? RunCompiledCondition(c) != 0 : RunConditionBranches(c)) {
         m_Blocks.push(static_cast<int>(m_LocalVars.size()));

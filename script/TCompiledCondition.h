@@ -47,6 +47,10 @@ struct TCompiledCondition {
     bool m_ReadsScriptVars = false;
     unsigned long long m_ScriptVarStamp = 0;
     bool m_Usable = false;                   // false: the general evaluation runs
+    // The if command (its index) that runs this condition, with its braces found under the
+    // commands' generation noted; 0: none. Only a usable form made under it gets it.
+    unsigned long long m_IfGeneration = 0;
+    int m_IfCommand = -1;
     const unsigned long long* m_Result = nullptr;
     std::vector<TConditionStep> m_Steps;
     std::vector<TConditionBranch> m_Branches; // the branching form; empty: the steps run
