@@ -533,9 +533,13 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
             if (!braceInPlace(CMD_IF))
                 return ExecuteUnit();
             point();
-            RunClosingBrace(cmd);
+            // As RunClosingBrace: the run goes on after the end of the else chain.
+            LeaveBlockFast();
+            TCommand* end = cmd.m_Param2 > m_CmdIndex ? CommandAt(cmd.m_Param2) : nullptr;
+            if (end)
+                m_CmdIndex = cmd.m_Param2;
             if (Direct)
-                RunLoopBraceAfter(m_Results.m_Commands[static_cast<unsigned>(m_CmdIndex)]);
+                RunLoopBraceAfter(end ? *end : cmd);
             return true;
         }
         if (cmd.m_Param1 == CMD_ELSE) {
