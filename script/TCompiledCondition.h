@@ -14,6 +14,7 @@
 // on to the next branch to ask or ending with the value. It asks only what decides
 // the value, which is the same value, since reading a variable changes nothing.
 
+#include <cstddef>
 #include <vector>
 
 struct TConditionStep {
