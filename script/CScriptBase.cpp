@@ -4,6 +4,7 @@
 #include "QVLib/qvstring.h"
 #include "script/CScriptException.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -103,6 +104,7 @@ CScriptBase::CScriptBase(const std::wstring& fileName)
     : m_VarGeneration(NewGeneration()), m_CmdGeneration(NewGeneration())
 {
     OwnBlockCalls(this);
+    RenewStamps();
     std::memset(m_Tape, 0, sizeof m_Tape);
     if (!fileName.empty())
         LoadFile(fileName);
@@ -122,6 +124,7 @@ CScriptBase::CScriptBase(const CScriptBase& other)
       m_HandingUnit(other.m_HandingUnit), m_HandedKinds(other.m_HandedKinds), m_HandedBraces(other.m_HandedBraces)
 {
     std::memcpy(m_Tape, other.m_Tape, sizeof m_Tape);
+    RenewStamps();
 }
 
 CScriptBase::~CScriptBase() = default;
@@ -210,6 +213,101 @@ void CScriptBase::Clear()
     CommandsChanged();
     InitParser();
     InitExecution();
+}
+
+void CScriptBase::VariablesChanged()
+{
+    m_VarGeneration = NewGeneration();
+    RenewStamps();
+}
+
+void CScriptBase::RenewStamps()
+{
+    m_ScriptVarStamp = NewGeneration();
+    RenewLocalStamps();
+}
+
+void CScriptBase::RenewLocalStamps()
+{
+    m_NoLocalsStamp = NewGeneration();
+    const size_t n = m_LocalVars.size();
+    m_LocalStamps.resize(n);
+    if (m_LocalSlots.size() < n)
+        m_LocalSlots.resize(n);
+    unsigned long long below = m_NoLocalsStamp;
+    for (size_t k = 0; k < n; ++k) {
+        TLocalSlot& slot = m_LocalSlots[k];
+        slot.m_Below = below;
+        slot.m_Stamp = NewGeneration();
+        slot.m_HidesGeneration = 0;
+        m_LocalStamps[k] = slot.m_Stamp;
+        below = slot.m_Stamp;
+    }
+}
+
+void CScriptBase::AddLocal(CVariable&& variable)
+{
+    if (m_LocalStamps.size() != m_LocalVars.size())
+        RenewLocalStamps();
+    const size_t k = m_LocalVars.size();
+    if (k < m_LocalSlots.size())
+        m_LocalSlots[k].m_Below = 0; // the entry takes another variable's name
+    StampNewLocal(m_LocalVars.Add(std::move(variable)));
+}
+
+void CScriptBase::AddLocalSlow(const std::wstring& name, unsigned long long value, CVariable::EType type)
+{
+    if (m_LocalStamps.size() != m_LocalVars.size())
+        RenewLocalStamps();
+    const size_t k = m_LocalVars.size();
+    // An entry that keeps a name of the same letters in the same case keeps its stamp.
+    const bool same = k < m_LocalVars.HeldCount() && SameLetters(m_LocalVars.Held(k).GetName(), name);
+    if (k < m_LocalSlots.size()) {
+        TLocalSlot& slot = m_LocalSlots[k];
+        if (!same) {
+            slot.m_Below = 0;
+        } else if (slot.m_Below == (k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1]) &&
+                   slot.m_HidesGeneration == m_VarGeneration) {
+            m_LocalVars.Add(name, value, type, true);
+            m_LocalStamps.push_back(slot.m_Stamp);
+            if (slot.m_Hides)
+                m_ScriptVarStamp = NewGeneration();
+            return;
+        }
+    }
+    StampNewLocal(m_LocalVars.Add(name, value, type, same));
+}
+
+void CScriptBase::StampNewLocal(bool moved)
+{
+    const size_t k = m_LocalVars.size() - 1;
+    if (m_LocalSlots.size() <= k)
+        m_LocalSlots.resize(k + 1);
+    // The same name made on the same locals as last time here gets the same stamp again.
+    TLocalSlot& slot = m_LocalSlots[k];
+    const unsigned long long below = k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1];
+    if (slot.m_Below != below) {
+        slot.m_Below = below;
+        slot.m_Stamp = NewGeneration();
+        slot.m_HidesGeneration = 0;
+    }
+    if (slot.m_HidesGeneration != m_VarGeneration) {
+        const CVariable& added = m_LocalVars[k];
+        slot.m_Hides = false;
+        for (const CVariable& v : m_Results.m_Variables) {
+            if (v.NameEqualTo(added.GetName())) {
+                slot.m_Hides = true;
+                break;
+            }
+        }
+        slot.m_HidesGeneration = m_VarGeneration;
+    }
+    m_LocalStamps.push_back(slot.m_Stamp);
+    // A script variable of its name is no longer what the name gives.
+    if (slot.m_Hides)
+        m_ScriptVarStamp = NewGeneration();
+    if (moved)
+        RenewLocalStamps();
 }
 
 void CScriptBase::EnterBlock()
@@ -346,17 +444,19 @@ void CScriptBase::ExecuteFunction(const std::wstring& name, bool assign, const s
 
 CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cache)
 {
+    if (m_LocalStamps.size() != m_LocalVars.size())
+        RenewLocalStamps();
     if (!name.empty()) {
         for (size_t i = 0; i < m_LocalVars.size(); ++i) {
             if (m_LocalVars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
+                cache = {m_LocalStamps[i], static_cast<int>(i), 0, &m_LocalVars[i]};
                 return &m_LocalVars[i];
             }
         }
         std::vector<CVariable>& vars = m_Results.m_Variables;
         for (size_t i = 0; i < vars.size(); ++i) {
             if (vars[i].NameEqualTo(name)) {
-                cache = {m_VarGeneration, ~static_cast<int>(i), 0, &vars[i]};
+                cache = {m_ScriptVarStamp, ~static_cast<int>(i), 0, &vars[i]};
                 return &vars[i];
             }
         }
@@ -368,9 +468,12 @@ CVariable* CScriptBase::FindVariable(const std::wstring& name, TLookupCache& cac
 
 CVariable* CScriptBase::FindLoopCounter(const std::wstring& name, TLookupCache& cache)
 {
+    if (m_LocalStamps.size() != m_LocalVars.size())
+        RenewLocalStamps();
     for (size_t i = m_LocalVars.size(); i-- > 0;) {
         if (m_LocalVars[i].NameEqualTo(name)) {
-            cache = {m_VarGeneration, static_cast<int>(i), 0, &m_LocalVars[i]};
+            // Kept with the stamp of all the locals: one of its name made later would come first.
+            cache = {m_LocalStamps.back(), static_cast<int>(m_LocalVars.size() - 1), 0, &m_LocalVars[i]};
             return &m_LocalVars[i];
         }
     }
@@ -493,10 +596,8 @@ void CScriptBase::UpdateLocalVars()
     m_Blocks.pop();
     if (entry < 0 || entry > static_cast<int>(m_LocalVars.size()))
         Fail(SE_RUNTIME, L"Local variable count inconsistency.", L"UpdateLocalVars", __LINE__);
-    if (static_cast<size_t>(entry) != m_LocalVars.size()) {
-        m_LocalVars.resize(static_cast<size_t>(entry));
-        VariablesChanged();
-    }
+    if (static_cast<size_t>(entry) != m_LocalVars.size())
+        DropLocals(static_cast<size_t>(entry));
 }
 
 int CScriptBase::GetBuiltInVarIndex(const std::wstring& name)

@@ -18,14 +18,20 @@
 // MAX_CALL_DEPTH deep.
 //
 // Lookups kept between runs of a command: a command (or condition node) keeps the
-// variable it named, stamped with the generation of the variable lists (locals and
-// script variables); a call keeps its function and closing brace, stamped with the
-// generation of the commands and the function table. Everything that changes those
-// lists takes a new generation (VariablesChanged, CommandsChanged), GetResults
-// included, since it hands the lists out. Only finds in the script's own lists are
-// kept; a name found elsewhere (by a derived GetVariable) is asked for every time.
-// A compiled condition (TCompiledCondition) holds pointers to the variables it reads,
-// valid by the same rule: the lists never change, nor move, without a new generation.
+// variable it named with a stamp that holds while the same search gives the same
+// variable. A find among the locals, at index k, is stamped with the stamp of locals
+// 0..k as they stand: the same names in the same places give the same stamp again, so
+// locals that are dropped and made anew alike (a call's parameters, a loop's counter)
+// keep what was found in them; a local made elsewhere, or a move of the locals'
+// storage as the list grows, gives new stamps. A find among the script variables is
+// stamped with m_ScriptVarStamp, renewed whenever a local of a script variable's name
+// appears. A call keeps its function and closing brace, stamped with the generation
+// of the commands and the function table. Everything else that changes the lists
+// renews every stamp (VariablesChanged, CommandsChanged), GetResults included, since
+// it hands the lists out. Only finds in the script's own lists are kept; a name found
+// elsewhere (by a derived GetVariable) is asked for every time. A compiled condition
+// (TCompiledCondition) holds pointers to the variables it reads, valid by the same
+// stamps: the deepest local it reads and the script variables' stamp.
 
 #include "QVLib/Serialization.h"
 #include "script/CParseResults.h"
@@ -34,6 +40,7 @@
 #include "script/TFunctionInfo.h"
 #include "script/TLookupCache.h"
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <memory>
@@ -41,6 +48,7 @@
 #include <stack>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class IObject;
@@ -49,19 +57,113 @@ struct TNodeTmp;
 struct TConditionScan;
 
 // For every block entered and not yet left, the number of local variables at its entry.
-class TBlockStack : public std::stack<int, std::vector<int>> {
+// Entries popped stay behind the top, so that pushing again writes in place.
+class TBlockStack {
 public:
+    bool empty() const { return m_Size == 0; }
+    size_t size() const { return m_Size; }
+    int top() const { return m_Items[m_Size - 1]; }
+    void pop() { --m_Size; }
+    [[gnu::always_inline]] void push(int entry)
+    {
+        if (m_Size < m_Items.size())
+            m_Items[m_Size++] = entry;
+        else
+            Grow(entry);
+    }
+    void swap(TBlockStack& other)
+    {
+        m_Items.swap(other.m_Items);
+        std::swap(m_Size, other.m_Size);
+    }
+    TBlockStack& operator=(const TBlockStack& other)
+    {
+        m_Items.assign(other.m_Items.begin(), other.m_Items.begin() + static_cast<std::ptrdiff_t>(other.m_Size));
+        m_Size = other.m_Size;
+        return *this;
+    }
+    TBlockStack() = default;
+    TBlockStack(const TBlockStack& other) { *this = other; }
     // The same entries, bottom first, as other's: compared in place, as the stacks are short.
     bool SameAs(const TBlockStack& other) const
     {
-        const size_t n = c.size();
-        if (n != other.c.size())
+        if (m_Size != other.m_Size)
             return false;
-        for (size_t i = 0; i < n; ++i)
-            if (c[i] != other.c[i])
+        for (size_t i = 0; i < m_Size; ++i)
+            if (m_Items[i] != other.m_Items[i])
                 return false;
         return true;
     }
+
+private:
+    [[gnu::noinline]] void Grow(int entry)
+    {
+        m_Items.push_back(entry);
+        ++m_Size;
+    }
+
+    std::vector<int> m_Items;
+    size_t m_Size = 0;
+};
+
+// The local variables, first made first. Dropped entries stay made behind the last one, so
+// that the next locals take them over without making a variable and its name anew; only the
+// first size() count. The entries move only when the list grows past all it ever held.
+class TLocalVars {
+public:
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    CVariable& operator[](size_t i) { return m_Items[i]; }
+    const CVariable& operator[](size_t i) const { return m_Items[i]; }
+    CVariable& back() { return m_Items[m_Size - 1]; }
+    CVariable* begin() { return m_Items.data(); }
+    CVariable* end() { return m_Items.data() + m_Size; }
+    const CVariable* begin() const { return m_Items.data(); }
+    const CVariable* end() const { return m_Items.data() + m_Size; }
+    void clear() { m_Size = 0; }
+    // The entries made so far, dropped ones included, and one of them.
+    size_t HeldCount() const { return m_Items.size(); }
+    const CVariable& Held(size_t i) const { return m_Items[i]; }
+    // Drops the entries from count on.
+    void DropTo(size_t count)
+    {
+        if (count < m_Size)
+            m_Size = count;
+    }
+    // Appends CVariable(name, value, type), or variable; true when the entries moved.
+    // sameName: the entry taken over holds that name already.
+    bool Add(const std::wstring& name, unsigned long long value, CVariable::EType type, bool sameName = false)
+    {
+        if (m_Size < m_Items.size()) {
+            m_Items[m_Size++].Reuse(name, sameName, value, type);
+            return false;
+        }
+        const bool moves = m_Items.size() == m_Items.capacity();
+        m_Items.emplace_back(name, value, type);
+        ++m_Size;
+        return moves;
+    }
+    // Add(name, value, type, true) when the entry taken over, Held(size()), has that name.
+    [[gnu::always_inline]] void AddHeld(unsigned long long value, CVariable::EType type)
+    {
+        CVariable& v = m_Items[m_Size++];
+        v.Reuse(v.GetName(), true, value, type);
+    }
+    bool Add(CVariable&& variable)
+    {
+        if (m_Size < m_Items.size()) {
+            m_Items[m_Size++] = std::move(variable);
+            return false;
+        }
+        const bool moves = m_Items.size() == m_Items.capacity();
+        m_Items.push_back(std::move(variable));
+        ++m_Size;
+        return moves;
+    }
+
+private:
+    std::vector<CVariable> m_Items;
+    size_t m_Size = 0;
 };
 
 // One running user-function call.
@@ -84,6 +186,11 @@ public:
         TCallInfo* m_Record = nullptr;
         const void* m_NameFrom = nullptr;
         unsigned long long m_NameGeneration = 0;
+        // Where the target of the result was looked up last (the assignment before the call
+        // command), while the commands keep that generation; null: looked up every time.
+        TLookupCache* m_TargetCache = nullptr;
+        unsigned long long m_TargetGeneration = 0;
+        const std::wstring* m_TargetFrom = nullptr; // the target text the record was filled from
     };
 
     TCallStack() = default;
@@ -98,6 +205,7 @@ public:
     bool empty() const { return m_Size == 0; }
     size_t size() const { return m_Size; }
     TCallInfo& back() { return *m_Slots[m_Size - 1].m_Record; }
+    TSlot& backSlot() { return m_Slots[m_Size - 1]; }
     const TCallInfo& back() const { return *m_Slots[m_Size - 1].m_Record; }
     // A record on top: the one left there by an earlier call, or a new one; its slot.
     TSlot& push()
@@ -205,7 +313,7 @@ public:
     bool HasExtends() const { return m_Extends; }
     const std::vector<TFunctionInfo>& GetFunctions() const { return m_Functions; }
     const std::vector<std::wstring>& GetParamNames() const { return m_ParamNames; }
-    const std::vector<CVariable>& GetLocalVars() const { return m_LocalVars; }
+    const TLocalVars& GetLocalVars() const { return m_LocalVars; }
     std::stack<std::wstring>& GetArgStack() { return m_Args; }
     const TCallStack& GetCallStack() const { return m_CallStack; }
     const TBlockStack& GetBlockStack() const { return m_Blocks; }
@@ -224,9 +332,9 @@ protected:
 
     // To be called after every change to the local variables or the script variables,
     // and after every change to the commands or the function table.
-    // A change to the commands renews the variables' generation too: what a command keeps
-    // under that stamp (a loop's brace its loop's end) is then taken from the commands again.
-    void VariablesChanged() { m_VarGeneration = NewGeneration(); }
+    // A change to the commands renews the variables' stamps too: what a command keeps
+    // under them (a loop's brace its loop's end) is then taken from the commands again.
+    void VariablesChanged();
     void CommandsChanged()
     {
         m_CmdGeneration = NewGeneration();
@@ -235,10 +343,67 @@ protected:
     // GetVariable(name, false), kept in cache for the next call with the same cache.
     CVariable* LookupVariable(const std::wstring& name, TLookupCache& cache)
     {
-        if (cache.m_Generation == m_VarGeneration)
+        if (Current(cache))
             return KeptVariable(cache);
         return FindVariable(name, cache);
     }
+    // Whether a variable find kept in cache is what the search gives now.
+    bool Current(const TLookupCache& cache) const
+    {
+        if (cache.m_First >= 0)
+            return Holds(m_LocalStamps, static_cast<unsigned>(cache.m_First)) &&
+                   m_LocalStamps[static_cast<unsigned>(cache.m_First)] == cache.m_Generation;
+        return cache.m_Generation == m_ScriptVarStamp;
+    }
+    // The same for a loop's counter: the newest local of its name, found with locals 0..m_First.
+    bool CurrentCounter(const TLookupCache& cache) const
+    {
+        return !m_LocalStamps.empty() && static_cast<size_t>(cache.m_First) + 1 == m_LocalStamps.size() &&
+               m_LocalStamps.back() == cache.m_Generation;
+    }
+    // A new local at the end of the list, and the locals from index count on dropped; the
+    // stamps follow (see above).
+    void AddLocal(CVariable&& variable);
+    // The commonest case in place: the same local made again on the same ones (see AddLocalSlow).
+    [[gnu::always_inline]] void AddLocal(const std::wstring& name, unsigned long long value, CVariable::EType type)
+    {
+        const size_t k = m_LocalVars.size();
+        if (m_LocalStamps.size() == k && k < m_LocalSlots.size() && k < m_LocalVars.HeldCount()) {
+            const TLocalSlot& slot = m_LocalSlots[k];
+            if (slot.m_Below == (k == 0 ? m_NoLocalsStamp : m_LocalStamps[k - 1]) &&
+                slot.m_HidesGeneration == m_VarGeneration && SameLetters(m_LocalVars.Held(k).GetName(), name)) {
+                m_LocalVars.AddHeld(value, type);
+                m_LocalStamps.push_back(slot.m_Stamp);
+                if (slot.m_Hides)
+                    m_ScriptVarStamp = NewGeneration();
+                return;
+            }
+        }
+        AddLocalSlow(name, value, type);
+    }
+    void AddLocalSlow(const std::wstring& name, unsigned long long value, CVariable::EType type);
+    // The same letters in the same case; compared a character at a time, as names are short
+    // and a library call costs more than the comparison.
+    static bool SameLetters(const std::wstring& a, const std::wstring& b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const wchar_t* p = a.data();
+        const wchar_t* q = b.data();
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    }
+    void DropLocals(size_t count)
+    {
+        m_LocalVars.DropTo(count);
+        if (count < m_LocalStamps.size())
+            m_LocalStamps.resize(count);
+    }
+    // The stamps for the local just added at the end (see AddLocal); moved: the entries moved.
+    void StampNewLocal(bool moved);
     // The command at index, null when there is none (a negative index included).
     TCommand* CommandAt(int index) { return Holds(m_Results.m_Commands, static_cast<unsigned>(index)) ?
         &m_Results.m_Commands[static_cast<unsigned>(index)] : nullptr; }
@@ -256,7 +421,7 @@ protected:
     CParseResults m_Results;
     unsigned char m_Tape[TAPE_SIZE];
     int m_TapePos = 0;
-    std::vector<CVariable> m_LocalVars;
+    TLocalVars m_LocalVars;
     std::vector<CVariable> m_BuiltInVars;
     TCallStack m_CallStack;
     TBlockStack m_Blocks;
@@ -292,8 +457,34 @@ protected:
     // The user-call command whose call is being made: ExecuteUserFunction keeps the function
     // it finds in that command's cache. Set by RunCall for the one call it makes.
     TCommand* m_CallCommand = nullptr;
-    unsigned long long m_VarGeneration;  // see VariablesChanged
+    unsigned long long m_VarGeneration;  // the script variables' lists; see VariablesChanged
     unsigned long long m_CmdGeneration;  // see CommandsChanged
+    // The stamps of kept finds (see the top of this file): among the script variables; of
+    // locals 0..k, by k; the stamp below local 0.
+    unsigned long long m_ScriptVarStamp;
+    std::vector<unsigned long long> m_LocalStamps;
+    unsigned long long m_NoLocalsStamp;
+    // By index, the last local made there (whose entry keeps its name): the stamp below it and
+    // its own, and whether the name is a script variable's (as of the variables' generation
+    // noted). m_Below 0: the entry's name is not the one stamped.
+    struct TLocalSlot {
+        unsigned long long m_Below = 0;
+        unsigned long long m_Stamp = 0;
+        unsigned long long m_HidesGeneration = 0;
+        bool m_Hides = false;
+    };
+    std::vector<TLocalSlot> m_LocalSlots;
+    // The positional arguments of a user call, as numbers, by call command index: the call
+    // command's argument text read once while the commands keep the generation noted.
+    struct TCallArgs {
+        unsigned long long m_Generation = 0; // 0: not read yet
+        bool m_Plain = false;                // false: the text goes onto the argument stack each time
+        std::vector<std::wstring> m_Texts;   // in source order
+        std::vector<int> m_Values;           // the same, read as numbers
+    };
+    std::vector<TCallArgs> m_CallArgs;
+    // The arguments of the user call RunCall is making, when they are plain; null otherwise.
+    const TCallArgs* m_CallArgValues = nullptr;
     // The compiled form of each condition of m_Results, by index; made when first run.
     std::vector<TCompiledCondition> m_Conditions;
     // The index of the condition the running if evaluates next; set by RunIf.
@@ -407,8 +598,14 @@ private:
     // Steps of ExecuteUnit, one per kind of command; cmd is the command at m_CmdIndex.
     // Those returning bool give ExecuteUnit's result: true when the run steps on from
     // m_CmdIndex, false when m_CmdIndex already is the command to run next.
-    // The body of this class's ExecuteUnit, for Execute to run without the virtual call.
-    [[gnu::always_inline]] bool RunUnit();
+    // The body of this class's ExecuteUnit, for Execute to run without the virtual call;
+    // cmd is the command at m_CmdIndex. Direct: called in place of ExecuteUnit, so that a
+    // command not run in place (RunsInPlace) makes the virtual call instead.
+    template <bool Direct> [[gnu::always_inline]] bool RunUnit(TCommand& cmd);
+    // Run directly after a short case that leaves at, the command at m_CmdIndex, as the last one
+    // run: a for loop's brace right after it, run in place with its counter known, runs here,
+    // without going back to the loop that runs the commands; m_CmdIndex is then at that brace.
+    [[gnu::always_inline]] void RunLoopBraceAfter(TCommand& at);
     // Everything ExecuteUnit does not do itself, by command type.
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
@@ -472,10 +669,24 @@ private:
     // The newest local of that name (a loop's counter), kept in cache; null when none.
     CVariable* LookupLoopCounter(const std::wstring& name, TLookupCache& cache)
     {
-        if (cache.m_Generation == m_VarGeneration)
+        if (CurrentCounter(cache))
             return cache.m_Variable;
         return FindLoopCounter(name, cache);
     }
+    // New stamps for every local and the script variables: nothing kept before holds.
+    void RenewStamps();
+    // New stamps for the locals only (their storage moved).
+    void RenewLocalStamps();
+    // Whether the compiled condition's finds are what the searches give now.
+    bool Current(const TCompiledCondition& c) const
+    {
+        if (c.m_CmdGeneration != m_CmdGeneration || (c.m_ReadsScriptVars && c.m_ScriptVarStamp != m_ScriptVarStamp))
+            return false;
+        return c.m_LocalCount == 0 || (c.m_LocalCount <= m_LocalStamps.size() &&
+                                       m_LocalStamps[c.m_LocalCount - 1] == c.m_LocalStamp);
+    }
+    // The call command's arguments as numbers (see TCallArgs), read now when not yet.
+    const TCallArgs* PlainCallArgs(const TCommand& cmd);
     CVariable* FindLoopCounter(const std::wstring& name, TLookupCache& cache);
     // Stores a value into v (the variable named name) as VariableAssign does.
     void StoreValue(CVariable* v, const std::wstring& name, long long value, bool fromCall);

@@ -21,6 +21,8 @@ public:
     CVariable(const std::wstring& name, unsigned long long* address, EType type);
     CVariable(const CVariable& other) = default;
     CVariable& operator=(const CVariable& other) = default;
+    CVariable(CVariable&& other) = default;
+    CVariable& operator=(CVariable&& other) = default;
     ~CVariable() override = default;
 
     unsigned long long GetValue() const { return m_Bound ? GetBoundValue() : m_Value; }
@@ -40,6 +42,19 @@ public:
     const std::wstring& GetName() const { return m_Name; }
     const wchar_t* GetNameCstr() const { return m_Name.c_str(); }
     void SetName(const std::wstring& name) { m_Name = name; }
+    // Becomes what CVariable(name, value, type) makes, keeping its storage for the name.
+    // sameName: the name is already that one.
+    void Reuse(const std::wstring& name, bool sameName, unsigned long long value, EType type)
+    {
+        if (!sameName)
+            m_Name = name;
+        m_Type = type;
+        m_Bound = 0;
+        m_Value = value;
+        m_Reserved = 0xFFFF;
+        m_DeclPos = 0;
+        m_Scope = CScope();
+    }
     EType GetType() const { return m_Type; }
     void SetType(EType type) { m_Type = type; }
     CScope GetScope() const { return m_Scope; }

@@ -23,13 +23,13 @@ void CScriptBase::Execute()
     m_Exit = false;
     NoteOverriders();
     while (!m_Exit) {
-        const TCommand* cmd = CommandAt(m_CmdIndex);
-        if (!cmd) {
+        const unsigned index = static_cast<unsigned>(m_CmdIndex);
+        if (!Holds(m_Results.m_Commands, index)) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
+        if (RunUnit<true>(m_Results.m_Commands[index]))
             ++m_CmdIndex;
     }
 }
@@ -54,15 +54,12 @@ void CScriptBase::UnwindLoop(int braceIndex, bool leave)
         return;
     while (!m_Blocks.empty() && m_Blocks.top() > counter)
         m_Blocks.pop();
-    const size_t before = m_LocalVars.size();
     if (leave && !m_Blocks.empty() && m_Blocks.top() == counter) {
         m_Blocks.pop();
-        m_LocalVars.resize(static_cast<size_t>(counter));
+        DropLocals(static_cast<size_t>(counter));
     } else {
-        m_LocalVars.resize(static_cast<size_t>(counter) + 1);
+        DropLocals(static_cast<size_t>(counter) + 1);
     }
-    if (m_LocalVars.size() != before)
-        VariablesChanged();
 }
 
 bool CScriptBase::RunIf()
@@ -98,10 +95,19 @@ bool CScriptBase::RunIf()
     }
     const int index = m_CmdIndex;
     const unsigned gotos = m_GotoCount;
-    m_ConditionIndex = cmd.m_Param1;
-    const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[cmd.m_Param1]);
+    const int condition = cmd.m_Param1;
+    m_ConditionIndex = condition;
+    const unsigned long long value = ExecuteLogExpr(m_Results.m_Expressions[condition]);
     if (m_Exit)
         return true;
+    // Its compiled form, when it has one made with these commands, may run it next time.
+    if (Holds(m_Conditions, static_cast<unsigned>(condition))) {
+        TCompiledCondition& c = m_Conditions[static_cast<unsigned>(condition)];
+        if (c.m_Usable && c.m_CmdGeneration == m_CmdGeneration) {
+            c.m_IfGeneration = m_CmdGeneration;
+            c.m_IfCommand = index;
+        }
+    }
     // A goto inside a function called by the condition wins: its label runs next.
     if (m_GotoCount != gotos)
         return false;
@@ -118,19 +124,32 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     constexpr unsigned char own = OWN_ENTER_BLOCK | OWN_LOG_EXPR;
     // The braces are known (RunIf ran it before), and the compiled form is current: it
     // reads no calls, so the run goes on here whatever the value.
-    if ((m_OwnBlockCalls & own) != own || cmd.m_Param3 <= 0 ||
-        !Holds(m_Results.m_Commands, static_cast<unsigned>(cmd.m_Param3 - 1)))
+    if ((m_OwnBlockCalls & own) != own)
         return false;
     const unsigned index = static_cast<unsigned>(cmd.m_Param1);
     if (!Holds(m_Conditions, index))
         return false;
+    // RunIf notes the if whose braces it found with the commands as they are (see m_IfGeneration).
     const TCompiledCondition& c = m_Conditions[index];
-    if (!c.m_Usable || c.m_VarGeneration != m_VarGeneration || c.m_CmdGeneration != m_CmdGeneration)
+    if (c.m_IfGeneration != m_CmdGeneration || c.m_IfCommand != m_CmdIndex ||
+        (c.m_ReadsScriptVars && c.m_ScriptVarStamp != m_ScriptVarStamp) ||
+        (c.m_LocalCount != 0 &&
+         (c.m_LocalCount > m_LocalStamps.size() || m_LocalStamps[c.m_LocalCount - 1] != c.m_LocalStamp)))
         return false;
-    if (RunCompiledCondition(c))
+    if (c.m_Branches.empty() ? RunCompiledCondition(c) != 0 : RunConditionBranches(c)) {
         m_Blocks.push(static_cast<int>(m_LocalVars.size()));
-    else
-        m_CmdIndex = cmd.m_Param2;
+        return true;
+    }
+    // The else after the own brace, when it runs in place, is run here: its block opens
+    // (an else if opens none) and the run goes on after it.
+    int next = cmd.m_Param2;
+    if (TCommand* after = CommandAt(next + 1);
+        after && after->m_Type == CMD_ELSE && (m_InPlaceKinds >> CMD_ELSE & 1) != 0) {
+        ++next;
+        if (after->m_Param1 == 0)
+            m_Blocks.push(static_cast<int>(m_LocalVars.size()));
+    }
+    m_CmdIndex = next;
     return true;
 }
 
@@ -191,9 +210,7 @@ void CScriptBase::RunForStart(const TCommand& cmd)
 {
     // The counter is the first local of the loop's block.
     EnterBlock();
-    m_LocalVars.emplace_back(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)),
-                             CVariable::VT_64);
-    VariablesChanged();
+    AddLocal(cmd.m_Name, static_cast<unsigned long long>(static_cast<long long>(cmd.m_Param1)), CVariable::VT_64);
 }
 
 bool CScriptBase::RunGoto(const TCommand& cmd)
@@ -332,15 +349,65 @@ void CScriptBase::RunCall(TCommand& cmd)
         assign && m_CmdIndex > 0 ? m_Results.m_Commands[m_CmdIndex - 1].m_Assignee : none;
     // Commands do not change while the script runs, so the texts stay valid.
     const std::wstring& name = cmd.m_Name;
-    if (!cmd.m_ArgText.empty())
-        ExtractArgs(m_Args, cmd.m_ArgText, false);
     if (cmd.m_Type == CMD_CALL) {
+        if (!cmd.m_ArgText.empty())
+            ExtractArgs(m_Args, cmd.m_ArgText, false);
         ExecuteFunction(name, assign, target);
-    } else {
-        m_CallCommand = &cmd;
-        ExecuteUserFunction(name, assign, target, true, true);
-        m_CallCommand = nullptr;
+        return;
     }
+    // A user call whose arguments are plain numbers hands them over as numbers; the function
+    // binds them when it takes exactly that many, otherwise they go onto the argument stack.
+    const TCallArgs* plain = nullptr;
+    if (!cmd.m_ArgText.empty()) {
+        const unsigned index = static_cast<unsigned>(m_CmdIndex);
+        if (Holds(m_CallArgs, index) && m_CallArgs[index].m_Generation == m_CmdGeneration &&
+            &m_Results.m_Commands[index] == &cmd)
+            plain = m_CallArgs[index].m_Plain ? &m_CallArgs[index] : nullptr;
+        else
+            plain = PlainCallArgs(cmd);
+    }
+    if (!plain && !cmd.m_ArgText.empty())
+        ExtractArgs(m_Args, cmd.m_ArgText, false);
+    m_CallCommand = &cmd;
+    m_CallArgValues = plain;
+    ExecuteUserFunction(name, assign, target, true, true);
+    m_CallCommand = nullptr;
+    // A derived call that never reached this class's leaves them on the argument stack.
+    if (m_CallArgValues)
+        for (const std::wstring& text : m_CallArgValues->m_Texts)
+            m_Args.push(text);
+    m_CallArgValues = nullptr;
+}
+
+const CScriptBase::TCallArgs* CScriptBase::PlainCallArgs(const TCommand& cmd)
+{
+    const unsigned index = static_cast<unsigned>(m_CmdIndex);
+    if (!Holds(m_Results.m_Commands, index) || &m_Results.m_Commands[index] != &cmd)
+        return nullptr;
+    if (!Holds(m_CallArgs, index))
+        m_CallArgs.resize(m_Results.m_Commands.size());
+    TCallArgs& args = m_CallArgs[index];
+    if (args.m_Generation != m_CmdGeneration) {
+        // Read as the argument stack would take them; a text that fails to read is left to
+        // that path, which reports it.
+        args.m_Generation = m_CmdGeneration;
+        args.m_Plain = false;
+        args.m_Values.clear();
+        std::stack<std::wstring> texts;
+        try {
+            ExtractArgs(texts, cmd.m_ArgText, false);
+        } catch (const CScriptException&) {
+            return nullptr;
+        }
+        args.m_Texts.resize(texts.size());
+        args.m_Values.resize(texts.size());
+        for (size_t k = texts.size(); k-- > 0;) {
+            args.m_Texts[k] = texts.top();
+            args.m_Values[k] = PopIntArg(texts);
+        }
+        args.m_Plain = true;
+    }
+    return args.m_Plain ? &args : nullptr;
 }
 
 void CScriptBase::RunIncrement(TCommand& cmd)
@@ -372,56 +439,160 @@ void CScriptBase::RunSuper(const TCommand& cmd)
         ExecuteUserFunction(name, false, L"", false, true);
 }
 
-bool CScriptBase::ExecuteUnit()
+inline void CScriptBase::RunLoopBraceAfter(TCommand& at)
 {
-    return RunUnit();
+    // Only the loop's brace in its commonest state: its counter known and the brace run in place.
+    if (&at == &m_Results.m_Commands.back())
+        return;
+    TCommand& next = *(&at + 1);
+    if (next.m_Type != CMD_RBRACKET || next.m_Param1 != CMD_FOR ||
+        (m_InPlaceKinds >> CMD_RBRACKET & 1) == 0 || (m_InPlaceBraces >> CMD_FOR & 1) == 0 ||
+        !CurrentCounter(next.m_Cache))
+        return;
+    ++m_CmdIndex;
+    m_TokenStart = static_cast<unsigned>(next.m_CharPos);
+    m_PointedCmd = m_CmdIndex;
+    m_PointedVar = -1;
+    AdvanceLoop(next, next.m_Cache.m_Second, *next.m_Cache.m_Variable);
 }
 
-inline bool CScriptBase::RunUnit()
+bool CScriptBase::ExecuteUnit()
 {
     TCommand* found = CommandAt(m_CmdIndex);
     if (!found)
         FailCommandIndex();
-    TCommand& cmd = *found;
-    m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
-    m_PointedCmd = m_CmdIndex;
-    m_PointedVar = -1;
+    return RunUnit<false>(*found);
+}
+
+template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
+{
+    // Run directly, a command this object does not run in place goes to the virtual
+    // ExecuteUnit before anything is done for it; each short case asks for its own kind.
+    const auto inPlace = [this](unsigned kind) { return !Direct || (m_InPlaceKinds >> kind & 1) != 0; };
+    const auto braceInPlace = [this](unsigned closes) {
+        return !Direct || ((m_InPlaceKinds >> CMD_RBRACKET & 1) != 0 && (m_InPlaceBraces >> closes & 1) != 0);
+    };
+    const auto point = [this, &cmd]() {
+        m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
+        m_PointedCmd = m_CmdIndex;
+        m_PointedVar = -1;
+    };
     // The commonest commands skip the full dispatch: incr and decr once their variable
     // is known, a loop's brace once its counter is, the brace of an if's block, the if,
     // and the tape's moves and cell updates.
-    const bool known = cmd.m_Cache.m_Generation == m_VarGeneration;
     switch (cmd.m_Type) {
     case CMD_ISHR:
+        if (!inPlace(CMD_ISHR))
+            return ExecuteUnit();
+        point();
         m_TapePos = m_TapePos == TAPE_SIZE - 1 ? 0 : m_TapePos + 1;
         return true;
     case CMD_ISHL:
+        if (!inPlace(CMD_ISHL))
+            return ExecuteUnit();
+        point();
         m_TapePos = m_TapePos == 0 ? TAPE_SIZE - 1 : m_TapePos - 1;
         return true;
     case CMD_IADD:
+        if (!inPlace(CMD_IADD))
+            return ExecuteUnit();
+        point();
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] + 1u);
         return true;
     case CMD_ISUB:
+        if (!inPlace(CMD_ISUB))
+            return ExecuteUnit();
+        point();
         m_Tape[m_TapePos] = static_cast<unsigned char>(m_Tape[m_TapePos] - 1u);
         return true;
     case CMD_INCR:
     case CMD_DECR:
-        if (known) {
+        if (!inPlace(static_cast<unsigned>(cmd.m_Type)))
+            return ExecuteUnit();
+        point();
+        if (Current(cmd.m_Cache)) {
             StepVariable(cmd, *KeptVariable(cmd.m_Cache));
+            if (Direct)
+                RunLoopBraceAfter(cmd);
             return true;
         }
         break;
     case CMD_RBRACKET:
-        if (cmd.m_Param1 == CMD_FOR && known) {
+        if (cmd.m_Param1 == CMD_FOR) {
+            if (!braceInPlace(CMD_FOR))
+                return ExecuteUnit();
+            point();
             // A loop's brace keeps its counter, always a local, and its loop's end.
-            AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
+            if (CurrentCounter(cmd.m_Cache)) {
+                AdvanceLoop(cmd, cmd.m_Cache.m_Second, *cmd.m_Cache.m_Variable);
+                return true;
+            }
+            break;
+        }
+        if (cmd.m_Param1 == CMD_IF) {
+            if (!braceInPlace(CMD_IF))
+                return ExecuteUnit();
+            point();
+            // As RunClosingBrace: the run goes on after the end of the else chain.
+            LeaveBlockFast();
+            TCommand* end = cmd.m_Param2 > m_CmdIndex ? CommandAt(cmd.m_Param2) : nullptr;
+            if (end)
+                m_CmdIndex = cmd.m_Param2;
+            if (Direct)
+                RunLoopBraceAfter(end ? *end : cmd);
             return true;
         }
-        if (cmd.m_Param1 == CMD_IF)
-            return RunClosingBrace(cmd);
+        if (cmd.m_Param1 == CMD_ELSE) {
+            if (!braceInPlace(CMD_ELSE))
+                return ExecuteUnit();
+            point();
+            LeaveBlockFast();
+            if (Direct)
+                RunLoopBraceAfter(cmd);
+            return true;
+        }
+        if (Direct && !RunsInPlace(cmd))
+            return ExecuteUnit();
+        point();
         break;
+    case CMD_ELSE:
+        if (!inPlace(CMD_ELSE))
+            return ExecuteUnit();
+        point();
+        // "else if" opens no block of its own: the if that follows does.
+        if (cmd.m_Param1 == 0)
+            EnterBlockFast();
+        return true;
+    case CMD_ASSIGN:
+        if (!inPlace(CMD_ASSIGN))
+            return ExecuteUnit();
+        point();
+        // The call command that follows stores the result.
+        if (cmd.m_Param1 == 0x7FFFFFFF)
+            return true;
+        break;
+    case CMD_USERCALL:
+        if (!inPlace(CMD_USERCALL))
+            return ExecuteUnit();
+        point();
+        RunCall(cmd);
+        return true;
+    case CMD_RETURN:
+        if (!inPlace(CMD_RETURN))
+            return ExecuteUnit();
+        point();
+        m_ReturnValue = cmd.m_Param1;
+        Return();
+        return false;
     case CMD_IF:
+        if (!inPlace(CMD_IF))
+            return ExecuteUnit();
+        point();
         return RunCompiledIf(cmd) || RunIf();
     default:
+        if (Direct && !RunsInPlace(cmd))
+            return ExecuteUnit();
+        point();
         break;
     }
     return ExecuteCommand(cmd);
@@ -440,11 +611,6 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
         if (cmd.m_Param1 != 0x7FFFFFFF)
             StoreValue(LookupVariable(cmd.m_Assignee, cmd.m_Cache), cmd.m_Assignee,
                        static_cast<long long>(cmd.m_Param1), false);
-        return true;
-    case CMD_ELSE:
-        // "else if" opens no block of its own: the if that follows does.
-        if (cmd.m_Param1 == 0)
-            EnterBlock();
         return true;
     case CMD_LABEL:
     case CMD_END:
@@ -544,6 +710,17 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     // call statement asks for) and its closing brace while the commands stay the same.
     TCommand* call = m_CallCommand;
     m_CallCommand = nullptr;
+    const TCallArgs* plain = m_CallArgValues;
+    m_CallArgValues = nullptr;
+    // Arguments not bound as numbers go onto the argument stack, as their texts would have.
+    const auto spill = [&]() {
+        if (plain)
+            for (const std::wstring& text : plain->m_Texts)
+                m_Args.push(text);
+        plain = nullptr;
+    };
+    if (!call)
+        spill();
     if (call && (!overridden || &name != &call->m_Name))
         call = nullptr;
     int f;
@@ -554,17 +731,22 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     } else {
         f = FindFunctionCommand(name, overridden);
         if (f < 0) {
+            spill();
             if (mustExist)
                 Fail(SE_FUNCTION_UNKNOWN, L"Name: " + name, L"ExecuteUserFunction", __LINE__);
             return false;
         }
         end = FindRightBracket(f, m_Results.m_Commands[f].m_Depth, false, false);
         if (end < 0)
+            spill();
+        if (end < 0)
             Fail(SE_RUNTIME, L": block not closed", L"ExecuteUserFunction", __LINE__);
         if (call)
             call->m_Cache = {m_CmdGeneration, f, end};
     }
     const TCommand& def = m_Results.m_Commands[f];
+    if (m_CallDepth >= MAX_CALL_DEPTH)
+        spill();
     if (m_CallDepth >= MAX_CALL_DEPTH)
         Fail(SE_RUNTIME, L": too many nested function calls", L"ExecuteUserFunction", __LINE__);
     struct DepthGuard {
@@ -586,26 +768,29 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
     const size_t level = m_CallStack.size();
     m_CmdIndex = f + 1;
     EnterBlockFast();
-    if (!m_UserArgs.empty())
-        VariablesChanged();
     while (!m_UserArgs.empty()) {
-        m_LocalVars.push_back(m_UserArgs.back());
+        AddLocal(std::move(m_UserArgs.back()));
         m_UserArgs.pop_back();
     }
     // Arguments given by position become locals named by the parameters (stored
     // last parameter first, as the argument stack pops them).
-    if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && paramFirst >= 0 &&
-        paramFirst + paramCount <= static_cast<int>(m_ParamNames.size())) {
-        VariablesChanged();
+    const bool named = paramFirst >= 0 && paramFirst + paramCount <= static_cast<int>(m_ParamNames.size());
+    if (plain && (!named || static_cast<size_t>(paramCount) != plain->m_Values.size()))
+        spill();
+    if (plain && paramCount > 0) {
+        for (int k = 0; k < paramCount; ++k)
+            AddLocal(m_ParamNames[paramFirst + k],
+                     static_cast<unsigned long long>(static_cast<long long>(plain->m_Values[paramCount - 1 - k])),
+                     CVariable::VT_32);
+    } else if (paramCount > 0 && m_Args.size() >= static_cast<size_t>(paramCount) && named) {
         for (int k = 0; k < paramCount; ++k) {
             const long long value = PopIntArg(m_Args);
-            m_LocalVars.emplace_back(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value),
-                                     CVariable::VT_32);
+            AddLocal(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value), CVariable::VT_32);
         }
     }
     while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        const TCommand* cmd = CommandAt(m_CmdIndex);
-        if (cmd && RunsInPlace(*cmd) ? RunUnit() : ExecuteUnit())
+        TCommand* cmd = CommandAt(m_CmdIndex);
+        if (cmd ? RunUnit<true>(*cmd) : ExecuteUnit())
             ++m_CmdIndex;
     }
     // A body that ends without return returns 0 at its closing brace.
@@ -630,8 +815,10 @@ void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring&
     TCallInfo& info = *slot.m_Record;
     // A reused record usually comes from the same call made before: what it already
     // holds is compared, which is cheaper than writing it again; a name built from the
-    // same call command, unchanged since, is known to be the same.
-    if (!from || slot.m_NameFrom != from || slot.m_NameGeneration != m_CmdGeneration) {
+    // same call command, unchanged since, is known to be the same, and so is its target
+    // when it is the same text (the assignment's, or none).
+    const bool known = from && slot.m_NameFrom == from && slot.m_NameGeneration == m_CmdGeneration;
+    if (!known) {
         const size_t length = prefix.size();
         const wchar_t* held = info.m_Name.data();
         if (info.m_Name.size() != length + name.size() || std::wmemcmp(held + length, name.data(), name.size()) != 0 ||
@@ -640,11 +827,24 @@ void CScriptBase::PushCallRecord(const std::wstring& prefix, const std::wstring&
         slot.m_NameFrom = from;
         slot.m_NameGeneration = from ? m_CmdGeneration : 0;
     }
+    if (!known || slot.m_TargetFrom != &target) {
+        // The result's target, when it is the assignment's before the call command, is looked
+        // up through that assignment's kept find.
+        slot.m_TargetCache = nullptr;
+        if (from && m_CmdIndex > 0 && CommandAt(m_CmdIndex) == from) {
+            TCommand& before = m_Results.m_Commands[static_cast<unsigned>(m_CmdIndex - 1)];
+            if (&before.m_Assignee == &target) {
+                slot.m_TargetCache = &before.m_Cache;
+                slot.m_TargetGeneration = m_CmdGeneration;
+            }
+        }
+        slot.m_TargetFrom = &target;
+        if (info.m_Target != target)
+            info.m_Target.assign(target);
+    }
     info.m_ReturnIndex = m_CmdIndex;
     info.m_Reserved = 0;
     info.m_Assign = assign ? 1 : 0;
-    if (info.m_Target != target)
-        info.m_Target.assign(target);
     if (!info.m_Blocks.SameAs(m_Blocks))
         info.m_Blocks = m_Blocks;
 }
@@ -654,15 +854,20 @@ void CScriptBase::Return()
     if (m_CallStack.empty())
         Fail(SE_RETURN_OUTSIDE, L"", L"Return", __LINE__);
     // The record leaves the stack first and is kept for the next call.
-    TCallInfo& info = m_CallStack.back();
+    const TCallStack::TSlot& slot = m_CallStack.backSlot();
+    TCallInfo& info = *slot.m_Record;
     m_CallStack.pop_back();
     // The caller resumes at its call command, which then moves on.
     m_CmdIndex = info.m_ReturnIndex;
     // A failed store is an error of the call that asked for the result.
-    if (info.m_Assign)
+    if (info.m_Assign) {
         PointAt(m_CmdIndex);
-    if (info.m_Assign)
-        VariableAssign(info.m_Target, static_cast<long long>(static_cast<unsigned>(m_ReturnValue)), true);
+        const long long value = static_cast<long long>(static_cast<unsigned>(m_ReturnValue));
+        if (slot.m_TargetCache && slot.m_TargetGeneration == m_CmdGeneration)
+            StoreValue(LookupVariable(info.m_Target, *slot.m_TargetCache), info.m_Target, value, true);
+        else
+            VariableAssign(info.m_Target, value, true);
+    }
     while (m_Blocks.size() > info.m_Blocks.size() + 1)
         m_Blocks.pop();
     if (m_Blocks.size() == info.m_Blocks.size() + 1)

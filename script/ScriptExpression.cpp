@@ -452,7 +452,7 @@ const TCompiledCondition* CScriptBase::CompiledCondition(std::vector<TNode>& nod
     if (!Holds(m_Conditions, index))
         m_Conditions.resize(lists.size());
     TCompiledCondition& c = m_Conditions[index];
-    if (c.m_VarGeneration != m_VarGeneration || c.m_CmdGeneration != m_CmdGeneration)
+    if (!Current(c))
         CompileCondition(nodes, c);
     return c.m_Usable ? &c : nullptr;
 }
@@ -534,8 +534,14 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
 {
     NoteOverriders();
     c = TCompiledCondition();
-    c.m_VarGeneration = m_VarGeneration;
     c.m_CmdGeneration = m_CmdGeneration;
+    // A condition left to the general evaluation is tried again after any change to the lists
+    // it might read; a compiled one keeps the stamps of what it reads (in reads until it is).
+    c.m_LocalCount = m_LocalStamps.size();
+    c.m_LocalStamp = m_LocalStamps.empty() ? 0 : m_LocalStamps.back();
+    c.m_ReadsScriptVars = true;
+    c.m_ScriptVarStamp = m_ScriptVarStamp;
+    TCompiledCondition reads;
     // Constant k lives in value k, and the value on stack position k in slot k; the
     // last value is the 0 a lone operand of the branches is compared with.
     const size_t count = nodes.size();
@@ -565,8 +571,20 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
             // A variable the script keeps, with a value of its own; anything else is
             // asked for by the general evaluation every time.
             const CVariable* v = LookupVariable(n.m_Name, n.m_Cache);
-            if (!v || n.m_Cache.m_Generation != m_VarGeneration || !v->OwnValue())
+            if (!v || !Current(n.m_Cache) || n.m_Cache.m_Variable != v || !v->OwnValue())
                 return;
+            // What it reads holds while its find does: the locals up to the deepest one
+            // read, the script variables' stamp.
+            if (n.m_Cache.m_First >= 0) {
+                const size_t locals = static_cast<size_t>(n.m_Cache.m_First) + 1;
+                if (locals > reads.m_LocalCount) {
+                    reads.m_LocalCount = locals;
+                    reads.m_LocalStamp = n.m_Cache.m_Generation;
+                }
+            } else {
+                reads.m_ReadsScriptVars = true;
+                reads.m_ScriptVarStamp = n.m_Cache.m_Generation;
+            }
             pushOperand(v->OwnValue());
             continue;
         }
@@ -618,6 +636,10 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
         return;
     c.m_Result = stack.back();
     c.m_Usable = true;
+    c.m_LocalCount = reads.m_LocalCount;
+    c.m_LocalStamp = reads.m_LocalStamp;
+    c.m_ReadsScriptVars = reads.m_ReadsScriptVars;
+    c.m_ScriptVarStamp = reads.m_ScriptVarStamp;
     // A lone operand keeps its own value (not 0 or 1), and with more than one value
     // left the last one counts: both keep the steps.
     if (branching && partStack.size() == 1 && parts[static_cast<size_t>(partStack.back())].m_Kind != TOK_NUMBER) {
@@ -630,16 +652,8 @@ void CScriptBase::CompileCondition(std::vector<TNode>& nodes, TCompiledCondition
 
 unsigned long long CScriptBase::RunCompiledCondition(const TCompiledCondition& c)
 {
-    if (!c.m_Branches.empty()) {
-        const TConditionBranch* branches = c.m_Branches.data();
-        int next = 0;
-        do {
-            const TConditionBranch& b = branches[next];
-            const bool holds = b.m_Equal ? *b.m_Left == *b.m_Right : *b.m_Left < *b.m_Right;
-            next = holds ? b.m_OnTrue : b.m_OnFalse;
-        } while (next >= 0);
-        return next == TConditionBranch::kTrue ? 1 : 0;
-    }
+    if (!c.m_Branches.empty())
+        return RunConditionBranches(c) ? 1 : 0;
     // Each step reads both its values before it writes its slot, which may be one of them.
     for (const TConditionStep& s : c.m_Steps)
         *s.m_Out = ApplyOperator(s.m_Kind, *s.m_Left, *s.m_Right);

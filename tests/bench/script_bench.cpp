@@ -1,7 +1,12 @@
 // Script language speed against Lua 5.4 on the same programs, in the same run:
 // a 10,000,000-step for loop doing incr; the same loop with an if of three
-// comparisons joined by && and ||; 1,000,000 calls of a user function doing incr
-// on a script variable; a tape-machine program of about 10,000,000 cell
+// comparisons joined by && and ||; the loop with an if / else taking each branch every
+// other step; 1,000,000 calls of a user function without arguments doing incr on a
+// script variable; 1,000,000 calls with one argument doing the same; 1,000,000 calls
+// with two arguments whose body is an if on a script variable and both parameters and
+// two returns; a script shaped like a game's (five state variables, conditions joined
+// by && and ||, two user functions, one with a parameter, an if / else on each result),
+// 1,000,000 rounds of two calls; a tape-machine program of about 10,000,000 cell
 // operations (nested icmp/iloop) against a Lua loop updating table cells the same
 // way; and parsing a generated 10,000-line script against compiling an equivalent
 // Lua chunk. Two more programs show that a step does not grow with the rest of the
@@ -23,20 +28,24 @@
 // variables are compared with what the Lua chunk returns; a difference (or a Lua error)
 // marks the benchmark as failed and makes the program exit with 1.
 //
-// As separate programs, against the lua5.4 program: the loop, the loop with the if and the
-// calls, each printing its result, run by "kestrune -exec" and by "lua5.4" in alternating
+// As separate programs, against the lua5.4 program: the loop, the loop with the if, the
+// loop with the if / else, the calls without and with two arguments and the game-shaped
+// script, each printing its result, run by "kestrune -exec" and by "lua5.4" in alternating
 // rounds of four (each side on an empty program and on the program); a round's ratio is
 // (kestrune on the program - kestrune on the empty one) / (the same for lua5.4), so the
 // start-up of both programs cancels out; min / median over kProcessRuns rounds, wall time
-// (and the children's CPU time beside it). Goals: the loop 2.2 x, with the if 2 x, the
-// calls 2.5 x. A printed result that differs from the expected one fails the benchmark.
+// (and the children's CPU time beside it). Goals: the loop 2.2 x, with the if 2 x, with
+// the if / else 2 x, the calls without arguments 2.5 x, with two arguments 2.5 x, the
+// game-shaped script 3 x. A printed result that differs from the expected one fails the
+// benchmark.
 //
 // Where valgrind is installed (and unless "--no-callgrind" is given), the program then
 // counts instructions under callgrind: itself, each program once at two sizes on each side,
 // and the two programs ("kestrune -exec" and "lua5.4") on the three programs likewise. It
 // reports instructions per step (the difference of the two totals over the difference of
 // the sizes, so start-up and parsing cancel out): the stable figure, free of the machine's
-// noise. Goal for the calls through "kestrune -exec": 2.3 x the lua5.4 program's.
+// noise. Goals through "kestrune -exec": the calls without arguments 2.3 x the lua5.4
+// program's, with two arguments 2.5 x.
 
 #include "QVLib/qvstring.h"
 #include "game/CGame.h"
@@ -308,6 +317,89 @@ std::string CallsLua(long n)
            "return x\n";
 }
 
+std::wstring ForIfElseScript(long n)
+{
+    return L"var x = 0\nvar a = 0\nfor i = 1 to " + std::to_wstring(n) +
+           L" {\nif (a == 0) {\nincr a\nincr x\n} else {\ndecr a\n}\n}\n";
+}
+
+std::string ForIfElseLua(long n)
+{
+    return "local x = 0\n"
+           "local a = 0\n"
+           "for i = 1, " + std::to_string(n) + " do\n"
+           "  if a == 0 then a = a + 1 x = x + 1 else a = a - 1 end\n"
+           "end\n"
+           "return x\n";
+}
+
+std::wstring CallsOneArgScript(long n)
+{
+    return L"var x = 0\nfunction F(a) {\nincr x\n}\nfor i = 1 to " + std::to_wstring(n) + L" {\nF(1)\n}\n";
+}
+
+std::string CallsOneArgLua(long n)
+{
+    return "local x = 0\n"
+           "local function F(a) x = x + 1 end\n"
+           "for i = 1, " + std::to_string(n) + " do F(1) end\n"
+           "return x\n";
+}
+
+std::wstring CallsTwoArgsScript(long n)
+{
+    return L"var Gold = 50\nvar x = 0\nfunction Greet(kind, n) {\nif (Gold > 100 || kind > n) {\nreturn 2\n}\n"
+           L"return 3\n}\nfor t = 1 to " + std::to_wstring(n) + L" {\nx = Greet(1, 2)\n}\n";
+}
+
+std::string CallsTwoArgsLua(long n)
+{
+    return "local Gold = 50\n"
+           "local x = 0\n"
+           "local function Greet(kind, n)\n"
+           "  if Gold > 100 or kind > n then return 2 end\n"
+           "  return 3\n"
+           "end\n"
+           "for t = 1, " + std::to_string(n) + " do x = Greet(1, 2) end\n"
+           "return x\n";
+}
+
+// x counts the days.
+std::wstring GameShapedScript(long n)
+{
+    return L"var Gold = 50\nvar Rep = 3\nvar Met = 0\nvar Quest = 2\nvar x = 0\nvar r = 0\nvar g = 0\n"
+           L"function CanTrade() {\nif (Gold > 20 && Rep > 1 || Met == 1) {\nreturn 1\n}\nreturn 0\n}\n"
+           L"function Greet(kind) {\nif (kind == 1 && Quest > 1 || x > 4000000000) {\nreturn 2\n}\nreturn 3\n}\n"
+           L"for t = 1 to " + std::to_wstring(n) +
+           L" {\nr = CanTrade()\nif (r == 1) {\ng = Greet(1)\n} else {\ng = Greet(2)\n}\n"
+           L"if (g == 2 || Met > 5) {\nincr x\n} else {\nincr Met\n}\n}\n";
+}
+
+std::string GameShapedLua(long n)
+{
+    return "local Gold = 50\n"
+           "local Rep = 3\n"
+           "local Met = 0\n"
+           "local Quest = 2\n"
+           "local x = 0\n"
+           "local r = 0\n"
+           "local g = 0\n"
+           "local function CanTrade()\n"
+           "  if Gold > 20 and Rep > 1 or Met == 1 then return 1 end\n"
+           "  return 0\n"
+           "end\n"
+           "local function Greet(kind)\n"
+           "  if kind == 1 and Quest > 1 or x > 4000000000 then return 2 end\n"
+           "  return 3\n"
+           "end\n"
+           "for t = 1, " + std::to_string(n) + " do\n"
+           "  r = CanTrade()\n"
+           "  if r == 1 then g = Greet(1) else g = Greet(2) end\n"
+           "  if g == 2 or Met > 5 then x = x + 1 else Met = Met + 1 end\n"
+           "end\n"
+           "return x\n";
+}
+
 // The same calls with a function of 500 commands defined before the one called; it
 // never runs, so the Lua side is the plain calls.
 std::wstring CallsLongScript(long n)
@@ -367,7 +459,11 @@ const TProgram kPrograms[] = {
     {"for loop with incr", ForIncrScript, ForIncrLua, ReadX, 10000000, 100000, "loop step"},
     {"for loop, 20 vars before", ForIncr20Script, ForIncr20Lua, ReadX, 10000000, 100000, "loop step"},
     {"for loop with if", ForIfScript, ForIfLua, ReadX, 10000000, 100000, "loop step"},
+    {"for loop with if/else", ForIfElseScript, ForIfElseLua, ReadX, 10000000, 100000, "loop step"},
     {"user function calls", CallsScript, CallsLua, ReadX, 1000000, 20000, "call"},
+    {"calls, one argument", CallsOneArgScript, CallsOneArgLua, ReadX, 1000000, 20000, "call"},
+    {"calls, two args, if", CallsTwoArgsScript, CallsTwoArgsLua, ReadX, 1000000, 20000, "call"},
+    {"game-shaped script", GameShapedScript, GameShapedLua, ReadX, 1000000, 20000, "round of two calls"},
     {"calls beside 500 cmds", CallsLongScript, CallsLongLua, ReadXY, 1000000, 20000, "call"},
     // Steps are outer rounds of 65,537 cell updates each.
     {"tape machine", TapeScript, TapeLua, ReadTape, 150, 1, "65,537 cell updates"},
@@ -506,13 +602,14 @@ void ReportInstructions()
 }
 
 // The programs of the goals as separate programs: kPrograms' index, the goal for the time ratio.
+// m_Instructions: the goal for the instruction ratio, 0 when there is none.
 struct TGoalProgram {
     int m_Program;
     double m_Goal;
+    double m_Instructions;
 };
-const TGoalProgram kGoalPrograms[] = {{0, 2.2}, {2, 2.0}, {3, 2.5}};
+const TGoalProgram kGoalPrograms[] = {{0, 2.2, 0}, {2, 2.0, 0}, {3, 2.0, 0}, {4, 2.5, 2.3}, {6, 2.5, 2.5}, {7, 3.0, 0}};
 constexpr int kProcessRuns = 7; // rounds; odd, so the median is one round
-constexpr double kCallInstructionGoal = 2.3;
 
 // A program's script and Lua twin as files of the scratch content, each printing its result;
 // the result the Lua chunk gives in this process. False when Lua fails.
@@ -677,9 +774,9 @@ void ReportProgramInstructions(const std::string& dir)
         const double n2 = 2.0 * static_cast<double>(p.m_CountSteps);
         const double ours = static_cast<double>(large[0] - small[0]) / n2;
         const double theirs = static_cast<double>(large[1] - small[1]) / n2;
-        if (kGoalPrograms[g].m_Program == 3)
+        if (kGoalPrograms[g].m_Instructions > 0)
             std::printf("  %-26s %-20s %12.1f %12.1f %8.2f  (goal %.1f x)\n", p.m_Name, p.m_Step, ours, theirs,
-                        ours / theirs, kCallInstructionGoal);
+                        ours / theirs, kGoalPrograms[g].m_Instructions);
         else
             std::printf("  %-26s %-20s %12.1f %12.1f %8.2f\n", p.m_Name, p.m_Step, ours, theirs, ours / theirs);
     }

@@ -36,6 +36,14 @@ TEST(CScriptBaseTest, ProgramsProduceTheirOutput)
         {L"else if last", L"var n = 9\nif (n == 1) {\n} else if (n == 2) {\n} else {\nprintln \"many\"\n}", L"many\n"},
         {L"if without else", L"var n = 0\nif (n) {\nprintln \"x\"\n}\nprintln \"after\"", L"after\n"},
         {L"for loop", L"for i = 1 to 3 {\nprintln i\n}", L"1\n2\n3\n"},
+        // Repeated, each if runs its kept form: a false one passes its else (or else if), and a loop's
+        // brace right after an incr or an if's block closes the step.
+        {L"if chain in a loop", L"for i = 1 to 4 {\nif (i == 1) {\nprint \"a\"\n} else if (i == 2) {\nprint \"b\"\n"
+                                L"} else {\nvar k = 7\nprint k\n}\n}", L"ab77"},
+        {L"loop ends after incr and blocks",
+         L"var x = 0\nfor i = 1 to 3 {\nfor j = 1 to 2 {\nif (j == 1) {\nincr x\n} else {\nincr x\nincr x\n}\n}\n"
+         L"incr x\n}\nprintln x",
+         L"12\n"},
         {L"for equal bounds", L"for i = 4 to 4 {\nprint i\n}", L"4"},
         {L"for up to the largest end", L"for i = 2147483646 to 2147483647 {\nprint \"x\"\n}", L"xx"},
         {L"two loops one counter", L"for i = 1 to 2 {\nprint i\n}\nfor i = 7 to 8 {\nprint i\n}", L"1278"},

@@ -107,6 +107,43 @@ TEST(ScriptLookupCacheTest, LocalsShadowScriptVariablesWhenTheyAppear)
     EXPECT_EQ(o.out, L"101,2,102,102");
 }
 
+TEST(ScriptLookupCacheTest, CallsParametersAndLoopsGiveWhatTheNamesGiveNow)
+{
+    // The same commands and conditions run with the locals of each call bound and dropped
+    // again; each must read what a fresh search gives at that moment.
+    struct TCase {
+        const char* what;
+        const wchar_t* text;
+        const wchar_t* out;
+    };
+    const TCase cases[] = {
+        // Show reads the parameter while Pay runs, the script variable otherwise.
+        {"a parameter named like a script variable",
+         L"var Gold = 5\nvar r = 0\nfunction Show() {\nincr Gold\nif (Gold > 6) {\nprint \"+\"\n}\nprint Gold\n}\n"
+         L"function Pay(Gold) {\nShow()\nreturn 1\n}\nfor t = 1 to 3 {\nr = Pay(10)\nShow()\nprint \",\"\n}",
+         L"+116,+11+7,+11+8,"},
+        // The caller's counter comes first, in Step's incr and in Inner's print; each loop's
+        // brace counts its own counter.
+        {"a parameter and a loop named like the caller's loop counter",
+         L"var r = 0\nfunction Step(t) {\nincr t\nprint t\nreturn 2\n}\nfunction Inner() {\nfor t = 1 to 2 {\n"
+         L"print t\n}\n}\nfor t = 1 to 3 {\nr = Step(7)\nInner()\nprint \",\"\n}\nprint r",
+         L"222,444,2"},
+        // Grow's calls make the list of locals grow past its storage while F's incr, its
+        // condition and its loop's brace keep what they found in it.
+        {"a call that makes the locals grow",
+         L"var n = 0\nfunction Grow(a, b, c, d) {\nincr n\nif (n < 10) {\nGrow(1, 2, 3, 4)\n}\n}\n"
+         L"function F(x) {\nincr x\nfor i = 1 to 2 {\nif (x > 2) {\nprint \"!\"\n}\nprint x\nGrow(1, 2, 3, 4)\n"
+         L"incr x\n}\nprint \",\"\n}\nF(1)\nn = 0\nF(5)",
+         L"2!3,!6!7,"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ktest::TOutcome o = ktest::Run(c.text);
+        EXPECT_EQ(o.code, 0) << o.detail;
+        EXPECT_EQ(o.out, c.out);
+    }
+}
+
 TEST(ScriptLookupCacheTest, TwoLocalsOfOneNameGiveTheFirst)
 {
     // Named arguments become locals last queued first: the 2 comes first. The print

@@ -183,10 +183,10 @@ public:
     std::wstring m_Calls;
 };
 
-template <typename T> std::wstring NotedCalls(std::wstring& out)
+template <typename T> std::wstring NotedCalls(const wchar_t* program, std::wstring& out)
 {
     T s;
-    Prepare(s, L"var x = 0\nfor i = 1 to 10 {\nif (i > 3 && x < 100) {\nincr x\n}\n}\nprint x");
+    Prepare(s, program);
     ktest::CaptureOut capture;
     s.Parse();
     const size_t mark = capture.Text().size();
@@ -198,26 +198,38 @@ template <typename T> std::wstring NotedCalls(std::wstring& out)
 TEST(CScriptUnitCallsTest, BlockAndConditionOverridesOfTheGameScriptSeeEveryCall)
 {
     // The loop's if has a compiled condition and its block a brace the interpreter runs in
-    // place; a class overriding the calls still gets each one, in order.
+    // place, and so do the else and its brace; a class overriding the calls still gets each
+    // one, in order.
     ktest::CScriptingContext game;
-    std::wstring all = L"E";
-    for (int i = 1; i <= 10; ++i)
-        all += i > 3 ? L"CEL" : L"C";
-    all += L"L";
-    const auto only = [&](wchar_t kind) {
-        std::wstring s;
-        for (wchar_t c : all)
-            if (c == kind)
-                s += c;
-        return s;
+    struct TRow {
+        const wchar_t* program;
+        const wchar_t* skipped; // the calls of a round whose block does not run
     };
-    std::wstring out;
-    EXPECT_EQ(NotedCalls<CEnterNoting>(out), only(L'E'));
-    EXPECT_EQ(out, L"7");
-    EXPECT_EQ(NotedCalls<CLeaveNoting>(out), only(L'L'));
-    EXPECT_EQ(out, L"7");
-    EXPECT_EQ(NotedCalls<CConditionNoting>(out), only(L'C'));
-    EXPECT_EQ(out, L"7");
+    const TRow rows[] = {
+        {L"var x = 0\nfor i = 1 to 10 {\nif (i > 3 && x < 100) {\nincr x\n}\n}\nprint x", L"C"},
+        {L"var x = 0\nfor i = 1 to 10 {\nif (i > 3 && x < 100) {\nincr x\n} else {\ndecr x\n}\n}\nprint x", L"CEL"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.program);
+        std::wstring all = L"E";
+        for (int i = 1; i <= 10; ++i)
+            all += i > 3 ? L"CEL" : row.skipped;
+        all += L"L";
+        const auto only = [&](wchar_t kind) {
+            std::wstring s;
+            for (wchar_t c : all)
+                if (c == kind)
+                    s += c;
+            return s;
+        };
+        std::wstring out;
+        EXPECT_EQ(NotedCalls<CEnterNoting>(row.program, out), only(L'E'));
+        EXPECT_EQ(out, L"7");
+        EXPECT_EQ(NotedCalls<CLeaveNoting>(row.program, out), only(L'L'));
+        EXPECT_EQ(out, L"7");
+        EXPECT_EQ(NotedCalls<CConditionNoting>(row.program, out), only(L'C'));
+        EXPECT_EQ(out, L"7");
+    }
 }
 
 TEST(CScriptUnitCallsTest, DialogStatementsStillReachTheGameScript)
