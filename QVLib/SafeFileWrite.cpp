@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +17,12 @@ namespace {
 
 const qvchar* const kSource = L"SafeFileWrite";
 
-[[noreturn]] void Fail(const qvstring& path, EFileExceptionType kind, const qvchar* message, int line)
+// The message ends with the system's reason for the error code (a full disk, a file-size limit,
+// a folder that may not be written).
+[[noreturn]] void Fail(const qvstring& path, EFileExceptionType kind, const qvchar* message, int error, int line)
 {
-    throw CFileException(path, kind, message, line, kSource, L"WriteFileReplacing", true);
+    const qvstring text = qvstring(message) + L": " + StrToUnicode(std::strerror(error)) + L".";
+    throw CFileException(path, kind, text, line, kSource, L"WriteFileReplacing", true);
 }
 
 // The folder part of a path: "." for a bare name.
@@ -68,11 +72,11 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
 {
     const std::string target = UnicodeToStr(path);
     if (target.empty())
-        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write", ENOENT, __LINE__);
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
     if (fd < 0)
-        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write", errno, __LINE__);
     // The new file takes the old file's permissions, or those of a plain new file.
     struct stat old {};
     mode_t mode = 0;
@@ -86,28 +90,34 @@ void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSiz
     fchmod(fd, mode);
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
+        const int error = errno;
         close(fd);
         std::remove(temp.c_str());
-        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write.", __LINE__);
+        Fail(path, FET_ACCESS_DENIED, L"File cannot be open for write", error, __LINE__);
     }
-    bool ok = true;
-    if (headSize && std::fwrite(head, 1, headSize, file) != headSize)
-        ok = false;
-    if (ok && bodySize && std::fwrite(body, 1, bodySize, file) != bodySize)
-        ok = false;
-    if (ok && std::fflush(file) != 0)
-        ok = false;
-    if (ok && fsync(fileno(file)) != 0)
-        ok = false;
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok) {
+    // The first failing step's error code is the reason.
+    int error = 0;
+    const auto check = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno ? errno : EIO;
+    };
+    if (headSize)
+        check(std::fwrite(head, 1, headSize, file) == headSize);
+    if (!error && bodySize)
+        check(std::fwrite(body, 1, bodySize, file) == bodySize);
+    if (!error)
+        check(std::fflush(file) == 0);
+    if (!error)
+        check(fsync(fileno(file)) == 0);
+    check(std::fclose(file) == 0);
+    if (error) {
         std::remove(temp.c_str());
-        Fail(path, FET_OTHER, L"The file could not be written.", __LINE__);
+        Fail(path, FET_OTHER, L"The file could not be written", error, __LINE__);
     }
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        const int renameError = errno;
         std::remove(temp.c_str());
-        Fail(path, FET_OTHER, L"The new file could not replace the old one.", __LINE__);
+        Fail(path, FET_OTHER, L"The new file could not replace the old one", renameError, __LINE__);
     }
     // The rename is an entry of the folder: without this the old file can come back after a
     // power cut, although the new one was reported written.

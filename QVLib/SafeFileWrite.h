@@ -20,7 +20,8 @@ bool MakeFolder(const qvstring& path);
 
 // Writes the two parts (the second may be empty) as the whole new content of
 // path. Throws qv::CFileException kind 2 when the new file cannot be made and
-// kind 7 when a write, the close or the rename fails.
+// kind 7 when a write, the close or the rename fails; its message ends with the
+// system's reason ("File too large", "No space left on device", ...).
 void WriteFileReplacing(const qvstring& path, const void* head, uint32_t headSize, const void* body,
                         uint32_t bodySize);
 

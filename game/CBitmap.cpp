@@ -34,7 +34,7 @@ void CBitmap::Load(const std::wstring& file, bool colourKey)
                                   L" is missing or cannot be read; the game goes on without it.";
         std::wcout << qv::yellow << text << qv::eendl;
         qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
-        logger.Print(text, false);
+        logger.Print(text, true);
     }
     if (m_pTexture && colourKey)
         m_Driver->makeColorKeyTexture(m_pTexture, eng::video::SColor(0xFFFF00FFu));

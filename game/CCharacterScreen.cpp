@@ -50,7 +50,7 @@ const THeroInfo* CCharacterScreen::PortraitEntry(const CHero& hero, const std::v
 
 std::wstring CCharacterScreen::NameLine(const CHero& hero)
 {
-    return hero.m_Name + qv::strf(L" (%s %hu)", Text(L"STR_DLG_AGE"), hero.m_Age);
+    return hero.ShownName() + qv::strf(L" (%s %hu)", Text(L"STR_DLG_AGE"), hero.m_Age);
 }
 
 std::vector<CCharacterScreen::TRow> CCharacterScreen::SheetRows(const CHero& hero)

@@ -136,7 +136,7 @@ void CKestruneMessageDisplay::DisplayMessage(const qvstring& text)
     // every frame must still leave its trace.
     {
         qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
-        logger.Print(text, false);
+        logger.Print(text, true);
     }
     if (m_pGame && m_pGame->GetDevice())
         m_pGame->ImportantMsg(text, true);

@@ -307,6 +307,8 @@ public:
     // Why a load failed, with the file's name, on the console and in "error.log": the box the
     // player sees says only that the game could not be loaded.
     void ReportLoadFailure(const qv::CFileException& e);
+    // A save that could not be written: the console and "error.log" name the file and the reason.
+    void ReportSaveFailure(const qv::CFileException& e);
 
     void CreateMainMenu();
     void CreateOtherStuff();

@@ -141,6 +141,12 @@ bool CGame::OnEvent(const eng::SEvent& event)
     case eng::EK_MOUSE_INPUT:
         return OnMouseEvent(event);
     case eng::EK_KEY_INPUT:
+        // A key that a modal window of the editor left (a property dialog, a message box, a file
+        // dialog, a game window opened there) ends here: the editor's commands and the play
+        // commands would change the location under the window, or leave the editor and free it
+        // (the quit question's Control+Y) while the window's code still runs on it.
+        if (m_State == GS_EDITOR && UnderModalScreen())
+            return true;
         // The editor sees a pressed key first; a key it takes goes no further (and is reported
         // as not absorbed).
         if (event.Key.Pressed && m_State == GS_EDITOR && Editor && Editor->OnEvent(event))

@@ -141,7 +141,19 @@ void CGame::ReportLoadFailure(const qv::CFileException& e)
         text += L": " + detail;
     std::wcout << qv::red << text << qv::eendl;
     qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
-    logger.Print(text, false);
+    logger.Print(text, true);
+}
+
+void CGame::ReportSaveFailure(const qv::CFileException& e)
+{
+    // The first line is the one the console has always shown; the second says which file and why.
+    const qvstring text = L"Error - file write error occurred, game not saved!";
+    const qvstring reason = L"Error - " + e.GetFileName() + L": " + DetailOf(e);
+    std::wcout << qv::red << text << qv::eendl;
+    std::wcout << qv::red << reason << qv::eendl;
+    qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
+    logger.Print(text, true);
+    logger.Print(reason, true);
 }
 
 bool CGame::MayReplaceSave(const qvstring& path)
@@ -262,9 +274,9 @@ bool CGame::Save(bool autoSave)
     try {
         qv::WriteFileReplacing(path, header, HeaderSize, qv::ISerializable::GetStream(),
                                qv::ISerializable::GetStreamSize());
-    } catch (const qv::CFileException&) {
+    } catch (const qv::CFileException& e) {
         LogMsg(m_Strings.GetString(L"STR_GAME_CANNOT_SAVE").c_str(), LMT_INFO, false);
-        std::wcout << qv::red << L"Error - file write error occurred, game not saved!" << qv::eendl;
+        ReportSaveFailure(e);
         m_SaveProgress = 0;
         return false;
     }

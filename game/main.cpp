@@ -2,6 +2,7 @@
 // object, lets it read the command line, starts it up and runs its main loop until the game ends.
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -39,7 +40,7 @@ namespace {
     // output first, and the error log keeps its entry.
     try {
         qv::CLogger logger(L"error.log", qv::CLogger::LO_FILE, true);
-        logger.Print(text, false);
+        logger.Print(text, true);
     } catch (...) {
     }
     std::wcout.flush();
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
 {
     InitQVLib(true);
     std::set_terminate(&UnexpectedException);
+    // A file that outgrows the file-size limit is a failed write (EFBIG) that the writer reports
+    // and recovers from, as from a full disk, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::setlocale(LC_ALL, "");
     try {
         qv::StringSettings::Instance.SetLocale(std::locale("pl_PL"));

@@ -94,7 +94,8 @@ void CGUIStats::Init(const std::vector<TStatEntry>& stats, const std::vector<TMo
         if (reason == DR_CREATURE)
             report += L" " + details.killer.nameb;
     }
-    report += L" " + details.place + L", ";
+    // A death without a known place (one location played without a world) leaves the place out.
+    report += details.place.empty() ? std::wstring(L" ") : L" " + details.place + L", ";
     report += CheckedStrf(Text(L"STR_STATS_EPITAPTH2"), L"%u", static_cast<unsigned>(details.number));
     report += L" " + Text(details.female ? L"STR_STATS_EPITAPTH3_F" : L"STR_STATS_EPITAPTH3_M");
     report += L" ";

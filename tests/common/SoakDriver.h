@@ -5,7 +5,8 @@
 // mix of key taps (the game's key table, with and without Shift or Control, typed names), clicks
 // (anywhere, on the main-menu and HUD buttons, on the corners where game windows keep their close
 // buttons), right and double clicks, drags, wheel turns, pointer moves and the window manager's
-// close, all through the XTest extension. A watchdog fails the run when the program dies by a
+// close, all through the XTest extension. Every other program start begins a new game at once
+// ("-new"), so that play gets about as much of the input as the main menu and the editor. A watchdog fails the run when the program dies by a
 // signal or with an unexpected exit code, when a sanitizer report or an uncaught error shows on its
 // output, or when no frame reaches the window within the frame time (the DAMAGE extension reports
 // every frame the program puts on its window). A program ended by the soak itself (the menu's
@@ -56,6 +57,10 @@ struct SSoakResult {
     int starts = 0;       // program starts, the first one included
     uint64_t frames = 0;  // frames waited for and seen
     int errorExits = 0;   // ends with the game's error box, its error log and exit code 2
+    // What the program starts reached, from their output: the editor launched, a game begun (a
+    // new one started or a save loaded).
+    int editorStarts = 0;
+    int gameStarts = 0;
     std::set<std::string> errors; // their messages from the error log
     double seconds = 0;
     std::string failure;                 // what failed, empty when passed

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "QVLib/FileNames.h"
+#include "creatures/CDirection.h"
 #include "creatures/CNpc.h"
 #include "engine/gui/IGUIComboBox.h"
 #include "engine/gui/IGUIFont.h"
@@ -369,6 +370,59 @@ TEST_F(CEditorSpecialsTest, TheTitleBarCloseButtonTakesTheTemporaryPictureAway)
     for (int cx = 5; cx <= x; cx += 2) {
         EXPECT_EQ(NO_OBJECT, saved.m_ObjectMap.At(static_cast<uint16_t>(cx), 6));
         EXPECT_FALSE(saved.m_SpecialMap.At(static_cast<uint16_t>(cx), 6).m_Present);
+    }
+}
+
+// While a property dialog runs modal inside the placement, the keys its edit box leaves (Control
+// with a letter) reach no game command: the quit question asked before the placement is not
+// answered by Control+Y under the dialog, which would leave the editor and free it and its
+// location under the dialog's own code. After the dialog the question still waits.
+TEST_F(CEditorSpecialsTest, KeysUnderAPropertyDialogReachNoGameCommand)
+{
+    struct TRow {
+        int group, window, editBox;
+    };
+    const TRow rows[] = {{OG_GATE, 33, 34}, {OG_SPEC, 39, 42}, {OG_SIGN, 46, 50}};
+    CEditor* const editor = Editor;
+    CLoc* const loc = m_game->m_pCurLoc;
+    int x = 3;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.window);
+        SelectGroup(row.group);
+        ASSERT_NO_FATAL_FAILURE(ChoosePlace(2));
+        x += 2;
+        Key(XK_q);
+        ASSERT_NE(nullptr, Loc().m_pDirection);
+        ASSERT_EQ(PD_QUIT_YN, Loc().m_pDirection->GetMode());
+        bool shown = false;
+        WithPlayer([&] { Click(CellCentre(x, 6)); },
+                   [&] {
+                       shown = AwaitElement(row.window);
+                       if (shown && ClickElement(row.editBox)) {
+                           m_client.key(XK_Control_L, true);
+                           m_client.tapKey(XK_y);
+                           m_client.tapKey(XK_u);
+                           m_client.key(XK_Control_L, false);
+                           XFlush(m_client.display());
+                       }
+                       // The keys come before the click in the server's order.
+                       const bool closed = shown && ClickElement(ktest::CEditorGame::CloseButtonKey + row.window) &&
+                                           AwaitGone(row.window);
+                       EXPECT_TRUE(closed);
+                       // A dialog whose editor has gone under it is closed by nothing: its loop is
+                       // ended, so that the test ends too (on the freed editor).
+                       if (!closed || m_game->GetGameState() != GS_EDITOR)
+                           CGame::BreakMainGameLoop();
+                   });
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(GS_EDITOR, m_game->GetGameState());
+        ASSERT_EQ(editor, Editor);
+        ASSERT_EQ(loc, m_game->m_pCurLoc);
+        EXPECT_EQ(NO_OBJECT, Loc().m_ObjectMap.At(static_cast<uint16_t>(x), 6));
+        ASSERT_NE(nullptr, Loc().m_pDirection) << "the question was answered under the dialog";
+        EXPECT_EQ(PD_QUIT_YN, Loc().m_pDirection->GetMode());
+        // In the editor N picks the NPC group before the question sees it: the question is put away.
+        Loc().CancelPointDirection();
     }
 }
 

@@ -138,6 +138,20 @@ TEST_F(CCharacterScreenTest, TheSheetOfTheFixtureHeroAsItIsDrawn)
     EXPECT_EQ(270, m_game->m_Rect.getHeight());
 }
 
+// A hero without a name of his own is the Wanderer on his sheet, as on the HUD and in his save.
+TEST_F(CCharacterScreenTest, TheSheetOfANamelessHeroNamesTheWanderer)
+{
+    DressFixtureHero();
+    m_game->m_pHero->m_Name.clear();
+    ASSERT_TRUE(Session(WND_CHARACTER, "character_screen", [](ktest::CXClient& c) { c.tapKey(XK_c); },
+                        [](ktest::CXClient& c) { c.tapKey(XK_c); }));
+    const std::wstring name = S(L"STR_GAME_DEFAULT_HERO_NAME");
+    const std::string wanderer(name.begin(), name.end());
+    ASSERT_FALSE(wanderer.empty());
+    const std::string golden = Golden();
+    EXPECT_NE(std::string::npos, golden.find("ffffffff 52,30 " + wanderer + " (Age 27)\n")) << golden;
+}
+
 TEST_F(CCharacterScreenTest, OpensByKeyAndButtonClosesByCEscapeAndCloseAndLeavesTheScreenAsItWas)
 {
     Pump(200);

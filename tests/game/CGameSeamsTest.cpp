@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,38 @@ std::string ErrorLogText()
         if (c != '\0')
             text += c;
     return text;
+}
+
+// The entries of "error.log" (each written as FF FE and 32-bit little-endian characters), their
+// ASCII text without the line end.
+std::vector<std::string> ErrorLogEntries()
+{
+    const std::string bytes = ktest::ReadBytes("error.log");
+    std::vector<std::string> entries;
+    for (size_t at = bytes.find("\xFF\xFE"); at != std::string::npos;) {
+        const size_t next = bytes.find("\xFF\xFE", at + 2);
+        const std::string record = bytes.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+        std::string text;
+        for (size_t i = 0; i + 4 <= record.size(); i += 4)
+            text += record[i];
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        entries.push_back(text);
+        at = next;
+    }
+    return entries;
+}
+
+// Every entry of "error.log" but the session lines begins with the time of day ("h:mm:ss  ").
+void ExpectStampedEntries()
+{
+    const std::vector<std::string> entries = ErrorLogEntries();
+    EXPECT_FALSE(entries.empty());
+    for (const std::string& entry : entries) {
+        if (entry.rfind("*** Session ", 0) == 0)
+            continue;
+        EXPECT_TRUE(std::regex_match(entry, std::regex("([01]?[0-9]|2[0-3]):[0-5][0-9]:[0-6][0-9]  [\\s\\S]+"))) << entry;
+    }
 }
 
 // Replaces the first occurrence of what in the file by with.
@@ -386,6 +419,79 @@ TEST_F(CGameSeamsTest, ASaveAsksBeforeItReplacesAnotherGamesFile)
     }
 }
 
+// A save that cannot be written, under a file-size limit smaller than the save or into a "Save"
+// that is a plain file: the program lives on, the old save stays as it was and no temporary file
+// is left; the player reads that the game was not saved, and the console and "error.log" (time
+// stamped) say which file and why.
+TEST_F(CGameSeamsTest, ASaveThatCannotBeWrittenKeepsTheOldSaveAndSaysWhy)
+{
+    struct TRow {
+        const char* name;
+        std::vector<std::string> limit; // prlimit's options, empty for none
+        bool folderIsAFile;
+        const char* reason;
+    };
+    const TRow rows[] = {
+        {"a file-size limit smaller than the save", {"--fsize=10000"}, false,
+         "Error - Save/Wanderer.sav: The file could not be written: File too large."},
+        {"a plain file named Save", {}, true,
+         "Error - Save/Wanderer.sav: File cannot be open for write: Not a directory."},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(0, std::system("rm -rf Save error.log && mkdir Save"));
+        // Another game's save, which the question lets this one replace.
+        const std::string old = "SAVEGAME of another game";
+        if (row.folderIsAFile) {
+            ASSERT_EQ(0, std::system("rmdir Save"));
+            ASSERT_TRUE(ktest::WriteBytes("Save", old));
+        } else {
+            ASSERT_TRUE(ktest::WriteBytes("Save/Wanderer.sav", old));
+        }
+        std::string program = KESTRUNE_PROGRAM;
+        std::vector<std::string> args = {"-new"};
+        if (!row.limit.empty()) {
+            program = "/usr/bin/prlimit";
+            args = row.limit;
+            args.insert(args.end(), {"--", KESTRUNE_PROGRAM, "-new"});
+        }
+        CProgramSession game(m_client, program, args, "out.txt");
+        ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
+        ASSERT_TRUE(game.Window());
+        game.Tap(XK_s, true);
+        // Yes to the question about the other game's file, once its box has come up.
+        const char* const failed = "Error - file write error occurred, game not saved!";
+        for (int i = 0; i < 40 && !game.WaitFor(failed, 1, 250); ++i)
+            game.Tap(XK_Return);
+        ASSERT_TRUE(game.WaitFor(row.reason)) << game.Out();
+        const std::string out = game.Out();
+        EXPECT_LT(out.find(failed), out.find(row.reason)) << out;
+        EXPECT_FALSE(Contains(out, "Game saved successfully.")) << out;
+        EXPECT_TRUE(game.Running());
+        if (row.folderIsAFile) {
+            EXPECT_EQ(old, ktest::ReadBytes("Save"));
+        } else {
+            EXPECT_EQ(old, ktest::ReadBytes("Save/Wanderer.sav"));
+            std::vector<qvstring> left;
+            ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
+            EXPECT_EQ(std::vector<qvstring>{L"Wanderer.sav"}, left);
+        }
+        for (int i = 0; i < 100 && !Contains(ErrorLogText(), row.reason); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<std::string> entries = ErrorLogEntries();
+        const auto ends = [](const std::string& entry, const std::string& text) {
+            return entry.size() >= text.size() && entry.compare(entry.size() - text.size(), text.size(), text) == 0;
+        };
+        const auto first = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return ends(e, failed); });
+        ASSERT_NE(entries.end(), first) << ErrorLogText();
+        ASSERT_NE(entries.end(), first + 1);
+        EXPECT_TRUE(ends(first[1], row.reason)) << first[1];
+        ExpectStampedEntries();
+        game.Close();
+        EXPECT_EQ(0, game.Wait()) << game.Out();
+    }
+}
+
 // The validator's copies of the locations leave nothing in the game's NPC list: a new game after
 // "-validate" starts and activates its NPCs.
 TEST_F(CGameSeamsTest, ANewGameAfterTheValidatorStarts)
@@ -636,6 +742,7 @@ TEST_F(CGameSeamsTest, AFailedLoadIsExplainedOnTheConsoleAndInTheErrorLog)
         for (int i = 0; i < 100 && !Contains(ErrorLogText(), row.reason); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(Contains(ErrorLogText(), row.reason)) << ErrorLogText();
+        ExpectStampedEntries();
         // The box waits for the player; the window (or the main menu) stays.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(game.Running());
@@ -694,6 +801,7 @@ TEST_F(CGameSeamsTest, ALocationTooLargeForOneLocationPlayIsRefusedByName)
         for (int i = 0; i < 100 && !Contains(ErrorLogText(), message); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(Contains(ErrorLogText(), message)) << ErrorLogText();
+        ExpectStampedEntries();
         // The box holds the program until it is answered.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(game.Running());

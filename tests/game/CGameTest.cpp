@@ -807,7 +807,8 @@ TEST_F(CGameProgramTest, MissingPicturesAreNamedOnTheConsoleAndInTheErrorLog)
     for (const char* file : missing) {
         const std::string line = std::string("Warning: the picture ") + file + " is missing or cannot be read";
         EXPECT_TRUE(Contains(out, line)) << line << "\n" << out;
-        EXPECT_TRUE(Contains(log, Utf32(line))) << line;
+        // Stamped with the time of day, which two blanks part from the text.
+        EXPECT_TRUE(Contains(log, Utf32("  " + line))) << line;
     }
 }
 

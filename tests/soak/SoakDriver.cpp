@@ -168,7 +168,8 @@ public:
     }
     ~CProgram() { Stop(); }
 
-    bool Start(int number)
+    // With argument empty the program starts at its main menu; otherwise it gets that one argument.
+    bool Start(int number, const std::string& argument)
     {
         m_log = m_dir + "/output-" + std::to_string(number % 3) + ".txt";
         m_pid = fork();
@@ -192,7 +193,10 @@ public:
             // tests' program runs); a hang is ended by SIGABRT, which prints the stack.
             setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:handle_abort=1:exitcode=86", 1);
             setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:exitcode=87", 1);
-            execl(m_options.program.c_str(), m_options.program.c_str(), static_cast<char*>(nullptr));
+            if (argument.empty())
+                execl(m_options.program.c_str(), m_options.program.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(m_options.program.c_str(), m_options.program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         return m_pid > 0;
@@ -272,6 +276,9 @@ public:
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
+
+    // The whole output of the current or the last program start.
+    std::string Log() const { return ReadFile(m_log); }
 
     // The end of the output; a sanitizer report from its first line.
     std::string Output() const
@@ -407,6 +414,7 @@ public:
                 record << "last " << m_result.sent << "\n";
             }
         }
+        Tally();
         m_result.lastEvents.assign(m_last.begin(), m_last.end());
     }
 
@@ -479,6 +487,10 @@ private:
                 record >> m_options.frameTimeoutMs;
             } else if (key == "batch") {
                 record >> m_options.batch;
+            } else if (key == "argument") {
+                record >> m_startArgument;
+                if (m_startArgument == "-")
+                    m_startArgument.clear();
             } else {
                 std::getline(record, state);
             }
@@ -517,9 +529,13 @@ private:
             why = "the program start cannot be kept";
             return false;
         }
+        // Every other start begins a new game at once: from the main menu random input reaches the
+        // editor (one key or click) far more often than play (the hero's creation wants its OK).
+        m_startArgument = m_result.starts % 2 ? "-new" : "";
         std::ofstream record(StartRecordPath(m_dir));
         record << "seed " << m_options.seed << "\nfirst " << m_result.sent << "\nframe " << m_options.frameTimeoutMs
-               << "\nbatch " << m_options.batch << "\nstate " << m_random << "\n";
+               << "\nbatch " << m_options.batch << "\nargument " << (m_startArgument.empty() ? "-" : m_startArgument)
+               << "\nstate " << m_random << "\n";
         if (!record) {
             why = "the program start cannot be kept";
             return false;
@@ -528,12 +544,30 @@ private:
         return true;
     }
 
+    // Counts what the last program start reached, once for each start.
+    void Tally()
+    {
+        if (m_tallied == m_result.starts)
+            return;
+        m_tallied = m_result.starts;
+        const std::string output = m_program->Log();
+        const auto count = [&output](const char* line) {
+            int n = 0;
+            for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+                ++n;
+            return n;
+        };
+        m_result.editorStarts += count("Editor started.");
+        m_result.gameStarts += count("Game started.") + count("Game loaded successfully.");
+    }
+
     // Starts the program and waits for its window and first frame.
     bool StartProgram(std::string& why)
     {
+        Tally();
         if (m_options.replayDir.empty() && !KeepStart(why))
             return false;
-        if (!m_program->Start(m_result.starts)) {
+        if (!m_program->Start(m_result.starts, m_startArgument)) {
             why = "the program cannot be started";
             return false;
         }
@@ -832,6 +866,9 @@ private:
     int m_originX = 0;
     int m_originY = 0;
     std::deque<std::string> m_last;
+    int m_tallied = 0;
+    // The program's argument for the coming start (see KeepStart).
+    std::string m_startArgument;
 };
 
 } // namespace
@@ -849,7 +886,8 @@ std::string Report(const SSoakOptions& options, const SSoakResult& result)
     out << "soak: seed " << (options.replayDir.empty() ? options.seed : result.seed) << ", " << result.sent << " of "
         << (options.replayDir.empty() ? options.events : result.sent) << " events sent, "
         << result.frames << " frames, " << result.starts << " program starts (" << result.errorExits
-        << " after an error exit), " << result.seconds << " s: "
+        << " after an error exit), " << result.editorStarts << " editor starts, " << result.gameStarts
+        << " game starts, " << result.seconds << " s: "
         << (result.passed ? "passed" : "FAILED") << "\n";
     for (const std::string& error : result.errors)
         out << "error exit: " << error << "\n";

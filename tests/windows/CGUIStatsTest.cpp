@@ -145,6 +145,12 @@ TEST_F(CGUIStatsTest, TheReportNamesTheHeroTheCauseThePlaceAndTheKills)
     EXPECT_EQ(L"Orlen slain by a wolf in a town Fenwick, aged 31. Rest, brother. 2 d1.\n\n"
               L"Beasts\n---\nWolves: 3\n\nPeople\n---\nHedda\n",
               Report());
+    // A death without a place (one location played without a world): no place and no comma.
+    details.place.clear();
+    EXPECT_EQ(L"Orlen slain by a wolf aged 31. Rest, brother. 2 d1.\n\n"
+              L"Beasts\n---\nWolves: 3\n\nPeople\n---\nHedda\n",
+              Report());
+    details.place = L"in a town Fenwick";
 
     const struct {
         const char* name;
@@ -202,10 +208,12 @@ TEST_F(CGUIStatsTest, TheShippedEpitaphReadsAsOneSentenceForEveryCauseInBothLang
         ASSERT_FALSE(part.empty());
         details.killer.nameb = ShippedValue("monsters." + lang + ".ini", "nameb");
         ASSERT_FALSE(details.killer.nameb.empty());
-        // The places as the hero's death names them: town, village, underground and the open land.
+        // The places as the hero's death names them: town, village, underground, the open land and
+        // none (one location played without a world).
         const std::wstring places[] = {shipped.GetString(L"STR_STATS_DEATHLOC_CITY") + L" " + town,
                                        shipped.GetString(L"STR_STATS_DEATHLOC_VILLAGE") + L" " + town,
-                                       shipped.GetString(L"STR_STATS_DEATHLOC_UNDERGROUND") + L", " + part, part};
+                                       shipped.GetString(L"STR_STATS_DEATHLOC_UNDERGROUND") + L", " + part, part,
+                                       L""};
         TTimeStruct now;
         CTime::GetGameTime(&now);
         std::wstring duration;
@@ -221,7 +229,9 @@ TEST_F(CGUIStatsTest, TheShippedEpitaphReadsAsOneSentenceForEveryCauseInBothLang
                     std::string traced;
                     qv::UTF8Encode(sentence.c_str(), traced);
                     SCOPED_TRACE(traced);
-                    EXPECT_NE(std::wstring::npos, sentence.find(L" " + place + L", ")) << "the place, then a comma";
+                    if (!place.empty()) {
+                        EXPECT_NE(std::wstring::npos, sentence.find(L" " + place + L", ")) << "the place, then a comma";
+                    }
                     if (cause == DR_CREATURE) {
                         EXPECT_NE(std::wstring::npos, sentence.find(L" " + details.killer.nameb + L" "));
                     }
