@@ -66,8 +66,10 @@ void CScriptBase::NoteOverriders()
     m_OwnBlockCalls = 0;
     m_InPlaceKinds = 0;
     m_InPlaceBraces = 0;
-    if (!own.m_Enter)
+    if (!own.m_Enter) {
+        NoteAllOwn();
         return;
+    }
     if (now.m_Enter == own.m_Enter)
         m_OwnBlockCalls |= OWN_ENTER_BLOCK;
     if (now.m_Leave == own.m_Leave)
@@ -83,6 +85,7 @@ void CScriptBase::NoteOverriders()
         m_InPlaceKinds = m_HandedKinds;
         m_InPlaceBraces = m_HandedBraces;
     }
+    NoteAllOwn();
 }
 
 void CScriptBase::HandOnFromHere()
@@ -98,6 +101,7 @@ void CScriptBase::SetHandedOn(unsigned long long kinds, unsigned long long brace
         m_InPlaceKinds = kinds;
         m_InPlaceBraces = braces;
     }
+    NoteAllOwn();
 }
 
 CScriptBase::CScriptBase(const std::wstring& fileName)

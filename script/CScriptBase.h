@@ -601,11 +601,41 @@ private:
     // The body of this class's ExecuteUnit, for Execute to run without the virtual call;
     // cmd is the command at m_CmdIndex. Direct: called in place of ExecuteUnit, so that a
     // command not run in place (RunsInPlace) makes the virtual call instead.
-    template <bool Direct> [[gnu::always_inline]] bool RunUnit(TCommand& cmd);
+    // Own: the object runs every command and block call as this class does (AllOwn), so that
+    // no case asks.
+    template <bool Direct, bool Own> [[gnu::always_inline]] bool RunUnit(TCommand& cmd);
+    // Whether every short case runs in place, with this class's block calls and evaluation.
+    // It may change while the object runs (a class that hands on fewer commands at times);
+    // m_AllOwn holds it, noted whenever what it asks changes.
+    bool m_AllOwn = false;
+    void NoteAllOwn()
+    {
+        m_AllOwn = AllOwn();
+        if (!m_AllOwn)
+            m_LeaveOwnLoop = true;
+    }
+    bool AllOwn() const
+    {
+        constexpr unsigned char all = OWN_ENTER_BLOCK | OWN_LEAVE_BLOCK | OWN_LOG_EXPR;
+        constexpr unsigned long long base = (1ULL << (CMD_END + 1)) - 1;
+        return (m_OwnBlockCalls & all) == all && (m_InPlaceKinds & base) == base && (m_InPlaceBraces & base) == base;
+    }
+    // An Own loop runs while this is false, and leaves the rest of its run to the other loop
+    // once it is true; set whenever the run exits or AllOwn stops holding, cleared by an Own
+    // loop that starts while neither is so.
+    bool m_LeaveOwnLoop = true;
+    // The command loops of Execute and of a user function's body (up to its brace end, while
+    // the call's record at level is on the stack).
+    template <bool Own> void RunCommands();
+    template <bool Own> [[gnu::always_inline]] void RunBody(int end, size_t level);
     // Run directly after a short case that leaves at, the command at m_CmdIndex, as the last one
     // run: a for loop's brace right after it, run in place with its counter known, runs here,
     // without going back to the loop that runs the commands; m_CmdIndex is then at that brace.
-    [[gnu::always_inline]] void RunLoopBraceAfter(TCommand& at);
+    template <bool Own> [[gnu::always_inline]] void RunLoopBraceAfter(TCommand& at);
+    // The same for an incr or decr: also the brace of an if's or an else's block right after it.
+    template <bool Own> [[gnu::always_inline]] void RunBraceAfter(TCommand& at);
+    // The brace of an if's or an else's block (its own case, after the position is set).
+    template <bool Direct, bool Own> [[gnu::always_inline]] void RunBranchBrace(TCommand& brace);
     // Everything ExecuteUnit does not do itself, by command type.
     // Kept out of line, so the short path of ExecuteUnit saves few registers.
     [[gnu::noinline]] bool ExecuteCommand(TCommand& cmd);
@@ -619,18 +649,18 @@ private:
     bool RunIf();
     // An if whose condition has its compiled form, when ExecuteLogExpr and EnterBlock are
     // this class's own: what RunIf does, without the calls. False: RunIf must run.
-    [[gnu::always_inline]] bool RunCompiledIf(const TCommand& cmd);
+    template <bool Own> [[gnu::always_inline]] bool RunCompiledIf(const TCommand& cmd);
     // EnterBlock and LeaveBlock, without the virtual call when they are this class's own.
-    [[gnu::always_inline]] void EnterBlockFast()
+    template <bool Own = false> [[gnu::always_inline]] void EnterBlockFast()
     {
-        if (m_OwnBlockCalls & OWN_ENTER_BLOCK)
+        if (Own || (m_OwnBlockCalls & OWN_ENTER_BLOCK))
             m_Blocks.push(static_cast<int>(m_LocalVars.size()));
         else
             EnterBlock();
     }
-    [[gnu::always_inline]] void LeaveBlockFast()
+    template <bool Own = false> [[gnu::always_inline]] void LeaveBlockFast()
     {
-        if (m_OwnBlockCalls & OWN_LEAVE_BLOCK)
+        if (Own || (m_OwnBlockCalls & OWN_LEAVE_BLOCK))
             DropBlockLocals();
         else
             LeaveBlock();

@@ -22,14 +22,23 @@ void CScriptBase::Execute()
         Fail(SE_RUNTIME, L"script not parsed", L"Execute", __LINE__);
     m_Exit = false;
     NoteOverriders();
-    while (!m_Exit) {
+    m_LeaveOwnLoop = m_Exit || !m_AllOwn;
+    if (!m_LeaveOwnLoop)
+        RunCommands<true>();
+    if (m_LeaveOwnLoop)
+        RunCommands<false>();
+}
+
+template <bool Own> void CScriptBase::RunCommands()
+{
+    while (Own ? !m_LeaveOwnLoop : !m_Exit) {
         const unsigned index = static_cast<unsigned>(m_CmdIndex);
         if (!Holds(m_Results.m_Commands, index)) {
             if (m_CmdIndex < 0)
                 Fail(SE_RUNTIME, L": invalid command index", L"Execute", __LINE__);
             break;
         }
-        if (RunUnit<true>(m_Results.m_Commands[index]))
+        if (RunUnit<true, Own>(m_Results.m_Commands[index]))
             ++m_CmdIndex;
     }
 }
@@ -119,12 +128,12 @@ bool CScriptBase::RunIf()
     return true;
 }
 
-inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
+template <bool Own> inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
 {
     constexpr unsigned char own = OWN_ENTER_BLOCK | OWN_LOG_EXPR;
     // The braces are known (RunIf ran it before), and the compiled form is current: it
     // reads no calls, so the run goes on here whatever the value.
-    if ((m_OwnBlockCalls & own) != own)
+    if (!Own && (m_OwnBlockCalls & own) != own)
         return false;
     const unsigned index = static_cast<unsigned>(cmd.m_Param1);
     if (!Holds(m_Conditions, index))
@@ -144,7 +153,7 @@ inline bool CScriptBase::RunCompiledIf(const TCommand& cmd)
     // (an else if opens none) and the run goes on after it.
     int next = cmd.m_Param2;
     if (TCommand* after = CommandAt(next + 1);
-        after && after->m_Type == CMD_ELSE && (m_InPlaceKinds >> CMD_ELSE & 1) != 0) {
+        after && after->m_Type == CMD_ELSE && (Own || (m_InPlaceKinds >> CMD_ELSE & 1) != 0)) {
         ++next;
         if (after->m_Param1 == 0)
             m_Blocks.push(static_cast<int>(m_LocalVars.size()));
@@ -439,14 +448,14 @@ void CScriptBase::RunSuper(const TCommand& cmd)
         ExecuteUserFunction(name, false, L"", false, true);
 }
 
-inline void CScriptBase::RunLoopBraceAfter(TCommand& at)
+template <bool Own> inline void CScriptBase::RunLoopBraceAfter(TCommand& at)
 {
     // Only the loop's brace in its commonest state: its counter known and the brace run in place.
     if (&at == &m_Results.m_Commands.back())
         return;
     TCommand& next = *(&at + 1);
     if (next.m_Type != CMD_RBRACKET || next.m_Param1 != CMD_FOR ||
-        (m_InPlaceKinds >> CMD_RBRACKET & 1) == 0 || (m_InPlaceBraces >> CMD_FOR & 1) == 0 ||
+        (!Own && ((m_InPlaceKinds >> CMD_RBRACKET & 1) == 0 || (m_InPlaceBraces >> CMD_FOR & 1) == 0)) ||
         !CurrentCounter(next.m_Cache))
         return;
     ++m_CmdIndex;
@@ -456,21 +465,60 @@ inline void CScriptBase::RunLoopBraceAfter(TCommand& at)
     AdvanceLoop(next, next.m_Cache.m_Second, *next.m_Cache.m_Variable);
 }
 
+template <bool Direct, bool Own> inline void CScriptBase::RunBranchBrace(TCommand& brace)
+{
+    LeaveBlockFast<Own>();
+    // As RunClosingBrace: after an if's block the run goes on after the end of its else chain.
+    TCommand* end = nullptr;
+    if (brace.m_Param1 == CMD_IF && brace.m_Param2 > m_CmdIndex)
+        end = CommandAt(brace.m_Param2);
+    if (end)
+        m_CmdIndex = brace.m_Param2;
+    if (Direct)
+        RunLoopBraceAfter<Own>(end ? *end : brace);
+}
+
+template <bool Own> inline void CScriptBase::RunBraceAfter(TCommand& at)
+{
+    if (&at == &m_Results.m_Commands.back())
+        return;
+    TCommand& next = *(&at + 1);
+    if (next.m_Type != CMD_RBRACKET)
+        return;
+    if (next.m_Param1 == CMD_FOR) {
+        RunLoopBraceAfter<Own>(at);
+        return;
+    }
+    // The brace of an if's or an else's block, run in place, runs here as its own case would.
+    static_assert(CMD_ELSE == CMD_IF + 1);
+    if (static_cast<unsigned>(next.m_Param1) - CMD_IF > 1 ||
+        (!Own && ((m_InPlaceKinds >> CMD_RBRACKET & 1) == 0 ||
+                  (m_InPlaceBraces >> static_cast<unsigned>(next.m_Param1) & 1) == 0)))
+        return;
+    ++m_CmdIndex;
+    m_TokenStart = static_cast<unsigned>(next.m_CharPos);
+    m_PointedCmd = m_CmdIndex;
+    m_PointedVar = -1;
+    RunBranchBrace<true, Own>(next);
+}
+
 bool CScriptBase::ExecuteUnit()
 {
     TCommand* found = CommandAt(m_CmdIndex);
     if (!found)
         FailCommandIndex();
-    return RunUnit<false>(*found);
+    return RunUnit<false, false>(*found);
 }
 
-template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
+template <bool Direct, bool Own> inline bool CScriptBase::RunUnit(TCommand& cmd)
 {
     // Run directly, a command this object does not run in place goes to the virtual
     // ExecuteUnit before anything is done for it; each short case asks for its own kind.
-    const auto inPlace = [this](unsigned kind) { return !Direct || (m_InPlaceKinds >> kind & 1) != 0; };
+    // Own: every short case runs in place, with this class's block calls.
+    const auto inPlace = [this](unsigned kind) { return Own || !Direct || (m_InPlaceKinds >> kind & 1) != 0; };
     const auto braceInPlace = [this](unsigned closes) {
-        return !Direct || ((m_InPlaceKinds >> CMD_RBRACKET & 1) != 0 && (m_InPlaceBraces >> closes & 1) != 0);
+        return Own || !Direct ||
+               ((m_InPlaceKinds >> CMD_RBRACKET & 1) != 0 && (m_InPlaceBraces >> closes & 1) != 0);
     };
     const auto point = [this, &cmd]() {
         m_TokenStart = static_cast<unsigned>(cmd.m_CharPos);
@@ -513,7 +561,7 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
         if (Current(cmd.m_Cache)) {
             StepVariable(cmd, *KeptVariable(cmd.m_Cache));
             if (Direct)
-                RunLoopBraceAfter(cmd);
+                RunBraceAfter<Own>(cmd);
             return true;
         }
         break;
@@ -529,26 +577,11 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
             }
             break;
         }
-        if (cmd.m_Param1 == CMD_IF) {
-            if (!braceInPlace(CMD_IF))
+        if (cmd.m_Param1 == CMD_IF || cmd.m_Param1 == CMD_ELSE) {
+            if (!braceInPlace(static_cast<unsigned>(cmd.m_Param1)))
                 return ExecuteUnit();
             point();
-            // As RunClosingBrace: the run goes on after the end of the else chain.
-            LeaveBlockFast();
-            TCommand* end = cmd.m_Param2 > m_CmdIndex ? CommandAt(cmd.m_Param2) : nullptr;
-            if (end)
-                m_CmdIndex = cmd.m_Param2;
-            if (Direct)
-                RunLoopBraceAfter(end ? *end : cmd);
-            return true;
-        }
-        if (cmd.m_Param1 == CMD_ELSE) {
-            if (!braceInPlace(CMD_ELSE))
-                return ExecuteUnit();
-            point();
-            LeaveBlockFast();
-            if (Direct)
-                RunLoopBraceAfter(cmd);
+            RunBranchBrace<Direct, Own>(cmd);
             return true;
         }
         if (Direct && !RunsInPlace(cmd))
@@ -561,7 +594,7 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
         point();
         // "else if" opens no block of its own: the if that follows does.
         if (cmd.m_Param1 == 0)
-            EnterBlockFast();
+            EnterBlockFast<Own>();
         return true;
     case CMD_ASSIGN:
         if (!inPlace(CMD_ASSIGN))
@@ -588,7 +621,7 @@ template <bool Direct> inline bool CScriptBase::RunUnit(TCommand& cmd)
         if (!inPlace(CMD_IF))
             return ExecuteUnit();
         point();
-        return RunCompiledIf(cmd) || RunIf();
+        return RunCompiledIf<Own>(cmd) || RunIf();
     default:
         if (Direct && !RunsInPlace(cmd))
             return ExecuteUnit();
@@ -638,6 +671,7 @@ bool CScriptBase::ExecuteCommand(TCommand& cmd)
     case CMD_EXIT:
         m_CmdIndex = count - 1;
         m_Exit = true;
+        m_LeaveOwnLoop = true;
         return true;
     case CMD_PRINTLN:
     case CMD_PRINT:
@@ -788,11 +822,13 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
             AddLocal(m_ParamNames[paramFirst + k], static_cast<unsigned long long>(value), CVariable::VT_32);
         }
     }
-    while (m_CmdIndex < end && m_CmdIndex >= 0 && !m_Exit && m_CallStack.size() >= level) {
-        TCommand* cmd = CommandAt(m_CmdIndex);
-        if (cmd ? RunUnit<true>(*cmd) : ExecuteUnit())
-            ++m_CmdIndex;
-    }
+    // Still clear, it is known to hold (see m_LeaveOwnLoop): the run exits when it is set.
+    if (m_LeaveOwnLoop)
+        m_LeaveOwnLoop = m_Exit || !m_AllOwn;
+    if (!m_LeaveOwnLoop)
+        RunBody<true>(end, level);
+    if (m_LeaveOwnLoop)
+        RunBody<false>(end, level);
     // A body that ends without return returns 0 at its closing brace.
     if (!m_Exit && m_CallStack.size() >= level && m_CmdIndex == end) {
         PointAt(end);
@@ -800,6 +836,15 @@ bool CScriptBase::ExecuteUserFunction(const std::wstring& name, bool assign, con
         Return();
     }
     return true;
+}
+
+template <bool Own> inline void CScriptBase::RunBody(int end, size_t level)
+{
+    while (m_CmdIndex < end && m_CmdIndex >= 0 && (Own ? !m_LeaveOwnLoop : !m_Exit) && m_CallStack.size() >= level) {
+        TCommand* cmd = CommandAt(m_CmdIndex);
+        if (cmd ? RunUnit<true, Own>(*cmd) : ExecuteUnit())
+            ++m_CmdIndex;
+    }
 }
 
 void CScriptBase::PushCallStack(const std::wstring& name, bool assign, const std::wstring& target)
