@@ -32,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -395,7 +396,9 @@ TEST_F(CGameSeamsTest, AGameReplacesOnlyItsOwnSavesUnasked)
 // A save named on the command line that cannot be read: its box is drawn over the loading screen
 // from the first frames, without a click (the loading screen itself is black with one white
 // line); Enter answers it and the main menu follows. As root the program runs as "nobody" to
-// meet a file it may not read.
+// meet a file it may not read: in a copy of the scratch folder and of the program under /tmp,
+// since the program opens its pictures by absolute path, and the folders above the build tree
+// (a clone in root's home) may be closed to other users.
 TEST_F(CGameSeamsTest, AnUnreadableSaveOnTheCommandLineShowsItsBoxAtOnce)
 {
     struct TRow {
@@ -408,21 +411,44 @@ TEST_F(CGameSeamsTest, AnUnreadableSaveOnTheCommandLineShowsItsBoxAtOnce)
         std::remove("Save/Wanderer.sav");
         std::string program = KESTRUNE_PROGRAM;
         std::vector<std::string> args = {"Wanderer.sav"};
+        std::string probe = KESTRUNE_PROBE;
+        std::unique_ptr<ktest::ScratchDir> shared;
         if (row.unreadable) {
             ASSERT_TRUE(ktest::WriteBytes("Save/Wanderer.sav", "SAVEGAME"));
             ASSERT_EQ(0, chmod("Save/Wanderer.sav", 0));
             if (geteuid() == 0) {
+                const auto skip = [&](const std::string& why) {
+                    std::cout << "[  SKIPPED ] " << row.name << ": " << why << "\n";
+                };
                 if (access("/usr/bin/setpriv", X_OK) != 0) {
-                    std::cout << "[  SKIPPED ] " << row.name << ": running as root without setpriv\n";
-                    continue;
+                    skip("running as root without setpriv");
+                    GTEST_SKIP();
                 }
-                // Everything else of the scratch folder is the new user's to read and write.
-                ASSERT_EQ(0, std::system("chmod -R a+rwX . && chmod 0 Save/Wanderer.sav"));
+                const std::string scratch = m_dir.path();
+                shared = std::make_unique<ktest::ScratchDir>("/tmp");
+                ASSERT_FALSE(shared->path().empty());
+                // Everything else of the copy is the new user's to read and write.
+                const std::string copy = "cp -r '" + scratch + "'/. . && cp '" + KESTRUNE_PROGRAM + "' kestrune && cp '" +
+                                         KESTRUNE_PROBE +
+                                         "' probe.so && chmod 0755 . && chmod -R a+rwX . && chmod 0 Save/Wanderer.sav";
+                ASSERT_EQ(0, std::system(copy.c_str()));
                 program = "/usr/bin/setpriv";
-                args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", KESTRUNE_PROGRAM, "Wanderer.sav"};
+                const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+                std::string reach = program;
+                for (const std::string& a : asNobody)
+                    reach += " " + a;
+                reach += " /bin/sh -c 'test -x ./kestrune && test -r probe.so && test -r Graphics/menu.bmp && test -w Save'";
+                if (std::system(reach.c_str()) != 0) {
+                    skip("the user nobody cannot reach " + shared->path());
+                    GTEST_SKIP();
+                }
+                args = asNobody;
+                args.push_back(shared->path() + "/kestrune");
+                args.push_back("Wanderer.sav");
+                probe = shared->path() + "/probe.so";
             }
         }
-        CProgramSession game(m_client, program, args, "out.txt");
+        CProgramSession game(m_client, program, args, "out.txt", probe);
         ASSERT_TRUE(game.WaitFor("Error - file containing saved game cannot be read!")) << game.Out();
         ASSERT_TRUE(game.Window());
         // The box's pixels: far more than the loading line's few hundred.
