@@ -420,14 +420,14 @@ inline bool AwaitFrames(const TFrameCount& frames, unsigned long count = 3)
 }
 
 // On another thread than the game's: a real click of the first button at a point of the screen,
-// the pointer's arrival and the press each handled by the game before the next. The release may
-// close the window whose loop draws the frames: what it does is the caller's to wait for.
+// once the game has handled the pointer's arrival there. The press and the release follow it in
+// order; either may close the window whose loop draws the frames, so what they do is the caller's
+// to wait for.
 inline void ClickHandled(const CXClient& client, int rootX, int rootY, const TFrameCount& frames)
 {
     client.movePointer(rootX, rootY);
     AwaitFrames(frames);
     client.button(1, true);
-    AwaitFrames(frames);
     client.button(1, false);
 }
 

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -171,18 +172,52 @@ int CountElements(eng::gui::IGUIElement* element)
     return count;
 }
 
-// Runs a step of real input from a second client while the test's thread is inside a window's
-// nested loop: once the game has opened the next window (or box) and drawn it a few frames.
-std::thread Later(CTestGame& game, std::function<void(ktest::CXClient&)> step)
+// A step of real input from a second client while the test's thread is inside a window's nested
+// loop: it runs once the game has opened the next window (or box) and drawn it a few frames. A call
+// that returns without opening one (join says so) leaves the step undone.
+class CLater {
+public:
+    CLater() = default;
+    CLater(CTestGame& game, std::function<void(ktest::CXClient&)> step) : m_pReturned(new std::atomic<bool>(false))
+    {
+        const unsigned long changes = game.m_TreeChanges;
+        std::atomic<bool>* returned = m_pReturned.get();
+        m_Thread = std::thread([&game, changes, step, returned] {
+            if (!ktest::PollUntil([&] { return game.m_TreeChanges > changes || *returned; }) || *returned)
+                return;
+            ktest::AwaitFrames(game.FrameCount());
+            ktest::CXClient client;
+            step(client);
+            XFlush(client.display());
+        });
+    }
+    CLater(CLater&&) = default;
+    CLater& operator=(CLater&& other)
+    {
+        join();
+        m_Thread = std::move(other.m_Thread);
+        m_pReturned = std::move(other.m_pReturned);
+        return *this;
+    }
+    ~CLater() { join(); }
+
+    // After the call: waits for the step.
+    void join()
+    {
+        if (m_pReturned)
+            *m_pReturned = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::thread m_Thread;
+    std::unique_ptr<std::atomic<bool>> m_pReturned;
+};
+
+CLater Later(CTestGame& game, std::function<void(ktest::CXClient&)> step)
 {
-    const unsigned long changes = game.m_TreeChanges;
-    return std::thread([&game, changes, step] {
-        ktest::PollUntil([&] { return game.m_TreeChanges > changes; });
-        ktest::AwaitFrames(game.FrameCount());
-        ktest::CXClient client;
-        step(client);
-        XFlush(client.display());
-    });
+    return CLater(game, std::move(step));
 }
 
 using CConsole = ktest::CConsoleCapture;
@@ -256,15 +291,11 @@ protected:
             std::chrono::milliseconds(5));
     }
 
-    // On a second client: a click at a point of the window, the pointer's arrival and the press
-    // each handled in frames of the game; the release's effect is the caller's to wait for.
+    // On a second client: a click at a point of the window, once the game has seen the pointer
+    // arrive.
     void Click(ktest::CXClient& client, int x, int y)
     {
-        client.movePointer(m_originX + x, m_originY + y);
-        ktest::AwaitFrames(m_game->FrameCount());
-        client.button(1, true);
-        ktest::AwaitFrames(m_game->FrameCount());
-        client.button(1, false);
+        ktest::ClickHandled(client, m_originX + x, m_originY + y, m_game->FrameCount());
     }
 
     ktest::ScratchDir m_dir;
@@ -363,7 +394,7 @@ TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
         m_game->m_Asked.clear();
         // The box holds the thread until it is answered.
         const KeySym key = row.message ? XK_Return : XK_Escape;
-        std::thread answer = Later(*m_game, [key](ktest::CXClient& c) { c.tapKey(key); });
+        CLater answer = Later(*m_game, [key](ktest::CXClient& c) { c.tapKey(key); });
         EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr));
         answer.join();
         Pump(100);
@@ -409,7 +440,7 @@ TEST_F(CGameWindowsTest, AModalWindowHoldsTheIdAndTheCloseLockUntilEscape)
     ASSERT_NO_FATAL_FAILURE(Start());
     m_game->m_Make = {WND_KEYS};
     const int before = CountElements(m_root);
-    std::thread escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_KEYS, 0, true, nullptr));
     escape.join();
     EXPECT_GT(m_game->m_Seen.frames, 0);
@@ -430,7 +461,7 @@ TEST_F(CGameWindowsTest, TitleBarDragsStopAtTheLeftAndTopEdges)
     const int before = CountElements(m_root);
     // The window lies at (100, 80), 200 wide: its title bar runs along its top, its close button
     // sits 4 pixels from the right edge.
-    std::thread input = Later(*m_game, [this](ktest::CXClient& c) {
+    CLater input = Later(*m_game, [this](ktest::CXClient& c) {
         c.movePointer(m_originX + 150, m_originY + 86);
         ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, true);
@@ -513,7 +544,7 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
         }
         m_game->m_OpenWindowID = row.outerId;
         m_game->m_Seen = TSeen();
-        std::thread move = Later(*m_game, [this](ktest::CXClient& c) {
+        CLater move = Later(*m_game, [this](ktest::CXClient& c) {
             c.movePointer(m_originX + 150, m_originY + 150);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             c.movePointer(m_originX + 160, m_originY + 160);
@@ -537,7 +568,7 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
     // The item choice leaves the open-window id and the close lock alone.
     m_game->m_OpenWindowID = 1025;
     m_game->m_Seen = TSeen();
-    std::thread move = Later(*m_game, [this](ktest::CXClient& c) {
+    CLater move = Later(*m_game, [this](ktest::CXClient& c) {
         c.movePointer(m_originX + 170, m_originY + 150);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         c.movePointer(m_originX + 180, m_originY + 160);
@@ -554,7 +585,7 @@ TEST_F(CGameWindowsTest, ThePromptsAndTheItemChoiceAnswerThroughTheDispatcher)
     ASSERT_NO_FATAL_FAILURE(Start());
     const int before = CountElements(m_root);
     // The number prompt: digits typed over the initial value, then Enter.
-    std::thread keys = Later(*m_game, [](ktest::CXClient& c) {
+    CLater keys = Later(*m_game, [](ktest::CXClient& c) {
         for (KeySym key : {XK_BackSpace, XK_1, XK_2, XK_Return})
             c.tapKey(key);
     });
@@ -816,7 +847,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     }
     // The map button opens the world map (CGameMapKeysTest); Escape closes it.
     m_game->m_Asked.clear();
-    std::thread closeMap = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater closeMap = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(hud[4], 3)));
     closeMap.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_WORLDMAP});
@@ -824,7 +855,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     // The load game button opens the load game window over the menu; Escape closes it.
     m_game->ChangeState(GS_MAINMENU);
     m_game->m_Asked.clear();
-    std::thread escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(75, true), 3)));
     escape.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_LOADGAME});
@@ -840,7 +871,7 @@ TEST_F(CGameWindowsTest, TheHerosDeathShowsTheStatisticsThenTheMainMenu)
     ASSERT_NO_FATAL_FAILURE(Start());
     m_game->m_Make = {WND_STATS};
     m_game->ChangeState(GS_PLAYING);
-    std::thread escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     m_game->OnHeroDeath();
     escape.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_STATS});
@@ -894,7 +925,7 @@ TEST_F(CGameWindowsTest, TheBankAsksThroughTheNumberPrompt)
     ilvo.GetScript().AddGlobalVariable(L"bank_deposit", 0);
     ilvo.GetScript().AddGlobalVariable(L"bank_deposit_time", 0);
     const auto answer = [this](EBankAction action, CNpc& banker) {
-        std::thread move = Later(*m_game, [this](ktest::CXClient& c) {
+        CLater move = Later(*m_game, [this](ktest::CXClient& c) {
             c.movePointer(m_originX + 150, m_originY + 150);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             c.movePointer(m_originX + 160, m_originY + 160);
