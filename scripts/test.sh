@@ -26,8 +26,12 @@ Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_no"
 export LIBGL_ALWAYS_SOFTWARE=1
+# A loaded machine may take a while to start it; it is given two minutes.
 i=0
-while [ ! -e "/tmp/.X11-unix/X$display_no" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+while [ ! -e "/tmp/.X11-unix/X$display_no" ] && [ $i -lt 1200 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+  sleep 0.1
+  i=$((i + 1))
+done
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"

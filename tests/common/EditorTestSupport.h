@@ -25,6 +25,7 @@
 #include "world/CLoc.h"
 
 #include "common/GameWindowFixture.h"
+#include "common/Waiting.h"
 
 #include <X11/keysym.h>
 
@@ -92,6 +93,14 @@ public:
         m_Box = box;
         m_Elements = elements;
         m_Files = files;
+        ++m_Frames;
+    }
+
+    // The frames drawn so far, nested loops' included.
+    unsigned long FramesDrawn()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Frames;
     }
 
     TFileDialog Files()
@@ -193,6 +202,7 @@ private:
     TEditorBox m_Box;
     std::map<int, TDialogElement> m_Elements;
     TFileDialog m_Files;
+    unsigned long m_Frames = 0;
 };
 
 class CEditorFixture : public CGameWindowFixture<CEditorGame> {
@@ -230,15 +240,16 @@ protected:
         }
     }
 
-    // Runs frames until ready holds (at most a generous while); false when it never did.
+    // Runs frames until ready holds; false when it never did.
     bool FramesUntil(const std::function<bool()>& ready)
     {
-        for (int i = 0; i < 1500 && !ready(); ++i) {
+        return PollUntil([&] {
+            if (ready())
+                return true;
             m_device->run();
             m_game->DrawAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return ready();
+            return false;
+        });
     }
 
     CLoc& Loc() { return *m_game->m_pCurLoc; }
@@ -321,13 +332,14 @@ protected:
         std::thread answer([&] {
             player();
             done = true;
-            // A player that gave up (its box came too late on a loaded machine) leaves the command
-            // in the box's loop: once the command has had a while, the box still showing is closed
-            // by its last button, so that the test fails instead of hanging.
-            const auto start = std::chrono::steady_clock::now();
-            while (!returned && std::chrono::steady_clock::now() < start + std::chrono::seconds(60)) {
+            // A player that gave up (its box never came) leaves the command in the box's loop: once
+            // the command has had a few more frames, the box still showing is closed by its last
+            // button, so that the test fails instead of hanging.
+            const unsigned long start = m_game->FramesDrawn();
+            const auto end = HangDeadline();
+            while (!returned && std::chrono::steady_clock::now() < end) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                if (returned || std::chrono::steady_clock::now() < start + std::chrono::seconds(3))
+                if (returned || m_game->FramesDrawn() < start + 50)
                     continue;
                 const TEditorBox box = m_game->Box();
                 if (box.kind != 0 && !box.buttons.empty()) {
@@ -338,61 +350,65 @@ protected:
         });
         command();
         returned = true;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = HangDeadline();
         while (!done && std::chrono::steady_clock::now() < end)
             Frames(1);
         answer.join();
     }
 
-    // On the player's thread: waits for a box of the kind and caption, false after a generous while.
-    // A command that works long before its box (the validator reads every location) is given more.
-    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr, int seconds = 15)
+    // On the player's thread: waits for a box of the kind and caption; false when it never came.
+    bool AwaitBox(int kind, const std::wstring& caption, TEditorBox* shown = nullptr)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            const TEditorBox box = m_game->Box();
-            if (box.kind == kind && box.caption == caption) {
+        return PollUntil(
+            [&] {
+                const TEditorBox box = m_game->Box();
+                if (box.kind != kind || box.caption != caption)
+                    return false;
                 if (shown)
                     *shown = box;
                 return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            },
+            std::chrono::milliseconds(5));
     }
 
-    // On the player's thread: waits for the dialog element of that id; false after a generous while.
+    // On the player's thread: waits for the dialog element of that id; false when it never came.
     bool AwaitElement(int id, TDialogElement* shown = nullptr)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end) {
-            const auto elements = m_game->Elements();
-            const auto found = elements.find(id);
-            if (found != elements.end()) {
+        return PollUntil(
+            [&] {
+                const auto elements = m_game->Elements();
+                const auto found = elements.find(id);
+                if (found == elements.end())
+                    return false;
                 if (shown)
                     *shown = found->second;
                 return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            },
+            std::chrono::milliseconds(5));
     }
 
-    // On the player's thread: the pointer to a point of the window and a real click there.
+    // On the player's thread: waits until the game's thread has drawn count more frames.
+    bool AwaitFrames(unsigned long count = 3)
+    {
+        return ktest::AwaitFrames([this] { return m_game->FramesDrawn(); }, count);
+    }
+
+    // On the player's thread: the pointer to a point of the window and a real click there, once
+    // the game has seen the pointer arrive.
     void PressAt(const qv::CPoint& p)
     {
         m_client.movePointer(m_originX + p.x, m_originY + p.y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        AwaitFrames();
         m_client.button(1, true);
         m_client.button(1, false);
         XFlush(m_client.display());
     }
 
-    // On the player's thread: a real click on a point of the window, and a while for it to work.
+    // On the player's thread: a real click on a point of the window, handled by the game.
     void ClickPoint(const qv::CPoint& p)
     {
         PressAt(p);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        AwaitFrames();
     }
 
     // On the player's thread: clicks the centre of the dialog element (waiting for it first).
@@ -416,20 +432,17 @@ protected:
         for (int i = 0; i < 40; ++i)
             m_client.tapKey(XK_BackSpace);
         XFlush(m_client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        AwaitFrames();
         TypeKeys(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        AwaitFrames();
     }
 
     // On the player's thread: in the file-open dialog, clicks the entry of that name and then OK
     // (Cancel when name is empty); false when the dialog or the entry never showed.
     bool PickFile(const std::wstring& name)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         TFileDialog files;
-        while (std::chrono::steady_clock::now() < end && !(files = m_game->Files()).shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!files.shown) {
+        if (!PollUntil([&] { return (files = m_game->Files()).shown; }, std::chrono::milliseconds(5))) {
             ADD_FAILURE() << "no file dialog";
             return false;
         }
@@ -457,16 +470,10 @@ protected:
         ASSERT_EQ(entry, Editor->GetObjectPanel()->GetSelected());
     }
 
-    // On the player's thread: waits until no element of that id is shown; false after a while.
+    // On the player's thread: waits until no element of that id is shown; false when it stays.
     bool AwaitGone(int id)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!m_game->Elements().count(id))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return PollUntil([&] { return !m_game->Elements().count(id); }, std::chrono::milliseconds(5));
     }
 
     // On the player's thread: clicks the button of the shown box with the caption.
@@ -492,7 +499,7 @@ protected:
         if (text)
             *text = box.text;
         ClickBoxButton(box, button);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        AwaitFrames();
         return true;
     }
     bool Answer(const std::wstring& caption, std::wstring* text = nullptr) { return Answer(caption, m_ok, text); }
@@ -512,7 +519,7 @@ protected:
                 key = XK_slash;
             m_client.tapKey(key);
             XFlush(m_client.display());
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            AwaitFrames(2);
         }
     }
 

@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/FindElement.h"
 #include "common/GameTestAccess.h"
 #include "common/ScratchDir.h"
+#include "common/Waiting.h"
 #include "creatures/CHero.h"
 #include "game/CAutoMap.h"
 #include "engine/IEngineDevice.h"
+#include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/Game.h"
 #include "world/CLoc.h"
@@ -25,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -43,16 +47,42 @@ inline void CopyContentHere()
     mkdir("Save", 0755);
 }
 
-// Frames of the game for ms milliseconds: the device's events, a frame, a short rest.
+// Frames of the game for ms milliseconds, and at least a few: the device's events, a frame, a
+// short rest. The input sent before (each XTest request is synchronous) is then handled however
+// slow the machine.
 inline void PumpFrames(eng::IEngineDevice& device, CGame& game, int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    for (int frames = 0; frames < 3 || std::chrono::steady_clock::now() < end; ++frames) {
         device.run();
         game.DrawAll(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
+
+// The game of a test (TGame) that also counts the frames it draws, nested loops' included, and
+// notes whether a message box was up in the latest, for a second client that waits for them
+// (AwaitFrames, ClickHandled).
+template <class TGame>
+class CFrameCounting : public TGame {
+public:
+    void DrawAll(bool force) override
+    {
+        TGame::DrawAll(force);
+        m_bBox = this->GetDevice() &&
+                 FindBelow<eng::gui::CGUIMessageBox>(this->GetDevice()->getGUIEnvironment()->getRootGUIElement());
+        ++m_Drawn;
+    }
+    TFrameCount FrameCount()
+    {
+        return [this] { return m_Drawn.load(); };
+    }
+    bool BoxShown() const { return m_bBox; }
+
+private:
+    std::atomic<unsigned long> m_Drawn{0};
+    std::atomic<bool> m_bBox{false};
+};
 
 template <class TGame = CGame>
 class CGameWindowFixture : public ::testing::Test {
@@ -72,11 +102,13 @@ protected:
         m_game->Init();
         m_device = m_game->GetDevice();
         m_root = m_device->getGUIEnvironment()->getRootGUIElement();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PollUntil(
+            [&] {
+                m_device->run();
+                m_window = m_client.findWindow("Kestrune");
+                return m_window != 0;
+            },
+            std::chrono::milliseconds(10));
         ASSERT_NE(0u, m_window);
         m_client.windowOrigin(m_window, m_originX, m_originY);
         m_client.movePointer(m_originX + 795, m_originY + 595);

@@ -18,6 +18,7 @@
 #include "engine/gui/IGUISkin.h"
 
 #include "common/XTestDisplay.h"
+#include "common/Waiting.h"
 
 #include <sys/stat.h>
 
@@ -64,16 +65,15 @@ protected:
             m_device->drop();
     }
 
-    // Pumps the device until the condition holds or about two seconds have passed.
+    // Pumps the device until the condition holds; false when it never did.
     bool pumpUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 200; ++i) {
-            m_device->run();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return PollUntil(
+            [&] {
+                m_device->run();
+                return condition();
+            },
+            std::chrono::milliseconds(10));
     }
     // Handles whatever is still arriving, for about 50 ms.
     void drain()

@@ -22,6 +22,7 @@
 #include "engine/gui/IGUIFontFactory.h"
 
 #include "common/ScratchDir.h"
+#include "common/Waiting.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
@@ -162,13 +163,12 @@ public:
 
     bool pumpUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 200; ++i) {
-            device->run();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return PollUntil(
+            [&] {
+                device->run();
+                return condition();
+            },
+            std::chrono::milliseconds(10));
     }
     void pump(int ms = 60)
     {

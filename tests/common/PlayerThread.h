@@ -14,6 +14,7 @@
 #include "game/CGame.h"
 
 #include "common/XTestDisplay.h"
+#include "common/Waiting.h"
 
 #include <atomic>
 #include <chrono>
@@ -72,17 +73,13 @@ class CPlayer {
 public:
     CPlayer(CSnapshotGame<TShot>& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
 
-    // Waits (at most 15 s) until ready holds for a snapshot; the failure names what was awaited.
+    // Waits until ready holds for a snapshot; the failure names what was awaited.
     bool WaitFor(const char* what, const std::function<bool(const TShot&)>& ready)
     {
         if (m_bFailed)
             return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end) {
-            if (ready(m_Game.Shown()))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (PollUntil([&] { return ready(m_Game.Shown()); }))
+            return true;
         ADD_FAILURE() << "waited for " << what;
         m_bFailed = true;
         return false;
@@ -95,9 +92,7 @@ public:
     void Settle(unsigned long frames = 20)
     {
         const unsigned long start = m_Game.Frames();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (m_Game.Frames() < start + frames && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        PollUntil([&] { return m_Game.Frames() >= start + frames; });
     }
 
     void Tap(KeySym key)
@@ -157,7 +152,7 @@ private:
 
 // Runs steps on a player thread while the game's thread first calls open (which may run a nested
 // main loop until a window closes), then runs frames until the player is done and no game window
-// is open, at most 90 s. After a failed step the player presses Escape a few times.
+// is open (or the wait counts as hung). After a failed step the player presses Escape a few times.
 template <class TShot>
 void PlayWith(CSnapshotGame<TShot>& game, int originX, int originY, const std::function<void()>& open,
               const std::function<void(CPlayer<TShot>&)>& steps)
@@ -177,7 +172,7 @@ void PlayWith(CSnapshotGame<TShot>& game, int originX, int originY, const std::f
     eng::IEngineDevice* device = game.GetDevice();
     if (open)
         open();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = HangDeadline();
     while ((!done || game.m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
         device->run();
         game.DrawAll(false);

@@ -202,10 +202,15 @@ int XNextEvent(Display* display, XEvent* event)
     using TNext = int (*)(Display*, XEvent*);
     static const TNext real = Real<TNext>("XNextEvent");
     const int result = real(display, event);
-    if (g_Notes && event->type == KeyPress && OnMainThread()) {
+    if (!g_Notes || !OnMainThread())
+        return result;
+    if (event->type == KeyPress || event->type == KeyRelease) {
         using TLookup = KeySym (*)(XKeyEvent*, int);
         static const TLookup lookup = Real<TLookup>("XLookupKeysym");
-        Note(probe::PK_KEY, lookup ? static_cast<uint32_t>(lookup(&event->xkey, 0)) : 0);
+        Note(event->type == KeyPress ? probe::PK_KEY : probe::PK_KEY_UP,
+             lookup ? static_cast<uint32_t>(lookup(&event->xkey, 0)) : 0);
+    } else if (event->type == ButtonPress || event->type == ButtonRelease) {
+        Note(event->type == ButtonPress ? probe::PK_BUTTON : probe::PK_BUTTON_UP, event->xbutton.button);
     }
     return result;
 }

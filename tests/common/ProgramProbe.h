@@ -1,9 +1,9 @@
 #pragma once
 
 // What the probe (ProgramProbe.cpp, a library preloaded into the program a benchmark starts) notes
-// on the program's main thread, and the benchmark's side of it. The probe notes, each with the
-// monotonic time and the CPU time of the main thread: every key press the program takes from the X
-// server (XNextEvent), the start of each frame (its first glClear) and the end of its swap
+// on the program's main thread, and the side of the benchmark or test that started the program. The
+// probe notes, each with the monotonic time and the CPU time of the main thread: every key and mouse
+// button press and release the program takes from the X server (XNextEvent), the start of each frame (its first glClear) and the end of its swap
 // (glXSwapBuffers returned), and the end of each console line that is one of the texts the
 // benchmark names. At one such line it can run a reference of the benchmark's own before the
 // program goes on: read() of the named files into fresh buffers and one memcpy of each into a
@@ -38,6 +38,9 @@ enum EKind : uint32_t {
     PK_LINE = 4,         // the end of a console line; arg: the index of the text it is
     PK_REFERENCE_BEGIN = 5,
     PK_REFERENCE_END = 6, // arg: the bytes read (and copied)
+    PK_KEY_UP = 7,        // a key release taken by the program; arg: its key symbol
+    PK_BUTTON = 8,        // a mouse button press taken; arg: the button's number
+    PK_BUTTON_UP = 9,     // its release
 };
 
 struct SNote {

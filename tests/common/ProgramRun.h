@@ -1,9 +1,11 @@
 #pragma once
 
 // Runs a program of the build as a child process in the current directory, its standard output
-// and error going to a file, with a time limit. For the tests of the game's command line.
+// and error going to a file, with a time limit that only ends a program that hangs. For the tests
+// of the game's command line.
 
 #include "common/ScratchDir.h"
+#include "common/Waiting.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -49,9 +51,11 @@ inline SProgramRun StartProgram(const std::string& program, const std::vector<st
             unsetenv("DISPLAY");
         // The program closes its only GLX connection before it ends, and the GL driver's own blocks
         // then count as leaks of the driver's unloaded code; the game object's own teardown runs
-        // with the leak check in the test process itself.
+        // with the leak check in the test process itself. A library preloaded into the program
+        // (the probe) comes before the sanitizer's run time.
         const char* asan = getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                    "detect_leaks=0:verify_asan_link_order=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);
         for (const std::string& entry : env) {
             const size_t equals = entry.find('=');
@@ -71,7 +75,7 @@ inline SProgramRun StartProgram(const std::string& program, const std::vector<st
 
 // The exit code, or -1 when the process did not end within the time (it is then killed) or
 // ended by a signal.
-inline int WaitProgram(const SProgramRun& run, int timeoutMs)
+inline int WaitProgram(const SProgramRun& run, int timeoutMs = HungAfterMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -88,23 +92,24 @@ inline int WaitProgram(const SProgramRun& run, int timeoutMs)
     }
 }
 
-// Waits until the program's output file holds text, polling every 10 ms up to about timeoutMs:
-// false when the program ends first or the time passes.
-inline bool WaitForOutput(const SProgramRun& run, const std::string& text, int timeoutMs)
+// Waits until the program's output file holds text: false when the program ends first or the
+// wait counts as hung.
+inline bool WaitForOutput(const SProgramRun& run, const std::string& text)
 {
-    for (int i = 0; i < timeoutMs / 10; ++i) {
-        if (ReadBytes(run.outputFile).find(text) != std::string::npos)
-            return true;
-        int status = 0;
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    const auto holds = [&] { return ReadBytes(run.outputFile).find(text) != std::string::npos; };
+    bool ended = false;
+    PollUntil(
+        [&] {
+            int status = 0;
+            ended = ended || waitpid(run.pid, &status, WNOHANG) == run.pid;
+            return ended || holds();
+        },
+        std::chrono::milliseconds(10));
+    return holds();
 }
 
 inline int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outputFile,
-                      bool withDisplay, int timeoutMs)
+                      bool withDisplay, int timeoutMs = HungAfterMs)
 {
     return WaitProgram(StartProgram(program, args, outputFile, withDisplay), timeoutMs);
 }

@@ -11,14 +11,19 @@
 
 namespace ktest {
 
-ScratchDir::ScratchDir()
+ScratchDir::ScratchDir() : ScratchDir(std::string()) {}
+
+ScratchDir::ScratchDir(const std::string& under)
 {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd))
         m_previous = cwd;
-    std::string pattern = m_previous + "/scratch-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        ADD_FAILURE() << "mkdtemp failed in " << m_previous;
+    const std::string parent = under.empty() ? m_previous : under;
+    std::string pattern = parent + "/scratch-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "mkdtemp failed in " << parent;
+        return;
+    }
     m_path = pattern;
     if (chdir(m_path.c_str()) != 0)
         ADD_FAILURE() << "chdir failed: " << m_path;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A fresh empty directory under the build tree that the test process works in
-// while the object lives. The previous working directory is restored on destruction.
-// Each discovered test runs in its own process, so changing directory is safe.
+// A fresh empty directory that the test process works in while the object lives: under the
+// working directory (the build tree), or under the folder given. The previous working directory
+// is restored on destruction. Each discovered test runs in its own process, so changing
+// directory is safe.
 
 #include <string>
 
@@ -11,6 +12,7 @@ namespace ktest {
 class ScratchDir {
 public:
     ScratchDir();
+    explicit ScratchDir(const std::string& under);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

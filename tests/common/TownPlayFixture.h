@@ -75,13 +75,13 @@ public:
     CPlayerClient(TGame& game, int originX, int originY) : m_Game(game), m_X(originX), m_Y(originY) {}
     virtual ~CPlayerClient() = default;
 
-    // Waits until the game shows what ready wants: at most 15 seconds, then a failure naming what
-    // was awaited and (Describe) what was shown. After a failure every wait fails at once.
+    // Waits until the game shows what ready wants; when it never does, a failure naming what was
+    // awaited and (Describe) what was shown. After a failure every wait fails at once.
     bool WaitFor(const char* what, const std::function<bool(const TSnapshot&)>& ready)
     {
         if (m_bFailed)
             return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto end = HangDeadline();
         TSnapshot shot;
         while (std::chrono::steady_clock::now() < end) {
             shot = m_Game.Shown();
@@ -181,8 +181,8 @@ protected:
     }
 
     // Runs the player's steps while this thread runs the game's frames, until the steps are done
-    // and no window is open, or for at most seconds; no window may be left open.
-    void Play(const std::function<void(TPlayer&)>& steps, int seconds = 60)
+    // and no window is open (or the wait counts as hung); no window may be left open.
+    void Play(const std::function<void(TPlayer&)>& steps)
     {
         TGame& game = *this->m_game;
         std::atomic<bool> done{false};
@@ -191,7 +191,7 @@ protected:
             steps(p);
             done = true;
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto end = HangDeadline();
         while ((!done || game.m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
             this->m_device->run();
             game.DrawAll(false);

@@ -79,6 +79,7 @@ public:
     std::function<void(eng::gui::IGUIElement&)> m_OnSeen; // runs on the recorded frame
     std::atomic<bool> m_bSeen{false};
     std::atomic<bool> m_bOpen{false}; // the watched window was there at the last frame
+    std::atomic<unsigned long> m_Drawn{0}; // frames drawn so far
 
     // Arms the watch for the next opening of the window.
     void Watch(EWindowID id, const std::string& shotName)
@@ -93,6 +94,7 @@ public:
 
     void DrawAll(bool force) override
     {
+        ++m_Drawn;
         eng::gui::IGUIEnvironment* env = GetDevice()->getGUIEnvironment();
         eng::gui::IGUIElement* window =
             m_Watched == WND_NONE ? nullptr : env->getRootGUIElement()->getElementFromId(m_Watched, true);
@@ -216,23 +218,23 @@ protected:
         m_game->Watch(id, shotName);
         const std::atomic<bool>& seen = m_game->m_bSeen;
         const std::atomic<bool>& stillOpen = m_game->m_bOpen;
+        const std::atomic<unsigned long>& drawn = m_game->m_Drawn;
         bool forced = false;
         std::atomic<bool> done{false};
-        std::thread later([&seen, &stillOpen, &forced, &done, inWindow] {
+        std::thread later([&seen, &stillOpen, &drawn, &forced, &done, inWindow] {
             struct TDone {
                 std::atomic<bool>& flag;
                 ~TDone() { flag = true; }
             } atEnd{done};
-            for (int i = 0; i < 3000 && !seen; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!seen)
+            if (!PollUntil([&] { return seen.load(); }, std::chrono::milliseconds(10)))
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // A few frames more, so that the window takes input.
+            const unsigned long at = drawn;
+            PollUntil([&] { return drawn >= at + 3; });
             CXClient client;
             inWindow(client);
             XFlush(client.display());
-            for (int i = 0; i < 300 && stillOpen; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            PollUntil([&] { return !stillOpen; }, std::chrono::milliseconds(10));
             if (stillOpen) {
                 forced = true;
                 client.tapKey(XK_Escape);
@@ -241,7 +243,8 @@ protected:
         });
         open(m_client);
         XFlush(m_client.display());
-        for (int i = 0; i < 6000 && !done; ++i) {
+        const auto end = HangDeadline();
+        while (!done && std::chrono::steady_clock::now() < end) {
             m_device->run();
             m_game->DrawAll(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -18,6 +18,7 @@
 #include "engine/gui/IGUISkin.h"
 
 #include "common/ScratchDir.h"
+#include "common/Waiting.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
@@ -93,10 +94,12 @@ public:
         ended() = false;
         if (script())
             script()();
-        for (int i = 0; i < 300 && !ended(); ++i) {
-            device()->run();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PollUntil(
+            [] {
+                device()->run();
+                return ended();
+            },
+            std::chrono::milliseconds(10));
         ended() = false;
     }
     static void end() { ended() = true; }

@@ -39,11 +39,14 @@
 extern "C" void __gcov_dump(void);
 #endif
 
+#include "common/Waiting.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace ktest {
@@ -316,8 +319,8 @@ public:
         return result;
     }
 
-    // The top-level window whose name is caption, or 0.
-    Window findWindow(const std::string& caption) const
+    // The top-level window whose name is caption (other than except), or 0.
+    Window findWindow(const std::string& caption, Window except = 0) const
     {
         Window root, parent;
         Window* children = nullptr;
@@ -325,7 +328,7 @@ public:
         Window found = 0;
         if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i) {
-                if (windowName(children[i]) == caption)
+                if (children[i] != except && windowName(children[i]) == caption)
                     found = children[i];
             }
             if (children)
@@ -403,5 +406,29 @@ private:
 
     mutable Display* m_display = nullptr;
 };
+
+// The number of frames a game has drawn so far, read on another thread than the game's.
+using TFrameCount = std::function<unsigned long()>;
+
+// On another thread than the game's: waits until the game has drawn count more frames. The input
+// sent before has then been read and handled: each XTest request is synchronous, and a frame
+// begins with the device's events.
+inline bool AwaitFrames(const TFrameCount& frames, unsigned long count = 3)
+{
+    const unsigned long start = frames();
+    return PollUntil([&] { return frames() >= start + count; });
+}
+
+// On another thread than the game's: a real click of the first button at a point of the screen,
+// once the game has handled the pointer's arrival there. The press and the release follow it in
+// order; either may close the window whose loop draws the frames, so what they do is the caller's
+// to wait for.
+inline void ClickHandled(const CXClient& client, int rootX, int rootY, const TFrameCount& frames)
+{
+    client.movePointer(rootX, rootY);
+    AwaitFrames(frames);
+    client.button(1, true);
+    client.button(1, false);
+}
 
 } // namespace ktest

@@ -12,6 +12,7 @@
 
 #include "common/EditorTestSupport.h"
 #include "common/ProgramRun.h"
+#include "common/ProgramSession.h"
 #include "common/ScratchDir.h"
 
 #include <sys/wait.h>
@@ -149,23 +150,6 @@ TEST_F(CEditorDialogsTest, ItemPropertiesEditTheStacksOfTheCell)
     EXPECT_EQ(1, Loc().GetItemCount(6, 8));
 }
 
-// The top-level window named caption other than own, or 0.
-Window OtherWindow(const ktest::CXClient& client, const std::string& caption, Window own)
-{
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(client.display(), DefaultRootWindow(client.display()), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            if (children[i] != own && client.windowName(children[i]) == caption)
-                found = children[i];
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
 // A stack added in "Item Properties" weighs what its type weighs: placed, saved with the map, then
 // played in the program ("kestrune pick.map") and picked up, it loads the hero by its weight.
 TEST_F(CEditorDialogsTest, AnAddedStackWeighsAsItsTypeWhenTheMapIsPlayed)
@@ -228,9 +212,8 @@ TEST_F(CEditorDialogsTest, AnAddedStackWeighsAsItsTypeWhenTheMapIsPlayed)
                [&] {
                    if (!AwaitBox(2, L"Save Location"))
                        return;
-                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                   AwaitFrames();
                    TypeLine(L"pick");
-                   std::this_thread::sleep_for(std::chrono::milliseconds(300));
                });
     ASSERT_TRUE(qv::FileExists(L"Data/Locations/pick.map"));
     m_game->ChangeState(GS_MAINMENU);
@@ -239,31 +222,17 @@ TEST_F(CEditorDialogsTest, AnAddedStackWeighsAsItsTypeWhenTheMapIsPlayed)
     // The program plays the map: the hero stands on the stack, P picks it up, Shift+S saves.
     XLowerWindow(m_client.display(), m_window);
     XSync(m_client.display(), False);
-    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"pick.map"}, "out.txt", true);
-    const auto waitFor = [&](const std::string& text) { return ktest::WaitForOutput(run, text, 60000); };
-    Window window = 0;
-    if (waitFor("Game started."))
-        for (int i = 0; i < 1500 && !window; ++i) {
-            window = OtherWindow(m_client, "Kestrune", m_window);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    EXPECT_NE(0u, window) << ktest::ReadBytes("out.txt");
+    ktest::CProgramSession program(m_client, {"pick.map"}, "out.txt");
+    EXPECT_TRUE(program.WaitFor("Game started.")) << program.Out();
+    const bool window = program.Window(m_window);
+    EXPECT_TRUE(window) << program.Out();
     if (window) {
-        int x = 0, y = 0;
-        m_client.windowOrigin(window, x, y);
-        m_client.movePointer(x + 795, y + 595);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        m_client.tapKey(XK_p);
-        XFlush(m_client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        m_client.key(XK_Shift_L, true);
-        m_client.tapKey(XK_s);
-        m_client.key(XK_Shift_L, false);
-        XFlush(m_client.display());
-        EXPECT_TRUE(waitFor("Game saved successfully.")) << ktest::ReadBytes("out.txt");
-        m_client.sendDeleteRequest(window);
+        program.Tap(XK_p);
+        program.Tap(XK_s, true);
+        EXPECT_TRUE(program.WaitFor("Game saved successfully.")) << program.Out();
+        program.Close();
     }
-    EXPECT_EQ(0, ktest::WaitProgram(run, 30000)) << ktest::ReadBytes("out.txt");
+    EXPECT_EQ(0, program.Wait()) << program.Out();
 
     // The saved hero carries the eleven pieces at their weight, and nothing else.
     ASSERT_TRUE(m_game->Load(L"Wanderer.sav"));

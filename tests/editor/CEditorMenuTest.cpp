@@ -25,10 +25,10 @@ namespace {
 
 class CEditorMenuTest : public ktest::CEditorFixture {
 protected:
-    // On the player's thread: waits a while and fails (closing it) when a box shows up.
+    // On the player's thread: lets frames pass and fails (closing it) when a box shows up.
     void NoBox()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        AwaitFrames(20);
         const ktest::TEditorBox box = m_game->Box();
         if (box.kind != 0) {
             ADD_FAILURE() << "unexpected box " << qv::UnicodeToStr(box.caption);
@@ -45,16 +45,12 @@ protected:
                            ADD_FAILURE() << "no name prompt";
                            return;
                        }
-                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                       AwaitFrames();
                        TypeLine(name);
-                       ktest::TEditorBox box;
-                       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-                       while (std::chrono::steady_clock::now() < end) {
-                           box = m_game->Box();
-                           if (box.kind == 1)
-                               break;
-                           std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                       }
+                       // The prompt goes; the refusal, when there is one, follows it at once.
+                       ktest::PollUntil([&] { return m_game->Box().kind != 2; });
+                       AwaitFrames();
+                       const ktest::TEditorBox box = m_game->Box();
                        if (box.kind == 1) {
                            *refused = box.text;
                            ClickBoxButton(box, m_ok);
@@ -141,7 +137,7 @@ TEST_F(CEditorMenuTest, TheMenuBarRunsItsCommandsByClicks)
                        ADD_FAILURE() << "no name prompt";
                        return;
                    }
-                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                   AwaitFrames();
                    TypeLine(L"bymenu");
                });
     EXPECT_TRUE(chosen);
@@ -168,10 +164,9 @@ TEST_F(CEditorMenuTest, ValidateListsTheLocationsBrokenPortalsInItsDialog)
     std::wstring listed;
     WithPlayer([&] { chosen = ChooseFromMenu(3, 2); }, // Tools, Validate
                [&] {
-                   // Validating loads every location of the world: 9 s alone under ASan, and
-                   // more on a loaded machine.
+                   // Validating loads every location of the world before its dialog shows.
                    ktest::TEditorBox box;
-                   if (!AwaitBox(3, L"World Validation", &box, 90)) {
+                   if (!AwaitBox(3, L"World Validation", &box)) {
                        ADD_FAILURE() << "no result dialog";
                        return;
                    }

@@ -121,9 +121,9 @@ TEST_F(CEditorSessionTest, BuildSaveReopenAndPlay)
                [&] {
                    if (!AwaitBox(2, L"Save Location"))
                        return;
-                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                   AwaitFrames();
                    TypeLine(L"session");
-                   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                   AwaitFrames();
                });
     ASSERT_EQ(L"session.map", Editor->m_FileTitle);
     ASSERT_TRUE(qv::FileExists(L"Data/Locations/session.map"));

@@ -237,7 +237,7 @@ TEST_F(CEditorSpecialsTest, TriggersWriteTheirDefaultScriptOnceWithoutAByteOrder
                [&] {
                    ClickElement(19);
                    EXPECT_TRUE(AwaitGone(17));
-                   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                   AwaitFrames(20);
                    EXPECT_EQ(0, m_game->Box().kind);
                });
     EXPECT_TRUE(Loc().m_SpecialMap.At(8, 7).m_Present);
@@ -312,13 +312,14 @@ TEST_F(CEditorSpecialsTest, ThePortalsBrowseButtonTakesTheFileChosen)
                        return;
                    if (!PickFile(L"target.map"))
                        return;
-                   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                   while (std::chrono::steady_clock::now() < end && taken != L"target.map") {
-                       ktest::TDialogElement box;
-                       if (AwaitElement(34, &box))
-                           taken = box.text;
-                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                   }
+                   ktest::PollUntil(
+                       [&] {
+                           ktest::TDialogElement box;
+                           if (AwaitElement(34, &box))
+                               taken = box.text;
+                           return taken == L"target.map";
+                       },
+                       std::chrono::milliseconds(10));
                    ClickElement(37);
                    EXPECT_TRUE(AwaitGone(33));
                });
@@ -360,7 +361,7 @@ TEST_F(CEditorSpecialsTest, TheTitleBarCloseButtonTakesTheTemporaryPictureAway)
     WithPlayer([&] { Editor->SaveFile(true); },
                [&] {
                    if (AwaitBox(2, L"Save Location")) {
-                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                       AwaitFrames();
                        TypeLine(L"closed");
                    }
                });
@@ -442,7 +443,7 @@ TEST_F(CEditorSpecialsTest, RoadSignsTakeAStringIdFromTheFilteredList)
                        return;
                    shown = Loc().m_ObjectMap.At(3, 3);
                    ClickPoint(qv::CPoint(list.rect.upperLeft.x + 30, list.rect.upperLeft.y + 2 + row + row / 2));
-                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                   AwaitFrames();
                    ktest::TDialogElement label;
                    AwaitElement(49, &label);
                    chosen = label.text;

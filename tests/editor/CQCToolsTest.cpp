@@ -236,14 +236,16 @@ TEST_F(CQCProgramTest, QcWritesTheCopiesThenTheMenuFollows)
     const std::map<std::string, std::string> before = LocationFiles();
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"-qc"}, "out.txt", true);
     Window window = 0;
-    for (int i = 0; i < 3000 && !window; ++i) {
-        if (ktest::ReadBytes("out.txt").find("Displaying menu.") != std::string::npos)
-            window = m_client.findWindow("Kestrune");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ktest::PollUntil(
+        [&] {
+            if (ktest::ReadBytes("out.txt").find("Displaying menu.") != std::string::npos)
+                window = m_client.findWindow("Kestrune");
+            return window != 0;
+        },
+        std::chrono::milliseconds(10));
     ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
     m_client.sendDeleteRequest(window);
-    EXPECT_EQ(0, ktest::WaitProgram(run, 20000));
+    EXPECT_EQ(0, ktest::WaitProgram(run));
     const std::string out = ktest::ReadBytes("out.txt");
     const size_t working = out.find("QuickChange Tools working...\n");
     ASSERT_NE(std::string::npos, working) << out;

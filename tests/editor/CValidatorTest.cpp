@@ -8,6 +8,7 @@
 
 #include "common/EditorToolsTestSupport.h"
 #include "common/ProgramRun.h"
+#include "common/ProgramSession.h"
 #include "creatures/CNpc.h"
 #include "editor/CValidator.h"
 #include "engine/IImage.h"
@@ -254,14 +255,17 @@ TEST_F(CValidatorTest, DialogListsTheProblemsInRedAndOkClosesIt)
     // The modal dialog ends with a real click on OK.
     std::atomic<bool> done{false};
     std::thread player([&] {
-        for (int i = 0; i < 40 && !done; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            if (done)
-                break;
-            m_client.movePointer(m_originX + 300 + 115 + 50, m_originY + 25 + 325 + 12);
-            m_client.button(1, true);
-            m_client.button(1, false);
-        }
+        // Clicked again now and then, until the dialog's loop has taken a click.
+        ktest::PollUntil(
+            [&] {
+                if (done)
+                    return true;
+                m_client.movePointer(m_originX + 300 + 115 + 50, m_originY + 25 + 325 + 12);
+                m_client.button(1, true);
+                m_client.button(1, false);
+                return false;
+            },
+            std::chrono::milliseconds(400));
     });
     validator.ShowDialog(env);
     done = true;
@@ -272,46 +276,48 @@ TEST_F(CValidatorTest, DialogListsTheProblemsInRedAndOkClosesIt)
 // The program itself under Xvfb.
 class CValidateProgramTest : public ktest::CToolProgramFixture {
 protected:
-    // Waits for the text in the program's output; false when the program ended first.
+    // The program's window; 0 when none came.
     Window FindWindow()
     {
-        for (int i = 0; i < 500; ++i) {
-            if (Window w = m_client.findWindow("Kestrune"))
-                return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
+        Window window = 0;
+        ktest::PollUntil([&] { return (window = m_client.findWindow("Kestrune")) != 0; },
+                         std::chrono::milliseconds(10));
+        return window;
     }
 };
 
 TEST_F(CValidateProgramTest, ShippedWorldPrintsItsLinesAndGoesOn)
 {
     const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"-validate"}, "out.txt", true);
-    ASSERT_TRUE(ktest::WaitForOutput(run, "Validator finished.", 30000)) << ktest::ReadBytes("out.txt");
+    ASSERT_TRUE(ktest::WaitForOutput(run, "Validator finished.")) << ktest::ReadBytes("out.txt");
     const Window window = FindWindow();
     ASSERT_NE(0u, window);
     // The box "Validator: no problems found." waits over the main menu, not over the loading
     // screen's black: once frames come, most of the window shows the menu's picture.
     long lit = 0;
     long total = 0;
-    for (int attempt = 0; attempt < 50 && lit * 2 <= total + 1; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        XWindowAttributes attributes;
-        ASSERT_TRUE(XGetWindowAttributes(m_client.display(), window, &attributes));
-        XImage* image = XGetImage(m_client.display(), window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        ASSERT_NE(nullptr, image);
-        lit = 0;
-        total = 0;
-        for (int y = 0; y < attributes.height; y += 4)
-            for (int x = 0; x < attributes.width; x += 4, ++total)
-                if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0)
-                    ++lit;
-        XDestroyImage(image);
-    }
+    ktest::PollUntil(
+        [&] {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_client.display(), window, &attributes))
+                return false;
+            XImage* image = XGetImage(m_client.display(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+            if (!image)
+                return false;
+            lit = 0;
+            total = 0;
+            for (int y = 0; y < attributes.height; y += 4)
+                for (int x = 0; x < attributes.width; x += 4, ++total)
+                    if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0)
+                        ++lit;
+            XDestroyImage(image);
+            return lit * 2 > total + 1;
+        },
+        std::chrono::milliseconds(200));
     EXPECT_GT(lit * 2, total) << "only " << lit << " of " << total << " pixels are not black";
     m_client.sendDeleteRequest(window);
-    EXPECT_EQ(0, ktest::WaitProgram(run, 20000));
+    EXPECT_EQ(0, ktest::WaitProgram(run));
     const std::string out = ktest::ReadBytes("out.txt");
     const size_t launched = out.find("Validator launched...\n");
     ASSERT_NE(std::string::npos, launched) << out;
@@ -325,18 +331,15 @@ TEST_F(CValidateProgramTest, ChangedVersionBytesGoToTheBoxAndErrorLogWithCodeTwo
     ASSERT_GT(world.size(), 8u);
     world[5] = 9;
     ASSERT_TRUE(ktest::WriteBytes("Data/big.world", world));
-    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"-validate"}, "out.txt", true);
-    ASSERT_TRUE(ktest::WaitForOutput(run, "Validator launched...", 30000)) << ktest::ReadBytes("out.txt");
+    ktest::CProgramSession program(m_client, {"-validate"}, "out.txt");
+    ASSERT_TRUE(program.WaitFor("Validator launched...")) << program.Out();
     // The entry is written before the box opens; the box holds the program until it is closed.
-    for (int i = 0; i < 1000 && !qv::FileExists(L"error.log"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int status = 0;
-    EXPECT_EQ(0, waitpid(run.pid, &status, WNOHANG)) << "the program did not wait for its box";
-    const Window window = FindWindow();
-    ASSERT_NE(0u, window);
-    m_client.sendDeleteRequest(window);
-    EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
+    ktest::PollUntil([] { return qv::FileExists(L"error.log"); }, std::chrono::milliseconds(10));
+    program.Frames(10);
+    EXPECT_TRUE(program.Running()) << "the program did not wait for its box";
+    ASSERT_TRUE(program.Window());
+    program.Close();
+    EXPECT_EQ(2, program.Wait());
     const std::string out = ktest::ReadBytes("out.txt");
     EXPECT_EQ(std::string::npos, out.find("Validator finished.")) << out;
     // The log's lines: FF FE and 32-bit characters.

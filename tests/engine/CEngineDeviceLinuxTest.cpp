@@ -89,16 +89,15 @@ protected:
         m_client.windowOrigin(m_window, m_originX, m_originY);
     }
 
-    // Pumps the device until the condition holds or about two seconds have passed.
+    // Pumps the device until the condition holds; false when it never did.
     bool pumpUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 200; ++i) {
-            m_device->run();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return ktest::PollUntil(
+            [&] {
+                m_device->run();
+                return condition();
+            },
+            std::chrono::milliseconds(10));
     }
 
     // Handles whatever is still arriving, for about 50 ms.

@@ -505,10 +505,12 @@ TEST_F(COpenGLDriverTest, WindowResizeReloadsTheProjection)
     ASSERT_NE(0u, window);
     XResizeWindow(client.display(), window, 400, 300);
     XSync(client.display(), False);
-    for (int i = 0; i < 200 && m_driver->getScreenSize() != core::dimension2d<u32>(400, 300); ++i) {
-        m_device->run();
-        usleep(10 * 1000);
-    }
+    ktest::PollUntil(
+        [&] {
+            m_device->run();
+            return m_driver->getScreenSize() == core::dimension2d<u32>(400, 300);
+        },
+        std::chrono::milliseconds(10));
     ASSERT_EQ(core::dimension2d<u32>(400, 300), m_driver->getScreenSize());
 
     // Mesa's software rasteriser takes the new window size at the first swap after the change.

@@ -809,16 +809,16 @@ protected:
     {
         unlink("out.txt");
         const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, args, "out.txt", true);
-        std::string out;
-        for (int i = 0; i < 3000; ++i) {
-            out = ktest::ReadBytes("out.txt");
-            if (out.find("Game started.") != std::string::npos)
-                break;
-            int status = 0;
-            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-                return ktest::ReadBytes("out.txt");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        bool ended = false;
+        ktest::PollUntil(
+            [&] {
+                int status = 0;
+                ended = waitpid(run.pid, &status, WNOHANG) == run.pid;
+                return ended || ktest::ReadBytes("out.txt").find("Game started.") != std::string::npos;
+            },
+            std::chrono::milliseconds(10));
+        if (ended)
+            return ktest::ReadBytes("out.txt");
         kill(run.pid, SIGKILL);
         int status = 0;
         waitpid(run.pid, &status, 0);

@@ -147,11 +147,11 @@ const wchar_t* const kScript = L"default\n"
                                L"  text = \"Znowu ty.|You again.\"\n"
                                L"}\n";
 
-class CDialogTest : public ktest::CGameWindowFixture<CTalkGame> {
+class CDialogTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CTalkGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CTalkGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CTalkGame>>::SetUp();
         if (HasFatalFailure())
             return;
         MakeOpenLoc(L"Odrenholm", 12, 10);
@@ -195,15 +195,14 @@ protected:
             XFlush(c.display());
             for (size_t i = 0; i < steps.size(); ++i) {
                 TShown shown;
-                for (int w = 0; w < 500 && !m_game->Step(i + 1, shown); ++w)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                ktest::PollUntil([&] { return m_game->Step(i + 1, shown); }, std::chrono::milliseconds(10));
+                ktest::AwaitFrames(m_game->FrameCount());
                 steps[i](c);
                 XFlush(c.display());
             }
             done = true;
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = ktest::HangDeadline();
         while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
             m_device->run();
             m_game->DrawAll(false);
@@ -223,12 +222,8 @@ protected:
             TShown shown;
             ASSERT_TRUE(m_game->Step(step, shown));
             ASSERT_LT(answer, shown.centres.size());
-            c.movePointer(m_originX + shown.centres[answer].x, m_originY + shown.centres[answer].y);
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
-            c.button(1, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
-            c.button(1, false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            ktest::ClickHandled(c, m_originX + shown.centres[answer].x, m_originY + shown.centres[answer].y,
+                                m_game->FrameCount());
         };
     }
 
@@ -247,11 +242,11 @@ TEST_F(CDialogTest, AnswersLeadThroughTheConversation)
     // Keys change nothing while the window is open: Escape and 't' leave the first step; then
     // the news, whose action has no options and offers the end button.
     const auto news = Answer(1, 0);
-    Talk({[news](ktest::CXClient& c) {
+    Talk({[this, news](ktest::CXClient& c) {
               c.tapKey(XK_Escape);
               c.tapKey(XK_Right);
               XFlush(c.display());
-              std::this_thread::sleep_for(std::chrono::milliseconds(150));
+              ktest::AwaitFrames(m_game->FrameCount());
               news(c);
           },
           Answer(2, 0)});
@@ -388,9 +383,8 @@ TEST_F(CDialogTest, TheRepairAnswerClosesTheConversationForTheInventory)
     Talk({[this, answer](ktest::CXClient& c) {
         answer(c);
         XFlush(c.display());
-        for (int w = 0; w < 500 && !m_game->m_bInventory; ++w)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ktest::PollUntil([this] { return m_game->m_bInventory.load(); }, std::chrono::milliseconds(10));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.tapKey(XK_Escape);
     }});
     EXPECT_TRUE(m_game->m_bInventory);

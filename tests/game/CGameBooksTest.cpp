@@ -147,12 +147,8 @@ public:
     {
         if (m_bFailed)
             return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end) {
-            if (ready(m_Game.Shown()))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (ktest::PollUntil([&] { return ready(m_Game.Shown()); }))
+            return true;
         const TShown last = m_Game.Shown();
         ADD_FAILURE() << "waited for " << what << "; open window " << last.open << ", at " << last.origin.x << ", "
                       << last.origin.y << ", selected " << last.selected;
@@ -274,7 +270,7 @@ protected:
             steps(p);
             done = true;
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto end = ktest::HangDeadline();
         while ((!done || m_game->m_OpenWindowID != WND_NONE) && std::chrono::steady_clock::now() < end) {
             m_device->run();
             m_game->DrawAll(false);

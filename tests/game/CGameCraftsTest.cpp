@@ -108,19 +108,18 @@ private:
 std::thread Later(const std::atomic<bool>& ready, std::function<void(ktest::CXClient&)> step)
 {
     return std::thread([&ready, step] {
-        for (int i = 0; i < 3000 && !ready; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ktest::PollUntil([&] { return ready.load(); }, std::chrono::milliseconds(10));
         ktest::CXClient client;
         step(client);
         XFlush(client.display());
     });
 }
 
-class CGameCraftsTest : public ktest::CGameWindowFixture<CCraftsGame> {
+class CGameCraftsTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CCraftsGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CCraftsGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CCraftsGame>>::SetUp();
         if (HasFatalFailure())
             return;
 
@@ -169,12 +168,7 @@ protected:
 
     void ClickAt(ktest::CXClient& c, int x, int y)
     {
-        c.movePointer(m_originX + x, m_originY + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        c.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        c.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::ClickHandled(c, m_originX + x, m_originY + y, m_game->FrameCount());
     }
     void ClickCell(ktest::CXClient& c, uint16_t id)
     {
@@ -261,9 +255,8 @@ TEST_F(CGameCraftsTest, FoundingAnIngotInAMouldChosenInTheRealItemChoice)
     hero.m_Inv[6] = CItem(Mould, 1, false, FLG_BLESSED, other, MAT_NONE);
     Try(SKILL_FOUNDING, [this](ktest::CXClient& c) {
         ClickCell(c, 17);
-        for (int i = 0; i < 3000 && m_game->m_Rows == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ktest::PollUntil([this] { return m_game->m_Rows != 0; }, std::chrono::milliseconds(10));
+        ktest::AwaitFrames(m_game->FrameCount());
         ClickAt(c, m_game->m_RowX, m_game->m_RowY);
         ClickAt(c, m_game->m_CloseX, m_game->m_CloseY);
     });

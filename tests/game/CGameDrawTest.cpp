@@ -80,10 +80,11 @@ protected:
         ktest::CGameWindowFixture<>::TearDown();
     }
 
+    // The device's events for ms milliseconds, and at least a few times.
     void Pump(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        for (int runs = 0; runs < 3 || std::chrono::steady_clock::now() < end; ++runs) {
             m_device->run();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

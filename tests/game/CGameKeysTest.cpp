@@ -41,11 +41,11 @@
 
 namespace {
 
-class CGameKeysTest : public ktest::CGameWindowFixture<> {
+class CGameKeysTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CGame>>::SetUp();
         if (HasFatalFailure())
             return;
         m_client.setNumLock(false);
@@ -425,25 +425,15 @@ TEST_F(CGameKeysTest, ControlUOpensTheCraftingWindow)
     int openWhile = 0;
     uint32_t countWhile = 0;
     std::thread input([&] {
-        // The window opens within the key's frame; a loaded machine may take a while to draw it.
-        const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        do
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (m_game->m_OpenWindowID != 1050 && std::chrono::steady_clock::now() < opened);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The window opens within the key's frame; it takes the click once drawn.
+        ktest::PollUntil([&] { return m_game->m_OpenWindowID == 1050; }, std::chrono::milliseconds(10));
+        ktest::AwaitFrames(m_game->FrameCount());
         openWhile = m_game->m_OpenWindowID;
         ktest::CXClient client;
         // Inventory slot 0 of the window at (220, 15).
-        client.movePointer(m_originX + 220 + 11 + 16, m_originY + 15 + 45 + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        client.button(1, false);
-        const auto moved = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (hero.m_Inv[0].m_Count == 3 && std::chrono::steady_clock::now() < moved);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ktest::ClickHandled(client, m_originX + 220 + 11 + 16, m_originY + 15 + 45 + 16, m_game->FrameCount());
+        ktest::PollUntil([&] { return hero.m_Inv[0].m_Count != 3; }, std::chrono::milliseconds(10));
+        ktest::AwaitFrames(m_game->FrameCount());
         countWhile = hero.m_Inv[0].m_Count;
         client.tapKey(XK_Escape);
         XFlush(client.display());

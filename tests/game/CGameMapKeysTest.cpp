@@ -37,6 +37,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <algorithm>
 #include <functional>
@@ -100,11 +101,11 @@ constexpr TAt KeysClose = {100 + 230 + 30, 10 + 510 + 10};
 constexpr TAt RestClose = {200 + 20 + 80, 150 + 270 + 10};
 constexpr TAt RestHour = {200 + 20 + 80, 150 + 40 + 15};
 
-class CGameMapKeysTest : public ktest::CGameWindowFixture<CMapKeysGame> {
+class CGameMapKeysTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CMapKeysGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CMapKeysGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CMapKeysGame>>::SetUp();
         if (HasFatalFailure())
             return;
         m_client.setNumLock(false);
@@ -115,7 +116,7 @@ protected:
     {
         if (m_game)
             m_game->ForgetShot();
-        ktest::CGameWindowFixture<CMapKeysGame>::TearDown();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CMapKeysGame>>::TearDown();
     }
 
     // A world of 4 x 4 cells in which Hollin, 40 x 30 cells of open ground, covers the four cells
@@ -172,14 +173,17 @@ protected:
 
     // Opens by a key (with modifier held when not 0) or by a click at `click`, then runs the game
     // until the command has returned. `inside` runs on a thread of its own, with its own X
-    // connection, once the window has had time to come up.
+    // connection, once the window is open and drawn.
     void Run(KeySym key, KeySym modifier, const TAt* click, const std::function<void(ktest::CXClient&)>& inside)
     {
+        std::atomic<bool> done{false};
         std::thread input([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            ktest::PollUntil([&] { return m_game->m_OpenWindowID != WND_NONE; });
+            ktest::AwaitFrames(m_game->FrameCount());
             ktest::CXClient client;
             inside(client);
             XFlush(client.display());
+            done = true;
         });
         if (click) {
             m_client.movePointer(m_originX + click->x, m_originY + click->y);
@@ -195,19 +199,18 @@ protected:
                 m_client.key(modifier, false);
         }
         XFlush(m_client.display());
-        Pump(1500);
+        // The window's own loop runs inside the first of these frames.
+        ktest::PollUntil([&] {
+            Pump(5);
+            return done.load();
+        });
         input.join();
         Pump(100);
     }
 
     void Click(ktest::CXClient& client, TAt at)
     {
-        client.movePointer(m_originX + at.x, m_originY + at.y);
-        XFlush(client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        client.button(1, false);
+        ktest::ClickHandled(client, m_originX + at.x, m_originY + at.y, m_game->FrameCount());
         XFlush(client.display());
     }
 
@@ -253,10 +256,9 @@ TEST_F(CGameMapKeysTest, EachWindowOpensByItsKeyWithItsCaptionClosesAndLeavesThe
             // A step key and a click on the map view stay inside the window.
             client.tapKey(XK_Right);
             Click(client, {20, 590 - 100});
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ktest::AwaitFrames(m_game->FrameCount());
             row.close(client);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            goneAfter = m_game->m_OpenWindowID == WND_NONE;
+            goneAfter = ktest::PollUntil([&] { return m_game->m_OpenWindowID == WND_NONE; });
         });
         EXPECT_EQ(row.window, openWhile);
         EXPECT_TRUE(goneAfter);
@@ -313,7 +315,7 @@ TEST_F(CGameMapKeysTest, EachWindowOpensByItsKeyWithItsCaptionClosesAndLeavesThe
     Run(XK_slash, 0, nullptr, [&](ktest::CXClient& client) {
         client.tapKey(XK_slash);
         XFlush(client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ktest::AwaitFrames(m_game->FrameCount(), 10);
         stillOpen = m_game->m_OpenWindowID == WND_KEYS;
         client.tapKey(XK_Escape);
     });

@@ -146,15 +146,17 @@ public:
             m_Wanted = name;
             taken = m_Taken;
         }
-        for (int i = 0; i < 3000; ++i) {
-            {
+        bool shot = false;
+        ktest::PollUntil(
+            [&] {
                 std::lock_guard<std::mutex> lock(m_ShotMutex);
-                if (m_Taken != taken)
-                    return m_Shots.count(name) != 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+                if (m_Taken == taken)
+                    return false;
+                shot = m_Shots.count(name) != 0;
+                return true;
+            },
+            std::chrono::milliseconds(5));
+        return shot;
     }
 
     eng::video::IImage* Shot(const std::string& name)

@@ -70,11 +70,11 @@ void WriteBytes(const char* path, const std::string& bytes)
 // A global declarations script for a content tree without one: the variable changed during play.
 const char* const GlobalScript = "var SealQuest = 0\n";
 
-class CGameSaveTest : public ktest::CGameWindowFixture<> {
+class CGameSaveTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CGame>>::SetUp();
         if (HasFatalFailure())
             return;
         if (access("Data/Scripts/_global.k", R_OK) != 0) {
@@ -87,7 +87,7 @@ protected:
     void TearDown() override
     {
         FixTimeSeed(false, 0);
-        ktest::CGameWindowFixture<>::TearDown();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CGame>>::TearDown();
     }
 
     // A game on the shipped world, the hero in Odrenholm.
@@ -359,7 +359,8 @@ TEST_F(CGameSaveTest, RefusedFilesLeaveNothingLoaded)
     }
     // A missing file: a message box, answered here, and the state as it was.
     std::thread player([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ktest::PollUntil([this] { return m_game->BoxShown(); });
+        ktest::AwaitFrames(m_game->FrameCount());
         m_client.tapKey(XK_Return);
     });
     EXPECT_FALSE(m_game->Load(L"Nobody.sav"));
@@ -433,7 +434,7 @@ TEST_F(CGameSaveTest, MenuButtonsTakeNoClicksUnderAModalWindow)
     m_client.tapKey(XK_Escape);
     ktest::CConsoleCapture console;
     // New runs inside this pump, with its own loop until the Escape.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = ktest::HangDeadline();
     while (std::chrono::steady_clock::now() < end && Count(console.Text(), L"Displaying menu.") == 0) {
         m_device->run();
         m_game->DrawAll(false);

@@ -14,6 +14,7 @@
 #include "common/Bytes.h"
 #include "common/GameWindowFixture.h"
 #include "common/ProgramRun.h"
+#include "common/ProgramSession.h"
 #include "common/ScratchDir.h"
 
 #include "QVLib/FileNames.h"
@@ -31,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <regex>
 #include <string>
@@ -42,14 +44,6 @@ namespace {
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
 }
 
 // "error.log" holds wide characters; its ASCII text is what the tests look for.
@@ -104,151 +98,7 @@ void Patch(const std::string& file, const std::string& what, const std::string& 
     ASSERT_TRUE(ktest::WriteBytes(file, text));
 }
 
-// One run of the program with its window: waits for lines of its output, types into its window
-// and collects its exit code. A run still going at the end is killed.
-class CProgramSession {
-public:
-    CProgramSession(ktest::CXClient& client, const std::vector<std::string>& args, const std::string& output)
-        : CProgramSession(client, KESTRUNE_PROGRAM, args, output)
-    {
-    }
-    // The program started through another (program runs it with its own arguments).
-    CProgramSession(ktest::CXClient& client, const std::string& program, const std::vector<std::string>& args,
-                    const std::string& output)
-        : m_client(client), m_run(ktest::StartProgram(program, args, output, true))
-    {
-    }
-    ~CProgramSession()
-    {
-        if (!m_ended) {
-            kill(m_run.pid, SIGKILL);
-            int status = 0;
-            waitpid(m_run.pid, &status, 0);
-        }
-    }
-    CProgramSession(const CProgramSession&) = delete;
-    CProgramSession& operator=(const CProgramSession&) = delete;
-
-    std::string Out() const { return ktest::ReadBytes(m_run.outputFile); }
-
-    // True once the output holds text count times; false when the program ended first or the
-    // time ran out.
-    bool WaitFor(const std::string& text, size_t count = 1, int timeoutMs = 60000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            if (Count(Out(), text) >= count)
-                return true;
-            if (Ended())
-                return Count(Out(), text) >= count;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    // Finds the window and rests the pointer on it, so that its keys reach it.
-    bool Window()
-    {
-        for (int i = 0; i < 1500 && !m_window; ++i) {
-            m_window = m_client.findWindow("Kestrune");
-            if (!m_window)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!m_window)
-            return false;
-        int x = 0, y = 0;
-        m_client.windowOrigin(m_window, x, y);
-        m_client.movePointer(x + 795, y + 595);
-        return true;
-    }
-
-    void Tap(KeySym key, bool shift = false)
-    {
-        if (shift)
-            m_client.key(XK_Shift_L, true);
-        m_client.tapKey(key);
-        if (shift)
-            m_client.key(XK_Shift_L, false);
-        // The game reads the key in its next frame.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-
-    // The key with the modifier held.
-    void Chord(KeySym modifier, KeySym key)
-    {
-        m_client.key(modifier, true);
-        m_client.tapKey(key);
-        m_client.key(modifier, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-
-    // A left click at (x, y) of the window; the pointer rests there afterwards.
-    void Click(int x, int y)
-    {
-        int originX = 0, originY = 0;
-        m_client.windowOrigin(m_window, originX, originY);
-        m_client.movePointer(originX + x, originY + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        m_client.button(1, true);
-        m_client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-
-    // How many pixels of the window's rectangle (x, y, width, height), as the X server shows it,
-    // pass the test (red, green, blue); -1 when the window cannot be read.
-    long CountPixels(int x, int y, int width, int height, const std::function<bool(int, int, int)>& test) const
-    {
-        XImage* image = XGetImage(m_client.display(), m_window, x, y, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (!image)
-            return -1;
-        long count = 0;
-        for (int py = 0; py < height; ++py)
-            for (int px = 0; px < width; ++px) {
-                const unsigned long pixel = XGetPixel(image, px, py);
-                count += test(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)) ? 1 : 0;
-            }
-        XDestroyImage(image);
-        return count;
-    }
-
-    void Close() const
-    {
-        if (m_window)
-            m_client.sendDeleteRequest(m_window);
-    }
-
-    // The exit code, -1 when the program did not end in time.
-    int Wait(int timeoutMs = 30000)
-    {
-        if (m_ended)
-            return m_code;
-        m_code = ktest::WaitProgram(m_run, timeoutMs);
-        m_ended = true;
-        return m_code;
-    }
-
-    bool Running() { return !Ended(); }
-
-private:
-    bool Ended()
-    {
-        if (m_ended)
-            return true;
-        int status = 0;
-        if (waitpid(m_run.pid, &status, WNOHANG) == m_run.pid) {
-            m_ended = true;
-            m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return m_ended;
-    }
-
-    ktest::CXClient& m_client;
-    ktest::SProgramRun m_run;
-    ::Window m_window = 0;
-    bool m_ended = false;
-    int m_code = -1;
-};
+using ktest::CProgramSession;
 
 class CGameSeamsTest : public ::testing::Test {
 protected:
@@ -301,16 +151,15 @@ TEST_F(CGameSeamsTest, ScriptErrorsInPlayReachThePlayerAndEndWithCodeOne)
         // The console has the error while the box waits for the player.
         ASSERT_TRUE(game.WaitFor("Error in script file")) << game.Out();
         ASSERT_TRUE(game.Window());
-        for (int i = 0; i < 500 && !Contains(ErrorLogText(), "Script error"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ktest::PollUntil([] { return Contains(ErrorLogText(), "Script error"); }, std::chrono::milliseconds(20));
         const std::string out = game.Out();
         EXPECT_TRUE(Contains(out, where)) << out;
         EXPECT_TRUE(Contains(out, row.message)) << out;
         EXPECT_FALSE(Contains(out, "Game started.")) << out;
         const std::string log = ErrorLogText();
         EXPECT_TRUE(Contains(log, std::string("Script error: ") + where)) << log;
-        // The box stays until the player closes it: the program is still running.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The box stays until the player closes it: the program is still running frames later.
+        game.Frames(10);
         EXPECT_TRUE(game.Running());
         game.Tap(XK_Return);
         EXPECT_EQ(1, game.Wait()) << game.Out();
@@ -355,7 +204,7 @@ TEST_F(CGameSeamsTest, TheScriptToolRunsWithTheGame)
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, row.args, "out.txt", false, 30000);
+        const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, row.args, "out.txt", false);
         const std::string out = ktest::ReadBytes("out.txt");
         EXPECT_EQ(row.exitCode, rc) << out;
         for (const std::string& p : row.present)
@@ -403,7 +252,7 @@ TEST_F(CGameSeamsTest, ASaveAsksBeforeItReplacesAnotherGamesFile)
         EXPECT_NE(saved, ktest::ReadBytes(file));
         second.Tap(XK_s, true);
         ASSERT_TRUE(second.WaitFor("Game saved successfully.", 2)) << second.Out();
-        EXPECT_EQ(1u, Count(second.Out(), "Save cancelled")) << second.Out();
+        EXPECT_EQ(1u, ktest::Occurrences(second.Out(), "Save cancelled")) << second.Out();
         second.Close();
         EXPECT_EQ(0, second.Wait()) << second.Out();
     }
@@ -525,7 +374,7 @@ TEST_F(CGameSeamsTest, NewGameStartsUnderEveryConfiguration)
         {"no game.ini", [] { ASSERT_EQ(0, std::remove("Data/game.ini")); }},
         {"the file -writecfg writes",
          [] {
-             ASSERT_EQ(0, ktest::RunProgram(KESTRUNE_PROGRAM, {"-writecfg"}, "cfg.txt", false, 30000));
+             ASSERT_EQ(0, ktest::RunProgram(KESTRUNE_PROGRAM, {"-writecfg"}, "cfg.txt", false));
              ASSERT_EQ(0, std::rename("game.ini", "Data/game.ini"));
          }},
         {"the shipped game.ini", [] {}},
@@ -546,12 +395,12 @@ TEST_F(CGameSeamsTest, NewGameStartsUnderEveryConfiguration)
         // the window has taken it.
         for (int i = 0; i < 40 && !Contains(game.Out(), "Preparing a new game...") && game.Running(); ++i)
             game.Click(100 + 230 + 30, 100 + 370 + 10);
-        for (int i = 0; i < 3000 && game.Running(); ++i) {
-            const std::string out = game.Out();
-            if (Contains(out, "Game started.") || Contains(out, "rror"))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        ktest::PollUntil(
+            [&] {
+                const std::string out = game.Out();
+                return !game.Running() || Contains(out, "Game started.") || Contains(out, "rror");
+            },
+            std::chrono::milliseconds(20));
         const std::string out = game.Out();
         EXPECT_TRUE(Contains(out, "Launching the OnLoad commands...")) << out;
         EXPECT_TRUE(Contains(out, "Game started.")) << out;
@@ -570,7 +419,6 @@ TEST_F(CGameSeamsTest, ClosingTheWindowDuringCreationBuildsNothing)
     ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
     ASSERT_TRUE(game.Window());
     game.Tap(XK_n);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.Close();
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
@@ -617,7 +465,6 @@ TEST_F(CGameSeamsTest, AGameReplacesOnlyItsOwnSavesUnasked)
     const auto other = std::find(rows.begin(), rows.end(), L"Other.sav");
     ASSERT_NE(rows.end(), other);
     game.Click(590, 255);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto row = rows.begin(); row != other; ++row)
         game.Tap(XK_Down);
     game.Tap(XK_Return);
@@ -647,7 +494,7 @@ TEST_F(CGameSeamsTest, AGameReplacesOnlyItsOwnSavesUnasked)
     game.Tap(XK_Return);
     ASSERT_TRUE(game.WaitFor("Game saved successfully.", 3)) << game.Out();
     EXPECT_NE(loadedGame, ktest::ReadBytes(file));
-    EXPECT_EQ(2u, Count(game.Out(), "Save cancelled")) << game.Out();
+    EXPECT_EQ(2u, ktest::Occurrences(game.Out(), "Save cancelled")) << game.Out();
     game.Close();
     EXPECT_EQ(0, game.Wait()) << game.Out();
 }
@@ -655,7 +502,9 @@ TEST_F(CGameSeamsTest, AGameReplacesOnlyItsOwnSavesUnasked)
 // A save named on the command line that cannot be read: its box is drawn over the loading screen
 // from the first frames, without a click (the loading screen itself is black with one white
 // line); Enter answers it and the main menu follows. As root the program runs as "nobody" to
-// meet a file it may not read.
+// meet a file it may not read: in a copy of the scratch folder and of the program under /tmp,
+// since the program opens its pictures by absolute path, and the folders above the build tree
+// (a clone in root's home) may be closed to other users.
 TEST_F(CGameSeamsTest, AnUnreadableSaveOnTheCommandLineShowsItsBoxAtOnce)
 {
     struct TRow {
@@ -668,29 +517,60 @@ TEST_F(CGameSeamsTest, AnUnreadableSaveOnTheCommandLineShowsItsBoxAtOnce)
         std::remove("Save/Wanderer.sav");
         std::string program = KESTRUNE_PROGRAM;
         std::vector<std::string> args = {"Wanderer.sav"};
+        std::string probe = KESTRUNE_PROBE;
+        std::unique_ptr<ktest::ScratchDir> shared;
         if (row.unreadable) {
             ASSERT_TRUE(ktest::WriteBytes("Save/Wanderer.sav", "SAVEGAME"));
             ASSERT_EQ(0, chmod("Save/Wanderer.sav", 0));
             if (geteuid() == 0) {
+                const auto skip = [&](const std::string& why) {
+                    std::cout << "[  SKIPPED ] " << row.name << ": " << why << "\n";
+                };
                 if (access("/usr/bin/setpriv", X_OK) != 0) {
-                    std::cout << "[  SKIPPED ] " << row.name << ": running as root without setpriv\n";
-                    continue;
+                    skip("running as root without setpriv");
+                    GTEST_SKIP();
                 }
-                // Everything else of the scratch folder is the new user's to read and write.
-                ASSERT_EQ(0, std::system("chmod -R a+rwX . && chmod 0 Save/Wanderer.sav"));
+                if (access("/tmp", W_OK | X_OK) != 0) {
+                    skip("no folder can be made under /tmp");
+                    GTEST_SKIP();
+                }
+                const std::string scratch = m_dir.path();
+                shared = std::make_unique<ktest::ScratchDir>("/tmp");
+                // Everything else of the copy is the new user's to read and write.
+                const std::string copy = "cp -r '" + scratch + "'/. . && cp '" + KESTRUNE_PROGRAM + "' kestrune && cp '" +
+                                         KESTRUNE_PROBE +
+                                         "' probe.so && chmod 0755 . && chmod -R a+rwX . && chmod 0 Save/Wanderer.sav";
+                if (shared->path().empty() || std::system(copy.c_str()) != 0) {
+                    skip("the copy under /tmp could not be made");
+                    GTEST_SKIP();
+                }
                 program = "/usr/bin/setpriv";
-                args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", KESTRUNE_PROGRAM, "Wanderer.sav"};
+                const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+                std::string reach = program;
+                for (const std::string& a : asNobody)
+                    reach += " " + a;
+                reach += " /bin/sh -c 'test -x ./kestrune && test -r probe.so && test -r Graphics/menu.bmp && test -w Save'";
+                if (std::system(reach.c_str()) != 0) {
+                    skip("the user nobody cannot reach " + shared->path());
+                    GTEST_SKIP();
+                }
+                args = asNobody;
+                args.push_back(shared->path() + "/kestrune");
+                args.push_back("Wanderer.sav");
+                probe = shared->path() + "/probe.so";
             }
         }
-        CProgramSession game(m_client, program, args, "out.txt");
+        CProgramSession game(m_client, program, args, "out.txt", probe);
         ASSERT_TRUE(game.WaitFor("Error - file containing saved game cannot be read!")) << game.Out();
         ASSERT_TRUE(game.Window());
         // The box's pixels: far more than the loading line's few hundred.
         long lit = 0;
-        for (int i = 0; i < 50 && lit < 8000; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            lit = game.CountPixels(0, 0, 800, 600, [](int r, int g, int b) { return r + g + b > 60; });
-        }
+        ktest::PollUntil(
+            [&] {
+                lit = game.CountPixels(0, 0, 800, 600, [](int r, int g, int b) { return r + g + b > 60; });
+                return lit >= 8000;
+            },
+            std::chrono::milliseconds(100));
         EXPECT_GE(lit, 8000) << game.Out();
         EXPECT_FALSE(Contains(game.Out(), "Displaying menu.")) << game.Out();
         game.Tap(XK_Return);
@@ -731,20 +611,19 @@ TEST_F(CGameSeamsTest, AFailedLoadIsExplainedOnTheConsoleAndInTheErrorLog)
         ASSERT_TRUE(game.WaitFor("Displaying menu.")) << game.Out();
         ASSERT_TRUE(game.Window());
         if (row.autosave) {
-            // Yes to the question, once its box is up.
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            // Yes to the question, once its box is up: it comes right after the line, and its
+            // frames are the next ones.
+            game.Frames();
         } else {
             game.Click(590, 255);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         game.Tap(XK_Return);
         ASSERT_TRUE(game.WaitFor(row.reason)) << game.Out();
-        for (int i = 0; i < 100 && !Contains(ErrorLogText(), row.reason); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ktest::PollUntil([&] { return Contains(ErrorLogText(), row.reason); }, std::chrono::milliseconds(20));
         EXPECT_TRUE(Contains(ErrorLogText(), row.reason)) << ErrorLogText();
         ExpectStampedEntries();
         // The box waits for the player; the window (or the main menu) stays.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.Frames(10);
         EXPECT_TRUE(game.Running());
         game.Tap(XK_Return);
         game.Tap(XK_Escape);
@@ -798,12 +677,11 @@ TEST_F(CGameSeamsTest, ALocationTooLargeForOneLocationPlayIsRefusedByName)
                                     " cells: a game in one location takes a location of at most 40 x 30 cells.";
         ASSERT_TRUE(game.WaitFor(message)) << game.Out();
         ASSERT_TRUE(game.Window());
-        for (int i = 0; i < 100 && !Contains(ErrorLogText(), message); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ktest::PollUntil([&] { return Contains(ErrorLogText(), message); }, std::chrono::milliseconds(20));
         EXPECT_TRUE(Contains(ErrorLogText(), message)) << ErrorLogText();
         ExpectStampedEntries();
         // The box holds the program until it is answered.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.Frames(10);
         EXPECT_TRUE(game.Running());
         game.Tap(XK_Return);
         EXPECT_EQ(2, game.Wait()) << game.Out();
@@ -822,10 +700,12 @@ TEST_F(CGameSeamsTest, ANamelessHeroShowsTheWandererOnTheHud)
     // The frame picture is dark there: without a name not one light pixel.
     const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
     long lit = 0;
-    for (int i = 0; i < 50 && lit < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        lit = game.CountPixels(664, 3, 100, 13, light);
-    }
+    ktest::PollUntil(
+        [&] {
+            lit = game.CountPixels(664, 3, 100, 13, light);
+            return lit >= 60;
+        },
+        std::chrono::milliseconds(100));
     EXPECT_GE(lit, 60);
     game.Tap(XK_s, true);
     ASSERT_TRUE(game.WaitFor("Game saved successfully.")) << game.Out();

@@ -118,11 +118,11 @@ private:
     std::vector<std::wstring> m_Detected;
 };
 
-class CGameSpellsTest : public ktest::CGameWindowFixture<CShotGame> {
+class CGameSpellsTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CShotGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CShotGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CShotGame>>::SetUp();
         if (HasFatalFailure())
             return;
         m_loc = std::make_unique<CLoc>();
@@ -145,7 +145,7 @@ protected:
             m_game->m_Shooter.Clear();
         for (auto& entry : m_sheets)
             entry.second->drop();
-        ktest::CGameWindowFixture<CShotGame>::TearDown();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CShotGame>>::TearDown();
     }
 
     void Cast(ESpellID spell, int x, int y)
@@ -216,18 +216,24 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Runs frames until done answers true (at most frames of them); then lets the rest of the
-    // queued input through.
-    bool Pump(const std::function<bool()>& done, int frames = 1500)
+    // Runs that many frames, for input that is to change nothing.
+    void Settle(int frames)
     {
-        bool reached = false;
-        for (int i = 0; i < frames && !reached; ++i) {
+        for (int i = 0; i < frames; ++i) {
             m_device->run();
             m_game->DrawAll(false);
-            reached = done();
-            if (!reached)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+
+    // Runs frames until done answers true; then lets the rest of the queued input through.
+    bool Pump(const std::function<bool()>& done)
+    {
+        const bool reached = ktest::PollUntil([&] {
+            m_device->run();
+            m_game->DrawAll(false);
+            return done();
+        });
         for (int i = 0; i < 20; ++i) {
             m_device->run();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -356,7 +362,7 @@ TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
     m_client.button(1, true);
     m_client.button(1, false);
     XFlush(m_client.display());
-    Pump([] { return false; }, 100);
+    Settle(100);
     ASSERT_NE(m_loc->m_pDirection, nullptr);
     EXPECT_EQ(qv::CPoint(10, 7), qv::CPoint(hero.m_PosX, hero.m_PosY));
     EXPECT_EQ(hero.m_Focus, haste + polymorph - 1);
@@ -376,7 +382,7 @@ TEST_F(CGameSpellsTest, QuickSlotKeysCastAndTheAimedSpellTakesTheClickedCell)
     EXPECT_TRUE(Pump([&] { return LastLine() == refused; }));
     EXPECT_EQ(m_loc->m_pDirection, nullptr);
     Tap(XK_3);
-    Pump([] { return false; }, 100);
+    Settle(100);
     EXPECT_EQ(m_loc->m_pDirection, nullptr);
     EXPECT_EQ(LastLine(), refused);
     EXPECT_EQ(hero.m_Focus, polymorph - 1);
@@ -455,22 +461,16 @@ TEST_F(CGameSpellsTest, AScrollOfDetectItemsListsTheLocationsItemsUntilEscape)
     // R opens the inventory for reading; a click on the scroll casts the spell, whose window
     // Escape closes.
     std::thread player([this] {
-        for (int i = 0; i < 3000 && m_game->m_InvFrames < 3; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ktest::PollUntil([this] { return m_game->m_InvFrames >= 3; }, std::chrono::milliseconds(10));
         ktest::CXClient client;
         const qv::CPoint at = eng::gui::CInv::GetIDPos(17);
-        client.movePointer(m_originX + 30 + at.x + 16, m_originY + 100 + at.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, false);
-        for (int i = 0; i < 3000 && m_game->m_DetectFrames < 3; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ktest::ClickHandled(client, m_originX + 30 + at.x + 16, m_originY + 100 + at.y + 16, m_game->FrameCount());
+        ktest::PollUntil([this] { return m_game->m_DetectFrames >= 3; }, std::chrono::milliseconds(10));
         client.tapKey(XK_Escape);
         XFlush(client.display());
     });
     Tap(XK_r);
-    const bool closed = Pump([&] { return hero.m_Inv[0].m_Count == 0 && m_game->m_OpenWindowID == WND_NONE; }, 3000);
+    const bool closed = Pump([&] { return hero.m_Inv[0].m_Count == 0 && m_game->m_OpenWindowID == WND_NONE; });
     player.join();
     ASSERT_TRUE(closed) << "the scroll was not read or a window stayed open";
     EXPECT_EQ(std::vector<std::wstring>({high.GetStatName(CASE_NA, true, false, false),

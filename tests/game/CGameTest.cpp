@@ -24,10 +24,13 @@
 #include "world/CGameContext.h"
 #include "world/CLoc.h"
 
+#include "common/GameWindowFixture.h"
+#include "common/ProgramSession.h"
 #include "common/XTestDisplay.h"
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +103,7 @@ size_t Count(const std::string& text, const std::string& part)
 }
 
 // Runs the program without a display and returns its exit code; out gets its output.
-int RunTool(const std::vector<std::string>& args, std::string& out, int timeoutMs = 20000)
+int RunTool(const std::vector<std::string>& args, std::string& out, int timeoutMs = ktest::HungAfterMs)
 {
     const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, args, "out.txt", false, timeoutMs);
     out = ktest::ReadBytes("out.txt");
@@ -241,41 +244,33 @@ protected:
         ASSERT_TRUE(ktest::EnsureXDisplay(&reason)) << reason;
     }
 
+    // The window once the main menu is displayed; 0 when the program ended first.
     Window WaitForWindow(const ktest::SProgramRun& run)
     {
-        for (int i = 0; i < 1500; ++i) {
-            if (Window w = m_client.findWindow("Kestrune"))
+        Window window = 0;
+        ktest::PollUntil(
+            [&] {
+                int status = 0;
+                if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+                    return true;
                 if (Contains(ktest::ReadBytes(run.outputFile), "Displaying menu."))
-                    return w;
-            int status = 0;
-            if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
+                    window = m_client.findWindow("Kestrune");
+                return window != 0;
+            },
+            std::chrono::milliseconds(10));
+        return window;
     }
 
-    // Waits until the console shows the font box's text and the box's window is up, then
-    // answers the box with Return, the pointer resting on the window.
-    void AnswerFontBox(const ktest::SProgramRun& run, const std::string& text)
+    // Waits until the console shows the font box's text and the box is drawn, then answers the
+    // box with Return, the pointer resting on the window. The box holds the program until it is
+    // answered.
+    void AnswerFontBox(ktest::CProgramSession& program, const std::string& text)
     {
-        // The box holds the program until it is answered.
-        Window window = 0;
-        for (int i = 0; i < 1500 && !window; ++i) {
-            if (Contains(ktest::ReadBytes(run.outputFile), text))
-                window = m_client.findWindow("Kestrune");
-            int status = 0;
-            ASSERT_NE(run.pid, waitpid(run.pid, &status, WNOHANG)) << ktest::ReadBytes(run.outputFile);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(0u, window) << ktest::ReadBytes(run.outputFile);
-        int x = 0;
-        int y = 0;
-        m_client.windowOrigin(window, x, y);
-        m_client.movePointer(x + 100, y + 100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        m_client.tapKey(XK_Return);
-        XFlush(m_client.display());
+        ASSERT_TRUE(program.WaitFor(text)) << program.Out();
+        ASSERT_TRUE(program.Window()) << program.Out();
+        ASSERT_TRUE(program.Running()) << program.Out();
+        program.Frames();
+        program.Tap(XK_Return);
     }
 
     ContentDir m_content;
@@ -293,7 +288,7 @@ TEST_F(CGameProgramTest, StartUpPrintsItsStepsAndTheWindowManagerEndsIt)
     const Window window = WaitForWindow(run);
     ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
     m_client.sendDeleteRequest(window);
-    EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+    EXPECT_EQ(0, ktest::WaitProgram(run));
 
     const std::string out = ktest::ReadBytes("out.txt");
     const char* steps[] = {"Initializing GUI...",          "Loading localized resources...", "Loading graphics...",
@@ -314,7 +309,7 @@ TEST_F(CGameProgramTest, StartUpPrintsItsStepsAndTheWindowManagerEndsIt)
 TEST_F(CGameProgramTest, SelfTestsPassAndLeaveSaveAlone)
 {
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
-    const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, {"-test"}, "out.txt", true, 60000);
+    const int rc = ktest::RunProgram(KESTRUNE_PROGRAM, {"-test"}, "out.txt", true);
     const std::string out = ktest::ReadBytes("out.txt");
     EXPECT_EQ(0, rc) << out;
     EXPECT_TRUE(Contains(out, "Suite \"QVLib\"")) << out;
@@ -324,6 +319,23 @@ TEST_F(CGameProgramTest, SelfTestsPassAndLeaveSaveAlone)
     EXPECT_FALSE(Contains(out, "Displaying menu.")) << out;
     EXPECT_EQ("SAVEGAME", ktest::ReadBytes("Save/autosave.sav"));
 }
+
+// The game of the screen tests: a second client answers boxes whose loop holds the test's thread.
+class CBoxWatchingGame : public ktest::CFrameCounting<CGame> {
+public:
+    // On a second client: once a box has been drawn a few frames, a tap of the key.
+    void TapInBox(ktest::CXClient& client, KeySym key)
+    {
+        if (!ktest::PollUntil([this] { return BoxShown(); }))
+            return;
+        ktest::AwaitFrames(FrameCount());
+        m_bTapped = true;
+        client.tapKey(key);
+        XFlush(client.display());
+    }
+
+    std::atomic<bool> m_bTapped{false}; // set just before the tap
+};
 
 // The game object in this process, with its window under Xvfb and real input.
 class CGameScreenTest : public ::testing::Test {
@@ -348,7 +360,9 @@ protected:
 
     void Start(std::vector<qvstring> args = {L"kestrune"})
     {
-        m_game = new CGame;
+        // A test that answers a box of start-up makes the game before.
+        if (!m_game)
+            m_game = new CBoxWatchingGame;
         Game = m_game;
         bool quit = false;
         int exitCode = 0;
@@ -357,20 +371,24 @@ protected:
         m_game->Init();
         m_device = m_game->GetDevice();
         m_env = m_device->getGUIEnvironment();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ktest::PollUntil(
+            [&] {
+                m_device->run();
+                m_window = m_client.findWindow("Kestrune");
+                return m_window != 0;
+            },
+            std::chrono::milliseconds(10));
         ASSERT_NE(0u, m_window);
         m_client.windowOrigin(m_window, m_originX, m_originY);
         Pump(100);
     }
 
+    // The device's events for ms milliseconds, and at least a few times: the input sent before
+    // (each XTest request is synchronous) is then handled however slow the machine.
     void Pump(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        for (int runs = 0; runs < 3 || std::chrono::steady_clock::now() < end; ++runs) {
             m_device->run();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -406,7 +424,7 @@ protected:
 
     ContentDir m_content;
     ktest::CXClient m_client;
-    CGame* m_game = nullptr;
+    CBoxWatchingGame* m_game = nullptr;
     eng::IEngineDevice* m_device = nullptr;
     eng::gui::IGUIEnvironment* m_env = nullptr;
     Window m_window = 0;
@@ -521,28 +539,22 @@ TEST_F(CGameScreenTest, CreditsAreLeftByAKeyAndExitEndsTheGame)
     ASSERT_TRUE(ktest::WriteBytes("Save/autosave.sav", "SAVEGAME"));
     // The autosave question runs its box inside start-up: a second client answers No (Escape)
     // once the window is up.
-    bool answered = false;
-    std::thread answer([&answered] {
+    m_game = new CBoxWatchingGame;
+    std::thread answer([game = m_game] {
         ktest::CXClient client;
         Window window = 0;
-        for (int i = 0; i < 1000 && !window; ++i) {
-            window = client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!window)
+        if (!ktest::PollUntil([&] { return (window = client.findWindow("Kestrune")) != 0; },
+                              std::chrono::milliseconds(10)))
             return;
         int x = 0;
         int y = 0;
         client.windowOrigin(window, x, y);
         client.movePointer(x + 100, y + 100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        client.tapKey(XK_Escape);
-        XFlush(client.display());
-        answered = true;
+        game->TapInBox(client, XK_Escape);
     });
     Start();
     answer.join();
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(m_game->m_bTapped);
     ASSERT_NE(nullptr, m_game->GetDevice());
     EXPECT_EQ(GS_MAINMENU, m_game->GetGameState());
     PointAt(590, 375);
@@ -610,18 +622,6 @@ TEST_F(CGameScreenTest, KeysWhilePlayingGoToThePendingQuestion)
     EXPECT_EQ(nullptr, loc.m_pDirection);
 }
 
-// Presses a key in the game's window from a second client after a pause, for boxes whose loop
-// holds the test's thread.
-std::thread TapLater(KeySym key, int ms)
-{
-    return std::thread([key, ms] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        ktest::CXClient client;
-        client.tapKey(key);
-        XFlush(client.display());
-    });
-}
-
 // The bytes of text as error.log stores it: 32-bit little-endian characters.
 std::string Utf32(const std::string& text)
 {
@@ -637,14 +637,15 @@ TEST_F(CGameScreenTest, AnErrorShowsABoxAndLeavesAnEntryInErrorLog)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     PointAt(100, 100);
-    std::thread enter = TapLater(XK_Return, 1500);
+    std::thread enter([game = m_game] {
+        ktest::CXClient client;
+        game->TapInBox(client, XK_Return);
+    });
     qv::CException error(L"Broken table for the test", 12, L"CGameTest", L"Run", true);
-    const auto before = std::chrono::steady_clock::now();
     error.Handle();
-    const auto waited = std::chrono::steady_clock::now() - before;
-    enter.join();
     // The box held the thread until it was answered.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000);
+    EXPECT_TRUE(m_game->m_bTapped);
+    enter.join();
     const std::string log = ktest::ReadBytes("error.log");
     EXPECT_NE(std::string::npos, log.find(Utf32("Broken table for the test")));
     EXPECT_NE(std::string::npos, log.find(Utf32("*** Session started: ")));
@@ -665,12 +666,12 @@ TEST_F(CGameProgramTest, AMissingFontSaysWhatToDoAndEndsWithCodeTwo)
     ktest::CScopedEnv dataDirs("XDG_DATA_DIRS", here.c_str());
     ktest::CScopedEnv fontconfig("FONTCONFIG_FILE", (here + "/fonts.conf").c_str());
     ktest::CScopedEnv home("HOME", here.c_str());
-    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+    ktest::CProgramSession program(m_client, {}, "out.txt");
 
     const char* text = "Font \"tahoma\" (tahoma.ttf) not found. Debian's package fonts-wine ships it: "
                        "apt-get install fonts-wine";
-    ASSERT_NO_FATAL_FAILURE(AnswerFontBox(run, text));
-    EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
+    ASSERT_NO_FATAL_FAILURE(AnswerFontBox(program, text));
+    EXPECT_EQ(2, program.Wait());
 
     const std::string out = ktest::ReadBytes("out.txt");
     EXPECT_FALSE(Contains(out, "Initializing GUI skin...")) << out;
@@ -712,7 +713,7 @@ TEST_F(CGameProgramTest, ADamagedFontIsNamedOnTheConsoleAndInTheBox)
         const Window window = WaitForWindow(run);
         ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
         m_client.sendDeleteRequest(window);
-        EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+        EXPECT_EQ(0, ktest::WaitProgram(run));
         const std::string out = ktest::ReadBytes("out.txt");
         // Told once, though each of the three sizes meets it.
         EXPECT_EQ(1u, Count(out, told(working))) << out;
@@ -722,12 +723,12 @@ TEST_F(CGameProgramTest, ADamagedFontIsNamedOnTheConsoleAndInTheBox)
         SCOPED_TRACE("damaged copies only");
         std::remove("error.log");
         ktest::CScopedEnv fontPath("KESTRUNE_FONT_PATH", (here + "/nowhere:" + here + "/broken").c_str());
-        const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {}, "out.txt", true);
+        ktest::CProgramSession program(m_client, {}, "out.txt");
         const std::string text = "Font \"tahoma\" (tahoma.ttf): the copies found are damaged: " + working + ", " + cut +
                                  ". Replace them with a sound copy; Debian's package fonts-wine ships one: "
                                  "apt-get install --reinstall fonts-wine";
-        ASSERT_NO_FATAL_FAILURE(AnswerFontBox(run, text));
-        EXPECT_EQ(2, ktest::WaitProgram(run, 20000));
+        ASSERT_NO_FATAL_FAILURE(AnswerFontBox(program, text));
+        EXPECT_EQ(2, program.Wait());
         const std::string out = ktest::ReadBytes("out.txt");
         EXPECT_EQ(1u, Count(out, told(working))) << out;
         EXPECT_EQ(1u, Count(out, told(cut))) << out;
@@ -746,7 +747,7 @@ TEST_F(CGameScreenTest, EachBreakEndsExactlyOneNestedLoop)
     const auto before = std::chrono::steady_clock::now();
     CGame::ExecuteMainGameLoop();
     CGame::ExecuteMainGameLoop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, ktest::HungAfter);
     // A break pending in the outermost loop returns it without ending the game.
     m_game->BreakTheLoop();
     bool quit = false;
@@ -801,7 +802,7 @@ TEST_F(CGameProgramTest, MissingPicturesAreNamedOnTheConsoleAndInTheErrorLog)
     const Window window = WaitForWindow(run);
     ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
     m_client.sendDeleteRequest(window);
-    EXPECT_EQ(0, ktest::WaitProgram(run, 10000));
+    EXPECT_EQ(0, ktest::WaitProgram(run));
     const std::string out = ktest::ReadBytes("out.txt");
     const std::string log = ktest::ReadBytes("error.log");
     for (const char* file : missing) {
@@ -820,29 +821,16 @@ TEST_F(CGameProgramTest, ADamagedSaveOnTheCommandLineIsNamedInTheErrorLog)
     ASSERT_GT(good.size(), 1000u);
     ASSERT_TRUE(ktest::WriteBytes("Save/Bad.sav", good.substr(0, good.size() / 2)));
     ContentDir::SetConfig("fps_limit", "0");
-    const ktest::SProgramRun run = ktest::StartProgram(KESTRUNE_PROGRAM, {"Bad.sav"}, "out.txt", true);
-    Window window = 0;
-    for (int i = 0; i < 1500 && !window; ++i) {
-        window = m_client.findWindow("Kestrune");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(0u, window) << ktest::ReadBytes("out.txt");
-    int originX = 0, originY = 0;
-    m_client.windowOrigin(window, originX, originY);
-    m_client.movePointer(originX + 400, originY + 300);
-    // Enter answers the box once it is up.
-    int rc = -1;
-    for (int i = 0; i < 40 && rc == -1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        int status = 0;
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-            rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        else
-            m_client.tapKey(XK_Return);
-    }
-    if (rc == -1)
-        rc = ktest::WaitProgram(run, 10000);
-    EXPECT_EQ(2, rc) << ktest::ReadBytes("out.txt");
+    ktest::CProgramSession program(m_client, {"Bad.sav"}, "out.txt");
+    ASSERT_TRUE(program.Window()) << program.Out();
+    // Enter, each once the program has drawn the frame before, until the box has taken one.
+    ktest::PollUntil([&] {
+        if (!program.Running())
+            return true;
+        program.Tap(XK_Return);
+        return false;
+    });
+    EXPECT_EQ(2, program.Wait()) << program.Out();
     const std::string log = ktest::ReadBytes("error.log");
     EXPECT_TRUE(Contains(log, Utf32("Invalid file content (Save/Bad.sav)"))) << ktest::ReadBytes("out.txt");
     EXPECT_FALSE(Contains(log, Utf32("(Data/Locations/")));

@@ -227,7 +227,7 @@ protected:
 
     void Play(const std::function<void(CPlayer&)>& steps)
     {
-        ktest::CTownFixture<CTradeGame, CPlayer>::Play(steps, 90);
+        ktest::CTownFixture<CTradeGame, CPlayer>::Play(steps);
     }
 
     std::wstring Text(const wchar_t* id) { return m_game->m_Strings.GetString(id); }

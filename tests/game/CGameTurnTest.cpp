@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -146,11 +147,11 @@ bool Has(const std::wstring& text, const std::wstring& part)
     return text.find(part) != std::wstring::npos;
 }
 
-class CGameTurnTest : public ktest::CGameWindowFixture<CTurnGame> {
+class CGameTurnTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CTurnGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CTurnGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CTurnGame>>::SetUp();
         if (HasFatalFailure())
             return;
         m_menuElements = CountElements(m_root);
@@ -160,7 +161,7 @@ protected:
     void TearDown() override
     {
         CTime::Reset(0);
-        ktest::CGameWindowFixture<CTurnGame>::TearDown();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CTurnGame>>::TearDown();
     }
 
     // A 12 x 10 location with the hero on (1, 1), period 1 (dexterity 26, hasted) or 4 (13).
@@ -375,16 +376,21 @@ TEST_F(CGameTurnTest, ASignOfSeveralLinesReadsInABoxWithoutCarriageReturns)
     ASSERT_NE(std::wstring::npos, text.find(L'\n'));
     ktest::PumpFrames(*m_device, *m_game, 300);
     // R reads the sign under the hero; Return closes its box.
-    std::thread player([] {
+    std::atomic<bool> answered{false};
+    std::thread player([this, &answered] {
         ktest::CXClient client;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         client.tapKey(XK_r);
         XFlush(client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        ktest::PollUntil([this] { return m_game->BoxShown(); });
+        ktest::AwaitFrames(m_game->FrameCount());
         client.tapKey(XK_Return);
         XFlush(client.display());
+        answered = true;
     });
-    ktest::PumpFrames(*m_device, *m_game, 2500);
+    ktest::PollUntil([&] {
+        ktest::PumpFrames(*m_device, *m_game, 5);
+        return answered && !m_game->BoxShown();
+    });
     player.join();
     ASSERT_EQ(std::vector<qvstring>{text}, m_game->m_Boxes);
     EXPECT_EQ(std::wstring::npos, m_game->m_BoxText.find(L'\r')) << "a CR shows as a glyph of its own";
@@ -415,12 +421,14 @@ TEST_F(CGameTurnTest, DeathInsideASleepShowsTheBoxAndTheStatisticsThenTheCleanMa
             m_game->m_pHero->LoseHP(m_game->m_pHero->m_HP, DR_CREATURE, self.GetTypeInfo());
     };
     // The death box is answered with Return, the statistics window with Escape.
-    std::thread player([] {
+    std::thread player([this] {
         ktest::CXClient client;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        ktest::PollUntil([this] { return m_game->BoxShown(); });
+        ktest::AwaitFrames(m_game->FrameCount());
         client.tapKey(XK_Return);
         XFlush(client.display());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ktest::PollUntil([this] { return m_game->m_OpenWindowID == WND_STATS; });
+        ktest::AwaitFrames(m_game->FrameCount());
         client.tapKey(XK_Escape);
         XFlush(client.display());
     });

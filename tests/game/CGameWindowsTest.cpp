@@ -34,9 +34,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,6 +118,28 @@ public:
         CGame::ImportantMsg(text, important);
     }
 
+    // Counts the frames, and the changes of the root's children (a window or box opened or
+    // closed) from one frame to the next, for a second client that waits for them.
+    void DrawAll(bool force) override
+    {
+        CGame::DrawAll(force);
+        std::vector<eng::gui::IGUIElement*> top;
+        for (auto* node = GetDevice()->getGUIEnvironment()->getRootGUIElement()->getChildren().getFirst(); node;
+             node = node->next)
+            top.push_back(node->element);
+        if (top != m_Top) {
+            m_Top = top;
+            ++m_TreeChanges;
+        }
+        ++m_Drawn;
+    }
+    ktest::TFrameCount FrameCount()
+    {
+        return [this] { return m_Drawn.load(); };
+    }
+    std::atomic<unsigned long> m_Drawn{0};
+    std::atomic<unsigned long> m_TreeChanges{0};
+
 protected:
     eng::gui::CGUIKestruneWindow* CreateKestruneWindow(EWindowID id, eng::gui::IGUIElement* parent,
                                                        const wchar_t* caption, int argument, bool modal,
@@ -135,6 +159,9 @@ protected:
             m_Setup(*window);
         return window;
     }
+
+private:
+    std::vector<eng::gui::IGUIElement*> m_Top;
 };
 
 int CountElements(eng::gui::IGUIElement* element)
@@ -145,16 +172,52 @@ int CountElements(eng::gui::IGUIElement* element)
     return count;
 }
 
-// Runs a step of real input from a second client while the test's thread is inside a window's
-// nested loop.
-std::thread Later(int ms, std::function<void(ktest::CXClient&)> step)
+// A step of real input from a second client while the test's thread is inside a window's nested
+// loop: it runs once the game has opened the next window (or box) and drawn it a few frames. A call
+// that returns without opening one (join says so) leaves the step undone.
+class CLater {
+public:
+    CLater() = default;
+    CLater(CTestGame& game, std::function<void(ktest::CXClient&)> step) : m_pReturned(new std::atomic<bool>(false))
+    {
+        const unsigned long changes = game.m_TreeChanges;
+        std::atomic<bool>* returned = m_pReturned.get();
+        m_Thread = std::thread([&game, changes, step, returned] {
+            if (!ktest::PollUntil([&] { return game.m_TreeChanges > changes || *returned; }) || *returned)
+                return;
+            ktest::AwaitFrames(game.FrameCount());
+            ktest::CXClient client;
+            step(client);
+            XFlush(client.display());
+        });
+    }
+    CLater(CLater&&) = default;
+    CLater& operator=(CLater&& other)
+    {
+        join();
+        m_Thread = std::move(other.m_Thread);
+        m_pReturned = std::move(other.m_pReturned);
+        return *this;
+    }
+    ~CLater() { join(); }
+
+    // After the call: waits for the step.
+    void join()
+    {
+        if (m_pReturned)
+            *m_pReturned = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::thread m_Thread;
+    std::unique_ptr<std::atomic<bool>> m_pReturned;
+};
+
+CLater Later(CTestGame& game, std::function<void(ktest::CXClient&)> step)
 {
-    return std::thread([ms, step] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        ktest::CXClient client;
-        step(client);
-        XFlush(client.display());
-    });
+    return CLater(game, std::move(step));
 }
 
 using CConsole = ktest::CConsoleCapture;
@@ -201,11 +264,13 @@ protected:
         m_device = m_game->GetDevice();
         m_env = m_device->getGUIEnvironment();
         m_root = m_env->getRootGUIElement();
-        for (int i = 0; i < 300 && !m_window; ++i) {
-            m_device->run();
-            m_window = m_client.findWindow("Kestrune");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ktest::PollUntil(
+            [&] {
+                m_device->run();
+                m_window = m_client.findWindow("Kestrune");
+                return m_window != 0;
+            },
+            std::chrono::milliseconds(10));
         ASSERT_NE(0u, m_window);
         m_client.windowOrigin(m_window, m_originX, m_originY);
         m_client.movePointer(m_originX + 700, m_originY + 580);
@@ -214,14 +279,23 @@ protected:
 
     void Pump(int ms) { ktest::PumpFrames(*m_device, *m_game, ms); }
 
+    // Frames until done holds.
+    void PumpUntil(const std::function<bool()>& done)
+    {
+        ktest::PollUntil(
+            [&] {
+                m_device->run();
+                m_game->DrawAll(false);
+                return done();
+            },
+            std::chrono::milliseconds(5));
+    }
+
+    // On a second client: a click at a point of the window, once the game has seen the pointer
+    // arrive.
     void Click(ktest::CXClient& client, int x, int y)
     {
-        client.movePointer(m_originX + x, m_originY + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ktest::ClickHandled(client, m_originX + x, m_originY + y, m_game->FrameCount());
     }
 
     ktest::ScratchDir m_dir;
@@ -320,7 +394,7 @@ TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
         m_game->m_Asked.clear();
         // The box holds the thread until it is answered.
         const KeySym key = row.message ? XK_Return : XK_Escape;
-        std::thread answer = Later(800, [key](ktest::CXClient& c) { c.tapKey(key); });
+        CLater answer = Later(*m_game, [key](ktest::CXClient& c) { c.tapKey(key); });
         EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_LOADGAME, 0, true, nullptr));
         answer.join();
         Pump(100);
@@ -341,12 +415,19 @@ TEST_F(CGameWindowsTest, LoadWindowWithoutSavedGamesShowsItsMessage)
 TEST_F(CGameWindowsTest, TheLoadButtonOfTheMenuAsksTheDispatcher)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    std::thread clicks = Later(300, [this](ktest::CXClient& c) {
+    // The menu is up: the click opens the box, Return answers it once it is drawn.
+    std::atomic<bool> answered{false};
+    std::thread clicks([&] {
+        ktest::CXClient c;
+        ktest::AwaitFrames(m_game->FrameCount());
+        const unsigned long changes = m_game->m_TreeChanges;
         Click(c, 590, 255);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ktest::PollUntil([&] { return m_game->m_TreeChanges > changes; });
+        ktest::AwaitFrames(m_game->FrameCount());
         c.tapKey(XK_Return);
+        answered = true;
     });
-    Pump(2000);
+    PumpUntil([&] { return answered.load(); });
     clicks.join();
     Pump(100);
     ASSERT_EQ(1u, m_game->m_Messages.size());
@@ -359,7 +440,7 @@ TEST_F(CGameWindowsTest, AModalWindowHoldsTheIdAndTheCloseLockUntilEscape)
     ASSERT_NO_FATAL_FAILURE(Start());
     m_game->m_Make = {WND_KEYS};
     const int before = CountElements(m_root);
-    std::thread escape = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_KEYS, 0, true, nullptr));
     escape.join();
     EXPECT_GT(m_game->m_Seen.frames, 0);
@@ -380,19 +461,19 @@ TEST_F(CGameWindowsTest, TitleBarDragsStopAtTheLeftAndTopEdges)
     const int before = CountElements(m_root);
     // The window lies at (100, 80), 200 wide: its title bar runs along its top, its close button
     // sits 4 pixels from the right edge.
-    std::thread input = Later(500, [this](ktest::CXClient& c) {
+    CLater input = Later(*m_game, [this](ktest::CXClient& c) {
         c.movePointer(m_originX + 150, m_originY + 86);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         // 130 left and 84 up: the window would leave the screen at both edges.
         c.movePointer(m_originX + 20, m_originY + 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ktest::AwaitFrames(m_game->FrameCount());
         // The anchor followed the pointer: 5 back to the right and down moves the window by 5.
         c.movePointer(m_originX + 25, m_originY + 7);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ktest::AwaitFrames(m_game->FrameCount());
         // The close button of the window now at (5, 5).
         Click(c, 5 + 200 - 4 - 7, 5 + 10);
     });
@@ -421,8 +502,14 @@ TEST_F(CGameWindowsTest, ANonModalWindowStaysOpenAfterTheCall)
     EXPECT_EQ(m_root, window->getParent());
     EXPECT_EQ(m_game->m_Strings.GetString(L"STR_DLG_TITLE_BESTIARY"), window->getText());
     // Its close button takes it away without touching the loop.
-    std::thread click = Later(200, [this](ktest::CXClient& c) { Click(c, 100 + 200 - 4 - 7, 80 + 10); });
-    Pump(900);
+    std::atomic<bool> clicked{false};
+    std::thread click([&] {
+        ktest::AwaitFrames(m_game->FrameCount());
+        ktest::CXClient c;
+        Click(c, 100 + 200 - 4 - 7, 80 + 10);
+        clicked = true;
+    });
+    PumpUntil([&] { return clicked && !m_root->getElementFromId(WND_BESTIARY, true); });
     click.join();
     EXPECT_EQ(nullptr, m_root->getElementFromId(WND_BESTIARY, true));
     EXPECT_EQ(before, CountElements(m_root));
@@ -457,7 +544,7 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
         }
         m_game->m_OpenWindowID = row.outerId;
         m_game->m_Seen = TSeen();
-        std::thread move = Later(400, [this](ktest::CXClient& c) {
+        CLater move = Later(*m_game, [this](ktest::CXClient& c) {
             c.movePointer(m_originX + 150, m_originY + 150);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             c.movePointer(m_originX + 160, m_originY + 160);
@@ -481,7 +568,7 @@ TEST_F(CGameWindowsTest, ResultsOfTheNumberPromptAndTheItemChoice)
     // The item choice leaves the open-window id and the close lock alone.
     m_game->m_OpenWindowID = 1025;
     m_game->m_Seen = TSeen();
-    std::thread move = Later(400, [this](ktest::CXClient& c) {
+    CLater move = Later(*m_game, [this](ktest::CXClient& c) {
         c.movePointer(m_originX + 170, m_originY + 150);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         c.movePointer(m_originX + 180, m_originY + 160);
@@ -498,7 +585,7 @@ TEST_F(CGameWindowsTest, ThePromptsAndTheItemChoiceAnswerThroughTheDispatcher)
     ASSERT_NO_FATAL_FAILURE(Start());
     const int before = CountElements(m_root);
     // The number prompt: digits typed over the initial value, then Enter.
-    std::thread keys = Later(600, [](ktest::CXClient& c) {
+    CLater keys = Later(*m_game, [](ktest::CXClient& c) {
         for (KeySym key : {XK_BackSpace, XK_1, XK_2, XK_Return})
             c.tapKey(key);
     });
@@ -507,13 +594,13 @@ TEST_F(CGameWindowsTest, ThePromptsAndTheItemChoiceAnswerThroughTheDispatcher)
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
     EXPECT_TRUE(m_game->IsCloseAble());
     // Escape gives 0.
-    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    keys = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_EQ(0u, m_game->GetNumber(1, 20, 3, L"How many?"));
     keys.join();
 
     // The name prompt writes the opener's string.
     qvstring name = L"old";
-    keys = Later(600, [](ktest::CXClient& c) {
+    keys = Later(*m_game, [](ktest::CXClient& c) {
         for (KeySym key : {XK_a, XK_b, XK_Return})
             c.tapKey(key);
     });
@@ -529,17 +616,17 @@ TEST_F(CGameWindowsTest, ThePromptsAndTheItemChoiceAnswerThroughTheDispatcher)
     std::vector<CItemRef> refs = {CItemRef(&templates[0], CItemRef::IRP_INVENTORY, 0),
                                   CItemRef(&templates[1], CItemRef::IRP_INVENTORY, 1)};
     m_game->m_OpenWindowID = 1025;
-    keys = Later(600, [this](ktest::CXClient& c) { Click(c, 510, 330); });
+    keys = Later(*m_game, [this](ktest::CXClient& c) { Click(c, 510, 330); });
     EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_CREATEITEM, 0, true, &refs));
     keys.join();
     EXPECT_EQ(1025, m_game->m_OpenWindowID);
-    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    keys = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_EQ(-1, m_game->ShowKestruneWindow(WND_CREATEITEM, 0, true, &refs));
     keys.join();
     m_game->m_OpenWindowID = 1024;
 
     // The detected items of a game without a location: an empty list, closed by Escape.
-    keys = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    keys = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_EQ(0, m_game->ShowKestruneWindow(WND_DETECT, 0, true, nullptr));
     keys.join();
     EXPECT_EQ(1024, m_game->m_OpenWindowID);
@@ -760,7 +847,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     }
     // The map button opens the world map (CGameMapKeysTest); Escape closes it.
     m_game->m_Asked.clear();
-    std::thread closeMap = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater closeMap = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(hud[4], 3)));
     closeMap.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_WORLDMAP});
@@ -768,7 +855,7 @@ TEST_F(CGameWindowsTest, MenuAndHudButtonsAct)
     // The load game button opens the load game window over the menu; Escape closes it.
     m_game->ChangeState(GS_MAINMENU);
     m_game->m_Asked.clear();
-    std::thread escape = Later(800, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     EXPECT_TRUE(m_game->OnEvent(GuiEvent(m_root->getElementFromId(75, true), 3)));
     escape.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_LOADGAME});
@@ -784,7 +871,7 @@ TEST_F(CGameWindowsTest, TheHerosDeathShowsTheStatisticsThenTheMainMenu)
     ASSERT_NO_FATAL_FAILURE(Start());
     m_game->m_Make = {WND_STATS};
     m_game->ChangeState(GS_PLAYING);
-    std::thread escape = Later(600, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
+    CLater escape = Later(*m_game, [](ktest::CXClient& c) { c.tapKey(XK_Escape); });
     m_game->OnHeroDeath();
     escape.join();
     EXPECT_EQ(m_game->m_Asked, std::vector<EWindowID>{WND_STATS});
@@ -838,7 +925,7 @@ TEST_F(CGameWindowsTest, TheBankAsksThroughTheNumberPrompt)
     ilvo.GetScript().AddGlobalVariable(L"bank_deposit", 0);
     ilvo.GetScript().AddGlobalVariable(L"bank_deposit_time", 0);
     const auto answer = [this](EBankAction action, CNpc& banker) {
-        std::thread move = Later(400, [this](ktest::CXClient& c) {
+        CLater move = Later(*m_game, [this](ktest::CXClient& c) {
             c.movePointer(m_originX + 150, m_originY + 150);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             c.movePointer(m_originX + 160, m_originY + 160);

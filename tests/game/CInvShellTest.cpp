@@ -116,19 +116,18 @@ std::thread Later(CAskingGame& game, std::function<void(ktest::CXClient&)> step)
 {
     const int next = game.m_Opened + 1;
     return std::thread([&game, next, step] {
-        for (int i = 0; i < 3000 && (game.m_Opened < next || game.m_Frames < 3); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ktest::PollUntil([&] { return game.m_Opened >= next && game.m_Frames >= 3; }, std::chrono::milliseconds(10));
         ktest::CXClient client;
         step(client);
         XFlush(client.display());
     });
 }
 
-class CInvShellTest : public ktest::CGameWindowFixture<CAskingGame> {
+class CInvShellTest : public ktest::CGameWindowFixture<ktest::CFrameCounting<CAskingGame>> {
 protected:
     void SetUp() override
     {
-        ktest::CGameWindowFixture<CAskingGame>::SetUp();
+        ktest::CGameWindowFixture<ktest::CFrameCounting<CAskingGame>>::SetUp();
         if (HasFatalFailure())
             return;
 
@@ -195,42 +194,19 @@ protected:
     void ClickCell(ktest::CXClient& client, uint16_t id)
     {
         const qv::CPoint at = eng::gui::CInv::GetIDPos(id);
-        client.movePointer(m_originX + 30 + at.x + 16, m_originY + 100 + at.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ClickAt(client, 30 + at.x + 16, 100 + at.y + 16);
     }
     // A click on one of the window's buttons below the panes: 0 read, 1 eat, 2 dip.
-    void ClickButton(ktest::CXClient& client, int k)
-    {
-        client.movePointer(m_originX + 30 + 340 + 25 * k + 10, m_originY + 100 + 164 + 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    }
+    void ClickButton(ktest::CXClient& client, int k) { ClickAt(client, 30 + 340 + 25 * k + 10, 100 + 164 + 10); }
     // A click at a point of the game window.
     void ClickAt(ktest::CXClient& client, int x, int y)
     {
-        client.movePointer(m_originX + x, m_originY + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        client.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::ClickHandled(client, m_originX + x, m_originY + y, m_game->FrameCount());
     }
-    // Waits a little for cond; false when it never held.
-    static bool Within(int ms, const std::function<bool()>& cond)
+    // Waits for cond; false when it never held.
+    static bool Eventually(const std::function<bool()>& cond)
     {
-        for (int i = 0; i < ms / 10; ++i) {
-            if (cond())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return cond();
+        return ktest::PollUntil(cond, std::chrono::milliseconds(10));
     }
     std::wstring LastLine()
     {
@@ -274,13 +250,13 @@ TEST_F(CInvShellTest, KeysOpenTheInventoryAndPickUp)
     Key(XK_p, false, [this](ktest::CXClient& c) {
         const qv::CPoint from = eng::gui::CInv::GetIDPos(55), to = eng::gui::CInv::GetIDPos(30);
         c.movePointer(m_originX + 30 + from.x + 16, m_originY + 100 + from.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.movePointer(m_originX + 30 + to.x + 16, m_originY + 100 + to.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.tapKey(XK_Escape);
     });
     ASSERT_EQ(2u, m_game->m_Asked.size());
@@ -414,13 +390,8 @@ TEST_F(CInvShellTest, ButtonsKeysAndClicksEatDipAndRead)
     Key(XK_i, false, [this](ktest::CXClient& c) {
         ClickButton(c, 0);
         ClickCell(c, 22);
-        for (int i = 0; i < 300 && m_game->m_OkX == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        c.movePointer(m_originX + m_game->m_OkX, m_originY + m_game->m_OkY);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        c.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        c.button(1, false);
+        Eventually([this] { return m_game->m_OkX != 0; });
+        ClickAt(c, m_game->m_OkX, m_game->m_OkY);
     });
     ASSERT_EQ(1u, m_game->m_Boxes.size());
     EXPECT_EQ(S(L"STR_Q_NOTICE"), m_game->m_Boxes[0]);
@@ -539,16 +510,18 @@ TEST_F(CInvShellTest, AfterAButtonClickTheKeysStayTheWindows)
         ClickButton(c, 1); // eating: the window waits for the item
         for (KeySym key : {XK_1, XK_b, XK_z})
             c.tapKey(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The keys are handled, and open nothing.
+        ktest::AwaitFrames(m_game->FrameCount(), 10);
         c.tapKey(XK_Escape);
         XFlush(c.display());
-        closedByEscape = Within(2000, [this] { return !m_game->m_InvUp; });
+        closedByEscape = Eventually([this] { return !m_game->m_InvUp; });
         // Closes what the keys left open, so that the game's nested loops end.
-        for (int i = 0; i < 4 && !Within(300, [this] { return !m_game->m_InvUp && m_game->m_OpenWindowID == 1024; }); ++i) {
+        for (int i = 0; i < 4 && !(!m_game->m_InvUp && m_game->m_OpenWindowID == 1024); ++i) {
             ClickAt(c, 220 + 413, 10 + 10);      // a bestiary's close button
             ClickAt(c, 200 + 280 - 11, 50 + 10); // a spell book's
             ClickAt(c, 30 + 565 - 11, 100 + 10); // the inventory's
             XFlush(c.display());
+            ktest::AwaitFrames(m_game->FrameCount(), 10);
         }
     });
     EXPECT_TRUE(closedByEscape);
@@ -571,12 +544,12 @@ TEST_F(CInvShellTest, ReturnClosesTheScriptsMessageBoxAfterAClickOnItsText)
     Key(XK_i, false, [&](ktest::CXClient& c) {
         ClickButton(c, 0);
         ClickCell(c, 17);
-        if (!Within(3000, [this] { return m_game->m_BoxUp && m_game->m_TextX != 0; }))
+        if (!Eventually([this] { return m_game->m_BoxUp && m_game->m_TextX != 0; }))
             return;
         ClickAt(c, m_game->m_TextX, m_game->m_TextY);
         c.tapKey(XK_Return);
         XFlush(c.display());
-        closedByReturn = Within(2000, [this] { return !m_game->m_BoxUp; });
+        closedByReturn = Eventually([this] { return !m_game->m_BoxUp; });
         if (!closedByReturn) {
             ClickAt(c, m_game->m_OkX, m_game->m_OkY);
             XFlush(c.display());

@@ -131,10 +131,12 @@ bool LoopEnded = false;
 void RunLoop()
 {
     LoopEnded = false;
-    for (int i = 0; i < 300 && !LoopEnded; ++i) {
-        LoopDevice->run();
-        usleep(10 * 1000);
-    }
+    ktest::PollUntil(
+        [] {
+            LoopDevice->run();
+            return LoopEnded;
+        },
+        std::chrono::milliseconds(10));
 }
 void EndLoop()
 {

@@ -83,10 +83,12 @@ void RunLoop()
 {
     ++LoopRuns;
     LoopEnded = false;
-    for (int i = 0; i < 300 && !LoopEnded; ++i) {
-        LoopDevice->run();
-        usleep(10 * 1000);
-    }
+    ktest::PollUntil(
+        [] {
+            LoopDevice->run();
+            return LoopEnded;
+        },
+        std::chrono::milliseconds(10));
 }
 void EndLoop()
 {
