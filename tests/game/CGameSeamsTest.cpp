@@ -308,10 +308,9 @@ TEST_F(CGameSeamsTest, ASaveThatCannotBeWrittenKeepsTheOldSaveAndSaysWhy)
         ASSERT_TRUE(game.WaitFor("Game started.")) << game.Out();
         ASSERT_TRUE(game.Window());
         game.Tap(XK_s, true);
-        // Yes to the question about the other game's file, once its box has come up.
+        // Yes to the question about the other game's file, whose box the handled key brought up.
+        game.Tap(XK_Return);
         const char* const failed = "Error - file write error occurred, game not saved!";
-        for (int i = 0; i < 40 && !game.WaitFor(failed, 1, 250); ++i)
-            game.Tap(XK_Return);
         ASSERT_TRUE(game.WaitFor(row.reason)) << game.Out();
         const std::string out = game.Out();
         EXPECT_LT(out.find(failed), out.find(row.reason)) << out;
@@ -325,8 +324,7 @@ TEST_F(CGameSeamsTest, ASaveThatCannotBeWrittenKeepsTheOldSaveAndSaysWhy)
             ASSERT_TRUE(qv::ListDir(L"Save/", left, nullptr));
             EXPECT_EQ(std::vector<qvstring>{L"Wanderer.sav"}, left);
         }
-        for (int i = 0; i < 100 && !Contains(ErrorLogText(), row.reason); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ktest::PollUntil([&] { return Contains(ErrorLogText(), row.reason); }, std::chrono::milliseconds(20));
         const std::vector<std::string> entries = ErrorLogEntries();
         const auto ends = [](const std::string& entry, const std::string& text) {
             return entry.size() >= text.size() && entry.compare(entry.size() - text.size(), text.size(), text) == 0;

@@ -314,13 +314,13 @@ TEST_F(CInvShellTest, ThePouchThingsOfTheShippedTablesGoToTheSack)
     const auto drag = [this](ktest::CXClient& c, uint16_t fromId, uint16_t toId) {
         const qv::CPoint from = eng::gui::CInv::GetIDPos(fromId), to = eng::gui::CInv::GetIDPos(toId);
         c.movePointer(m_originX + 30 + from.x + 16, m_originY + 100 + from.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.movePointer(m_originX + 30 + to.x + 16, m_originY + 100 + to.y + 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
         c.button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ktest::AwaitFrames(m_game->FrameCount());
     };
     Key(XK_p, false, [&](ktest::CXClient& c) {
         drag(c, 55, 47); // the gem, the floor's first stack
