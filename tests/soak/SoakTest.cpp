@@ -75,8 +75,9 @@ TEST(SoakTest, AFailedRunKeepsItsLastStartAndTheReplaySendsOnlyItsEvents)
     }
     std::printf("%s%zu events sent by both runs compared\n", soak::Report(replay, again).c_str(), same);
     EXPECT_EQ(0, std::system(("rm -rf '" + failed.workDir + "'").c_str()));
-    if (!again.workDir.empty())
+    if (!again.workDir.empty()) {
         EXPECT_EQ(0, std::system(("rm -rf '" + again.workDir + "'").c_str()));
+    }
 }
 
 } // namespace
